@@ -159,13 +159,14 @@ bool UnpackArchive(const fs::path& archive, const fs::path& destination, std::st
     }
 }
 
-bool PackFolder(const fs::path& folder, const std::string& rootName, const std::string& zipFile, std::string& error)
+bool PackFolder(const fs::path& folder, const std::string& rootName, const std::string& zipFile, std::string& error,
+                bool withRootEntry)
 {
     try
     {
         zip::ZipFile zip;
         std::istringstream empty;
-        if (!zip.AddFile(rootName + "/", empty))
+        if (withRootEntry && !zip.AddFile(rootName + "/", empty))
             throw std::runtime_error("cannot add " + rootName);
         std::vector<fs::path> items;
         for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder))

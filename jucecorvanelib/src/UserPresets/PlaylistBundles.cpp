@@ -54,7 +54,7 @@ bool PlaylistController::Export(const std::string& playlistName, const std::stri
     const std::unique_ptr<PlaylistFile> file = OpenPlaylistFile(*this, playlistName);
     std::string error = "the playlist or the name inside the bundle is not usable";
     if (file && file->IsUsable() && IsSafePathComponent(nameInZip) &&
-        PackFolder(file->GetFolder(), nameInZip, zipPath, error))
+        PackFolder(file->GetFolder(), nameInZip, zipPath, error, false))
     {
         std::error_code code;
         if (fs::exists(zipPath, code))
@@ -129,23 +129,22 @@ bool PlaylistController::ImportInNewThread(const fs::path& bundle)
         return false;
     }
     fs::path folder = staging / baseName;
-    if (!IsSafePathComponent(baseName) || !fs::is_directory(folder, code))
+    if (!fs::exists(folder, code))
     {
         const fs::path legacy = staging / (baseName + GetBundleExtension());
-        if (IsSafePathComponent(baseName) && fs::is_directory(legacy, code))
+        if (fs::exists(legacy, code))
         {
             const bool result = ImportLegacy(baseName, G(legacy));
             Clear(staging);
             return result;
         }
-        if (!IsSafePathComponent(firstEntry) || !fs::is_directory(staging / firstEntry, code))
+        folder = staging / firstEntry;
+        if (!fs::exists(folder, code))
         {
-            CLOG(kCategory, CLog::kError,
-                 "[PlaylistController::Import] Couldn't unzip to : ", Q(staging / firstEntry));
+            CLOG(kCategory, CLog::kError, "[PlaylistController::Import] Couldn't unzip to : ", Q(folder));
             Clear(staging);
             return false;
         }
-        folder = staging / firstEntry;
         CLOG(kCategory, CLog::kWarning,
              "[PlaylistController::Import] Playlist filename has been changed from ", firstEntry, " to ",
              baseName);
@@ -158,10 +157,18 @@ bool PlaylistController::ImportInNewThread(const fs::path& bundle)
         }
     }
     fs::path json = folder / (baseName + ".json");
-    if (!fs::is_regular_file(json, code))
+    if (!fs::exists(json, code))
     {
         CLOG(kCategory, CLog::kError,
              "[PlaylistController::Import] The playlist doesn't contain any JSON file : ", Q(json));
+        Clear(staging);
+        return false;
+    }
+    // The name becomes a folder of the playlists folder: one that would land elsewhere
+    // (a nested entry name, "." or "..") is refused before anything moves.
+    if (!IsSafePathComponent(baseName))
+    {
+        CLOG(kCategory, CLog::kError, "[PlaylistController::Import] Couldn't unzip to : ", Q(folder));
         Clear(staging);
         return false;
     }

@@ -175,9 +175,9 @@ bool PlaylistController::PasteCopiedElements(std::int32_t target, const std::str
         if (element.preset.placeholder)
             continue;
         const std::string uuid = GenerateRandomHexId(kPlaylistUuidTemplate);
-        // The copy keeps the source copy's own file name; the song folder is only a staging
-        // place until the playlist's rows move the copy into the song it lands in.
-        const std::string fileName = fs::path(element.preset.filePath).filename().string();
+        // The copy is named after the preset; the song folder is only a staging place until
+        // the playlist's rows move the copy into the song it lands in.
+        const std::string& fileName = element.preset.name;
         const std::string songFolder = IsSafePathComponent(element.preset.songName) ? element.preset.songName : "Song";
         const fs::path destination = folder / songFolder / uuid / fileName;
         try

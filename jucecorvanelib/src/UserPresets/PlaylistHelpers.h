@@ -33,8 +33,9 @@ using UnpackProgress = std::function<bool(std::uint64_t written, std::uint64_t d
 bool UnpackArchive(const std::filesystem::path& archive, const std::filesystem::path& destination,
                    std::string& firstEntry, std::string& error, const UnpackProgress& progress = {});
 /// Writes the files below `folder` into a zip archive at `zipFile` (through a temporary file),
-/// every entry under `rootName` + "/", "/" joins. False with the reason in `error`.
+/// every entry under `rootName` + "/", "/" joins; `withRootEntry` also writes `rootName` + "/"
+/// as an entry of its own. False with the reason in `error`.
 bool PackFolder(const std::filesystem::path& folder, const std::string& rootName, const std::string& zipFile,
-                std::string& error);
+                std::string& error, bool withRootEntry = true);
 
 } // namespace Corvane::JuceCorvaneLib

@@ -7,8 +7,10 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <set>
 #include <stdexcept>
 #include <thread>
+#include <vector>
 
 #include "basictools/tests/helpers/LogCapture.h"
 #include "basictools/tests/helpers/TempTree.h"
@@ -273,6 +275,28 @@ TEST(SqlPiecesTest, EscapeAndPatternsAndKeys)
     EXPECT_EQ(statement.text, " WHERE a = ? AND b IN (?, ?)");
     EXPECT_EQ(statement.values.size(), 3u);
     EXPECT_TRUE(BuildPlaceholderList(std::vector<std::string>{}).empty());
+
+    // The values follow the list's own order: a set's in byte order, a vector's as given.
+    struct Case
+    {
+        const char* what;
+        SqlFragment list;
+        std::string text;
+        std::vector<SqlValue> values;
+    };
+    const Case cases[] = {
+        {"set", BuildPlaceholderList(std::set<std::string>{"O'Brien", "Alpha"}), "?, ?",
+         {std::string("Alpha"), std::string("O'Brien")}},
+        {"texts", BuildPlaceholderList(std::vector<std::string>{"b", "a", "c"}), "?, ?, ?",
+         {std::string("b"), std::string("a"), std::string("c")}},
+        {"numbers", BuildPlaceholderList(std::vector<std::int64_t>{7, 3}), "?, ?", {std::int64_t{7}, std::int64_t{3}}},
+        {"empty set", BuildPlaceholderList(std::set<std::string>{}), "", {}},
+    };
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(c.list.text, c.text) << c.what;
+        EXPECT_EQ(c.list.values, c.values) << c.what;
+    }
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <stdexcept>
 #include <tuple>
@@ -109,15 +110,41 @@ TEST_F(BundleTest, ExportThenImportTwiceGivesANumberedCopyWithFreshUuids)
     EXPECT_TRUE(TmpContent().empty());
 }
 
-TEST_F(BundleTest, ARenamedBundleIsImportedUnderItsTopFolderName)
+TEST_F(BundleTest, AnExportHoldsNoEntryOfItsTopFolder)
+{
+    const fs::path bundle = ExportLive();
+    std::ifstream in(bundle, std::ios::binary);
+    zip::ZipFile zip;
+    zip.ReadDirectory(in);
+    Names names;
+    for (const zip::ZipDirectoryEntry& entry : zip.mDirectoryEntries)
+        names.push_back(entry.name);
+    ASSERT_FALSE(names.empty());
+    EXPECT_EQ(std::count(names.begin(), names.end(), "Live/"), 0) << ::testing::PrintToString(names);
+    EXPECT_EQ(std::count(names.begin(), names.end(), "Live/Live.json"), 1) << ::testing::PrintToString(names);
+}
+
+// A renamed bundle falls back on its first entry, here the playlist's JSON file: the import
+// warns about the name and stops, finding no JSON file below that entry.
+TEST_F(BundleTest, ARenamedBundleWhoseFirstEntryIsAFileIsRefused)
 {
     const fs::path bundle = ExportLive("Stage.cplst");
     LogCapture logs({"playlists"});
-    ASSERT_TRUE(Playlists().ImportAndWait(bundle));
+    EXPECT_FALSE(Playlists().ImportAndWait(bundle));
     EXPECT_TRUE(logs.HasLocatedMessage(
         "playlists", CLog::kWarning, "ImportInNewThread",
-        "[PlaylistController::Import] Playlist filename has been changed from Live to Stage"));
-    EXPECT_EQ(PlaylistNames(), (Names{"Live", "Live (1)"}));
+        "[PlaylistController::Import] Playlist filename has been changed from Live/Live.json to Stage"));
+    const std::regex json(
+        "PlaylistBundles\\.cpp:[0-9]+ \\[ImportInNewThread\\] \\[PlaylistController::Import\\] "
+        "The playlist doesn't contain any JSON file : \"" +
+        std::regex_replace((root / "tmp").generic_string(), std::regex(R"([.^$|()\[\]{}*+?\\])"), R"(\$&)") +
+        "/playlist-import-[0-9a-f]{8}/Live/Live\\.json/Live/Live\\.json\\.json\"\n$");
+    const Names lines = logs.Lines();
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
+                            [&](const std::string& line) { return std::regex_search(line, json); }))
+        << ::testing::PrintToString(lines);
+    EXPECT_EQ(PlaylistNames(), (Names{"Live"}));
+    EXPECT_TRUE(TmpContent().empty());
 }
 
 TEST_F(BundleTest, AnExportThatCannotBeMadeSaysSo)
@@ -139,7 +166,7 @@ TEST_F(BundleTest, AnExportThatCannotBeMadeSaysSo)
 
 TEST_F(BundleTest, AnImportRescansTheInstrumentFolderAndALegacyImportReloadsBeforeItReturns)
 {
-    const fs::path bundle = ExportLive("Tour.cplst");
+    const fs::path bundle = ExportLive();
     Testing::WritePresetFile(root, "Bank", "Fresh");
     EXPECT_EQ(Rows("SELECT COUNT(*) FROM Preset_Id WHERE file_path LIKE '%/Fresh'"), 0);
     ASSERT_TRUE(Playlists().ImportAndWait(bundle));
@@ -192,7 +219,8 @@ TEST_F(BundleTest, HostileBundlesAreRefusedWithNothingChangedOutside)
         {"Objects.cplst", {{"Objects/", ""}, {"Objects/Objects.json", objects}}, "Failed to load : "},
         {"Dots.cplst", {{"../evil", "x"}}, "Couldn't unzip : "},
         {"Abs.cplst", {{"/tmp/evil", "x"}}, "Couldn't unzip : "},
-        {"Nested.cplst", {{"a/b/c.json", "x"}}, "Couldn't unzip to : "},
+        {"Nested.cplst", {{"a/b/c.json", "x"}}, "The playlist doesn't contain any JSON file : "},
+        {"Deep.cplst", {{"a/b/", ""}, {"a/b/a/b.json", json}}, "Couldn't unzip to : "},
         {"First.cplst", {{"../", ""}}, "Couldn't unzip : "},
         {"Other.cplst",
          {{"Other/", ""}, {"Other/Other.json", R"({"instrument":"Piano9","songs":[]})"}},

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <regex>
+#include <tuple>
 
 #include <juce_events/juce_events.h>
 
@@ -181,6 +183,28 @@ TEST_F(PlaylistControllerTest, SongsAndPresetsAreEditedThroughTheFile)
     EXPECT_EQ(Rows("SELECT COUNT(*) FROM Playlist_Presets"), 1);
 }
 
+// Moved songs are renumbered in their new order, in the file and in the rows.
+TEST_F(PlaylistControllerTest, MovedSongsAreRenumberedInTheFileAndTheRows)
+{
+    Make("Live", {{"A", {"a1"}}, {"B", {}}, {"C", {}}});
+    IPlaylistController& c = Playlists();
+    std::vector<PlaylistSong> songs = c.songs;
+    c.MoveSongs("Live", songs, {c.songs[0]}, 1);
+    Names moved;
+    for (const PlaylistSong& song : songs)
+        moved.push_back(song.name + "@" + std::to_string(song.index));
+    EXPECT_EQ(moved, (Names{"B@0", "A@1", "C@2"}));
+    c.ReloadCurrentPlaylist();
+    EXPECT_EQ(EntryNames(), (Names{"[B]", "[A]", "a1", "[C]"}));
+    EXPECT_EQ(Rows("SELECT idx FROM Playlist_Songs WHERE name = 'A'"), 1);
+    PlaylistFile file("Live", GetProductInstrumentName(), *controller, true, false);
+    Names stored;
+    for (const auto& song : file.data.songs)
+        stored.push_back(song.name + "@" + std::to_string(song.idx));
+    std::sort(stored.begin(), stored.end());
+    EXPECT_EQ(stored, (Names{"A@1", "B@0", "C@2"}));
+}
+
 TEST_F(PlaylistControllerTest, InvalidMoveTargetsAreLoggedAndChangeNothing)
 {
     Make("Live", {{"A", {"a1"}}, {"B", {}}});
@@ -327,6 +351,36 @@ TEST_F(PlaylistControllerTest, ListPositionsOutsideTheListAndTheInfoLine)
         EXPECT_TRUE(std::regex_match(info, std::regex(std::string(count) + " - Last updated on .*"))) << info;
         EXPECT_TRUE(std::regex_match(info.substr(std::strlen(count)), date)) << info;
     }
+    // A stamp that is not a time: the line stops before the date and says why.
+    Db().execute(SqlFragment("UPDATE Playlists_V2 SET last_change = 'soon' WHERE name = 'Solo'"));
+    c.SetCurrentPlaylist("Solo");
+    LogCapture log({"playlists"});
+    EXPECT_EQ(c.GetCurrentPlaylistInfo(), "1 Song - Last updated on ");
+    EXPECT_TRUE(log.HasLocatedMessage("playlists", CLog::kError, "GetCurrentPlaylistInfo",
+                                      "[PlaylistController] Error : GetCurrentPlaylistInfo() could not get the "
+                                      "right time stoull"))
+        << ::testing::PrintToString(log.Lines());
+}
+
+// Every column of the presets query lands in its own field of the entry.
+TEST_F(PlaylistControllerTest, APresetEntryCarriesEveryColumnOfItsRow)
+{
+    Make("Live", {{"Intro", {}}, {"Main", {"m1"}}});
+    Db().execute(SqlFragment("UPDATE Preset_Id SET instrument_key_part1 = 11, instrument_key_part2 = 12, "
+                             "instrument_version = '1.2', instrument_version_part1 = '3.4', "
+                             "instrument_version_part2 = '5.6' WHERE file_path LIKE '%/Playlists/Live/%'"));
+    Playlists().SetCurrentPlaylist("");
+    Playlists().SetCurrentPlaylist("Live");
+    ASSERT_EQ(EntryNames(), (Names{"[Intro]", "[Main]", "m1"}));
+    const PlaylistPresetInfo& p = Playlists().entries[2].preset;
+    EXPECT_EQ(std::make_tuple(p.index, p.songIndex, p.songName, p.name, p.typeName, p.subtypeName),
+              std::make_tuple(0, 1, std::string("Main"), std::string("m1"), std::string("Lead"), std::string("Solo Lead")));
+    EXPECT_EQ(std::make_tuple(p.instrumentKey, p.instrumentKeyPart1, p.instrumentKeyPart2),
+              std::make_tuple(73, 11, 12));
+    EXPECT_EQ(std::make_tuple(p.instrumentVersion, p.instrumentVersionPart1, p.instrumentVersionPart2),
+              std::make_tuple(std::string("1.2"), std::string("3.4"), std::string("5.6")));
+    EXPECT_NE(p.filePath.find("/Playlists/Live/Main/"), std::string::npos) << p.filePath;
+    EXPECT_EQ(p.uuid.size(), 19u);
 }
 
 // A new song is "Song n" with the smallest n that the current playlist does not hold yet.
@@ -341,6 +395,38 @@ TEST_F(PlaylistControllerTest, ANewSongTakesTheFirstFreeNumber)
     EXPECT_EQ(c.GetNewSongName(), "Song 4");
     Make("Empty", {});
     EXPECT_EQ(c.GetNewSongName(), "Song 1") << "the current playlist's songs count";
+}
+
+// The encoder's step forward highlights the next preset over song headers, and does nothing
+// past the last one; nothing is loaded.
+TEST_F(PlaylistControllerTest, HighlightingTheNextPresetSkipsSongHeaders)
+{
+    Make("Live", {{"A", {"a1"}}, {"B", {}}, {"C", {"c1"}}});
+    IPlaylistController& c = Playlists();
+    ASSERT_EQ(EntryNames(), (Names{"[A]", "a1", "[B]", "[C]", "c1"}));
+    NotificationLog log;
+    c.AddView(&log);
+    struct Step
+    {
+        std::int32_t from;
+        std::int32_t to;
+        Names events;
+    };
+    const Step steps[] = {
+        {-1, 1, {"Highlight 1", "Show 1"}},
+        {1, 4, {"Highlight 4", "Show 4"}},
+        {4, 4, {}},
+    };
+    const std::int32_t current = c.currentEntry;
+    for (const Step& step : steps)
+    {
+        c.highlightedEntry = step.from;
+        c.HighlightNextPreset();
+        EXPECT_EQ(c.highlightedEntry, step.to) << step.from;
+        EXPECT_EQ(log.Take(), step.events) << step.from;
+    }
+    EXPECT_EQ(c.currentEntry, current);
+    c.RemoveView(&log);
 }
 
 TEST_F(PlaylistControllerTest, SteppingThroughTheLivePlaylist)
@@ -493,6 +579,8 @@ TEST_F(PlaylistControllerTest, APasteWhoseSourceIsGoneFailsWithALocatedLine)
     ASSERT_EQ(c.copyBuffer.size(), 1u);
     const std::string sourceCopy = c.copyBuffer[0].preset.filePath;
     ASSERT_TRUE(fs::remove(sourceCopy));
+    // The destination is named after the preset, not after the source copy's file.
+    c.copyBuffer[0].preset.name = "Renamed";
 
     LogCapture log({"playlists"});
     EXPECT_FALSE(c.PasteCopiedElements(-2, "Target"));
@@ -500,7 +588,7 @@ TEST_F(PlaylistControllerTest, APasteWhoseSourceIsGoneFailsWithALocatedLine)
     const std::regex line("PlaylistController\\.cpp:[0-9]+ \\[PasteCopiedElements\\] "
                           "\\[PlaylistController::PasteCopiedElements\\] Failed to copy file : " +
                           std::regex_replace(sourceCopy, std::regex(R"([.^$|()\[\]{}*+?\\])"), R"(\$&)") +
-                          " to .*/Target/S/[0-9a-f-]+/" + fs::path(sourceCopy).filename().string() +
+                          " to .*/Target/S/[0-9a-f-]+/Renamed" +
                           " : .+\n");
     const Names lines = log.Lines();
     EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),

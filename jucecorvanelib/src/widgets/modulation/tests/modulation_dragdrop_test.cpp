@@ -15,6 +15,7 @@
 #include "jucecorvanelib/src/DeclarativeUI/tests/helpers/SyntheticMouse.h"
 
 #include "basictools/common/CException.h"
+#include "basictools/tests/helpers/CExceptionCheck.h"
 #include "basictools/tests/helpers/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -347,6 +348,36 @@ TEST_F(ModulationDrags, ZoneDropAddsTheMatrixSidechain)
     EXPECT_EQ(zone.GetZoneElement()->Background().GetColour(), juce::Colour(0xff00ff00u).withAlpha(juce::uint8(128)));
 }
 
+// A zone given fewer colours than there are sources: a source past the list still gets its
+// sidechain, and the disc keeps its colour.
+TEST_F(ModulationDrags, ASourcePastTheZonesColoursAddsTheSidechainAndKeepsTheColour)
+{
+    mModel.mValues[kMatrixAmount + 0 + 4 * 2] = 0.7f;
+    auto& dest = Widget<ModulationDragDestComponent>("Dest1");
+    auto& editor = Widget<SourceEditorWithMatrix>("SM");
+    ModulationDragSource& source = Src(2);
+    StartDragging(source);
+    dest.itemDragEnter(From(source));
+    DragOver(source, editor);
+    dest.itemDragExit(From(source));
+    Take();
+    ASSERT_TRUE(editor.mDropOnEditor);
+
+    const std::vector<juce::Colour> two{juce::Colour(0xffff0000u), juce::Colour(0xff00ff00u)};
+    SidechainDropZone zone("Narrow", editor, 20, juce::Colour(0xff101010u), two);
+    SmartComponent disc("Disc");
+    disc.SetBackgroundColour(juce::Colour(0xff101010u));
+    zone.SetZoneElement(&disc);
+    zone.itemDragEnter(From(source));
+    EXPECT_EQ(Take(), (std::vector<std::string>{"begin 1068", "set 1068 0.75", "end 1068", "begin 1048",
+                                                "set 1048 0.75", "end 1048", "begin 1088", "set 1088 1",
+                                                "end 1088"}));
+    EXPECT_EQ(editor.mSidechainPreview, kSidechain + 8);
+    EXPECT_EQ(disc.Background().GetColour(), juce::Colour(0xff101010u));
+    zone.itemDragExit(From(source));
+    EXPECT_FALSE(editor.mSidechainPreview.has_value());
+}
+
 TEST_F(ModulationDrags, DragTargetsSignalAfterTheirDelay)
 {
     auto& now = Widget<ModulationDragTargetT<Button>>("T0");
@@ -373,10 +404,11 @@ TEST_F(ModulationDrags, DragTargetsSignalAfterTheirDelay)
     later.timerCallback(0);
     EXPECT_TRUE(log.Take().empty());
 
-    EXPECT_NE(Build("<modulation-drag-target title=\"T\" view=\"slider\" x=\"0\" y=\"0\" w=\"9\" h=\"9\"/>")
-                  .find("[ModulationDragTarget] Unsupported view: slider. You might need to implement it in "
-                        "ModulationDragTarget file first."),
-              std::string::npos);
+    ExpectLocatedText(Build("<modulation-drag-target title=\"T\" view=\"slider\" x=\"0\" y=\"0\" w=\"9\" h=\"9\"/>"),
+                      "[XML] Error on parse file gui.xml : "
+                      "[ModulationDragTarget] Unsupported view: slider. You might need to implement it in "
+                      "ModulationDragTarget file first.",
+                      "Corvane::JuceCorvaneLib::ModulationDragTarget::Create");
 }
 
 TEST_F(ModulationDrags, SourceStartsOneDragAfterItsDelay)
