@@ -186,7 +186,8 @@ TEST_F(ModulationMatrixTest, TheDocumentsFaultsAreRefused)
         std::string message;
         std::string source = "actions/ModulationManager"; ///< empty: the shared component lookup's
     };
-    const std::string plain = R"(<smartcomponent title="plain" x="0" y="90" w="10" h="10"/>)";
+    const std::string plain = R"(<smartcomponent title="plain" x="0" y="90" w="10" h="10"/>
+        <signalless-view title="w" x="10" y="90" w="10" h="10"/>)";
     const Case cases[] = {
         {"", two, kSources + kDests, 3,
          "mm: modulationmanager has 3 sources, but the param for current mod source has 3 discrete values. It should "
@@ -211,6 +212,14 @@ TEST_F(ModulationMatrixTest, TheDocumentsFaultsAreRefused)
         {"", two + Param("current-mod-dest", kDest), kSources + R"(<dest title="d0"/>)", 4,
          "mm: modulationmanager has 1 destinations, but the param for current mod dest has 3 discrete values. It "
          "should have 2 values. (counting the value 0 for no dest)"},
+        {"", two, R"(<src title="t0" amount="w"/>)", 2,
+         "ModulationManager: Src Amount component should have a signal ParameterValueChangedWithParamId"},
+        {"", two + Param("first-sidechain-amount", kDepth), R"(<src title="t0" sc-amount="w"/>)", 2,
+         "ModulationManager: Src SC Amount component should have a signal ParameterValueChangedWithParamId"},
+        {"", two + Param("first-sidechain", kSidechain), R"(<src title="t0" sidechain="w"/>)", 2,
+         "ModulationManager: Src SC component should have a signal ParameterValueChangedWithParamId"},
+        {"", two + Param("first-activated", kActivated), R"(<src title="t0" activated="w"/>)", 2,
+         "ModulationManager: Src Activated component should have a signal ParameterValueChangedWithParamId"},
         {"", two, R"(<src title="a0"/>)", 2, "Mandatory component a0 has wrong type. Must be a ButtonControlled.", ""},
         {"", two, R"(<src title="s0"/>)", 2,
          "mm: src 0: component s0 should be a buttoncontrolled connected to the current-mod-src param."},

@@ -18,6 +18,8 @@
 //   the model; without one it is kept and emitted;
 // - string slot "SetFixtureColour" (colour text as in the GUI XML): fills the widget's bounds
 //   with that colour from the next paint on ("fixture-color" gives the first one).
+// "signalless-view" (slot 12 too): <signalless-view title="w" .../>, a parameter view (IViewControlled)
+// without an owner, so it offers none of the parameter signals and slots.
 // The builder is the widgets' parameter generator: delete the built tree before the builder.
 
 #include "jucecorvanelib/src/graphics/AColour.h"
@@ -335,6 +337,20 @@ private:
     juce::Colour mColour{0x00000000u};
 };
 
+/// A parameter view that offers no "ParameterValueChanged..." signal: its IViewControlled has no owner.
+class SignallessViewWidget : public SmartComponent, public IViewControlled
+{
+public:
+    static constexpr const char* kTag = "signalless-view";
+
+    SignallessViewWidget(const std::string& title, IParameterControllerGenerator* generator)
+        : SmartComponent(title), IViewControlled(generator, std::vector<std::int32_t>{}, nullptr)
+    {
+    }
+
+    void UpdateViewFromModel(std::int32_t) override {}
+};
+
 /// Holds the parameters so that they outlive the controllers the builder itself deletes.
 struct TestParameters
 {
@@ -363,13 +379,16 @@ public:
         else
             mParameters.RebindParameterController(controller, id, view);
     }
-    /// Slot 12: "fixture-widget".
+    /// Slot 12: "fixture-widget" and "signalless-view".
     SmartComponent* CreateProductWidget(const XmlNode* element, const std::string& tag) override
     {
-        if (tag != FixtureWidget::kTag)
+        if (tag != FixtureWidget::kTag && tag != SignallessViewWidget::kTag)
             return UIBuilder::CreateProductWidget(element, tag);
         const XmlAttribute* title = FindAttribute("title", element, nullptr);
-        return new FixtureWidget(GetShared().ExpandConstants(AttributeText(title)), this);
+        const std::string name = GetShared().ExpandConstants(AttributeText(title));
+        if (tag == SignallessViewWidget::kTag)
+            return new SignallessViewWidget(name, this);
+        return new FixtureWidget(name, this);
     }
     /// The table's stream of a stream parameter.
     bool VisitAudioStream(std::int32_t id, const std::function<void(IAudioStream&)>& read) override
