@@ -49,6 +49,38 @@ bool MoveOrClear(const fs::path& from, const fs::path& to, const fs::path& clear
 }
 } // namespace
 
+std::map<std::string, std::map<std::string, std::string>> CollectIdentifierRenewal(const fs::path& folder)
+{
+    // This runs on the import's worker: an entry whose kind cannot be read is logged and
+    // skipped instead of raising out of the task.
+    std::map<std::string, std::map<std::string, std::string>> renewal;
+    std::error_code code;
+    for (const fs::directory_entry& song : fs::directory_iterator(folder, code))
+    {
+        std::error_code kind;
+        if (!song.is_directory(kind) || kind)
+        {
+            if (kind)
+                CLOG(kCategory, CLog::kError, "[PlaylistController::Import] Couldn't read : ", G(song.path()), " : ",
+                     kind.message());
+            continue;
+        }
+        for (const fs::directory_entry& preset : fs::directory_iterator(song.path(), code))
+        {
+            if (!preset.is_directory(kind) || kind)
+            {
+                if (kind)
+                    CLOG(kCategory, CLog::kError, "[PlaylistController::Import] Couldn't read : ", G(preset.path()),
+                         " : ", kind.message());
+                continue;
+            }
+            renewal[song.path().filename().string()][preset.path().filename().string()] =
+                GenerateRandomHexId(kPlaylistUuidTemplate);
+        }
+    }
+    return renewal;
+}
+
 bool PlaylistController::Export(const std::string& playlistName, const std::string& zipPath, const std::string& nameInZip)
 {
     const std::unique_ptr<PlaylistFile> file = OpenPlaylistFile(*this, playlistName);
@@ -179,12 +211,7 @@ bool PlaylistController::ImportInNewThread(const fs::path& bundle)
     const bool nameChanged = unique != baseName;
     std::map<std::string, std::map<std::string, std::string>> renewal;
     if (nameChanged)
-        for (const fs::directory_entry& song : fs::directory_iterator(folder, code))
-            if (song.is_directory())
-                for (const fs::directory_entry& preset : fs::directory_iterator(song.path(), code))
-                    if (preset.is_directory())
-                        renewal[song.path().filename().string()][preset.path().filename().string()] =
-                            GenerateRandomHexId(kPlaylistUuidTemplate);
+        renewal = CollectIdentifierRenewal(folder);
 
     const fs::path target = playlistsFolder / unique;
     if (!MoveOrClear(folder, target, staging))

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -37,5 +38,10 @@ bool UnpackArchive(const std::filesystem::path& archive, const std::filesystem::
 /// as an entry of its own. False with the reason in `error`.
 bool PackFolder(const std::filesystem::path& folder, const std::string& rootName, const std::string& zipFile,
                 std::string& error, bool withRootEntry = true);
+
+/// For every folder directly inside `folder` and every folder inside that one, a fresh preset
+/// identifier: [song folder name][preset folder name]. An entry whose kind cannot be read is
+/// logged and left out.
+std::map<std::string, std::map<std::string, std::string>> CollectIdentifierRenewal(const std::filesystem::path& folder);
 
 } // namespace Corvane::JuceCorvaneLib

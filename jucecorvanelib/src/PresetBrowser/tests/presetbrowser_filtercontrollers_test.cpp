@@ -2,12 +2,15 @@
 
 #include <algorithm>
 #include <fstream>
+#include <vector>
+#include <map>
 
 #include "basictools/tests/helpers/LogCapture.h"
 #include "basictools/tests/helpers/TempTree.h"
 #include "helpers/BrowserTestHelpers.h"
 #include "helpers/DbTestHelpers.h"
 #include "jucecorvanelib/src/Preset/InstrumentTable.h"
+#include "jucecorvanelib/src/PresetBrowser/FilterControllers.h"
 
 namespace Corvane::JuceCorvaneLib
 {
@@ -68,6 +71,36 @@ protected:
         return names;
     }
 };
+
+// The pack query's rows, read one by one: (name, product id, icons folder), each may be absent.
+TEST_F(FilterControllersTest, PackRowsFillTheProductMapAndTheIconsFolder)
+{
+    PacksController& packs = browser.banks;
+    packs.productIdByPack = {{"Old", 1}};
+    packs.iconsFolder = "/before/";
+    struct Row
+    {
+        int columns;
+        const char* name;
+        const char* productId;
+        const char* folder;
+    };
+    const std::vector<Row> rows = {
+        {3, "Zed", nullptr, "/icons/"},     // no product id: the map stays, the folder is taken
+        {3, nullptr, "5", nullptr},         // no name: nothing
+        {0, "Skipped", "6", "/never/"},     // no column: nothing
+        {3, "Blank", "  +12abc", nullptr},  // read as the C library reads a number
+        {3, "Word", "many", nullptr},       // no digit: 0
+        {2, "Old", "-3", "/unread/"},       // two columns: the folder is not there; a name seen before is replaced
+    };
+    for (const Row& row : rows)
+    {
+        char* texts[] = {const_cast<char*>(row.name), const_cast<char*>(row.productId), const_cast<char*>(row.folder)};
+        EXPECT_EQ(ReadPurchasablePackRow(&packs, row.columns, texts, nullptr), 0);
+    }
+    EXPECT_EQ(packs.productIdByPack, (std::map<std::string, std::int32_t>{{"Blank", 12}, {"Old", -3}, {"Word", 0}}));
+    EXPECT_EQ(packs.iconsFolder, "/icons/");
+}
 
 TEST_F(FilterControllersTest, ListsOrderTheirItemsByTheirOwnRules)
 {

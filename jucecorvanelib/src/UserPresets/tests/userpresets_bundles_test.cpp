@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <map>
 #include <regex>
 #include <sstream>
 #include <stdexcept>
@@ -14,6 +15,7 @@
 #include "basictools/tests/HostileXml.h"
 #include "basictools/tests/SmallStackThread.h"
 #include "basictools/tests/helpers/LogCapture.h"
+#include "basictools/tests/helpers/TempTree.h"
 #include "basictools/xml/XmlTools.h"
 #include "jucecorvanelib/src/Preset/PresetFiles.h"
 #include "jucecorvanelib/src/PresetBrowser/PlaylistFile.h"
@@ -281,6 +283,124 @@ TEST_F(BundleTest, HostileBundlesAreRefusedWithNothingChangedOutside)
     EXPECT_FALSE(fs::exists(root / GetProductInstrumentName() / "Playlists" / "Other", error));
 }
 
+// A playlist of another instrument comes in only when the controller admits other instruments
+// and the model knows that instrument.
+TEST_F(BundleTest, APlaylistOfAnotherInstrumentNeedsTheSettingAndAKnownInstrument)
+{
+    const std::string other = GetInstrumentName(2, true);
+    const std::string key = std::to_string(GetInstrumentIndex(other));
+    ASSERT_NE(key, "0");
+    WriteZip(root / "Guest.cplst",
+             {{"Guest/", ""},
+              {"Guest/Guest.json", R"({"version":2,"name":"Guest","instrument":")" + other + R"(","idx":0,"songs":[]})"}});
+    struct Case
+    {
+        bool admit;
+        bool known;
+        bool imported;
+    };
+    for (const Case& k : {Case{false, true, false}, Case{true, false, false}, Case{true, true, true}})
+    {
+        std::vector<std::string>& keys = Model().instrumentKeys;
+        keys.erase(std::remove(keys.begin(), keys.end(), key), keys.end());
+        if (k.known)
+            keys.push_back(key);
+        Playlists().acceptOtherInstruments = k.admit;
+        LogCapture log({"playlists"});
+        EXPECT_EQ(Playlists().ImportAndWait(root / "Guest.cplst"), k.imported) << k.admit << k.known;
+        EXPECT_EQ(log.HasLocatedMessage("playlists", CLog::kError, "ImportInNewThread",
+                                        "[PlaylistController::Import] Wrong instrument : " + other + " | " +
+                                            GetProductInstrumentName()),
+                  !k.imported)
+            << k.admit << k.known;
+    }
+    EXPECT_EQ(PlaylistNames(), Names{"Guest"});
+    Playlists().acceptOtherInstruments = false;
+}
+
+// The playlist file cannot take its new name (a folder holds that name): the rename is logged
+// with both paths and the error, and the moved playlist folder goes.
+TEST_F(BundleTest, AJsonFileThatCannotBeRenamedTakesTheMovedPlaylistAway)
+{
+    ExportLive();
+    WriteZip(root / "Live.cplst",
+             {{"Live/", ""},
+              {"Live/Live.json", R"({"version":2,"name":"Live","instrument":")" + GetProductInstrumentName() +
+                                     R"(","idx":0,"songs":[]})"},
+              {"Live/Live (1).json/", ""},
+              {"Live/Live (1).json/x", "x"}});
+    LogCapture log({"playlists"});
+    EXPECT_FALSE(Playlists().ImportAndWait(root / "Live.cplst"));
+    const fs::path moved = PlaylistFolder("Live (1)");
+    EXPECT_TRUE(log.HasLocatedMessage("playlists", CLog::kError, "MoveOrClear",
+                                      "[PlaylistController::Import] Failed to rename  : " +
+                                          (moved / "Live.json").generic_string() + " to " +
+                                          (moved / "Live (1).json").generic_string() + " : " +
+                                          std::make_error_code(std::errc::is_a_directory).message()))
+        << ::testing::PrintToString(log.Lines());
+    std::error_code error;
+    EXPECT_FALSE(fs::exists(moved, error));
+    EXPECT_EQ(PlaylistNames(), Names{"Live"});
+    EXPECT_TRUE(TmpContent().empty());
+}
+
+// A renamed import whose preset folder the playlist file does not know: the renewal fails, and
+// the new playlist goes with its folder and its rows.
+TEST_F(BundleTest, ARenewalThatFailsTakesTheNewPlaylistAway)
+{
+    ExportLive();
+    WriteZip(root / "Live.cplst",
+             {{"Live/", ""},
+              {"Live/Live.json", R"({"version":2,"name":"Live","instrument":")" + GetProductInstrumentName() +
+                                     R"(","idx":0,"songs":[]})"},
+              {"Live/S/", ""},
+              {"Live/S/stray/", ""},
+              {"Live/S/stray/p.tpre", "x"}});
+    LogCapture log({"playlists"});
+    EXPECT_FALSE(Playlists().ImportAndWait(root / "Live.cplst"));
+    EXPECT_TRUE(log.Contains("[PlaylistFile::UpdateUUID] Preset not found : stray")) << ::testing::PrintToString(log.Lines());
+    std::error_code error;
+    EXPECT_FALSE(fs::exists(PlaylistFolder("Live (1)"), error));
+    EXPECT_EQ(Rows("SELECT COUNT(*) FROM Playlists_V2 WHERE name = 'Live (1)'"), 0);
+    EXPECT_EQ(PlaylistNames(), Names{"Live"});
+    EXPECT_TRUE(TmpContent().empty());
+}
+
+// A legacy project that cannot be read, or whose presets cannot be found, is refused with its
+// concert file named, and the project folder goes.
+TEST_F(BundleTest, LegacyProjectsThatCannotBeReadAreRefusedAndCleared)
+{
+    struct Case
+    {
+        std::string project;
+        std::string concert; // empty: no concert file
+        std::string line;
+    };
+    const Case cases[] = {
+        {"NoConcert", "", "[PlaylistController::ImportLegacy] Couldn't parse : "},
+        {"Broken", "<rootnode><playlist", "[PlaylistController::ImportLegacy] Couldn't parse : "},
+        {"NoPreset",
+         R"(<?xml version="1.0"?><rootnode><playlist name="Set"><preset path="Gone"/></playlist></rootnode>)",
+         "[PlaylistController::ImportLegacy] Couldn't UpdatePathPresetToMove : "},
+    };
+    for (const Case& k : cases)
+    {
+        const fs::path project = root / "tmp" / k.project;
+        fs::create_directories(project / "Playlist" / "Set");
+        if (!k.concert.empty())
+            std::ofstream(project / "Playlist" / "plugin.concert.xml") << k.concert;
+        LogCapture log({"playlists"});
+        EXPECT_FALSE(Playlists().ImportLegacy(k.project, project.generic_string())) << k.project;
+        EXPECT_TRUE(log.HasLocatedMessage("playlists", CLog::kError, "ImportLegacy",
+                                          k.line + project.generic_string() + "\\Playlist\\plugin.concert.xml"))
+            << k.project << "\n"
+            << ::testing::PrintToString(log.Lines());
+        std::error_code error;
+        EXPECT_FALSE(fs::exists(project, error)) << k.project;
+    }
+    EXPECT_TRUE(PlaylistNames().empty());
+}
+
 TEST(UnpackArchiveTest, ARefusedArchiveLeavesNoPartialFiles)
 {
     const fs::path folder = fs::temp_directory_path() / ("unpack_test_" + std::to_string(::getpid()));
@@ -354,6 +474,31 @@ TEST(UnpackArchiveTest, ARefusedArchiveLeavesNoPartialFiles)
                                [](std::uint64_t written, std::uint64_t) { return written < 5; }));
     EXPECT_FALSE(fs::exists(folder / "cancelled"));
     fs::remove_all(folder);
+}
+
+TEST(IdentifierRenewalTest, EntriesWhoseKindCannotBeReadAreLoggedAndSkipped)
+{
+    TempTree tree;
+    const fs::path folder = tree.Root();
+    fs::create_directories(folder / "Song" / "a1");
+    std::ofstream(folder / "Song" / "note.txt") << "x";
+    std::ofstream(folder / "Live.json") << "{}";
+    // Links that point at themselves: asking whether they are folders fails.
+    fs::create_symlink(folder / "Looped", folder / "Looped");
+    fs::create_symlink(folder / "Song" / "loop", folder / "Song" / "loop");
+    LogCapture logs({"playlists"});
+    std::map<std::string, std::map<std::string, std::string>> renewal;
+    ASSERT_NO_THROW(renewal = CollectIdentifierRenewal(folder));
+    ASSERT_EQ(renewal.size(), 1u);
+    ASSERT_EQ(renewal["Song"].size(), 1u);
+    EXPECT_TRUE(std::regex_match(renewal["Song"]["a1"], std::regex("[0-9a-f]{4}(-[0-9a-f]{4}){3}")))
+        << renewal["Song"]["a1"];
+    for (const fs::path& link : {folder / "Looped", folder / "Song" / "loop"})
+        EXPECT_TRUE(logs.HasLocatedMessage("playlists", CLog::kError, "CollectIdentifierRenewal",
+                                           "[PlaylistController::Import] Couldn't read : " + link.generic_string() +
+                                               " : " + std::make_error_code(std::errc::too_many_symbolic_link_levels).message()))
+            << ::testing::PrintToString(logs.Lines());
+    EXPECT_EQ(logs.Lines().size(), 2u) << ::testing::PrintToString(logs.Lines());
 }
 
 TEST_F(BundleTest, ASecondImportDuringTheFirstIsRefused)
@@ -496,6 +641,142 @@ TEST(LegacyPlaylistTest, LinesCarryTheirLocationAndQuotedPathsAndMissingAttribut
         EXPECT_TRUE(logs.Contains(" [ImportLegacySNV::GetAvailableProjectsSNV] No project detected " + empty.string()));
         fs::remove_all(empty);
     }
+}
+
+TEST(LegacyPlaylistTest, EveryConcertFolderIsAnnouncedAndTakesTheProjectsName)
+{
+    struct Case
+    {
+        const char* label;
+        std::vector<std::pair<std::string, std::string>> entries;
+        std::vector<std::string> announced; ///< concert folders named in a "Renaming" notice
+        const char* concert;                ///< the XML found under Gig.cplst afterwards
+    };
+    const std::string xml = "/Playlist/plugin.concert.xml";
+    const std::vector<Case> cases{
+        {"already named", {{"Gig.cplst" + xml, "own"}, {"notes.txt", "n"}}, {"Gig.cplst"}, "own"},
+        {"old extension", {{"Old.snconcert" + xml, "old"}}, {"Old.snconcert"}, "old"},
+        {"both", {{"Gig.cplst" + xml, "own"}, {"Old.snconcert" + xml, "old"}}, {"Gig.cplst", "Old.snconcert"}, "old"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        TempTree tree;
+        const fs::path root(tree.Root());
+        const fs::path archive = root / "Gig.cplst";
+        WriteZip(archive, c.entries);
+        const fs::path destination = root / "Gig";
+        UserPresets::PlaylistLegacyImporter importer(tree.Root(), tree.Root());
+        LogCapture logs({"init"});
+        ASSERT_TRUE(importer.UnzipAndRenameProject("Gig", archive, destination.string()))
+            << ::testing::PrintToString(logs.Lines());
+        const fs::path target = destination / "Gig.cplst";
+        for (const std::string& folder : c.announced)
+            EXPECT_TRUE(logs.Contains(" [ImportLegacySNV::UnzipAndRenameProject] Renaming " +
+                                      GenericText(destination / folder) + " To " + QuotedText(target)))
+                << folder << ::testing::PrintToString(logs.Lines());
+        EXPECT_EQ(ReadFileToString((target / "Playlist" / "plugin.concert.xml").string()), c.concert);
+        EXPECT_FALSE(fs::exists(destination / "Old.snconcert"));
+        EXPECT_EQ(fs::exists(destination / "notes.txt"), c.entries.size() == 2 && c.announced.size() == 1);
+    }
+}
+
+TEST(LegacyPlaylistTest, UniqueNamesTakeASuffixOnEveryCollision)
+{
+    struct Case
+    {
+        const char* label;
+        std::vector<std::pair<std::int32_t, std::string>> taken; ///< (instrument, playlist folder)
+        const char* expected;
+    };
+    const std::vector<Case> cases{
+        {"free", {}, "Gig"},
+        {"taken twice in one folder", {{kProductInstrumentId, "Gig"}, {kProductInstrumentId, "Gig (1)"}}, "Gig (2)"},
+        {"the suffixed name taken by a later instrument",
+         {{Testing::kOtherInstrument, "Gig"}, {kProductInstrumentId, "Gig (1)"}},
+         "Gig (1) (2)"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        TempTree tree;
+        for (const auto& [instrument, folder] : c.taken)
+            fs::create_directories(fs::path(tree.Root()) / GetInstrumentName(static_cast<std::uint32_t>(instrument), true) /
+                                   "Playlists" / folder);
+        UserPresets::PlaylistLegacyImporter importer(tree.Root(), tree.Root());
+        std::string name = "Gig";
+        importer.GetUniquePlaylistName(name);
+        EXPECT_EQ(name, c.expected);
+    }
+}
+
+TEST(LegacyPlaylistTest, PresetsToMoveGetOwnFoldersAndAProjectWithoutAnyIsRefused)
+{
+    TempTree tree;
+    const fs::path root(tree.Root());
+    const fs::path concert = root / "concert";
+    fs::create_directories(concert / "Set");
+    fs::copy_file(Testing::WritePresetFile(root / "sources", "Bank", "Pad"), concert / "Set" / "a");
+    fs::copy_file(Testing::WritePresetFile(root / "sources", "Bank", "Lead"), concert / "Set" / "b");
+    std::ofstream(concert / "Set" / "broken") << "not a preset";
+    UserPresets::PlaylistLegacyImporter importer(tree.Root(), (root / "presets").string());
+
+    // Two presets of one name: each in the folder of its own uuid.
+    std::vector<UserPresets::LegacyPlaylist> playlists(1);
+    playlists[0].name = "Set";
+    playlists[0].presets = {{0, "a", "Same", "u1"}, {1, "b", "Same", "u2"}, {2, "broken", "Other", "u3"}};
+    UserPresets::LegacyProjectImport record;
+    record.projectName = "Gig";
+    ASSERT_TRUE(importer.UpdatePathPresetToMove(GenericText(concert), playlists, record));
+    ASSERT_EQ(record.presetsToMove.size(), 2u);
+    const fs::path songs = root / "presets" / GetProductInstrumentName() / "Playlists" / "Gig" / "Set";
+    EXPECT_EQ(record.presetsToMove[0].destinationFile, GenericText(songs / "u1" / "Same"));
+    EXPECT_EQ(record.presetsToMove[1].destinationFile, GenericText(songs / "u2" / "Same"));
+    EXPECT_EQ(playlists[0].presets[1].path, GenericText(songs / "u2" / "Same"));
+    EXPECT_EQ(playlists[0].presets[2].path, "broken");
+    ASSERT_TRUE(UserPresets::PlaylistLegacyImporter::CopyPlaylists(record.presetsToMove));
+    EXPECT_TRUE(fs::exists(songs / "u1" / "Same"));
+    EXPECT_TRUE(fs::exists(songs / "u2" / "Same"));
+    EXPECT_TRUE(UserPresets::PlaylistLegacyImporter::CopyPlaylists({})) << "nothing to copy";
+
+    // Not one readable preset: refused, the record left as it was.
+    LogCapture logs({"init"});
+    std::vector<UserPresets::LegacyPlaylist> unreadable(1);
+    unreadable[0].name = "Set";
+    unreadable[0].presets = {{0, "broken", "Other", "u3"}};
+    EXPECT_FALSE(importer.UpdatePathPresetToMove(GenericText(concert), unreadable, record));
+    EXPECT_EQ(record.presetsToMove.size(), 2u);
+    EXPECT_TRUE(logs.Contains("[ImportLegacySNV::UpdatePathPresetToMove] No preset to move from playlists "));
+}
+
+TEST(LegacyPlaylistTest, TheDemoProjectAndArchivesInOtherLetterCaseAreNotImported)
+{
+    TempTree tree;
+    const fs::path resources(tree.Root());
+    const fs::path projects = resources / "projects";
+    fs::create_directories(projects);
+    std::ofstream(projects / "project_info.xml") << "<rootnode/>";
+    const std::string preset = ReadFileToString(Testing::WritePresetFile(resources / "sources", "Bank", "Pad").string());
+    const std::string concert = R"(<rootnode><playlist name="Set"><preset path="Pad"/></playlist></rootnode>)";
+    const std::vector<std::pair<std::string, std::string>> project{{"X.cplst/Playlist/plugin.concert.xml", concert},
+                                                                  {"X.cplst/Playlist/Set/Pad", preset}};
+    WriteZip(projects / "Demo Playlist.cplst", project);
+    WriteZip(projects / "Loud.CPLST", project);
+    UserPresets::PlaylistLegacyImporter importer(resources.string(), (resources / "presets").string());
+    ASSERT_TRUE(importer.ImportLegacySNV());
+    EXPECT_TRUE(importer.GetProjects().empty());
+    EXPECT_FALSE(fs::exists(resources / "presets" / GetProductInstrumentName() / "Playlists" / "Demo Playlist"));
+    EXPECT_TRUE(fs::exists(resources / "ProjectsBackup.zip"));
+    EXPECT_FALSE(fs::exists(projects));
+
+    // Without the demo, the archive in capitals alone is no project.
+    fs::create_directories(projects);
+    WriteZip(projects / "Loud.CPLST", project);
+    LogCapture logs({"init"});
+    std::vector<std::string> names;
+    EXPECT_FALSE(importer.GetAvailableProjectsSNV(GenericText(projects), names));
+    EXPECT_TRUE(names.empty());
+    EXPECT_TRUE(logs.Contains(" [ImportLegacySNV::GetAvailableProjectsSNV] No project detected " + GenericText(projects)));
 }
 
 TEST_F(BundleTest, ARescanRebuildsAPlaylistFromItsFolders)

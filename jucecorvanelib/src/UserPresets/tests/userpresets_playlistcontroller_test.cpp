@@ -88,6 +88,11 @@ TEST_F(PlaylistControllerTest, PlaylistOperationsAndTheirRefusals)
     std::string unique = "N";
     ASSERT_TRUE(c.CreatePlaylist(unique, error, true, {}));
     EXPECT_EQ(unique, "N (2)");
+    for (const char* name : {"S1", "S2"})
+    {
+        std::string song = name;
+        ASSERT_TRUE(c.AddSong("N", song, error, false)) << error;
+    }
 
     struct Refusal
     {
@@ -112,6 +117,13 @@ TEST_F(PlaylistControllerTest, PlaylistOperationsAndTheirRefusals)
         {[&](std::string& e) { return c.RenameSong("N", "None", "Other", e); }, "This song does not exist"},
         {[&](std::string& e) { return c.RenamePreset("N", "Old", "no-such-uuid", "New", e); },
          "This preset does not exist."},
+        {[&](std::string& e) { std::string n = "S1"; return c.AddSong("N", n, e, false); }, "This Song already exists."},
+        {[&](std::string& e) { std::string n = " S"; return c.AddSong("N", n, e, true); },
+         "This Song name cannot start or end with a space."},
+        {[&](std::string& e) { return c.RenameSong("N", "S1", "S2", e); }, "This song already exists"},
+        {[&](std::string& e) { return c.RenameSong("N", "S1", "a/b", e); }, "This Song name is not allowed."},
+        {[&](std::string& e) { return c.RenamePreset("N", "Old", "no-such-uuid", "a\\b", e); },
+         "This Preset name is not allowed."},
     };
     for (const Refusal& refusal : refusals)
     {
@@ -119,6 +131,14 @@ TEST_F(PlaylistControllerTest, PlaylistOperationsAndTheirRefusals)
         EXPECT_FALSE(refusal.call(error));
         EXPECT_EQ(error, refusal.text);
     }
+    EXPECT_EQ(PlaylistNames(), (Names{"N@0", "N (1)@1", "N (2)@2"}));
+
+    // Equal names are no rename: nothing is checked, a song or preset that is not there included.
+    error.clear();
+    EXPECT_TRUE(c.RenamePlaylist("N (2)", "N (2)", error)) << error;
+    EXPECT_TRUE(c.RenameSong("N", "None", "None", error)) << error;
+    EXPECT_TRUE(c.RenamePreset("N", "Old", "no-such-uuid", "Old", error)) << error;
+    EXPECT_EQ(error, "");
     EXPECT_EQ(PlaylistNames(), (Names{"N@0", "N (1)@1", "N (2)@2"}));
 
     ASSERT_TRUE(c.DuplicatePlaylist("N", "Copy", error));
@@ -183,6 +203,32 @@ TEST_F(PlaylistControllerTest, SongsAndPresetsAreEditedThroughTheFile)
     EXPECT_EQ(Rows("SELECT COUNT(*) FROM Playlist_Presets"), 1);
 }
 
+// Preset files go to the end of the last song (a first song when there is none) or to a named
+// song at a position; presets deleted from a named playlist leave the copy buffer alone.
+TEST_F(PlaylistControllerTest, PresetFilesAreAddedWhereAskedAndDeletedFromANamedPlaylist)
+{
+    Make("Empty", {});
+    Make("Live", {{"A", {"a1"}}, {"B", {"b1"}}});
+    PlaylistController& c = Playlists();
+    c.AddPresetFilesToPlaylist({Preset("x1"), Preset("x2")}, "Live");
+    EXPECT_EQ(EntryNames(), (Names{"[A]", "a1", "[B]", "b1", "x1", "x2"}));
+    c.AddPresetFilesToSong({{Preset("p"), 0}, {Preset("q"), 9}}, "Live", "A");
+    EXPECT_EQ(EntryNames(), (Names{"[A]", "p", "a1", "q", "[B]", "b1", "x1", "x2"}));
+
+    c.CopyEntries({2});
+    const std::string copy = c.entries[2].preset.filePath;
+    c.DeletePresetsFromPlaylist("Live", {c.entries[2].preset});
+    c.ReloadCurrentPlaylist();
+    EXPECT_EQ(EntryNames(), (Names{"[A]", "p", "q", "[B]", "b1", "x1", "x2"}));
+    EXPECT_FALSE(fs::exists(copy));
+    ASSERT_EQ(c.copyBuffer.size(), 1u);
+    EXPECT_EQ(c.copyBuffer[0].preset.name, "a1");
+
+    c.AddPresetFilesToPlaylist({Preset("e1")}, "Empty");
+    c.SetCurrentPlaylist("Empty");
+    EXPECT_EQ(EntryNames(), (Names{"[Song 1]", "e1"}));
+}
+
 // Moved songs are renumbered in their new order, in the file and in the rows.
 TEST_F(PlaylistControllerTest, MovedSongsAreRenumberedInTheFileAndTheRows)
 {
@@ -224,6 +270,7 @@ TEST_F(PlaylistControllerTest, InvalidMoveTargetsAreLoggedAndChangeNothing)
         EXPECT_TRUE(log.HasMessage("playlists", CLog::kError, "Trying to move playlist to invalid index " + t));
         EXPECT_TRUE(log.HasMessage("playlists", CLog::kError, "Trying to move songs to invalid index " + t));
         EXPECT_TRUE(log.HasMessage("playlists", CLog::kError, "Trying to move presets to invalid index " + t));
+        EXPECT_TRUE(log.HasMessage("playlists", CLog::kInfo, "Order Presets in playlist Live moving to index " + t));
         EXPECT_EQ(EntryNames(), entries) << t;
         EXPECT_EQ(PlaylistNames(), playlists) << t;
     }
@@ -255,6 +302,45 @@ void RunPostedMessages()
     juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
 }
 } // namespace
+
+// A playlist moved onto its own position stays there; every playlist is renumbered all the
+// same, and the menu is rebuilt one message later.
+TEST_F(PlaylistControllerTest, AMoveOntoItsOwnPlaceRenumbersAndRebuildsTheMenuLater)
+{
+    IPlaylistController& c = Playlists();
+    std::string error;
+    for (const char* name : {"A", "B", "C"})
+    {
+        std::string n = name;
+        ASSERT_TRUE(c.CreatePlaylist(n, error, false, {})) << error;
+    }
+    NotificationLog log;
+    c.menu = &log;
+    RunPostedMessages();
+    log.Take();
+    // Gaps in the numbers: the move writes 0, 1, 2 into the records and the files.
+    for (PlaylistInfo& info : c.playlists)
+        info.index = info.index * 2 + 1;
+    c.MovePlaylist(3, 1);
+    EXPECT_EQ(PlaylistNames(), (Names{"A@0", "B@1", "C@2"}));
+    EXPECT_EQ(log.Take(), Names{}) << "the menu is told only after the move has returned";
+    RunPostedMessages();
+    EXPECT_EQ(log.Take(), Names{"Rebuild 1"});
+    c.LoadPlaylistList();
+    EXPECT_EQ(PlaylistNames(), (Names{"A@0", "B@1", "C@2"}));
+    c.menu = nullptr;
+}
+
+// Presets are added only at the end (target -1); a playlist without songs first gets one.
+TEST_F(PlaylistControllerTest, PresetsAreAddedAtTheEndOnlyIntoAFirstSongWhenThereIsNone)
+{
+    Make("Live", {});
+    IPlaylistController& c = Playlists();
+    c.AddPresets({Preset("Pad")}, "Live", 0);
+    EXPECT_EQ(EntryNames(), Names{});
+    c.AddPresets({Preset("Lead"), Preset("Bass")}, "Live", -1);
+    EXPECT_EQ(EntryNames(), (Names{"[Song 1]", "Lead", "Bass"}));
+}
 
 TEST_F(PlaylistControllerTest, SwitchingTheCurrentPlaylistNotifiesTheViewsAndThenTheMenu)
 {
@@ -480,6 +566,104 @@ TEST_F(PlaylistControllerTest, SteppingThroughTheLivePlaylist)
     EXPECT_TRUE(c.currentUuid.empty());
 }
 
+// Loading by song and position, loading the highlighted entry, and the selection kept valid.
+TEST_F(PlaylistControllerTest, LoadsBySongOrHighlightRefuseWhatIsNotAPreset)
+{
+    Make("Live", {{"A", {"a1", "a2"}}, {"B", {"b1"}}, {"C", {}}});
+    PlaylistController& c = Playlists();
+    ASSERT_EQ(EntryNames(), (Names{"[A]", "a1", "a2", "[B]", "b1", "[C]"}));
+    ASSERT_TRUE(c.LoadEntry(2, false));
+
+    struct InSong
+    {
+        std::int32_t song;
+        std::int32_t position;
+        bool result;
+        std::int32_t current;
+    };
+    for (const InSong& k : {InSong{-1, 0, false, 2}, InSong{3, 0, false, 2}, InSong{2, 0, false, 2},
+                            InSong{0, 2, false, 2}, InSong{0, -1, false, 2}, InSong{1, 0, true, 4},
+                            InSong{0, 1, true, 2}})
+    {
+        EXPECT_EQ(c.SelectPresetInSong(k.song, k.position, false), k.result) << k.song << "/" << k.position;
+        EXPECT_EQ(c.currentEntry, k.current) << k.song << "/" << k.position;
+    }
+
+    struct Highlighted
+    {
+        std::int32_t highlight;
+        std::int32_t current;
+    };
+    for (const Highlighted& k : {Highlighted{3, 2}, Highlighted{9, 2}, Highlighted{-1, 2}, Highlighted{4, 4}})
+    {
+        c.highlightedEntry = k.highlight;
+        c.LoadHighlightedEntry();
+        EXPECT_EQ(c.currentEntry, k.current) << k.highlight;
+        EXPECT_EQ(c.highlightedEntry, k.highlight) << "nothing loaded, nothing highlighted anew";
+    }
+
+    // A current preset keeps the highlight; otherwise the first preset row is highlighted.
+    struct Valid
+    {
+        std::int32_t current;
+        std::int32_t highlight;
+    };
+    for (const Valid& k : {Valid{4, 2}, Valid{5, 1}, Valid{-1, 1}, Valid{0, 1}})
+    {
+        c.currentEntry = k.current;
+        c.highlightedEntry = 2;
+        c.EnsureValidSelection();
+        EXPECT_EQ(c.highlightedEntry, k.highlight) << k.current;
+    }
+    c.currentEntry = 4;
+    c.highlightedEntry = 3;
+    c.entries[4].preset.index = -1;
+    c.EnsureValidSelection();
+    EXPECT_EQ(c.highlightedEntry, 1) << "a preset entry without an index";
+}
+
+// A view that loads again while it is told about a load is refused; a failed load puts the
+// previous entry back and tells no one.
+TEST_F(PlaylistControllerTest, ALoadDuringALoadIsRefusedAndAFailedLoadRestoresTheEntry)
+{
+    Make("Live", {{"A", {"a1", "a2"}}, {"B", {"b1"}}});
+    PlaylistController& c = Playlists();
+    struct Reentrant : NotificationLog
+    {
+        PlaylistController* controller = nullptr;
+        std::vector<bool> results;
+        void CurrentEntryChanged(std::int32_t entry) override
+        {
+            NotificationLog::CurrentEntryChanged(entry);
+            results.push_back(controller->LoadEntry(1, false));
+        }
+    } view;
+    view.controller = &c;
+    c.AddView(&view);
+    ASSERT_TRUE(c.LoadEntry(2, false));
+    EXPECT_EQ(view.results, std::vector<bool>{false});
+    EXPECT_EQ(c.currentEntry, 2);
+    const std::string uuid = c.currentUuid;
+    EXPECT_EQ(uuid, c.entries[2].preset.uuid);
+
+    // The browser refuses loads while the preset info is being edited. The uuid put back is
+    // the current one only while the loaded preset is a playlist copy.
+    view.Take();
+    manager.SetEditingPresetInfo(true);
+    for (const std::int32_t marker : {1, 0})
+    {
+        ASSERT_TRUE(c.LoadEntry(2, true));
+        view.Take();
+        manager.GetEditedPreset().id.playlistPreset = marker;
+        EXPECT_FALSE(c.LoadEntry(4, false)) << marker;
+        EXPECT_EQ(c.currentEntry, 2) << marker;
+        EXPECT_EQ(c.currentUuid, marker ? uuid : std::string()) << marker;
+        EXPECT_EQ(view.Take(), Names{}) << marker;
+    }
+    manager.SetEditingPresetInfo(false);
+    c.RemoveView(&view);
+}
+
 TEST_F(PlaylistControllerTest, TheCurrentEntryMarkerFollowsTheConnectedKeyboard)
 {
     struct Keyboard : Testing::RecordingOutputManager
@@ -511,6 +695,33 @@ TEST_F(PlaylistControllerTest, TheCurrentEntryMarkerFollowsTheConnectedKeyboard)
     }
     c.SetSelectedEntry(1, false);
     EXPECT_EQ(c.GetHighlightedEntryDisplayText(true), "1 a1") << "only the current entry is marked";
+    manager.output = nullptr;
+}
+
+// A load shows the highlighted entry and its song on an active keyboard display, and sends
+// nothing to a display that is off.
+TEST_F(PlaylistControllerTest, ALoadShowsItsEntryOnAnActiveKeyboardDisplay)
+{
+    struct Display : Testing::RecordingOutputManager
+    {
+        bool active = false;
+        Names sent;
+        bool IsDisplayActive() const override { return active; }
+        void ShowBrowseTexts(const std::string& item, const std::string& title, const std::string& third,
+                             bool flag) override
+        {
+            sent.push_back(item + "|" + title + "|" + third + "|" + (flag ? "true" : "false"));
+        }
+    };
+    Make("Live", {{"A", {"a1"}}, {"B", {"b1", "b2"}}});
+    PlaylistController& c = Playlists();
+    Display display;
+    manager.output = &display;
+    ASSERT_TRUE(c.LoadEntry(3, true));
+    EXPECT_EQ(display.sent, Names{});
+    display.active = true;
+    ASSERT_TRUE(c.LoadEntry(4, false));
+    EXPECT_EQ(display.sent, Names{"2 *b2|B||false"});
     manager.output = nullptr;
 }
 
@@ -651,6 +862,19 @@ TEST(PackIconTest, TheProductIconThenTheDefaultThenNothing)
     EXPECT_EQ(GetPackIconPath(1234, folder), folder + "/default.png");
     tree.Touch("icons/1234.png");
     EXPECT_EQ(GetPackIconPath(1234, folder), folder + "/1234.png");
+
+    // Without a folder both candidates are names in the current folder.
+    const fs::path before = fs::current_path();
+    fs::current_path(tree.MakeDir("here"));
+    const std::string none = GetPackIconPath(1234, "");
+    tree.Touch("here/default.png");
+    const std::string fallback = GetPackIconPath(1234, "");
+    tree.Touch("here/1234.png");
+    const std::string own = GetPackIconPath(1234, "");
+    fs::current_path(before);
+    EXPECT_EQ(none, "");
+    EXPECT_EQ(fallback, "default.png");
+    EXPECT_EQ(own, "1234.png");
 }
 } // namespace
 } // namespace Corvane::JuceCorvaneLib

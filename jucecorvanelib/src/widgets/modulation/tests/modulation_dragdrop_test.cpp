@@ -12,6 +12,7 @@
 #include "jucecorvanelib/src/widgets/sliders/views/SoftKnob.h"
 
 #include "jucecorvanelib/src/widgets/modulation/tests/helpers/ModulationTestGui.h"
+#include "jucecorvanelib/src/DeclarativeUI/tests/helpers/ElementTestTools.h"
 #include "jucecorvanelib/src/DeclarativeUI/tests/helpers/SyntheticMouse.h"
 
 #include "basictools/common/CException.h"
@@ -20,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -323,6 +325,7 @@ TEST_F(ModulationDrags, ZoneDropAddsTheMatrixSidechain)
     EXPECT_TRUE(disc.GetBorderFlag());
 
     const juce::Colour background = disc.Background().GetColour();
+    EXPECT_EQ(background, juce::Colour(0xff123456u)) << "the editor's sidechain-zone-bg-color";
     const std::vector<std::string> added = {"begin 1068", "set 1068 0.75", "end 1068", "begin 1048",
                                             "set 1048 0.75", "end 1048", "begin 1088", "set 1088 1", "end 1088"};
     zone.itemDragEnter(From(source));
@@ -336,8 +339,14 @@ TEST_F(ModulationDrags, ZoneDropAddsTheMatrixSidechain)
     EXPECT_EQ(disc.Background().GetColour(), background);
     zone.itemDragEnter(From(source));
     EXPECT_EQ(Take(), added);
+    ASSERT_TRUE(editor.mDragOver);
     zone.itemDropped(From(source));
     EXPECT_FALSE(editor.mSidechainPreview.has_value());
+    // The drop ends the editor's drag: the zones are hidden again and the drop is no longer
+    // one onto the editor.
+    EXPECT_FALSE(editor.mDragOver);
+    EXPECT_FALSE(editor.mDropOnEditor);
+    EXPECT_FALSE(zone.isVisible());
     ASSERT_EQ(editor.GetShownAssignments().size(), 1u);
     EXPECT_TRUE(editor.GetShownAssignments()[0].mHasSidechain);
     EXPECT_EQ(editor.GetShownAssignments()[0].mSidechainSource, 2u);
@@ -346,6 +355,18 @@ TEST_F(ModulationDrags, ZoneDropAddsTheMatrixSidechain)
     zone.itemDragEnter(From(Src(1)));
     EXPECT_TRUE(Take().empty());
     EXPECT_EQ(zone.GetZoneElement()->Background().GetColour(), juce::Colour(0xff00ff00u).withAlpha(juce::uint8(128)));
+
+    // A zone holding a handle counts only a sidechain with that same handle (this one has
+    // none): it adds its own.
+    const std::optional<std::int32_t> handle = zone.GetSidechainHandle();
+    ASSERT_EQ(editor.GetShownAssignments()[0].mSidechainHandle, handle);
+    zone.SetSidechainHandle(handle.value_or(0) + 1);
+    zone.itemDragEnter(From(Src(1)));
+    EXPECT_FALSE(Take().empty());
+    EXPECT_TRUE(editor.mSidechainPreview.has_value());
+    zone.itemDragExit(From(Src(1)));
+    Take();
+    zone.SetSidechainHandle(handle);
 }
 
 // A zone given fewer colours than there are sources: a source past the list still gets its
@@ -550,6 +571,120 @@ TEST_F(ModulationDrags, EditorShowsAnAssignmentOnTheDestinationsDisplays)
     mClock.Advance(50);
     editor.timerCallback(IModulationEditor::kCloseTimer);
     EXPECT_FALSE(editor.isVisible());
+}
+
+TEST_F(ModulationDrags, MatrixPrunesSidechainsLeftWithoutAmount)
+{
+    auto& editor = Widget<SourceEditorWithMatrix>("SM");
+    // Source 1, destination 2: cell 1 + 4 * 2.
+    constexpr std::int32_t cell = 9;
+    struct Case
+    {
+        const char* what;
+        float choice, sidechainAmount, amount;
+        std::vector<std::string> writes;
+    };
+    const std::vector<std::string> cleared = {"begin 1049", "set 1049 0", "end 1049"};
+    const std::vector<Case> cases = {
+        {"sidechain amount at rest", 0.75f, 0.5f, 0.7f, cleared},
+        {"both in use", 0.75f, 0.6f, 0.7f, {}},
+        {"amount at rest", 0.75f, 0.6f, 0.5f, cleared},
+        {"no sidechain chosen", 0.0f, 0.5f, 0.7f, {}},
+    };
+    for (const Case& c : cases)
+    {
+        mModel.mValues[kSidechain + cell] = c.choice;
+        mModel.mValues[kSidechainAmount + cell] = c.sidechainAmount;
+        mModel.mValues[kMatrixAmount + cell] = c.amount;
+        Take();
+        editor.PruneSidechain(1, 2, std::nullopt);
+        EXPECT_EQ(Take(), c.writes) << c.what;
+    }
+
+    // The sidechain switch cell decides; the assignment has no switch block, so it is on.
+    mModel.mValues[kSidechainSwitch + cell] = 0.0f;
+    EXPECT_FALSE(editor.IsSidechainActive(1, 2));
+    mModel.mValues[kSidechainSwitch + cell] = 1.0f;
+    EXPECT_TRUE(editor.IsSidechainActive(1, 2));
+    EXPECT_TRUE(editor.IsAssignmentActive(1, 2));
+}
+
+TEST_F(ModulationDrags, ShownAssignmentBindsItsActivationAndBipolarFlag)
+{
+    // "SE" marks source 3 bipolar; Dest0's knob has an activation entry.
+    std::string xml = Gui();
+    xml.replace(xml.find("title=\"SE\" hide"), 15, "title=\"SE\" src-bipolar=\"3\" hide");
+    const std::string amount = Param("mod-amount", 501);
+    xml.replace(xml.find(amount), amount.size(), amount + Param("mod-activated", 520));
+    ASSERT_EQ(Build(xml), "");
+    auto& editor = Widget<SourceEditorWithSlots>("SE");
+    auto& knob = Widget<SoftKnob>("Dest0 Knob");
+    WithModulationDisplay& display = *Widget<ModulationDragDestComponent>("Dest0").GetModulationDisplays()[0];
+    ASSERT_GE(display.GetSecondaryParamIndex(), 0);
+
+    editor.ShowDestModulation(1, 3, kAmount + 10);
+    EXPECT_EQ(knob.GetParamIdFromIdx(display.GetSecondaryParamIndex()), kAmount + 10) << "activation bound";
+    EXPECT_TRUE(display.mAmountBipolar);
+    editor.ShowDestModulation(1, 2, kAmount + 11);
+    EXPECT_EQ(knob.GetParamIdFromIdx(display.GetSecondaryParamIndex()), kAmount + 11);
+    EXPECT_FALSE(display.mAmountBipolar);
+
+    // The bipolar flags change through the slot; an index past the sources changes nothing.
+    EXPECT_TRUE(CallSlot<void(int, int)>(editor, "SetSrcIsBipolar", 2, 1));
+    EXPECT_TRUE(CallSlot<void(int, int)>(editor, "SetSrcIsBipolar", 3, 0));
+    EXPECT_TRUE(CallSlot<void(int, int)>(editor, "SetSrcIsBipolar", 4, 0));
+    editor.ShowDestModulation(1, 2, kAmount + 11);
+    EXPECT_TRUE(display.mAmountBipolar);
+    editor.ShowDestModulation(1, 3, kAmount + 10);
+    EXPECT_FALSE(display.mAmountBipolar);
+}
+
+TEST_F(ModulationDrags, DestinationReportsThePointerOverItsGroup)
+{
+    auto& dest = Widget<ModulationDragDestComponent>("Dest0");
+    EmissionLog log;
+    log.Listen(dest, "MouseIsOverGroup");
+    dest.GroupEntered();
+    dest.GroupLeft();
+    EXPECT_EQ(log.Take(), (std::vector<std::string>{"MouseIsOverGroup(1)", "MouseIsOverGroup(0)"}));
+}
+
+TEST_F(ModulationDrags, HoveringASourceDrivesItsDestinationEditor)
+{
+    auto& source = Widget<ModulationDragSource>("Src0");
+    auto& editor = Widget<DestinationEditorWithSlots>("DE");
+    auto& display = Widget<SmartComponent>("Src0 Display");
+
+    source.mouseEnter(MouseOn(source, {5, 5}, {5, 5}, {}));
+    EXPECT_EQ(editor.GetEditorOwner(), &source);
+    EXPECT_TRUE(editor.IsDelayPending(IModulationEditor::kOpenTimer));
+    EXPECT_TRUE(display.isVisible());
+    source.mouseExit(MouseOn(source, {50, 5}, {5, 5}, {}));
+    EXPECT_FALSE(editor.IsDelayPending(IModulationEditor::kOpenTimer));
+    EXPECT_TRUE(editor.IsDelayPending(IModulationEditor::kCloseTimer));
+    EXPECT_FALSE(display.isVisible()) << "shown on hover only";
+
+    // A drag that ends away from its source names no focused source; over it, nothing is said.
+    EmissionLog focus;
+    focus.Listen(Widget<DraggableModulationContainer>("Mods"), "FocusedSrc");
+    source.SetForcedHover(true);
+    source.OnDragEnded();
+    EXPECT_TRUE(focus.Take().empty());
+    source.SetForcedHover(false);
+    source.OnDragEnded();
+    EXPECT_EQ(focus.Take(), std::vector<std::string>{"FocusedSrc(-1)"});
+}
+
+TEST_F(ModulationDrags, SourceBoundsAreGivenInTheEditorsParent)
+{
+    // Source 2 sits in a panel at (20, 30) of the container that holds the editors.
+    std::string xml = Gui();
+    const std::string source = Source(2);
+    xml.replace(xml.find(source), source.size(),
+                "<smartcomponent title=\"Panel\" x=\"20\" y=\"30\" w=\"300\" h=\"100\">" + source +
+                    "</smartcomponent>");
+    ASSERT_EQ(Build(xml), "");
+    EXPECT_EQ(Widget<ModulationDragSource>("Src2").GetBoundsInEditorParent(), juce::Rectangle<int>(150, 40, 40, 40));
 }
 
 } // namespace

@@ -213,7 +213,7 @@ inline std::string Gui(const std::string& sourceExtra = "")
            "sidechain-knob-size=\"20\" margin=\"5\"" + dims + ">" + slots + Knobs("SE Amount ", 900) +
            Knobs("SE Sidechain ", 901) + "</source-editor-with-slots>"
            "<source-editor-with-matrix title=\"SM\" hide=\"1\" x=\"0\" y=\"0\" w=\"200\" h=\"200\" knob-size=\"40\" "
-           "sidechain-knob-size=\"20\" margin=\"5\"" + dims + ">" + Param("first-amount", kMatrixAmount) +
+           "sidechain-knob-size=\"20\" margin=\"5\" sidechain-zone-bg-color=\"0xff123456\"" + dims + ">" + Param("first-amount", kMatrixAmount) +
            Param("first-sidechain", kSidechain) + Param("first-sidechain-amount", kSidechainAmount) +
            Param("first-sidechain-activated", kSidechainSwitch) + Knobs("SM Amount ", 903) +
            Knobs("SM Sidechain ", 904) + "</source-editor-with-matrix>"
