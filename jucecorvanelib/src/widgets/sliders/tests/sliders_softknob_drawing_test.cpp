@@ -1244,6 +1244,9 @@ TEST(SoftKnobDrawing, WrappedArc)
         {true, true, {0.95f, 0.05f, 0.15f}, {0.25f, 0.5f}},
         // -0.2 + 0.4: 0 to 0.2, and the part below 0 again from 0.8 to 1.
         {true, false, {0.02f, 0.18f, 0.85f, 0.98f}, {0.25f, 0.5f, 0.75f}, -0.2f, 0.4f},
+        // Both ends clamp to the same angle: nothing at all, the wrap-around included.
+        {true, false, {}, {0.02f, 0.1f, 0.18f, 0.98f}, 1.0f, 0.2f},
+        {true, false, {}, {0.02f, 0.82f, 0.9f, 0.98f}, -0.2f, 0.2f},
     };
     for (const Case& c : cases)
     {
@@ -1260,7 +1263,7 @@ TEST(SoftKnobDrawing, WrappedArc)
                 .DrawArc({c.start, c.length, colour, 1.0f, 0.4f, true, 1.0f, 0.0f, true, nullptr, false});
         }
         Knob::Keep(image, std::string("wrap_") + (c.wrap ? "on" : "off") + (c.fullCircle ? "_full" : "") +
-                              (c.start < 0.0f ? "_below" : ""));
+                              (c.start < 0.0f ? "_below" : "") + (c.start + c.length <= 0.0f || c.start >= 1.0f ? "_outside" : ""));
         for (const float v : c.drawn)
             EXPECT_EQ(knob.At(image, v, kRingMiddle), colour) << v;
         for (const float v : c.empty)
@@ -1842,5 +1845,69 @@ TEST(SoftKnobDrawing, AutoRotatedTextTurnsByTheValuesAngle)
         const juce::Point<float> expected = upright.transformedBy(juce::AffineTransform::rotation(angle, 50.0f, 50.0f));
         EXPECT_LT(centreOf(value, true).getDistanceFrom(expected), 1.0f)
             << value << ": " << centreOf(value, true).toString() << ", expected " << expected.toString();
+    }
+}
+
+// Sizes given in design units are multiplied by the UI scale: at scale 2 each knob paints as the
+// one at scale 1 with those sizes doubled, and not as the one at scale 1 with the sizes as given.
+TEST(SoftKnobDrawing, TheUiScaleMultipliesTextIconAndShadowSizes)
+{
+    const juce::Colour kInk(0xFFFFFF00u);
+    struct Case
+    {
+        const char* name;
+        std::function<void(Knob&, int k)> set; ///< k: the factor on every size
+    };
+    const auto ringShadow = [](ShadowEffect& shadow, float radius, int offset, bool inner) {
+        shadow.mEnabled = true;
+        shadow.mColour = juce::Colour(0xFF0000FFu);
+        shadow.mRadius = radius;
+        shadow.mOffset = {offset, offset};
+        shadow.mInner = inner;
+    };
+    const Case cases[] = {
+        {"text", [&](Knob& knob, int k) {
+             knob.mSettings.mCenterTextDisplay = true;
+             knob.mSettings.mCenterText = "A";
+             knob.mSettings.mCenterTextColour = kInk;
+             knob.mSettings.mCenterTextSize = 10.0f * static_cast<float>(k);
+         }},
+        {"icon", [&](Knob& knob, int k) {
+             knob.mState.mMainValue = 0.5f;
+             knob.mSettings.mCenterValueColour = kInk;
+             knob.mSettings.mCenterValueDisplayAsIcon = true;
+             knob.mSettings.mCenterValueIconText = "I";
+             knob.mSettings.mCenterValueIconColour = kInk;
+             knob.mSettings.mCenterValueIconSize = 10.0f * static_cast<float>(k);
+         }},
+        {"centre_shadow_offsets", [&](Knob& knob, int k) {
+             knob.mSettings.mCenterShadow = true;
+             knob.mSettings.mShadowOffsetXFactor = knob.mSettings.mShadowOffsetYFactor = 2.0f * static_cast<float>(k);
+         }},
+        {"centre_shadow_size", [&](Knob& knob, int k) {
+             knob.mSettings.mCenterShadow = true;
+             knob.mSettings.mShadowOffsetXFactor = knob.mSettings.mShadowOffsetYFactor = 2.0f * static_cast<float>(k);
+             knob.mSettings.mCenterShadowSize = 3.0f * static_cast<float>(k);
+         }},
+        {"ring_inner_shadow", [&](Knob& knob, int k) {
+             ringShadow(knob.mSettings.mRingInnerShadow, 3.0f * static_cast<float>(k), 2 * k, true);
+         }},
+        // Half a pixel is below one unscaled: only the scaled radius draws the shadow at all.
+        {"ring_drop_shadow_half_pixel", [&](Knob& knob, int k) {
+             ringShadow(knob.mSettings.mRingDropShadow, 0.5f * static_cast<float>(k), k, false);
+         }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const auto paint = [&](float scale, int k, const char* suffix) {
+            Knob knob;
+            knob.mState.mScale = scale;
+            c.set(knob, k);
+            return knob.Paint(std::string("ui_scale_") + c.name + suffix);
+        };
+        const juce::Image scaled = paint(2.0f, 1, "_s2");
+        EXPECT_TRUE(SamePixels(scaled, paint(1.0f, 2, "_s1_doubled")));
+        EXPECT_FALSE(SamePixels(scaled, paint(1.0f, 1, "_s1")));
     }
 }

@@ -4,6 +4,7 @@
 
 #include "jucecorvanelib/src/DeclarativeUI/tests/helpers/ElementTestTools.h"
 #include "jucecorvanelib/src/widgets/sliders/views/SoftKnob.h"
+#include "jucecorvanelib/src/DeclarativeUI/GLRenderState.h"
 
 #include "jucecorvanelib/src/widgets/sliders/tests/helpers/SliderColours.h"
 #include "jucecorvanelib/src/DeclarativeUI/tests/helpers/RecordingParameterController.h"
@@ -22,6 +23,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <memory>
 #include <cmath>
 #include <string>
@@ -648,6 +650,23 @@ TEST_F(SoftKnobView, APaintReadsTheSlidersSettingsAndItsDrawables)
         k.SetForcedHover(true);
         k.DrawComponent(g);
     };
+    const auto disabledHovered = [](SoftKnob& k, juce::Graphics& g) {
+        k.SetForcedHover(true);
+        k.setEnabled(false);
+        k.DrawComponent(g);
+    };
+    // No disable colour: the highlight ring stays off while disabled.
+    const char* const kHoverBorder =
+        R"(border="1" border-thickness="4" border-color="ff00ff00" border-hover-color="ffffff00" disable-color="00000000")";
+    constexpr juce::uint32 kBackgroundImage = 0xFF8040C0u;
+    WritePng(mTree.Path("img/bg.png"), 4, 4, juce::Colour(kBackgroundImage));
+    // The stroked border leaves a trace of the track under it (one step in a channel); the colours
+    // told apart here differ by far more.
+    const auto nearColour = [](juce::Colour a, juce::Colour b) {
+        const auto near = [](juce::uint8 x, juce::uint8 y) { return std::abs(int(x) - int(y)) <= 2; };
+        return near(a.getAlpha(), b.getAlpha()) && near(a.getRed(), b.getRed()) && near(a.getGreen(), b.getGreen()) &&
+               near(a.getBlue(), b.getBlue());
+    };
     const Case cases[] = {
         {"border", R"(border="1" border-thickness="4" border-color="ff00ff00")", kFakeContinuousId, component,
          {{0.7f, 0.98f, kGreen}}},
@@ -669,6 +688,28 @@ TEST_F(SoftKnobView, APaintReadsTheSlidersSettingsAndItsDrawables)
         // Four items: dots at 0, 1/3, 2/3 and 1.
         {"item_dots", R"(ring-discrete="1")", kFakeDiscreteId, component,
          {{1.0f / 3.0f, 0.97f, kTrack.getARGB()}, {2.0f / 3.0f, 0.97f, kTrack.getARGB()}, {0.5f, 0.97f, kEmpty}}},
+        // A disabled parent disables the knob: the highlight ring takes the disable colour.
+        {"disabled_parent", R"(disable-color="ff00ff00")", kFakeContinuousId,
+         [](SoftKnob& k, juce::Graphics& g) {
+             k.getParentComponent()->setEnabled(false);
+             k.DrawComponent(g);
+             k.getParentComponent()->setEnabled(true);
+         },
+         {{0.2f, 0.8f, kGreen}, {0.7f, 0.8f, kGreen}}},
+        // Disabled and hovered, the border takes its hover colour only while reacting when disabled.
+        {"disabled_reacting", std::string(kHoverBorder) + R"( react-to-mouse-when-disabled="1")", kFakeContinuousId,
+         disabledHovered, {{0.7f, 0.98f, kYellow}}},
+        {"disabled_not_reacting", kHoverBorder, kFakeContinuousId, disabledHovered, {{0.7f, 0.98f, kGreen}}},
+        // The value span takes the ring gradient only with the foreground's gradient flag.
+        {"fg_gradient", R"(fg-gradient="1" ring-gradient-color="0,ff0000ff;1,ff0000ff")", kFakeContinuousId, component,
+         {{0.2f, 0.8f, 0xFF0000FFu}}},
+        {"fg_gradient_off", R"(ring-gradient-color="0,ff0000ff;1,ff0000ff")", kFakeContinuousId, component,
+         {{0.2f, 0.8f, kSpan.getARGB()}}},
+        // The stretched background image shows in the gap below the ring (a negative radius points down).
+        {"bg_image", R"(bg-image="img/bg.png")", kFakeContinuousId, component, {{0.5f, -0.9f, kBackgroundImage}}},
+        // While hovered the value span takes the hover drawable's foreground colour.
+        {"hover_foreground", R"(hover-fg-color="ff00ffff")", kFakeContinuousId, hovered,
+         {{0.2f, 0.8f, 0xFF00FFFFu}, {0.7f, 0.8f, kTrack.getARGB()}}},
     };
     for (const Case& c : cases)
     {
@@ -689,7 +730,104 @@ TEST_F(SoftKnobView, APaintReadsTheSlidersSettingsAndItsDrawables)
             if (probe.colour == kEmpty)
                 EXPECT_EQ(pixel.getAlpha(), 0) << probe.value;
             else
-                EXPECT_EQ(pixel.getARGB(), probe.colour) << probe.value << ": " << pixel.toDisplayString(true);
+                EXPECT_TRUE(nearColour(pixel, juce::Colour(probe.colour)))
+                    << probe.value << ": " << pixel.toDisplayString(true);
         }
     }
+}
+
+namespace
+{
+/// Counts the passes a paint reaches through the knob's virtual slots, and draws them as the knob does.
+class SoftKnobPassRecorder : public SoftKnob
+{
+public:
+    using SoftKnob::SoftKnob;
+    void DrawCenterText(juce::Graphics& g) override
+    {
+        ++mCalls["DrawCenterText"];
+        SoftKnob::DrawCenterText(g);
+    }
+    void DrawOutlines(juce::Graphics& g, bool hovered, juce::Colour centreColour) override
+    {
+        ++mCalls["DrawOutlines"];
+        mCentreColours.push_back(centreColour);
+        SoftKnob::DrawOutlines(g, hovered, centreColour);
+    }
+    void DrawCenterShadow(juce::Graphics& g, bool hovered, juce::Colour centreColour) override
+    {
+        ++mCalls["DrawCenterShadow"];
+        mCentreColours.push_back(centreColour);
+        SoftKnob::DrawCenterShadow(g, hovered, centreColour);
+    }
+    void AddRingSegment(juce::Path& path, float x, float y, float width, float height, float fromAngle,
+                        float toAngle, float innerProportion) override
+    {
+        ++mCalls["AddRingSegment"];
+        SoftKnob::AddRingSegment(path, x, y, width, height, fromAngle, toAngle, innerProportion);
+    }
+    void DrawRingBackground(juce::Graphics& g) override
+    {
+        ++mCalls["DrawRingBackground"];
+        SoftKnob::DrawRingBackground(g);
+    }
+    std::map<std::string, int> mCalls;
+    std::vector<juce::Colour> mCentreColours;
+};
+} // namespace
+
+// A knob view built on this one replaces a pass by overriding its slot: a whole paint reaches each.
+TEST_F(SoftKnobView, APaintReachesEachPassThroughItsVirtualSlot)
+{
+    RecordingGenerator generator;
+    SoftKnobPassRecorder knob("knob", ISliderAttribute{}, &generator, {100});
+    knob.setSize(100, 100);
+    knob.GetSettings().mCenterColour = juce::Colour(0xFF00C000u);
+    knob.GetSettings().UpdateCenterColoursSet();
+    // The caps are arcs of flat-ended bands, whatever the drawables' colours.
+    knob.GetSettings().mMaxAngleColour = juce::Colour(0xFFFFFF00u);
+    juce::Image image(juce::Image::ARGB, 100, 100, true, juce::SoftwareImageType());
+    {
+        juce::Graphics g(image);
+        knob.DrawComponent(g);
+    }
+    for (const char* pass : {"DrawCenterText", "DrawOutlines", "DrawCenterShadow", "AddRingSegment", "DrawRingBackground"})
+        EXPECT_GE(knob.mCalls[pass], 1) << pass;
+    for (const juce::Colour colour : knob.mCentreColours)
+        EXPECT_EQ(colour.getARGB(), 0xFF00C000u);
+}
+
+// "center-text-size" is in design units: at UI scale 2 a size of 10 paints as 20 does at scale 1.
+TEST_F(SoftKnobView, TheCentreTextTakesTheUiScaleOfTheRenderState)
+{
+    GLRenderState state;
+    state.mUIScale = 2.0f;
+    const auto paint = [&](const char* size, bool scaled) {
+        EXPECT_TRUE(Build(std::string(R"(center-text-display="1" center-text="A" center-text-color="ffffffff" center-text-size=")") +
+                          size + R"(")"))
+            << mBuilder->GetLastError();
+        mRoot.SetRenderState(scaled ? &state : nullptr);
+        juce::Image image = Snapshot(std::string("ui_scale_text_") + size + (scaled ? "_s2" : "_s1"));
+        mRoot.SetRenderState(nullptr);
+        return image;
+    };
+    const juce::Image scaled = paint("10", true);
+    EXPECT_TRUE(SamePixels(scaled, paint("20", false)));
+    EXPECT_FALSE(SamePixels(scaled, paint("10", false)));
+}
+
+// With the mapping on, the centre shows the slider's text of the parameter (three decimals for the
+// test parameter) rather than the normalised value with one.
+TEST_F(SoftKnobView, CentreValueTextWithTheMappingIsTheParametersText)
+{
+    const auto paint = [&](const std::string& text, const std::string& name) {
+        EXPECT_TRUE(Build(R"(center-text-display="1" center-text-color="ffffffff" center-text-size="20" )" + text))
+            << mBuilder->GetLastError();
+        mBuilder->mTable.SetValue(kFakeContinuousId, 0.62f);
+        return Snapshot(name);
+    };
+    const juce::Image shown = paint(
+        R"(center-text-display-value="1" center-text-value-display-mapping="1" center-text="x")", "value_text_mapped");
+    EXPECT_TRUE(SamePixels(shown, paint(R"(center-text="0.620")", "value_text_fixed_0_620")));
+    EXPECT_FALSE(SamePixels(shown, paint(R"(center-text="0.6")", "value_text_fixed_0_6")));
 }
