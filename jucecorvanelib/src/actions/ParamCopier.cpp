@@ -84,8 +84,9 @@ ParamCopier* ParamCopier::Create(const XmlNode* element, const std::string& titl
         throw CException("[ParamCopier] invalid number of parameters :" + std::to_string(layout.size()),
                          kCreateLocation, __LINE__);
     const auto count = static_cast<std::size_t>(settings.selectorCount);
-    // A block of no parameter would divide the clipboard by zero; a jump below zero overlaps blocks.
-    if (layout[count + 1] < layout[count] || settings.jump < 0)
+    // A block of no parameter would divide the clipboard by zero (or size it below zero). A jump
+    // below zero only makes the blocks overlap.
+    if (layout[count + 1] < layout[count])
         throw CException("[ParamCopier] invalid block: first id " + std::to_string(layout[count]) + ", last id " +
                              std::to_string(layout[count + 1]) + ", jump " + std::to_string(settings.jump),
                          kCreateLocation, __LINE__);

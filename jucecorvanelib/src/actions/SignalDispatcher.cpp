@@ -284,7 +284,7 @@ SignalDispatcher::~SignalDispatcher()
 SignalDispatcher* SignalDispatcher::Create(const XmlNode* node, const std::string& name, SShared& shared)
 {
     const ActionAttributes attributes(node, shared);
-    const std::string transfered = XMLUtils::GetRequiredAttribute(shared, "slot_transfered", node, nullptr, "");
+    const std::string transfered = attributes.Required("slot_transfered", "SignalDispatcher", __LINE__);
     std::string slotName = transfered;
     if (!transfered.empty() && transfered.back() == ')')
         slotName = transfered.substr(0, transfered.find('('));
@@ -339,7 +339,7 @@ void SignalDispatcher::ReadTarget(const XmlNode* child, SShared& shared)
     }
     else
         Fail("The SignalDispatcher target component \"" + target.mTitle + "\" has not been found.", __LINE__);
-    target.mSlot = XMLUtils::GetRequiredAttribute(shared, "slot", child, nullptr, "");
+    target.mSlot = ActionAttributes(child, shared).Required("slot", "SignalDispatcher", __LINE__);
     mTargets.push_back(std::move(target));
 }
 

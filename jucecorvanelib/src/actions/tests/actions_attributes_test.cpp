@@ -7,6 +7,7 @@
 #include "jucecorvanelib/src/Utils/tests/helpers/XmlFixture.h"
 #include "jucecorvanelib/src/actions/ActionAttributes.h"
 
+#include "basictools/math/expression/ArithmeticExpression.h"
 #include "basictools/tests/helpers/CommaLocale.h"
 
 #include <gtest/gtest.h>
@@ -56,6 +57,47 @@ TEST(ByteAttribute, ReadsBoundedValuesAndRefusesTheRest)
         else
             ExpectLocatedText(error, c.expected, "jucecorvanelib/src/Utils/XMLUtils");
     }
+}
+
+// The style element answers for an attribute the element lacks; the element's own text wins;
+// the evaluator's own errors come through as it throws them.
+TEST(ByteAttribute, TheStyleAnswersWhenTheElementIsSilent)
+{
+    ConstantsTable constants;
+    struct Case
+    {
+        const char* element; // the two elements, the first one read
+        const char* style;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"<e/>", R"(<s check_value="9"/>)", "9"},
+        {R"(<e check_value="4"/>)", R"(<s check_value="9"/>)", "4"},
+        {"<e/>", "<s/>", "1"},
+        {"<e/>", R"(<s check_value="120"/>)", "attribute check_value too big: 120 (max 100)"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.element) + c.style);
+        const XmlFixture xml(std::string("<r>") + c.element + c.style + "</r>");
+        std::string result;
+        const std::string error = ErrorOf(
+            [&]
+            {
+                result = std::to_string(
+                    XMLUtils::GetAttributeUInt8("check_value", xml.Child("e"), xml.Child("s"), 1, constants, 100));
+            });
+        if (error == "no error")
+            EXPECT_EQ(result, c.expected);
+        else
+            ExpectLocatedText(error, c.expected, "jucecorvanelib/src/Utils/XMLUtils");
+    }
+
+    const XmlFixture bad(R"(<r><e/><s check_value="NOPE"/></r>)");
+    const std::string evaluator = ErrorOf([&] { ArithmeticExpression::Evaluate("NOPE", constants); });
+    ASSERT_NE(evaluator, "no error");
+    EXPECT_EQ(ErrorOf([&] { XMLUtils::GetAttributeUInt8("check_value", bad.Child("e"), bad.Child("s"), 1, constants, 100); }),
+              evaluator);
 }
 
 TEST(ActionAttributeReader, IntegersAreTruncatedAndAboveTheirMaximumRefused)

@@ -29,7 +29,7 @@ namespace
 constexpr std::int32_t kSwitchId = 110; ///< two items in the test table
 
 /// Recorder "r", then `actions`, with the string constants `constants`; the table gains a two-item
-/// parameter.
+/// parameter and a one-item one after it.
 bool BuildConverters(PagesGui& gui, const std::string& actions,
                      const std::map<std::string, std::string>& constants = {})
 {
@@ -38,6 +38,7 @@ bool BuildConverters(PagesGui& gui, const std::string& actions,
                      {
                          builder.AddActionCreators({{"recorder", &RecorderAction::Create}});
                          builder.mTable.mRows[kSwitchId] = {FakeParameter::Kind::Discrete, "Switch", 2, 1.0f, 0.0f, {}};
+                         builder.mTable.mRows[kSwitchId + 1] = {FakeParameter::Kind::Discrete, "Single", 1, 0.7f, 0.0f, {}};
                          for (const auto& [name, value] : constants)
                              builder.GetShared().mStringConstants[name] = value;
                      });
@@ -203,6 +204,40 @@ TEST(DiscreteConverters, AColourConverterRepaintsAPanelsBackground)
     EXPECT_EQ(centre(), juce::Colour(0xFF00FF00u));
 }
 
+// Any converter makes the output signal of any type on request, and of no other name; the
+// integer table takes new values by index as the text and colour tables do.
+TEST(DiscreteConverters, SignalsOfEveryTypeAndTheChildValueSlotsByType)
+{
+    PagesGui gui;
+    ASSERT_TRUE(BuildConverters(gui, Converter(R"(type="int" dest="r" slot="Int")", Ints({1, 2})))) << gui.Error();
+    auto& converter = gui.Action<DiscreteSignalConverter>("k");
+    for (int type = e_converter_string; type <= e_converter_gradient; ++type)
+        EXPECT_TRUE(converter.CreateSignal(DiscreteSignalConverter::GetSignalName(static_cast<ConverterValueType>(type))))
+            << type;
+    EXPECT_FALSE(converter.CreateSignal("Convert"));
+
+    PagesGui::CallSlot<void(int, int)>(converter, "ChangeChildValue", 9, 1);
+    PagesGui::CallSlot<void(int)>(converter, "Convert", 1);
+    EXPECT_EQ(gui.Action<RecorderAction>("r").Take(), Calls{"Int(9)"});
+
+    struct Case
+    {
+        const char* type;
+        const char* child;
+        bool hasSlot;
+    };
+    for (const Case& c : {Case{"string", R"(string="a")", true}, Case{"color", R"(color="#FF0000")", true},
+                          Case{"int", R"(int="1")", true}, Case{"double", R"(double="1")", false},
+                          Case{"int_int", R"(int1="1" int2="2")", false}})
+    {
+        PagesGui typed;
+        ASSERT_TRUE(BuildConverters(typed, Converter(std::string(R"(type=")") + c.type + "\"", std::string("<child ") + c.child + "/>")))
+            << c.type << ": " << typed.Error();
+        SignalSlotEntry entry;
+        EXPECT_EQ(typed.Action<DiscreteSignalConverter>("k").GetSlot("ChangeChildValue", entry), c.hasSlot) << c.type;
+    }
+}
+
 TEST(DiscreteConverters, RefusedDocumentsStopTheBuildWithTheirText)
 {
     struct Case
@@ -218,6 +253,12 @@ TEST(DiscreteConverters, RefusedDocumentsStopTheBuildWithTheirText)
          "[discrete_param_converter] Unknown type Int"},
         {"an ignored child with a value", Converter(R"(type="int")", R"(<child ignore="1" int="3"/>)"),
          "[discrete_signal_converter] ignored child can't have a value.k"},
+        {"an ignored child with a text", Converter(R"(type="string")", R"(<child ignore="1" string="a"/>)"),
+         "[discrete_signal_converter] ignored child can't have a value.k"},
+        {"an ignored child with a colour", Converter(R"(type="color")", R"(<child ignore="1" color="#FF0000"/>)"),
+         "[discrete_signal_converter] ignored child can't have a value.k"},
+        {"a constant converter without its constant", Converter(R"(type="int")", Ints({1}), "discrete_constant_converter"),
+         "Attribute (constant) required not defined"},
         {"a child without its value", Converter(R"(type="int_int")", R"(<child int1="3"/>)"),
          "Attribute (int2) required not defined"},
         {"an integer too big", Converter(R"(type="int")", R"(<child int="3000000000"/>)"), "too big"},
@@ -302,6 +343,21 @@ TEST(DiscreteParamConverters, TheParametersItemIsConvertedOnEveryChangeAndAfterL
     PagesGui::CallSlot<void(int)>(converter, "SetParamValue", 2);
     EXPECT_EQ(gui.Builder().mTable.Find(kSwitchId)->mValue, 0.0f) << "no third item";
     EXPECT_TRUE(r.Take().empty());
+}
+
+// An integer converter without children emits the item index; a one-item parameter is set to 0.
+TEST(DiscreteParamConverters, AnIntegerConverterWithoutChildrenEmitsTheItem)
+{
+    PagesGui gui;
+    ASSERT_TRUE(BuildConverters(gui, Converter(R"(type="int" param="110" dest="r" slot="Int")", "", "discrete_param_converter") +
+                                         R"(<discrete_param_converter title="one" type="int" param="111"/>)"))
+        << gui.Error();
+    EXPECT_EQ(gui.Action<RecorderAction>("r").Take(), Calls{"Int(1)"});
+    gui.Builder().mTable.SetValue(kSwitchId, 0.0f);
+    EXPECT_EQ(gui.Action<RecorderAction>("r").Take(), Calls{"Int(0)"});
+
+    PagesGui::CallSlot<void(int)>(gui.Action<DiscreteParamConverter>("one"), "SetParamValue", 0);
+    EXPECT_EQ(gui.Builder().mTable.Find(111)->mValue, 0.0f);
 }
 
 TEST(DiscreteParamConverters, WithoutSignalOnChangeOnlyTheSlotEmits)

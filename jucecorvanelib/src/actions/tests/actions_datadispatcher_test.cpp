@@ -12,6 +12,7 @@
 
 #include <cstring>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -62,6 +63,7 @@ public:
     const Bytes& Data(std::int32_t id) { return mTable.Find(id)->mData; }
 
     std::map<std::int32_t, int> mValueWrites;
+    std::map<std::int32_t, float> mWritten; ///< the last value written through a controller, by id
 
 private:
     struct Counting : FakeParameterController
@@ -73,6 +75,7 @@ private:
         void SetValue(float value, bool notify) override
         {
             ++mFixture.mValueWrites[GetParamId()];
+            mFixture.mWritten[GetParamId()] = value;
             FakeParameterController::SetValue(value, notify);
         }
         DispatchFixture& mFixture;
@@ -120,6 +123,70 @@ TEST(DataDispatcherSimple, ItemsAreForwardedWithTheOffset)
     EXPECT_EQ(f.mValueWrites[132], writes) << "already at item 3";
 }
 
+// The item form's condition compares the destination's item; its target item is not clamped.
+TEST(DataDispatcherSimple, TheItemFormIsGatedByTheItemAndNotClamped)
+{
+    DispatchFixture gated;
+    gated.Make(R"(<data_dispatcher title="d" param="Mode" forward_to="Five" if_dest_equals="2"/>)");
+    gated.mTable.SetValue(kFakeDiscreteId, 0.25f); // item 1 of 4
+    EXPECT_EQ(gated.mValueWrites[132], 0) << "the destination is at item 0";
+    gated.mTable.SetValue(132, 0.5f); // item 2 of 5
+    gated.mTable.SetValue(kFakeDiscreteId, 0.0f);
+    EXPECT_EQ(gated.mValueWrites[132], 1);
+    EXPECT_EQ(gated.mWritten[132], 0.0f);
+
+    struct Case
+    {
+        const char* offset;
+        float sourceValue; // of the four-item source
+        float written;
+    };
+    for (const Case& c : {Case{"3", 0.5f, 1.25f}, Case{"-3", 0.25f, -0.5f}})
+    {
+        DispatchFixture f;
+        f.Make(std::string(R"(<data_dispatcher title="d" param="Mode" forward_to="Five" dest_offset=")") + c.offset +
+               R"("/>)");
+        f.mTable.SetValue(kFakeDiscreteId, c.sourceValue);
+        EXPECT_EQ(f.mWritten[132], c.written) << c.offset;
+    }
+}
+
+// Which writes ask for the follow-up: only the scaled byte of a one-byte block.
+TEST(DataDispatcherBlocks, OnlyByteBlocksAskForTheFollowUp)
+{
+    struct Case
+    {
+        const char* blocks;
+        bool data;   ///< the flag of a data write (else of a value write) is checked
+        bool notify;
+    };
+    const Case cases[] = {
+        {R"(<data_block forward_to="Byte" block_size="1"/><data_block skip="15"/>)", false, true},
+        {R"(<data_block forward_to="Float"/><data_block skip="12"/>)", false, false},
+        {R"(<data_block forward_to="Blob" block_size="8"/><data_block skip="8"/>)", true, false},
+    };
+    for (const Case& c : cases)
+    {
+        DispatchFixture f;
+        f.Make(std::string(R"(<data_dispatcher title="d" param="Table">)") + c.blocks + "</data_dispatcher>");
+        f.mTable.SetData(140, Bytes(16, 5));
+        EXPECT_EQ(c.data ? f.mTable.mLastDataNotify : f.mTable.mLastValueNotify, std::optional<bool>(c.notify))
+            << c.blocks;
+    }
+
+    DispatchFixture simple;
+    simple.Make(R"(<data_dispatcher title="d" param="Src" forward_to="Dst"/>)");
+    simple.mTable.SetValue(130, 0.3f);
+    EXPECT_EQ(simple.mTable.mLastValueNotify, std::optional<bool>(false)) << "the simple form";
+
+    DispatchFixture rebuild;
+    rebuild.Make(R"(<data_dispatcher title="d" param="Table" build_data_when_children_changed="1">)"
+                 R"(<data_block forward_to="Float"/></data_dispatcher>)");
+    rebuild.mTable.mLastDataNotify.reset();
+    rebuild.mTable.SetValue(142, 0.5f);
+    EXPECT_EQ(rebuild.mTable.mLastDataNotify, std::optional<bool>(false)) << "the rebuilt source";
+}
+
 TEST(DataDispatcherBlocks, BlocksAreCutFromTheSourceBytes)
 {
     const std::string blocks = R"(<data_block forward_to="Byte" block_size="1"/><data_block forward_to="Float"/>)"
@@ -144,7 +211,8 @@ TEST(DataDispatcherBlocks, BlocksAreCutFromTheSourceBytes)
     short14.mTable.SetData(140, Bytes(source.begin(), source.begin() + 14));
     EXPECT_EQ(short14.Value(142), 0.625f) << "the blocks before the missing one are applied";
     EXPECT_EQ(short14.Data(143), Bytes(8, 0));
-    EXPECT_TRUE(log.Contains("Data Dispatcher : there is more target blocks than available data !"));
+    EXPECT_TRUE(log.HasLocatedMessage("parameters", CLog::kError, "ForwardBlocks",
+                                      "Data Dispatcher : there is more target blocks than available data !"));
 }
 
 TEST(DataDispatcherBlocks, TheCheckFlagDecidesWhetherEqualFloatsAreWritten)

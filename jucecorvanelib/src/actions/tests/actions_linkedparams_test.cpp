@@ -181,6 +181,45 @@ TEST_F(LinkedDispatcherTest, ANameThatNamesNoParameterIsSkipped)
     }
 }
 
+// A second link of a linked follower keeps its difference; a link made before any master is
+// taken from reference -1.
+TEST_F(LinkedDispatcherTest, ALinkKeepsItsFirstDifferenceAndEarlyLinksStartFromMinusOne)
+{
+    LinkedComponentParamDispatcher& d = Make(R"(update-mode="signal" keep_diff="1")");
+    mGui.Set("Osc1_Level", 0.5f);
+    mGui.Set("Osc2_Level", 0.2f);
+    mGui.Set("Osc3_Level", 0.25f);
+    Status(d, 2, 1);
+    EXPECT_NEAR(d.GetLinks().at(mGui.Id("Osc3_Level")), -1.25f, 1e-6f);
+    Status(d, 0, 3);
+    Status(d, 1, 1);
+    MoveMaster(d, "Osc1_Level", 0.7f); // signal mode: Osc2 is not written
+    EXPECT_FLOAT_EQ(Value("Osc2_Level"), 0.2f);
+    Status(d, 1, 1);
+    EXPECT_NEAR(d.GetLinks().at(mGui.Id("Osc2_Level")), 0.3f, 1e-6f) << "a new link would store 0.5";
+}
+
+// The mode attributes select for a text that converts to the integer 1 only.
+TEST_F(LinkedDispatcherTest, ModeAttributesSelectOnlyForTheIntegerOne)
+{
+    struct Case
+    {
+        const char* attributes;
+        float follower; ///< Osc2 after the master moves 0.5 -> 0.7, Osc2 from 0.2
+    };
+    for (const Case& c : {Case{R"(absolute_link="1")", 0.7f}, Case{R"(absolute_link="true")", 0.4f},
+                          Case{R"(absolute_link="01")", 0.7f}, Case{R"(absolute_link="2")", 0.4f}})
+    {
+        LinkedComponentParamDispatcher& d = Make(c.attributes);
+        mGui.Set("Osc1_Level", 0.5f);
+        mGui.Set("Osc2_Level", 0.2f);
+        Status(d, 0, 3);
+        Status(d, 1, 1);
+        MoveMaster(d, "Osc1_Level", 0.7f);
+        EXPECT_NEAR(Value("Osc2_Level"), c.follower, 1e-6f) << c.attributes;
+    }
+}
+
 // ---- linked views ------------------------------------------------------------------------------
 
 class UndoOrderPresets : public IPresetManager
@@ -682,6 +721,21 @@ TEST_F(ExclusiveTest, NonExclusiveItemsShortBoxesOtherWidgetsAndDeletedBoxes)
     static_cast<SmartComponent*>(removed.getParentComponent())->DeleteChild(&removed);
     mGui.SetItem("Src3", 4);
     EXPECT_EQ(Disabled("C1"), "00001000") << "the others still follow";
+}
+
+// The list's pieces as indices; a trailing comma adds no item 0.
+TEST_F(ExclusiveTest, NonExclusiveListsKeepTheirWrittenIndicesOnly)
+{
+    struct Case
+    {
+        const char* list;
+        std::set<int> items;
+    };
+    for (const Case& c : {Case{"3,7,", {3, 7}}, Case{"3,,7", {0, 3, 7}}, Case{"", {}}})
+    {
+        ASSERT_TRUE(Build(std::string(R"(non-excl-values=")") + c.list + "\"")) << mGui.Error();
+        EXPECT_EQ(mGui.Action<ExclusiveComboboxValue>("ex").GetNonExclusiveItems(), c.items) << c.list;
+    }
 }
 
 TEST_F(ExclusiveTest, ABoxNameMayBeAConstant)

@@ -222,6 +222,90 @@ TEST_F(BlockSelectorTest, RefusedDocumentsNameTheirFault)
     EXPECT_FALSE(mGui.Builder().GetShared().mStringConstants.contains("BLOCK_IDX"));
 }
 
+// The children of an "include-children" target, depth first; an excluded child goes with its
+// whole subtree, the exclude lists may repeat and name constants.
+TEST_F(BlockSelectorTest, IncludedChildrenAreWalkedDepthFirstWithoutExcludedSubtrees)
+{
+    const std::string box = R"(<smartcomponent title="Box" x="0" y="0" w="100" h="100">)" + Widget("A", "Env1_Attack") +
+                            R"(<smartcomponent title="Inner" x="0" y="0" w="50" h="50">)" + Widget("B", "Env1_Sustain") +
+                            R"(</smartcomponent><smartcomponent title="Skip" x="0" y="0" w="50" h="50">)" +
+                            Widget("C", "Other") + "</smartcomponent>" + Widget("D", "Env1_Decay") +
+                            Widget("E", "Other") + "</smartcomponent>";
+    ASSERT_TRUE(mGui.Build(box,
+                           R"(<param_block_selector title="sel" param="EnvSel" block-start-param="Env${BLOCK_IDX}_Attack">)"
+                           R"(<smartcomponent title="Box" include-children="1" exclude="${SKIPPED}" exclude="Nope"/>)"
+                           "</param_block_selector>",
+                           [](test::NamedParamsBuilder& builder)
+                           {
+                               builder.GetShared().mStringConstants["SKIPPED"] = "Skip,${LAST}";
+                               builder.GetShared().mStringConstants["LAST"] = "E";
+                           }))
+        << mGui.Error();
+    Strings names;
+    for (const ParamBlockSelector::Target& target : mGui.Action<ParamBlockSelector>("sel").GetTargets())
+        names.push_back(target.component != nullptr ? target.component->getName().toStdString() : "?");
+    EXPECT_EQ(names, (Strings{"A", "B", "D"}));
+    mGui.SetItem("EnvSel", 1);
+    EXPECT_EQ(Bound("A"), mGui.Id("Env2_Attack"));
+    EXPECT_EQ(Bound("B"), mGui.Id("Env2_Sustain"));
+    EXPECT_EQ(Bound("D"), mGui.Id("Env2_Decay"));
+}
+
+// Families from several attributes and from "block" children (whose pattern is never split), and
+// the refusals that name every family or the block size.
+TEST_F(BlockSelectorTest, FamiliesComeFromEveryAttributeAndBlockChild)
+{
+    ASSERT_TRUE(Build(R"(block-start-param="Env${BLOCK_IDX}_Attack" block-start-param="Osc${BLOCK_IDX}_Start")"))
+        << mGui.Error();
+    const std::vector<BlockFamily>& families = mGui.Action<ParamBlockSelector>("sel").GetFamilies();
+    ASSERT_EQ(families.size(), 2u);
+    EXPECT_EQ(families[0].start, 100);
+    EXPECT_EQ(families[1].start, 10);
+    EXPECT_EQ(families[1].size, 15);
+
+    const std::string selector = "actions/ParamBlockSelector";
+    EXPECT_FALSE(Build("", R"(<block block-start-param="Env${BLOCK_IDX}_Attack,Osc${BLOCK_IDX}_Start"/>)"));
+    ExpectLocatedText(mGui.Error(), "sel: block-start-param attribute must contain the BLOCK_IDX macro ONLY ONCE.",
+                      selector);
+
+    EXPECT_FALSE(Build(R"(block-start-param="Env${BLOCK_IDX}_Attack,Osc${BLOCK_IDX}_Start")",
+                       R"(<smartcomponent title="Out"/>)"));
+    ExpectLocatedText(mGui.Error(),
+                      "ParamBlockSelector 'sel': Bad parameter in target \"Out\":\n  Got param Other (id 130).\n  But "
+                      "expected a param between Env1_Attack (id 100) and Env2_Attack (id 103).\n  or between "
+                      "Osc1_Start (id 10) and Osc2_Start (id 25).\n  You might want to add \"Out\" to the exclude "
+                      "list, or check the block-start-param attributes.\n",
+                      selector);
+
+    // Four items of 600000000 ids each pass the int range.
+    EXPECT_FALSE(mGui.Build("", R"(<param_block_selector title="sel" param="EnvSel" block-start-param="Huge${BLOCK_IDX}_A"/>)",
+                            [](test::NamedParamsBuilder& builder)
+                            {
+                                builder.mTable.mRows[1000] = {FakeParameter::Kind::Continuous, "Huge1_A", 0, 0.0f, 0.0f, {}};
+                                builder.mTable.mRows[600000999] = {FakeParameter::Kind::Continuous, "Huge1_Z", 0, 0.0f,
+                                                                   0.0f, {}};
+                                builder.mTable.mRows[600001000] = {FakeParameter::Kind::Continuous, "Huge2_A", 0, 0.0f,
+                                                                   0.0f, {}};
+                            }));
+    ExpectLocatedText(mGui.Error(),
+                      "sel: Block size is way too big, there must be a problem in the parameters you gave.", selector);
+}
+
+// A target bound in two families moves each parameter by its own family's size; every target is
+// shown from its new parameters.
+TEST_F(BlockSelectorTest, EachParameterMovesByItsFamilysStride)
+{
+    ASSERT_TRUE(mGui.Build(Widget("Decay", "Env1_Decay"),
+                           R"(<data_dispatcher title="dd" param="Env1_Decay" forward_to="Osc1_P3"/>)"
+                           R"(<param_block_selector title="sel" param="EnvSel" block-start-param="Env${BLOCK_IDX}_Attack")"
+                           R"( block-start-param="Osc${BLOCK_IDX}_Start"><action title="dd"/><smartcomponent title="Decay"/>)"
+                           "</param_block_selector>"))
+        << mGui.Error();
+    mGui.SetItem("EnvSel", 2);
+    EXPECT_EQ(Ids(mGui.Action<IViewControlled>("dd")), (std::vector<std::int32_t>{mGui.Id("Env3_Decay"), mGui.Id("Osc3_P3")}));
+    EXPECT_EQ(mGui.Component<FixtureWidget>("Decay").GetValue(), 60) << "shown from Env3_Decay";
+}
+
 TEST_F(BlockSelectorTest, AnEnvelopeEditorAmongTheTargetsIsToldOfEverySwitch)
 {
     // A two-point editor whose first x is the block's attack; its other parameters stay put.

@@ -2,6 +2,7 @@
 // a paste lands, the data mode's size limit and the refused indices.
 
 #include "jucecorvanelib/src/actions/ParamCopier.h"
+#include "jucecorvanelib/src/DeclarativeUI/tests/helpers/ElementTestTools.h"
 #include "jucecorvanelib/src/actions/tests/helpers/ActionsFakes.h"
 #include "jucecorvanelib/src/actions/tests/helpers/UndoFakes.h"
 
@@ -40,9 +41,10 @@ protected:
 
     static std::int32_t Id(int block, int k) { return kFirstBlock + block * 5 + k; }
 
-    ParamCopier& Make(const std::string& attributes, int selectors = 4, int last = kFirstBlock + 1)
+    ParamCopier& Make(const std::string& attributes, int selectors = 4, int last = kFirstBlock + 1,
+                      const std::string& jump = "3")
     {
-        std::string xml = "<param_copier title=\"copier\" selectors_count=\"4\" jump=\"3\" " + attributes + ">";
+        std::string xml = "<param_copier title=\"copier\" selectors_count=\"4\" jump=\"" + jump + "\" " + attributes + ">";
         for (int i = 0; i < selectors; ++i)
             xml += "<multiple_params param=\"Sel" + std::to_string(i) + "\"/>";
         xml += "<multiple_params param=\"" + std::to_string(kFirstBlock) + "\"/><multiple_params param=\"" +
@@ -205,6 +207,103 @@ TEST_F(CopierTest, DataModeCopiesUpToItsEntrySize)
         mFixture.mShared.mActions.clear();
         mFixture.mOwned.clear();
     }
+}
+
+// A jump down to minus the block size makes the blocks overlap (-B puts them all on block 0); it
+// is no error.
+TEST_F(CopierTest, NegativeJumpsOverlapTheBlocks)
+{
+    for (const std::int32_t id : {102, 103, 104})
+        mFixture.mTable.mRows[id] = {FakeParameter::Kind::Continuous, "X" + std::to_string(id), 0, 0.0f, 0.0f, {}};
+    struct Case
+    {
+        const char* jump;
+        std::vector<std::int32_t> blocks;
+    };
+    for (const Case& c : {Case{"-1", {100, 101, 101, 102, 102, 103, 103, 104}},
+                          Case{"-2", {100, 101, 100, 101, 100, 101, 100, 101}}})
+    {
+        ParamCopier* copier = nullptr;
+        EXPECT_EQ(ErrorOf([&] { copier = &Make("", 4, kFirstBlock + 1, c.jump); }), "no error") << c.jump;
+        ASSERT_NE(copier, nullptr);
+        std::vector<std::int32_t> ids;
+        for (const auto& entry : copier->GetEntries())
+            ids.push_back(entry.mParamId);
+        EXPECT_EQ(std::vector<std::int32_t>(ids.begin() + 4, ids.end() - 1), c.blocks) << c.jump;
+        mFixture.mShared.mActions.clear();
+        mFixture.mOwned.clear();
+    }
+}
+
+// With "not-empty" the paste position's item 0 is block 0: item 2 pastes at block 2 and numbers
+// the step 3.
+TEST_F(CopierTest, NotEmptyPastesAtTheItemItself)
+{
+    UndoPresetManager presets;
+    mFixture.mGenerator.mPresets = &presets;
+    ParamCopier& copier = Make(R"(not-empty="1" transaction_name="Paste @")");
+    copier.CopyAtIndex(0, false);
+    mSignals.values.clear();
+    SelectPosition(2);
+    copier.PasteFirst();
+    EXPECT_EQ(presets.mUndo.mTransaction, "Paste 3");
+    EXPECT_EQ(mSignals.values, (std::vector<std::string>{"2", "PasteSignalVoid"}));
+    EXPECT_FLOAT_EQ(Value(Id(2, 1)), Value(Id(0, 1)));
+    copier.PasteLast();
+    mFixture.mGenerator.mPresets = nullptr;
+}
+
+// Which slots store defaults: the "AsReset" ones always, "Copy" and "CopyAtIndex" with "reset".
+TEST_F(CopierTest, CopySlotsStoreDefaultsByTheirNameOrTheResetFlag)
+{
+    struct Case
+    {
+        const char* attributes;
+        const char* slot;
+        bool defaults;
+    };
+    const Case cases[] = {
+        {"", "Copy", false},           {"", "CopyAsReset", true},       {"", "CopyAtIndex", false},
+        {"", "CopyAtIndexAsReset", true}, {R"(reset="1")", "Copy", true}, {R"(reset="1")", "CopyAtIndex", true},
+        {R"(reset="true")", "Copy", false},
+    };
+    for (const Case& c : cases)
+    {
+        ParamCopier& copier = Make(c.attributes);
+        Set(kFirstSelector + 1, 1.0f);
+        const std::string slot = c.slot;
+        if (slot.find("AtIndex") != std::string::npos)
+            EXPECT_TRUE(CallSlot<void(int)>(copier, slot, 1)) << slot;
+        else
+            EXPECT_TRUE(CallSlot<void()>(copier, slot)) << slot;
+        copier.PasteAtIndex(3);
+        EXPECT_FLOAT_EQ(Value(Id(3, 0)), c.defaults ? 0.5f : 0.2f) << c.attributes << " " << c.slot;
+        mFixture.mShared.mActions.clear();
+        mFixture.mOwned.clear();
+        for (int k = 0; k < 2; ++k)
+            Set(Id(3, k), 0.0f);
+    }
+}
+
+// A parameter of the other kind stops its block's copy without a signal; "Copy" goes on with the
+// next selected block, after what the stopped one wrote.
+TEST_F(CopierTest, ACopyStopsAtAParameterOfTheOtherKind)
+{
+    mFixture.mTable.mRows[Id(0, 1)] = {FakeParameter::Kind::Data, "D", 0, 0.0f, 0.0f, {1, 2}};
+    ParamCopier& values = Make("");
+    Set(kFirstSelector + 0, 1.0f);
+    Set(kFirstSelector + 2, 1.0f);
+    values.Copy(false);
+    EXPECT_EQ(mSignals.values, (std::vector<std::string>{"2", "CopySignalVoid"}));
+    EXPECT_EQ(values.GetFill(), 3);
+    mFixture.mShared.mActions.clear();
+    mFixture.mOwned.clear();
+
+    mSignals.values.clear();
+    ParamCopier& data = Make(R"(is_data="1")");
+    data.CopyAtIndex(0, false);
+    EXPECT_TRUE(mSignals.values.empty());
+    EXPECT_EQ(data.GetFill(), 0) << "the number in front of the data stops the copy at once";
 }
 
 } // namespace

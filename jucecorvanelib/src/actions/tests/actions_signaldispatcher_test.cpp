@@ -5,10 +5,13 @@
 #include "jucecorvanelib/src/actions/tests/helpers/PagesGui.h"
 #include "jucecorvanelib/src/actions/tests/helpers/RecorderAction.h"
 
+#include "basictools/tests/helpers/CExceptionCheck.h"
 #include "basictools/tests/helpers/LogCapture.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -307,6 +310,200 @@ TEST(SignalDispatcherKinds, DisabledDispatchersRememberWhatReemitSendsLater)
     PagesGui::CallSlot<void(const std::string&, int)>(drop.Action<SignalDispatcher>("d"), "DropStringInt",
                                                       std::string("x"), 3);
     EXPECT_EQ(drop.Action<RecorderAction>("c").Take(), Calls{"Void()"});
+}
+
+// The element's own required attributes are reported at the action, not at the XML reader.
+TEST(SignalDispatcherBuild, MissingRequiredAttributesAreLocatedAtTheAction)
+{
+    PagesGui noKind;
+    EXPECT_FALSE(BuildDispatcher(noKind, "", Target("a", "Void")));
+    ExpectLocatedText(noKind.Error(), "Attribute (slot_transfered) required not defined", "actions/SignalDispatcher");
+
+    PagesGui noSlot;
+    EXPECT_FALSE(BuildDispatcher(noSlot, R"(slot_transfered="SignalAllVoid")", R"(<target title="a"/>)"));
+    ExpectLocatedText(noSlot.Error(), "Attribute (slot) required not defined", "actions/SignalDispatcher");
+}
+
+// Each kind built with targets of its output signature, called once (and re-emitted where it
+// remembers), and what the recorders a and b received, in order.
+TEST(SignalDispatcherKinds, EachKindEmitsItsSignatureToItsTargets)
+{
+    using Dispatch = std::function<void(SignalDispatcher&)>;
+    using S = const std::string&;
+    const std::string x = "x";
+    struct Case
+    {
+        const char* attributes;
+        std::string targets;
+        Dispatch call;
+        Calls expected; ///< "a:" or "b:" and the call
+        bool reemits;   ///< has a "Reemit" slot
+    };
+    const auto two = [](const char* slot) { return Target("a", slot) + Target("b", slot); };
+    const Case cases[] = {
+        {R"(slot_transfered="TransfertVoidToChildren")", two("Void"),
+         [](SignalDispatcher& d) { PagesGui::CallSlot<void(int)>(d, "TransfertVoidToChildren", 1); }, {"b:Void()"},
+         false},
+        {R"(slot_transfered="TransfertStringToChildren")", two("Text"),
+         [&](SignalDispatcher& d) { PagesGui::CallSlot<void(S, int)>(d, "TransfertStringToChildren", x, 1); },
+         {"b:Text(x)"}, false},
+        {R"(slot_transfered="Double_AddIdx" nb-generated-slots="2")", Target("a", "DoubleInt"),
+         [](SignalDispatcher& d) { PagesGui::CallSlot<void(double)>(d, "Double_AddIdx_1", 2.5); },
+         {"a:DoubleInt(2.5,1)"}, false},
+        {R"(slot_transfered="SignalAllVoid")", two("Void"),
+         [](SignalDispatcher& d) { PagesGui::CallSlot<void()>(d, "SignalAllVoid"); }, {"a:Void()", "b:Void()"},
+         false},
+        {R"(slot_transfered="SignalAllString")", two("Text"),
+         [&](SignalDispatcher& d) { PagesGui::CallSlot<void(S)>(d, "SignalAllString", x); },
+         {"a:Text(x)", "b:Text(x)"}, true},
+        {R"(slot_transfered="SignalAllStringInt")", two("TextInt"),
+         [&](SignalDispatcher& d) { PagesGui::CallSlot<void(S, int)>(d, "SignalAllStringInt", x, 3); },
+         {"a:TextInt(x,3)", "b:TextInt(x,3)"}, true},
+        {R"(slot_transfered="SignalAllDoubleDouble")", two("DoubleDouble"),
+         [](SignalDispatcher& d) { PagesGui::CallSlot<void(double, double)>(d, "SignalAllDoubleDouble", 0.5, 1.5); },
+         {"a:DoubleDouble(0.5,1.5)", "b:DoubleDouble(0.5,1.5)"}, true},
+        {R"(slot_transfered="SignalAllDouble")", two("Double"),
+         [](SignalDispatcher& d) { PagesGui::CallSlot<void(double)>(d, "SignalAllDouble", 0.25); },
+         {"a:Double(0.25)", "b:Double(0.25)"}, true},
+        {R"(slot_transfered="And" nb-generated-slots="2")", two("Int"),
+         [](SignalDispatcher& d)
+         {
+             PagesGui::CallSlot<void(int)>(d, "And_0", 1);
+             PagesGui::CallSlot<void(int)>(d, "And_1", 1);
+             PagesGui::CallSlot<void(int)>(d, "AndNot_1", 1);
+         },
+         {"a:Int(0)", "b:Int(0)", "a:Int(1)", "b:Int(1)", "a:Int(0)", "b:Int(0)"}, false},
+        {R"(slot_transfered="OrVoid" nb-generated-slots="2")", two("Void"),
+         [](SignalDispatcher& d)
+         {
+             PagesGui::CallSlot<void(int)>(d, "Or_0", 0);
+             PagesGui::CallSlot<void(int)>(d, "Or_1", 1);
+             PagesGui::CallSlot<void(int)>(d, "Or_1", 2);
+             PagesGui::CallSlot<void(int)>(d, "OrNot_1", 1);
+             PagesGui::CallSlot<void(int)>(d, "Or_0", 1);
+         },
+         {"a:Void()", "b:Void()", "a:Void()", "b:Void()"}, false},
+        {R"(slot_transfered="ReindexString" arguments="4,_")", Target("a", "TextInt"),
+         [&](SignalDispatcher& d)
+         {
+             PagesGui::CallSlot<void(S, int)>(d, "ReindexString", x, 0);
+             PagesGui::CallSlot<void(S, int)>(d, "ReindexString", x, 1);
+         },
+         {"a:TextInt(x,4)"}, false},
+        {R"(slot_transfered="DropInt")", Target("a", "Void"),
+         [](SignalDispatcher& d) { PagesGui::CallSlot<void(int)>(d, "DropInt", 5); }, {"a:Void()"}, false},
+        {R"(slot_transfered="DropIntInt")", Target("a", "Void"),
+         [](SignalDispatcher& d) { PagesGui::CallSlot<void(int, int)>(d, "DropIntInt", 5, 6); }, {"a:Void()"}, false},
+        {R"(slot_transfered="DropString")", Target("a", "Void"),
+         [&](SignalDispatcher& d) { PagesGui::CallSlot<void(S)>(d, "DropString", x); }, {"a:Void()"}, false},
+    };
+    for (const Case& c : cases)
+    {
+        PagesGui gui;
+        ASSERT_TRUE(BuildDispatcher(gui, c.attributes, c.targets)) << c.attributes << ": " << gui.Error();
+        auto& dispatcher = gui.Action<SignalDispatcher>("d");
+        auto& a = gui.Action<RecorderAction>("a");
+        auto& b = gui.Action<RecorderAction>("b");
+        Calls received;
+        const auto collect = [&]()
+        {
+            // Interleaved per call: a's and b's records of one emission follow each other.
+            const Calls fromA = a.Take();
+            const Calls fromB = b.Take();
+            for (size_t i = 0; i < std::max(fromA.size(), fromB.size()); ++i)
+            {
+                if (i < fromA.size())
+                    received.push_back("a:" + fromA[i]);
+                if (i < fromB.size())
+                    received.push_back("b:" + fromB[i]);
+            }
+        };
+        c.call(dispatcher);
+        collect();
+        EXPECT_EQ(received, c.expected) << c.attributes;
+        EXPECT_EQ(HasSlot(dispatcher, "Reemit"), c.reemits) << c.attributes;
+        if (c.reemits)
+        {
+            received.clear();
+            PagesGui::CallSlot<void()>(dispatcher, "Reemit");
+            collect();
+            EXPECT_EQ(received, c.expected) << c.attributes << ": Reemit sends the last values again";
+        }
+    }
+}
+
+// The element rules of the kinds above: their target count, table and count attributes.
+TEST(SignalDispatcherBuild, EachKindRefusesWhatItsRowForbids)
+{
+    struct Case
+    {
+        const char* kind;
+        const char* attributes;
+        std::string targets;
+        const char* error; ///< after "The SignalDispatcher d " or "SignalDispatcher d: "
+    };
+    const std::string two = Target("a", "Void") + Target("b", "Void");
+    const Case cases[] = {
+        {"TransfertVoidToChildren", R"(arguments="1")", "", R"("arguments" are useless)"},
+        {"TransfertStringToChildren", R"(arguments="1")", "", R"("arguments" are useless)"},
+        {"Double_AddIdx", "", Target("a", "DoubleInt") + Target("b", "DoubleInt"), "cannot have more than one child"},
+        {"Double_AddIdx", R"(arguments="1")", "", R"("arguments" are useless)"},
+        {"SignalAllVoid", R"(arguments="1")", two, R"("arguments" are useless)"},
+        {"SignalAllString", R"(arguments="1")", "", R"("arguments" are useless)"},
+        {"SignalAllStringInt", R"(arguments="1")", "", R"("arguments" are useless)"},
+        {"SignalAllDoubleDouble", R"(arguments="1")", "", R"("arguments" are useless)"},
+        {"SignalAllDouble", R"(arguments="1")", "", R"("arguments" are useless)"},
+        {"And", "", Target("a", "Int"), "requires a 'nb-generated-slots' attribute"},
+        {"And", R"(nb-generated-slots="1")", "", "must have at least one child"},
+        {"OrVoid", "", Target("a", "Void"), "requires a 'nb-generated-slots' attribute"},
+        {"OrVoid", R"(nb-generated-slots="1")", "", "must have at least one child"},
+        {"ReindexString", "", Target("a", "TextInt"), R"(must have an "arguments" attribute)"},
+        {"ReindexString", R"(arguments="1")", Target("a", "TextInt") + Target("b", "TextInt"),
+         "cannot have more than one child"},
+        {"DropInt", "", two, "must have exactly one child"},
+        {"DropInt", "", "", "must have exactly one child"},
+        {"DropIntInt", R"(nb-generated-slots="1")", Target("a", "Void"), "doesn't use 'nb-generated-slots'"},
+        {"DropString", "", two, "must have exactly one child"},
+        {"DropString", R"(nb-generated-slots="1")", Target("a", "Void"), "doesn't use 'nb-generated-slots'"},
+        {"DropString", R"(arguments="1")", Target("a", "Void"), R"("arguments" are useless)"},
+    };
+    for (const Case& c : cases)
+    {
+        PagesGui gui;
+        const std::string attributes = R"(slot_transfered=")" + std::string(c.kind) + R"(" )" + c.attributes;
+        EXPECT_FALSE(BuildDispatcher(gui, attributes, c.targets)) << attributes;
+        EXPECT_NE(gui.Error().find(c.error), std::string::npos) << attributes << ": " << gui.Error();
+    }
+}
+
+TEST(SignalDispatcherKinds, ReindexWithoutTargetLogsOnlyNumberedEntries)
+{
+    LogCapture log({"gui"});
+    PagesGui gui;
+    ASSERT_TRUE(BuildDispatcher(gui, R"(slot_transfered="ReindexVoid" arguments="3,_")", "")) << gui.Error();
+    PagesGui::CallSlot<void(int)>(gui.Action<SignalDispatcher>("d"), "ReindexVoid", 1);
+    EXPECT_FALSE(log.Contains("out of range")) << "\"_\" is skipped silently";
+    PagesGui::CallSlot<void(int)>(gui.Action<SignalDispatcher>("d"), "ReindexVoid", 0);
+    EXPECT_TRUE(log.HasMessage("gui", CLog::kError, "Index 0 out of range for SignalDispatcher d in Reindex mode."));
+}
+
+// An output computed while disabled is not sent, but it is the last one: the same result after
+// enabling is no change.
+TEST(SignalDispatcherKinds, AnOutputComputedWhileDisabledCountsAsSignalled)
+{
+    PagesGui gui;
+    ASSERT_TRUE(BuildDispatcher(gui, R"(slot_transfered="Or" nb-generated-slots="1")", Target("a", "Int")))
+        << gui.Error();
+    auto& dispatcher = gui.Action<SignalDispatcher>("d");
+    auto& a = gui.Action<RecorderAction>("a");
+    PagesGui::CallSlot<void(int)>(dispatcher, "Enable", 0);
+    PagesGui::CallSlot<void(int)>(dispatcher, "Or_0", 1);
+    EXPECT_TRUE(a.Take().empty());
+    PagesGui::CallSlot<void(int)>(dispatcher, "Enable", 1);
+    PagesGui::CallSlot<void(int)>(dispatcher, "Or_0", 1);
+    EXPECT_TRUE(a.Take().empty());
+    PagesGui::CallSlot<void(int)>(dispatcher, "Or_0", 0);
+    EXPECT_EQ(a.Take(), Calls{"Int(0)"});
 }
 
 } // namespace
