@@ -300,14 +300,14 @@ bool PlaylistFile::UpdateDatabase()
     Database& database = mModel.GetDatabase();
     ScopedTransaction transaction(database);
     mModel.ClearPlaylistPresets(mKey);
-    bool ok = !mKey.empty();
+    bool ok = true; // no entry at all is a batch that succeeded
     for (const JsonData::Song& song : data.songs)
     {
         const std::string songKey = mModel.GetSongKey(mKey, song.name);
         for (const JsonData::PlaylistPreset& entry : song.presets)
         {
             const auto found = keys.find(entry.path);
-            if (!ok || songKey.empty() || found == keys.end())
+            if (mKey.empty() || songKey.empty() || found == keys.end())
             {
                 ok = false;
                 break;

@@ -136,23 +136,36 @@ bool PlaylistLegacyImporter::UnzipAndRenameProject(const std::string& name, cons
     }
     try
     {
+        // Listed first, renamed afterwards: renaming while the folder is being listed may skip or
+        // repeat entries.
+        std::vector<fs::path> concerts;
         for (const fs::directory_entry& entry : fs::directory_iterator(destination))
         {
             const std::string extension = entry.path().extension().string();
-            if ((extension != kArchiveExtension && extension != kOldConcertExtension) ||
-                entry.path().filename() == name + kArchiveExtension)
-                continue;
+            if ((extension == kArchiveExtension || extension == kOldConcertExtension) &&
+                entry.path().filename() != name)
+                concerts.push_back(entry.path());
+        }
+        std::sort(concerts.begin(), concerts.end());
+        for (const fs::path& entry : concerts)
+        {
             const fs::path target = fs::path(destination) / (name + kArchiveExtension);
             CLOG(kCategory, CLog::kNotice, " [ImportLegacySNV::UnzipAndRenameProject] Renaming ",
-                 G(entry.path()), " To ", Q(target));
+                 G(entry), " To ", Q(target));
+            if (entry == target)
+                continue; // already named so
             std::error_code code;
-            fs::rename(entry.path(), target, code);
+            // A folder cannot be renamed onto a non-empty one: the target it replaces goes first.
+            if (fs::is_directory(fs::symlink_status(target, code)))
+                fs::remove_all(target, code);
+            code.clear();
+            fs::rename(entry, target, code);
             if (code)
             {
                 CLOG(kCategory, CLog::kNotice,
                      " [ImportLegacySNV::UnzipAndRenameProject] Cannot rename imported project "
                      "folder from ",
-                     G(entry.path()), " to ", G(target), code.message());
+                     G(entry), " to ", G(target), code.message());
                 return false;
             }
         }

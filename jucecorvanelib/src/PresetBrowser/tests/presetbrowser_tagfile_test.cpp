@@ -155,6 +155,33 @@ TEST_F(TagFileTest, PresetsAreAddedOnceMovedAndCheckedAgainstTheFiles)
     EXPECT_EQ(forgotten, (std::vector<std::string>{model.GetPresetKeyIdFromPath(two)}));
 }
 
+TEST_F(TagFileTest, ATagWhosePresetsWereAllRemovedLosesItsRows)
+{
+    TagFile file("Green", model);
+    file.AddPreset(AddPreset("One"));
+    ASSERT_TRUE(file.Save(true));
+    ASSERT_EQ(Links(), 1);
+    file.data.presets.clear();
+    EXPECT_TRUE(file.UpdateDatabase());
+    EXPECT_EQ(Links(), 0) << "deleted and committed";
+}
+
+TEST_F(TagFileTest, AFileThatCannotBeWrittenIsLoggedWithItsPath)
+{
+    const std::string blocked = tree.Touch("plain", "x") + "/sub/Green.json";
+    const std::string folder = tree.MakeDir("folder");
+    TagFile file("Green", model);
+    LogCapture logs({"preset"});
+    EXPECT_FALSE(TagFile::SerializeJsonFile(blocked, file.data));
+    EXPECT_TRUE(logs.Contains("[INVALID JSON] The json data is not valid " + blocked + " "))
+        << ::testing::PrintToString(logs.Lines());
+    EXPECT_FALSE(TagFile::SerializeJsonFile(folder, file.data));
+    EXPECT_TRUE(logs.HasMessage("preset", CLog::kError,
+                                "[INVALID JSON] The json data is not valid " + folder + " the file could not be written"))
+        << ::testing::PrintToString(logs.Lines());
+    EXPECT_TRUE(fs::is_directory(folder));
+}
+
 TEST_F(TagFileTest, AnEntryLeadingOutsideTheDatabaseFolderIsDroppedAndNothingIsTouched)
 {
     const std::string outside = tree.Touch("../outside-" + fs::path(tree.Root()).filename().string(), "keep");

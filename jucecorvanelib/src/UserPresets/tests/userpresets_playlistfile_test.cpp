@@ -145,6 +145,79 @@ TEST_F(PlaylistFileTest, AKnownCopyInTheHostsFormatIsConvertedWhereItLies)
     EXPECT_EQ(file->data.songs[0].presets.size(), 1u);
     EXPECT_EQ(packOfCopy(), "User");
     EXPECT_TRUE(log.Contains("[Playlist] Convert preset Multi from a (by mistake) Sonarium preset to a "));
+    EXPECT_TRUE(log.HasMessage("playlists", CLog::kWarning,
+                               "[Playlist] Convert preset Multi from a (by mistake) Sonarium preset to a Tessaro3 preset."))
+        << ::testing::PrintToString(log.Lines());
+}
+
+TEST_F(PlaylistFileTest, AConvertedCopyGetsAUserIdentityAndThePlaylistsFormat)
+{
+    struct Case
+    {
+        const char* label;
+        bool hostPlaylist;
+        bool factory;
+        std::int32_t expectedInstrument;
+    };
+    auto product = Open("Live");
+    PlaylistFile host("Host", GetInstrumentName(kHostMultiInstrumentId, true), *controller, true, false);
+    const fs::path source = fs::path(root) / "source";
+    const fs::path destination = fs::path(root) / "copies" / "u1" / "Pad";
+    for (const Case& c : {Case{"factory", false, true, kProductInstrumentId},
+                          Case{"user favourite", false, false, kProductInstrumentId},
+                          Case{"single into a host playlist", true, false, kHostMultiInstrumentId}})
+    {
+        SCOPED_TRACE(c.label);
+        PresetData preset(PresetDataId("Bank", "Pad", "Lead", "Designer"));
+        preset.id.instrumentId = kProductInstrumentId;
+        preset.id.isFactory = c.factory;
+        preset.id.isFavorite = true;
+        ASSERT_TRUE(PresetData::WritePresetFile(source, preset));
+        PresetData record;
+        ASSERT_TRUE((c.hostPlaylist ? host : *product).ConvertPresetToPlaylistPreset(record, source.string(),
+                                                                                      destination.string()));
+        PresetDataId id;
+        ASSERT_TRUE(PresetData::ReadPresetId(destination, id, 0));
+        EXPECT_EQ(id.originalFactory, c.factory);
+        EXPECT_EQ(id.originalPackName, c.factory ? "Bank" : "");
+        EXPECT_EQ(id.originalPresetName, c.factory ? "Pad" : "");
+        EXPECT_EQ(id.playlistPreset, 1);
+        EXPECT_FALSE(id.isFactory);
+        EXPECT_FALSE(id.isFavorite);
+        EXPECT_EQ(id.pack, "User");
+        EXPECT_EQ(id.instrumentId, c.expectedInstrument);
+    }
+
+    // A source that does not read, and a destination under a plain file.
+    std::ofstream(fs::path(root) / "plain") << "x";
+    const std::string missing = (fs::path(root) / "missing").string();
+    const std::string blocked = (fs::path(root) / "plain" / "u2" / "Pad").string();
+    LogCapture log({"internal"});
+    PresetData record;
+    EXPECT_FALSE(product->ConvertPresetToPlaylistPreset(record, missing, destination.string()));
+    EXPECT_TRUE(log.HasMessage("internal", CLog::kError, "Preset " + missing + " could not be read"))
+        << ::testing::PrintToString(log.Lines());
+    EXPECT_FALSE(product->ConvertPresetToPlaylistPreset(record, source.string(), blocked));
+    EXPECT_TRUE(log.HasMessage("internal", CLog::kError, "Preset " + blocked + " could not be written"))
+        << ::testing::PrintToString(log.Lines());
+}
+
+TEST_F(PlaylistFileTest, SetIndexMovesTheRowAndFindPresetByUuidGivesTheFirstEntry)
+{
+    auto file = Open("Live");
+    file->AddSong("A", -1);
+    file->AddSong("B", -1);
+    file->InsertPreset(Preset("Pad"), file->data.songs[0], -1);
+    file->InsertPreset(Preset("Lead"), file->data.songs[1], -1);
+    file->SetIndex(5);
+    EXPECT_EQ(file->data.idx, 5);
+    EXPECT_EQ(Testing::Single(Db(), SqlFragment("SELECT idx FROM Playlists_V2 WHERE name = 'Live'")), "5");
+
+    const std::string lead = file->data.songs[1].presets[0].uuid;
+    EXPECT_EQ(file->FindPresetByUuid(lead), &file->data.songs[1].presets[0]);
+    file->data.songs[0].presets.push_back(file->data.songs[1].presets[0]);
+    EXPECT_EQ(file->FindPresetByUuid(lead), &file->data.songs[0].presets[1]) << "the first over all songs";
+    EXPECT_EQ(file->FindPresetByUuid("none"), nullptr);
 }
 
 TEST(PlaylistFileVersions, OnlyAHostPlaylistGivesAFactoryPresetWithoutVersionsTheProductsVersion)
@@ -278,6 +351,23 @@ TEST_F(PlaylistFileTest, AFailedRowBatchLeavesTheFileAsItWas)
     EXPECT_FALSE(file->Save(true));
     EXPECT_EQ(Read("Live"), before);
     EXPECT_EQ(Rows("SELECT COUNT(*) FROM Playlist_Presets"), 0);
+}
+
+TEST_F(PlaylistFileTest, APlaylistWithoutARowSavesOnlyWhileItHasNoEntries)
+{
+    // No playlist row can be made, so the playlist's key stays empty.
+    ASSERT_EQ(Db().execute("CREATE TRIGGER no_playlist BEFORE INSERT ON Playlists_V2 BEGIN SELECT RAISE(ABORT, 'x'); END"), 0);
+    auto file = Open("Live");
+    ASSERT_TRUE(file->GetKey().empty());
+    EXPECT_TRUE(file->UpdateDatabase()) << "no songs";
+    ASSERT_NE(file->AddSong("A", -1), nullptr);
+    EXPECT_TRUE(file->Save(true)) << "a song without entries";
+    const std::string before = Read("Live");
+    EXPECT_NE(before, "");
+    file->InsertPreset(Preset("Pad"), file->data.songs[0], -1);
+    ASSERT_EQ(file->data.songs[0].presets.size(), 1u);
+    EXPECT_FALSE(file->Save(true)) << "an entry";
+    EXPECT_EQ(Read("Live"), before);
 }
 
 TEST_F(PlaylistFileTest, ABrokenFileIsLoggedStartsEmptyAndIsNeverWrittenOver)

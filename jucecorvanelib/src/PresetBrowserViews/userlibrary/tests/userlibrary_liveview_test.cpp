@@ -112,6 +112,37 @@ TEST_F(LiveViewTest, ShowsOneItemPerSongAndThePresetsOfTheDisplayedSong)
     Paint(Panel(), "stage_songs");
 }
 
+TEST_F(LiveViewTest, ItemsAreStyledFromTheirHeightAndAnEmptyPlaylistCollapsesThePanel)
+{
+    Slot("next-song");
+    Slot("next-song");
+    Pump();
+    ASSERT_EQ(List().GetItemCount(), 2u);
+    std::vector<Button*> items;
+    for (std::size_t k = 0; k < Panel().GetSongItemCount(); ++k)
+        items.push_back(Panel().GetSongItem(k));
+    for (std::size_t k = 0; k < List().GetItemCount(); ++k)
+        items.push_back(List().GetItem(k));
+    for (Button* item : items)
+    {
+        SCOPED_TRACE(item->GetText());
+        EXPECT_FLOAT_EQ(item->Text().GetFontObject().getHeight(), 20 * 0.44f);
+        EXPECT_EQ(item->Text().GetJustification(), juce::Justification::centredLeft);
+        EXPECT_EQ(item->HoverDrawable().Text().GetJustification(), juce::Justification::centredLeft);
+        EXPECT_EQ(item->Border().GetThickness(), 0.0f);
+        EXPECT_FALSE(item->GetBorderFlag());
+    }
+
+    std::string name = "Empty", error;
+    ASSERT_TRUE(playlists->CreatePlaylist(name, error, false, {})) << error;
+    ASSERT_TRUE(Panel().isVisible());
+    playlists->SetCurrentPlaylist("Empty");
+    Pump();
+    EXPECT_EQ(Panel().GetSongItemCount(), 0u);
+    EXPECT_FALSE(Panel().isVisible());
+    EXPECT_EQ(Panel().getHeight(), 1);
+}
+
 TEST_F(LiveViewTest, WithoutASongTheSongAndPresetHeaderIsTheBareSeparator)
 {
     std::string name = "Empty", error;

@@ -124,6 +124,27 @@ TEST_F(PlaylistRealDrag, SixPixelsStartNothingSevenADragOfTheRow)
     EXPECT_FALSE(View().GetDraggingLine().isVisible());
 }
 
+TEST_F(PlaylistRealDrag, RowsDroppedAfterThePlaylistChangedArePastedIntoTheNewOne)
+{
+    const std::vector<std::string> live = Rows();
+    const juce::Point<float> from = RowPoint(3);
+    Send(from);
+    Send(from, true);
+    Send(from + juce::Point<float>(0, 8), true);
+    ASSERT_TRUE(mView.isDragAndDropActive());
+    ASSERT_TRUE(playlists->SetCurrentPlaylist("Studio"));
+    PumpMessages(20);
+    // The lower half of "Intro" in the other playlist.
+    Send(RowPoint(0, 15.0f), true);
+    Send(RowPoint(0, 15.0f), true);
+    Send(RowPoint(0, 15.0f));
+    EXPECT_TRUE(PumpUntil([this] { return !mView.isDragAndDropActive(); }));
+    PumpMessages(20);
+    EXPECT_EQ(Rows(), (std::vector<std::string>{"[Intro]", "Alpha", "[Middle]", "[End]"}));
+    ASSERT_TRUE(playlists->SetCurrentPlaylist("Live"));
+    EXPECT_EQ(Rows(), live) << "the source playlist keeps its row";
+}
+
 TEST_F(PlaylistRealDrag, CtrlJoinsTheRowAndTheUpperHalfDropsAfterTheRowAbove)
 {
     Send(RowPoint(3));

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 namespace Corvane::JuceCorvaneLib::test
@@ -107,6 +108,19 @@ TEST_F(PlaylistDropTest, PresetsFromElsewhereLightTheirSongAndLandAfterTheRow)
     EXPECT_EQ(Rows().size(), 8u);
 }
 
+TEST_F(PlaylistDropTest, PresetsFromElsewhereSnapToASongBoundaryWhileSongsAreSelected)
+{
+    FakePresetSource source;
+    source.paths = {paths[3]};
+    Click(2);
+    ASSERT_EQ(View().GetSelectionKind(), PlaylistComponent::kSongs);
+    // The lower half of "Alpha": after the last row of the song, before "Encore".
+    View().itemDragMove(Drag(source, {10, 75}));
+    View().itemDropped(Drag(source, {10, 75}));
+    EXPECT_EQ(Rows(), (std::vector<std::string>{"[Intro]", "[Middle]", "[End]", "Alpha", "Beta", "Delta", "[Encore]",
+                                                "Gamma"}));
+}
+
 TEST_F(PlaylistDropTest, OnlyItsOwnDragsAndPresetSourcesOtherThanPlaylistViewsAreTaken)
 {
     PlaylistComponent other("Other View", playlists);
@@ -152,6 +166,19 @@ TEST_F(PlaylistDropTest, TheDragImageOfManyRowsPaintsTwentyFive)
     EXPECT_EQ(top, 24 * 20) << "the dragged row stays in the picture, under the pointer";
     EXPECT_EQ(View().MakeDragImage(3, top).getHeight(), 25 * 20);
     EXPECT_EQ(top, 0);
+}
+
+TEST_F(PlaylistDropTest, TheDragImageIsPaintedAtSevenTenthsOpacity)
+{
+    Click(3);
+    int top = -1;
+    const juce::Image image = View().MakeDragImage(3, top);
+    int most = 0;
+    for (int x = 0; x < image.getWidth(); ++x)
+        for (int y = 0; y < image.getHeight(); ++y)
+            most = std::max(most, static_cast<int>(image.getPixelAt(x, y).getAlpha()));
+    // The selected row's background is opaque.
+    EXPECT_NEAR(most, 0.7 * 255, 1.5);
 }
 
 } // namespace

@@ -5,8 +5,10 @@
 #include "jucecorvanelib/src/PresetBrowserViews/userlibrary/tests/helpers/UserLibraryGui.h"
 
 #include "jucecorvanelib/src/PresetBrowserViews/userlibrary/PlaylistComponent.h"
+#include "jucecorvanelib/src/PresetBrowserViews/PresetsResultList.h"
 #include "jucecorvanelib/src/widgets/lists/ZoomableComponent.h"
 
+#include <boost/signals2.hpp>
 #include <gtest/gtest.h>
 
 namespace Corvane::JuceCorvaneLib::test
@@ -107,6 +109,58 @@ TEST_F(PlaylistViewTest, ShowsOneRowPerEntryWithTheLabelsAndPaintsThePresetRows)
     playlists->ReloadCurrentPlaylist();
     EXPECT_EQ(View().GetItemCount(), 0u);
     EXPECT_EQ(View().getHeight(), 10);
+}
+
+TEST_F(PlaylistViewTest, SongRowsTakeALargerFontAndTheHeightFollowsTheMinimumHeightComponent)
+{
+    const float text = View().Text().GetFontObject().getHeight();
+    for (int row = 0; row < 7; ++row)
+    {
+        SCOPED_TRACE(row);
+        const bool song = dynamic_cast<SongDetailComponent*>(&Row(row)) != nullptr;
+        EXPECT_FLOAT_EQ(Row(row).Text().GetFontObject().getHeight(), song ? 1.3f * View().Text().GetFontSize() : text);
+    }
+
+    // Rows shorter than the named component: the view takes its height; taller ones win.
+    struct Case
+    {
+        int minimum;
+        int height;
+    };
+    for (const Case& c : {Case{200, 200}, Case{100, 140}})
+    {
+        SCOPED_TRACE(c.minimum);
+        ASSERT_EQ(BuildPage("", "<label title=\"Filler\" x=\"0\" y=\"0\" w=\"10\" h=\"" + std::to_string(c.minimum) +
+                                    "\"/><zoomablecomponent title=\"Playlist View Zoomable\" x=\"0\" y=\"20\" w=\"400\""
+                                    " h=\"60\" attached_comp=\"Playlist View\" zooming=\"0\"><playlistcomponent"
+                                    " title=\"Playlist View\" x=\"0\" y=\"0\" w=\"400\" h=\"20\"" + std::string(kListStyle) +
+                                    " minimum-height-component=\"Filler\"/></zoomablecomponent>"),
+                  "");
+        Pump();
+        ASSERT_EQ(View().GetItemCount(), 7u);
+        EXPECT_EQ(View().getHeight(), c.height);
+    }
+}
+
+TEST_F(PlaylistViewTest, ShowEntryDoesNothingWhileADropIsHandled)
+{
+    CorvaneViewport& viewport = Find<ZoomableComponent>(std::string(kView) + " Zoomable").GetViewport();
+    DeclarativeUI::SignalSlotEntry entry;
+    ASSERT_TRUE(View().GetSignal("ItemDropped", entry));
+    auto* dropped = boost::any_cast<boost::signals2::signal<void()>*>(entry.value);
+    int during = -1;
+    const boost::signals2::scoped_connection connection = dropped->connect([&] {
+        View().ShowEntry(6);
+        during = viewport.getViewPositionY();
+    });
+    FakePresetSource source;
+    source.paths = {paths[3]};
+    viewport.setViewPosition(0, 0);
+    View().itemDropped(Drag(source, {500, 30}, PresetsResultList::kDragDescription));
+    EXPECT_EQ(during, 0);
+    viewport.setViewPosition(0, 0);
+    View().ShowEntry(6);
+    EXPECT_GT(viewport.getViewPositionY(), 0) << "after the drop";
 }
 
 // A preset row in three columns from its text area's x: the number in a column as wide as
