@@ -10,7 +10,6 @@
 #include "basictools/common/StringUtils.h"
 #include "basictools/log/CLog.h"
 #include "basictools/math/expression/ArithmeticExpression.h"
-#include "jucecorvanelib/src/Utils/Utf8ToJuce.h"
 
 #include <algorithm>
 #include <climits>
@@ -23,23 +22,6 @@ using DeclarativeUI::SmartComponent;
 namespace
 {
 constexpr const char* kAttributesWhere = "Corvane::JuceCorvaneLib::SourceEditorAttributes::SourceEditorAttributes";
-
-/// The items of a comma-separated list attribute, constants substituted and blanks trimmed.
-std::vector<std::string> ListAttribute(const char* name, const XmlNode* element, const XmlNode* style,
-                                       const DeclarativeUI::SShared& shared)
-{
-    std::vector<std::string> items;
-    const XmlAttribute* attribute = FindAttribute(name, element, style);
-    if (attribute == nullptr)
-        return items;
-    for (std::string& item : SplitString(shared.ExpandConstants(AttributeText(attribute)), ","))
-    {
-        const juce::String trimmed = Utf8ToJuce(item).trim();
-        if (trimmed.isNotEmpty())
-            items.push_back(trimmed.toStdString());
-    }
-    return items;
-}
 
 std::uint8_t SmallIndex(const std::string& text, const DeclarativeUI::SShared& shared)
 {
@@ -70,26 +52,25 @@ SourceEditorAttributes::SourceEditorAttributes(const XmlNode* element, Declarati
 
     XMLUtils::CheckRequiredAttribute(FindAttribute("src-colors", element, style), kAttributesWhere, __LINE__,
                                      "src-colors", "");
-    for (const std::string& item : ListAttribute("src-colors", element, style, shared))
-        mSrcColours.push_back(ParseColour(shared, item));
+    mSrcColours = shared.GetColourListAttribute("src-colors", element, style, ",");
     if (mSrcColours.size() != nbSrc)
         throw CException("[SourceEditorBase] must define a color for each source through the attribute src-colors",
                          kAttributesWhere, __LINE__);
 
-    mSrcTooltips = ListAttribute("src-tooltips", element, style, shared);
+    mSrcTooltips = shared.GetStringListAttribute("src-tooltips", element, style, ",");
     if (!mSrcTooltips.empty() && mSrcTooltips.size() != nbSrc)
         throw CException("[SourceEditorBase] if defined, src-tooltips must declare a tooltip text for each source",
                          kAttributesWhere, __LINE__);
 
     if (FindAttribute("src-displayed", element, style) != nullptr)
-        for (const std::string& item : ListAttribute("src-displayed", element, style, shared))
+        for (const std::string& item : shared.GetStringListAttribute("src-displayed", element, style, ","))
             mSrcDisplayed.push_back(SmallIndex(item, shared));
     else
         for (std::uint32_t i = 0; i < nbSrc && i < 256; ++i)
             mSrcDisplayed.push_back(static_cast<std::uint8_t>(i));
 
     mSrcBipolar.assign(nbSrc, false);
-    for (const std::string& item : ListAttribute("src-bipolar", element, style, shared))
+    for (const std::string& item : shared.GetStringListAttribute("src-bipolar", element, style, ","))
     {
         const std::uint8_t index = SmallIndex(item, shared);
         if (index >= nbSrc)

@@ -234,6 +234,29 @@ TEST_F(ModulationDrags, LeavingOntoTheEditorKeepsItOpenWithDropZones)
     EXPECT_FALSE(editor.isVisible());
 }
 
+TEST_F(ModulationDrags, DraggingBackOntoTheDestinationLaysTheEditorOutAgain)
+{
+    Assign(1, 0, 0);
+    auto& dest = Widget<ModulationDragDestComponent>("Dest0");
+    auto& editor = Widget<SourceEditorWithSlots>("SE");
+    ModulationDragSource& source = Src(1);
+    StartDragging(source);
+    dest.itemDragEnter(From(source));
+    DragOver(source, editor);
+    dest.itemDragExit(From(source));
+    ASSERT_TRUE(editor.mDropOnEditor);
+    ASSERT_TRUE(editor.isVisible());
+
+    // Src1 sits at (70, 10), Dest0 at (100, 200): the middle of the destination.
+    source.mouseDrag(MouseOn(source, {60, 220}, {5, 5}));
+    ASSERT_TRUE(source.IsDraggedOver(dest));
+    editor.itemDragExit(From(source));
+    EXPECT_TRUE(editor.isVisible()) << "the drag went back to the destination";
+    EXPECT_FALSE(editor.mDropOnEditor);
+    // The full layout again: one knob wide.
+    EXPECT_EQ(editor.getWidth(), 50);
+}
+
 // Leaving the destination for the editor removes the preview from the middle slot: the editor
 // keeps its size and its knobs their places, the removed one's place stays empty and the last
 // assignment's knob takes the place the third knob had. Checked on the drawn editor: knobs

@@ -11,6 +11,7 @@
 #include "jucecorvanelib/src/DeclarativeUI/tests/helpers/SyntheticMouse.h"
 #include "jucecorvanelib/src/Utils/tests/helpers/XmlFixture.h"
 
+#include "basictools/log/CLog.h"
 #include "basictools/tests/helpers/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -154,6 +155,91 @@ TEST_F(ModulationEditors, EditorOpensAndClosesOnTheHoverDelays)
     EXPECT_FALSE(editor.isVisible());
 }
 
+// Reaches the group exit of an editor the way the hover group delivers it.
+struct GroupExitOf : IModulationEditor
+{
+    static void Deliver(IModulationEditor& editor, const juce::MouseEvent& event)
+    {
+        (editor.*(&GroupExitOf::MouseExitedGroup))(event);
+    }
+};
+
+TEST_F(ModulationEditors, OpenDelayNeedsThePointerAndGroupExitsAreReadInTheParent)
+{
+    ChoiceItems(3, 3, 4);
+    ASSERT_EQ(Build(SlotsSourceEditor({})), "");
+    Assign(1, 0, 0, 0.7f);
+    SourceEditorWithSlots& editor = SourceEditor();
+    FakeOwner owner(1, {100, 100, 40, 40});
+
+    // The open delay elapses with the pointer neither over the owner nor over the editor.
+    owner.mMouseOver = false;
+    editor.SetOwner(owner);
+    mClock.Advance(50);
+    editor.timerCallback(IModulationEditor::kOpenTimer);
+    EXPECT_FALSE(editor.isVisible());
+
+    // The group's exit point is on screen: the root sits away from the screen origin, so only
+    // the point turned into the parent's coordinates lies on the owner.
+    juce::Component* parent = editor.getParentComponent();
+    ASSERT_NE(parent, nullptr);
+    editor.getTopLevelComponent()->setTopLeftPosition(300, 200);
+    const auto exitAt = [&](juce::Point<int> inParent)
+    {
+        const juce::Point<int> local = editor.getLocalPoint(parent, inParent);
+        editor.EditorEntered();
+        GroupExitOf::Deliver(editor, MouseOn(editor, local.toFloat(), local.toFloat(), {}));
+        return editor.IsDelayPending(IModulationEditor::kCloseTimer);
+    };
+    EXPECT_FALSE(exitAt({110, 110})) << "left onto the owner";
+    EXPECT_TRUE(exitAt({10, 10})) << "left elsewhere";
+    editor.getTopLevelComponent()->setTopLeftPosition(0, 0);
+}
+
+TEST_F(ModulationEditors, SpacingBetweenKnobsAndTheTooltipSlot)
+{
+    ChoiceItems(3, 3, 4);
+    ASSERT_EQ(Build(SlotsSourceEditor({.attributes = "src-tooltips=\"LFO,Env,Rnd,Seq\" space-between-knobs=\"4\""})),
+              "");
+    SourceEditorWithSlots& editor = SourceEditor();
+    FakeOwner owner(1, {300, 100, 40, 40});
+    editor.LinkOwner(owner);
+    Assign(1, 0, 0, 0.7f);
+    Assign(1, 1, 1, 0.7f);
+    Assign(1, 2, 2, 0.7f);
+    EXPECT_TRUE(CallSlot<void(const std::string&, int)>(editor, "SetSrcTooltip", std::string("Noise"), 1));
+    EXPECT_TRUE(CallSlot<void(const std::string&, int)>(editor, "SetSrcTooltip", std::string("Lost"), 4));
+    editor.ShowForOwner();
+    // Three columns of 40 with four gaps of 4 and margins of 5: 146 wide, 58 high.
+    EXPECT_EQ(Bounds(editor), juce::Rectangle<int>(247, 139, 146, 58));
+    const std::vector<juce::Point<int>> places = {{9, 9}, {53, 9}, {97, 9}};
+    for (std::size_t i = 0; i < places.size(); ++i)
+        EXPECT_EQ(editor.GetAmountKnobs()[i]->getPosition(), places[i]) << i;
+    EXPECT_EQ(editor.GetAmountKnobs()[0]->mTooltipTemplate, "LFO: @");
+    EXPECT_EQ(editor.GetAmountKnobs()[1]->mTooltipTemplate, "Noise: @");
+}
+
+TEST_F(ModulationEditors, SourceListsAreSplitAtCommasOnly)
+{
+    ChoiceItems(3, 3, 4);
+    ASSERT_EQ(Build(SlotsSourceEditor({.attributes = "src-tooltips=\"LFO, Env,Rnd,Seq\""})), "");
+    SourceEditorWithSlots& editor = SourceEditor();
+    FakeOwner owner(1, {300, 100, 40, 40});
+    editor.LinkOwner(owner);
+    Assign(1, 0, 1, 0.7f);
+    editor.ShowForOwner();
+    EXPECT_EQ(editor.GetAmountKnobs()[0]->mTooltipTemplate, " Env: @") << "the item keeps its blank";
+
+    // Without "src-tooltips" a knob keeps the tooltip text it has.
+    ASSERT_EQ(Build(SlotsSourceEditor({})), "");
+    SourceEditorWithSlots& plain = SourceEditor();
+    plain.GetAmountKnobs()[0]->mTooltipTemplate = "own";
+    plain.LinkOwner(owner);
+    plain.ShowForOwner();
+    ASSERT_TRUE(plain.GetAmountKnobs()[0]->isVisible());
+    EXPECT_EQ(plain.GetAmountKnobs()[0]->mTooltipTemplate, "own");
+}
+
 TEST_F(ModulationEditors, EditorDimensionsAndConstructionTexts)
 {
     // Without "src-limit" the editor has as many positions as sources.
@@ -167,16 +253,17 @@ TEST_F(ModulationEditors, EditorDimensionsAndConstructionTexts)
     }
     struct Case
     {
-        std::string from, to, error;
+        std::string from, to, error, where = "";
     };
+    const std::string attributes = "Corvane::JuceCorvaneLib::SourceEditorAttributes::SourceEditorAttributes:";
     const std::vector<Case> cases = {
         {"nb-src=\"4\"", "", "Attribute (nb-src) required not defined"},
         {"nb-dest=\"3\"", "", "Attribute (nb-dest) required not defined"},
         {ColoursFor(4), ColoursFor(3),
-         "[SourceEditorBase] must define a color for each source through the attribute src-colors"},
+         "[SourceEditorBase] must define a color for each source through the attribute src-colors", attributes},
         {"knob-size", "src-tooltips=\"a,b\" knob-size",
-         "[SourceEditorBase] if defined, src-tooltips must declare a tooltip text for each source"},
-        {"knob-size", "src-bipolar=\"1,4\" knob-size", "[SourceEditorBase] source index 4 out of range"},
+         "[SourceEditorBase] if defined, src-tooltips must declare a tooltip text for each source", attributes},
+        {"knob-size", "src-bipolar=\"1,4\" knob-size", "[SourceEditorBase] source index 4 out of range", attributes},
         {"knob-size", "max-knob-per-row=\"256\" knob-size", "attribute max-knob-per-row too big: 256 (max 255)"},
     };
     for (const Case& c : cases)
@@ -185,7 +272,7 @@ TEST_F(ModulationEditors, EditorDimensionsAndConstructionTexts)
         xml.replace(xml.find(c.from), c.from.size(), c.to);
         // The whole text, between the builder's own frame and the location: no context prefix.
         const std::string error = Build(xml);
-        EXPECT_NE(error.find("gui.xml : " + c.error + "("), std::string::npos) << c.error << "\n" << error;
+        EXPECT_NE(error.find("gui.xml : " + c.error + "(" + c.where), std::string::npos) << c.error << "\n" << error;
     }
 }
 
@@ -381,6 +468,38 @@ TEST_F(ModulationEditors, DestinationGroupsTakeRangesIdsAndParents)
                                                     "GrouptIsEdited(1,7)", "AmountIsHovered(0,1)"}));
 }
 
+TEST_F(ModulationEditors, PointerOverARowsAmountMarksItsDestinationAndGroups)
+{
+    const std::string content = "<content><dest-group name=\"Low\" dests=\"0\"/>"
+                                "<dest-group name=\"Mid\" dests=\"1\"/><dest-group name=\"Both\" dests=\"0, 1\"/>"
+                                "</content>";
+    ChoiceItems(3, 3, 4);
+    ASSERT_EQ(Build(SlotsDestinationEditor(1, "dest-names=\"A,B,C\"", content)), "");
+    auto& editor = Widget<DestinationEditorWithSlots>("DE");
+    Assign(1, 0, 2, 0.7f);
+    FakeOwner owner(2, {100, 100, 40, 40});
+    editor.LinkOwner(owner);
+    editor.ShowForOwner();
+    ASSERT_TRUE(editor.isVisible());
+    EmissionLog log;
+    log.Listen(editor, "AmountIsHovered");
+    log.Listen(editor, "GrouptIsEdited");
+    const auto event = MouseOn(editor, {5, 5}, {5, 5}, {});
+
+    auto& amount = Widget<SoftBar>("DE Dest 1 Amount");
+    editor.onSmartComponentMouseEnter(&amount, event);
+    EXPECT_EQ(log.Take(), (std::vector<std::string>{"GrouptIsEdited(0,0)", "GrouptIsEdited(0,1)", "GrouptIsEdited(0,2)",
+                                                    "AmountIsHovered(1,1)", "GrouptIsEdited(1,1)",
+                                                    "GrouptIsEdited(1,2)"}));
+    editor.onSmartComponentMouseExit(&amount, event);
+    EXPECT_EQ(log.Take(), (std::vector<std::string>{"GrouptIsEdited(0,0)", "GrouptIsEdited(0,1)", "GrouptIsEdited(0,2)",
+                                                    "AmountIsHovered(0,1)", "GrouptIsEdited(1,1)",
+                                                    "GrouptIsEdited(1,2)"}));
+    // Only a row's amount slider counts.
+    editor.onSmartComponentMouseEnter(&Widget<SmartComponent>("DE Dest 1 Text"), event);
+    EXPECT_TRUE(log.Take().empty());
+}
+
 TEST_F(ModulationEditors, DestinationEditorListsRowsAndStaysInsideItsParent)
 {
     ChoiceItems(3, 3, 4);
@@ -446,17 +565,20 @@ TEST_F(ModulationEditors, SidechainChoiceOpensAndColoursItsAmount)
 
 TEST_F(ModulationEditors, DestinationEditorTextsAndTheNameSlot)
 {
+    const std::string constructor = "(Corvane::JuceCorvaneLib::DestinationEditorBase::DestinationEditorBase:";
+    const std::string children = "(Corvane::JuceCorvaneLib::DestinationEditorBase::UpdateAfterChildrenLoading:";
     EXPECT_NE(Build(SlotsDestinationEditor(1, "dest-names=\"A,B\""))
                   .find("[DestinationEditorBase] dest-names: Must declare 3 destination names. Only 2 destination "
-                        "names are declared"),
+                        "names are declared" + constructor),
               std::string::npos);
     EXPECT_NE(Build(SlotsDestinationEditor(1, ""))
                   .find("[DestinationEditorBase] wrong number of destination names defined 0 (param) vs 3 (gui "
-                        "attribute)"),
+                        "attribute)" + children),
               std::string::npos);
     std::string noAmount = SlotsDestinationEditor(1);
     noAmount.replace(noAmount.find("DE Dest 1 Amount"), 16, "DE Dest 1 Other");
-    EXPECT_NE(Build(noAmount).find("[DestinationEditorBase] must define a Text component and an Amount Slider"),
+    EXPECT_NE(Build(noAmount).find("[DestinationEditorBase] must define a Text component and an Amount Slider" +
+                                   children),
               std::string::npos);
 
     ASSERT_EQ(Build(SlotsDestinationEditor(1)), "");
@@ -471,6 +593,8 @@ TEST_F(ModulationEditors, DestinationEditorTextsAndTheNameSlot)
                                                  "index 99") != std::string::npos;
                             }),
               1);
+    EXPECT_TRUE(capture.HasLocatedMessage("gui", CLog::kError, "SetDestName",
+                                          "[DestinationEditorBase] Slot SetDestNameused with an invalid index 99"));
     EXPECT_EQ(editor.mDestNames, (std::vector<std::string>{"A", "Cutoff", "C"}));
 }
 
@@ -504,7 +628,9 @@ TEST_F(ModulationEditors, SlotsAcceptTheTwoDeclaredCountsOnly)
     EXPECT_TRUE(SourceEditor().HasSwitches());
     EXPECT_EQ(SourceEditor().SwitchId(1, 2), 412);
     EXPECT_EQ(SourceEditor().SourceSwitchId(6), 306);
-    EXPECT_NE(Build(editor(10)).find("[ModulationSlotsParamController] Must declare 6 or  16 param ids"),
+    EXPECT_NE(Build(editor(10)).find("[ModulationSlotsParamController] Must declare 6 or  16 param ids(Corvane::"
+                                     "JuceCorvaneLib::ModulationSlotsParamController::"
+                                     "GetParamAttributesWithExpectedNames:"),
               std::string::npos);
 }
 
@@ -569,6 +695,9 @@ TEST_F(ModulationEditors, UnnamedDestinationsAndHiddenOnes)
     EXPECT_EQ(listed(), (std::vector<int>{1}));
     EXPECT_TRUE(CallSlot<void(int, int)>(matrix, "HideDest", 2, 0x100));
     EXPECT_EQ(listed(), (std::vector<int>{1, 2}));
+    ASSERT_EQ(Build(MatrixDestinationEditor(8, "dest-names=\"a,b,c,d,e,f,g,h\"")), "");
+    EXPECT_FALSE(CallSlot<void(int, int)>(Widget<DestinationEditorWithMatrix>("DM"), "HideDest", 2, 1))
+        << "no hiding without allow-hiding-dests";
 
     // Names from the "dest-names" parameter: a destination without a name is never listed by the
     // matrix editor, while the slots editor calls it "Dest" and its index.
