@@ -169,6 +169,62 @@ TEST_F(AnimationTest, SpeedZeroFreezesTheFrameAndTwoResumesAtTwiceTheRate)
     EXPECT_EQ(mAnimation->getTimerInterval(), 27);
 }
 
+TEST_F(AnimationTest, ATickReachedAtSpeedZeroStaysFrozenAndANegativeSpeedTicksEveryMillisecond)
+{
+    struct Case
+    {
+        double speed;
+        bool running; // after the toggle's tick
+        int period;
+    };
+    for (const Case& c : {Case{0.0, false, 0}, Case{-1.0, true, 1}, Case{-2.0, true, 1}})
+    {
+        SCOPED_TRACE(c.speed);
+        Build(R"(time-ms="500" nb-step="10" type="on")", R"(<button title="box" x="0" y="0" w="10" h="10"/>)");
+        auto& button = dynamic_cast<ButtonBase&>(Box());
+        button.SetToggleState(true);
+        Tick();
+        PagesGui::CallSlot<void(double)>(*mAnimation, "SetRelativeSpeed", c.speed);
+        button.SetToggleState(false);
+        button.SetToggleState(true); // the toggle runs one tick whatever the speed
+        EXPECT_EQ(mAnimation->GetFrameIndex(), 1);
+        EXPECT_EQ(mAnimation->isTimerRunning(), c.running);
+        if (c.running)
+        {
+            EXPECT_EQ(mAnimation->getTimerInterval(), c.period);
+        }
+        EXPECT_EQ(mAnimation->GetFramePeriodMs(), c.period);
+    }
+}
+
+TEST_F(AnimationTest, DrawnAsAnImageThePassShowsASnapshotInsteadOfSteppingTheStrip)
+{
+    struct Case
+    {
+        const char* drawAsImage;
+        bool snapshot;
+        int redAfterTwoTicks; // of the box's own painting
+    };
+    for (const Case& c : {Case{R"(draw-as-image="1")", true, 0}, Case{R"(draw-as-image="0")", false, 60}})
+    {
+        SCOPED_TRACE(c.drawAsImage);
+        Build(std::string(R"(time-ms="500" nb-step="10" type="show" img-path="anim/frames_10" )") + c.drawAsImage);
+        Box().setVisible(false);
+        Box().setVisible(true);
+        EXPECT_EQ(Box().IsSnapshotShown(), c.snapshot);
+        Tick();
+        Tick();
+        EXPECT_EQ(Box().IsSnapshotShown(), c.snapshot);
+        Box().SetSnapshotShown(false); // a look at the box's own painting, under the snapshot
+        EXPECT_EQ(PaintedRed(), c.redAfterTwoTicks) << "the strip steps only without the snapshot";
+        Box().SetSnapshotShown(c.snapshot);
+        for (int tick = 0; tick < 8; ++tick)
+            Tick();
+        EXPECT_EQ(TakeSignals().back(), "AnimationEnded");
+        EXPECT_FALSE(Box().IsSnapshotShown()) << "off at the end";
+    }
+}
+
 TEST_F(AnimationTest, OneFrameAndZeroTimePassesNeverDivideByZero)
 {
     struct Case

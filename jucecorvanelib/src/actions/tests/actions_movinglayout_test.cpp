@@ -12,7 +12,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <string>
 #include <vector>
 
@@ -201,15 +200,20 @@ TEST(AnimatedLayoutMoves, AStepCountOfZeroMovesInOneStep)
 
 TEST(AnimatedLayoutMoves, ASlideEndsOnARealMessageLoop)
 {
+    ManualActionClock clock;
     PagesGui gui;
     ASSERT_TRUE(gui.Build(kRow, Animated("")));
     auto& layout = gui.Action<AnimatedLayout>("l");
     gui.Component("a").setVisible(false);
-    const auto start = std::chrono::steady_clock::now();
-    while (layout.isTimerRunning() && std::chrono::steady_clock::now() - start < std::chrono::seconds(3))
+    ASSERT_TRUE(layout.isTimerRunning());
+    // The held clock moves on between rounds of the message loop: the slide ends after the
+    // callbacks the loop delivers, however fast or slow they come.
+    for (int round = 0; round < 300 && layout.isTimerRunning(); ++round)
+    {
+        clock.Advance(100);
         juce::MessageManager::getInstance()->runDispatchLoopUntil(10);
+    }
     EXPECT_FALSE(layout.isTimerRunning());
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(600 + 200));
     EXPECT_EQ(Xs(gui), (std::vector<int>{0, 0, 50}));
 }
 

@@ -215,6 +215,100 @@ TEST_F(MultiStepTest, InterruptingLeavesTheComponentWhereItIsAndReportsTheStop)
     EXPECT_TRUE(TakeSignals().empty()) << "nothing runs: no second stop";
 }
 
+TEST_F(MultiStepTest, ANoStartStepLeavesFromWhereTheComponentIsShown)
+{
+    struct Case
+    {
+        const char* noStart;
+        juce::Rectangle<int> halfway; // of the slide to (200, 100, 40, 20)
+    };
+    for (const Case& c : {Case{"1", {100, 100, 25, 15}}, Case{"0", {280, 50, 40, 20}}})
+    {
+        SCOPED_TRACE(c.noStart);
+        PagesGui gui;
+        ASSERT_TRUE(gui.Build(kStage, std::string(R"(<ms-component-animator title="ms" component="stage">
+            <smartcomponent title="z"><step time-ms="400" no-start=")") + c.noStart + R"(" initial-pos-x="0.9"
+              initial-width="0.1" initial-height="0.1" final-pos-x="0.5" final-pos-y="0.5" final-width="0.1"
+              final-height="0.1"/></smartcomponent></ms-component-animator>)"))
+            << gui.Error();
+        auto& animator = gui.Action<MultipleStepComponentAnimator>("ms");
+        PagesGui::CallSlot<void(int)>(animator, "animate", 1);
+        for (int tick = 0; tick < 2; ++tick)
+        {
+            mClock.Advance(100);
+            animator.timerCallback();
+        }
+        EXPECT_EQ(gui.Component("z").getBoundsInParent(), c.halfway);
+    }
+}
+
+TEST_F(MultiStepTest, AToFrontStepBringsItsComponentToTheFrontWhenPlacedAndWhenStarted)
+{
+    struct Case
+    {
+        const char* what;
+        const char* initStep; // placing at load, or nothing until "animate"
+        bool animate;
+    };
+    const Case cases[] = {{"placed at load", R"(init-step="0")", false}, {"started", "", true}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        PagesGui gui;
+        ASSERT_TRUE(gui.Build(kStage, std::string(R"(<ms-component-animator title="ms" component="stage">
+            <smartcomponent title="m" )") + c.initStep + R"(><step time-ms="400" to-front="true" initial-width="0.1"
+              initial-height="0.1" final-pos-x="0.5" final-width="0.1" final-height="0.1"/></smartcomponent>
+            </ms-component-animator>)"))
+            << gui.Error();
+        auto& stage = gui.Component("stage"); // "m" is declared first, behind "z"
+        if (c.animate)
+        {
+            ASSERT_EQ(stage.getIndexOfChildComponent(&gui.Component("m")), 0);
+            PagesGui::CallSlot<void(int)>(gui.Action<MultipleStepComponentAnimator>("ms"), "animate", 1);
+        }
+        EXPECT_EQ(stage.getIndexOfChildComponent(&gui.Component("m")), stage.getNumChildComponents() - 1);
+    }
+}
+
+TEST_F(MultiStepTest, ASequenceDrawnAsAnImageShowsASnapshotWhileItRuns)
+{
+    struct Case
+    {
+        const char* drawAsImage; // of the first step
+        bool shown;
+    };
+    for (const Case& c : {Case{"", true}, Case{R"(draw-as-image="1")", true}, Case{R"(draw-as-image="false")", false}})
+    {
+        SCOPED_TRACE(c.drawAsImage);
+        PagesGui gui;
+        ASSERT_TRUE(gui.Build(kStage, std::string(R"(<ms-component-animator title="ms" component="stage">
+            <smartcomponent title="m"><step time-ms="400" )") + c.drawAsImage + R"( initial-width="0.1"
+              initial-height="0.1" final-pos-x="0.5" final-width="0.1" final-height="0.1"/>
+              <step time-ms="100" draw-as-image="0" initial-pos-x="0.5" initial-width="0.1" initial-height="0.1"
+              final-pos-x="0.6" final-width="0.1" final-height="0.1"/></smartcomponent></ms-component-animator>)"))
+            << gui.Error();
+        auto& animator = gui.Action<MultipleStepComponentAnimator>("ms");
+        SmartComponent& m = gui.Component("m");
+        ASSERT_FALSE(m.IsSnapshotShown());
+        PagesGui::CallSlot<void(int)>(animator, "animate", 1);
+        EXPECT_EQ(m.IsSnapshotShown(), c.shown);
+        for (int tick = 0; tick < 5; ++tick) // step 0 ends, step 1 runs
+        {
+            mClock.Advance(100);
+            animator.timerCallback();
+        }
+        ASSERT_EQ(animator.GetCurrentStep(m), 1);
+        EXPECT_EQ(m.IsSnapshotShown(), c.shown) << "the first step decides for the whole sequence";
+        for (int tick = 0; tick < 10 && animator.isTimerRunning(); ++tick)
+        {
+            mClock.Advance(100);
+            animator.timerCallback();
+        }
+        EXPECT_FALSE(animator.isTimerRunning());
+        EXPECT_FALSE(m.IsSnapshotShown()) << "off after the last step";
+    }
+}
+
 TEST(MultiStepEasing, AStepMovesAlongItsEasing)
 {
     struct Case
@@ -260,6 +354,31 @@ TEST(MultiStepRefusals, AnUnknownRootOrAComponentUnknownOrUntitledStopsTheBuildW
         kStage, R"(<ms-component-animator title="ms" component="stage"><smartcomponent/></ms-component-animator>)"));
     ExpectLocatedText(untitled.Error(), "Attribute (title) required not defined",
                       "actions/MultipleStepComponentAnimator");
+}
+
+TEST(MultiStepRefusals, AFlagOtherThanZeroOneFalseOrTrueStopsTheBuild)
+{
+    for (const char* flag : {"draw-as-image", "to-front"})
+    {
+        SCOPED_TRACE(flag);
+        PagesGui gui;
+        EXPECT_FALSE(gui.Build(kStage, std::string(R"(<ms-component-animator title="ms" component="stage">
+            <smartcomponent title="m"><step time-ms="400" )") + flag + R"(="yes"/></smartcomponent></ms-component-animator>)"));
+        EXPECT_NE(gui.Error().find(std::string("Invalid argument for attribute ") + flag + " in node step"),
+                  std::string::npos)
+            << gui.Error();
+        EXPECT_NE(gui.Error().find("required one of 0, false, 1, true instead of : yes"), std::string::npos)
+            << gui.Error();
+    }
+}
+
+TEST(MultiStepRefusals, AParameterListWithAParameterWithoutNameIsRefused)
+{
+    PagesGui gui;
+    EXPECT_FALSE(gui.Build(kStage, R"(<ms-component-animator title="ms" component="stage">
+        <multiple_params title="Position" param="100"/><multiple_params param="101"/>
+        <smartcomponent title="m"><step time-ms="400"/></smartcomponent></ms-component-animator>)"));
+    EXPECT_FALSE(gui.Error().empty());
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "jucecorvanelib/src/widgets/actions/ResizableTabbedGroup.h"
 #include "jucecorvanelib/src/widgets/actions/SlidingTabbedGroupControlled.h"
 #include "jucecorvanelib/src/widgets/buttons/ButtonBase.h"
+#include "jucecorvanelib/src/widgets/lists/BlurableComponent.h"
 
 #include "basictools/tests/helpers/LogCapture.h"
 
@@ -117,11 +118,24 @@ TEST(TabbedGroupPages, AnInvalidPageFromASlotIsLoggedAndChangesNothing)
         EXPECT_NO_THROW(PagesGui::CallSlot<void(int)>(group, "SetActive", index)) << index;
         EXPECT_EQ(Visible(gui, 3), "100") << index;
     }
+    struct Case
+    {
+        const char* slot;
+        int index;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"HidePage", 7, "Inavlid index for TabbedGroup::HidePage \n[LOG] ## inIdx = 7\n[LOG] ## mName = g"},
+        {"HidePage", -1, "Inavlid index for TabbedGroup::HidePage \n[LOG] ## inIdx = -1\n[LOG] ## mName = g"},
+        {"ShowPage", 3, "Inavlid index for TabbedGroup::ShowPage \n[LOG] ## inIdx = 3\n[LOG] ## mName = g"},
+    };
+    for (const Case& c : cases)
     {
         LogCapture log({"gui"});
-        EXPECT_NO_THROW(PagesGui::CallSlot<void(int)>(group, "HidePage", 7));
-        EXPECT_TRUE(log.HasMessage("gui", CLog::kError, "Inavlid index for TabbedGroup::HidePage inIdx=7 mName=g"))
-            << ::testing::PrintToString(log.Lines());
+        EXPECT_NO_THROW(PagesGui::CallSlot<void(int)>(group, c.slot, c.index));
+        EXPECT_TRUE(log.HasMessage("gui", CLog::kError, c.message)) << ::testing::PrintToString(log.Lines());
+        EXPECT_EQ(Visible(gui, 3), "100") << c.slot;
+        EXPECT_EQ(Toggles(gui, 3), "100") << c.slot;
     }
     EXPECT_TRUE(gui.TakeSignals().empty());
     // Called directly, as the builder does for a "default", the invalid page still throws.
@@ -219,7 +233,86 @@ TEST(TabbedGroupPages, OnePageWithAnOffComponentSwitchesBetweenThem)
     EXPECT_FALSE(gui.Component("p0").isVisible());
     EXPECT_TRUE(gui.Component("off").isVisible());
     EXPECT_EQ(gui.TakeSignals(), (Signals{"ChangeFinished"}));
+    LogCapture log({"gui"});
     EXPECT_NO_THROW(PagesGui::CallSlot<void()>(group, "HidePage_1")); // only logged: there is no page 1
+    EXPECT_TRUE(log.HasMessage("gui", CLog::kError,
+                               "Inavlid index for TabbedGroup::HidePage \n[LOG] ## inIdx = 1\n[LOG] ## mName = g"))
+        << ::testing::PrintToString(log.Lines());
+    EXPECT_TRUE(gui.Component("off").isVisible()) << "nothing hidden";
+}
+
+TEST(TabbedGroupPages, TheShowingSlotsOpenPagesWithoutSelectingThem)
+{
+    struct Case
+    {
+        const char* attributes;
+        const char* allVisible; // the pages after "AllVisible"
+        bool buttonsShown;
+    };
+    for (const Case& c : {Case{"", "111", true}, Case{R"(close-instead-of-open="1")", "000", false}})
+    {
+        SCOPED_TRACE(c.attributes);
+        PagesGui gui;
+        ASSERT_TRUE(gui.Build(Tabs(3), Group("tabbed_group", c.attributes, Controllers(3)))) << gui.Error();
+        auto& group = gui.Action<TabbedGroup>("g");
+        gui.RecordSignals(group);
+        PagesGui::CallSlot<void()>(group, "AllVisible");
+        EXPECT_EQ(Visible(gui, 3), c.allVisible);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(Tab(gui, i).isVisible(), c.buttonsShown) << i;
+        EXPECT_EQ(Toggles(gui, 3), "100") << "toggle states untouched";
+        EXPECT_TRUE(gui.TakeSignals().empty());
+    }
+    PagesGui gui;
+    ASSERT_TRUE(gui.Build(Tabs(3), Group("tabbed_group", "", Controllers(3)))) << gui.Error();
+    auto& group = gui.Action<TabbedGroup>("g");
+    gui.RecordSignals(group);
+    Tab(gui, 2).setVisible(false);
+    PagesGui::CallSlot<void(int)>(group, "ShowPage", 2);
+    EXPECT_EQ(Visible(gui, 3), "101") << "the page shown, nothing hidden";
+    EXPECT_TRUE(Tab(gui, 2).isVisible());
+    EXPECT_EQ(Toggles(gui, 3), "100");
+    EXPECT_TRUE(gui.TakeSignals().empty());
+    PagesGui::CallSlot<void(int)>(group, "SetActive", 2);
+    gui.TakeSignals();
+    PagesGui::CallSlot<void()>(group, "ResetActive");
+    EXPECT_EQ(Visible(gui, 3), "100");
+    EXPECT_EQ(Toggles(gui, 3), "100");
+    EXPECT_EQ(gui.TakeSignals(), (Signals{"SwitchVisible(0)", "ChangeFinishedForComponent(0)", "ChangeFinished"}));
+}
+
+TEST(TabbedGroupPages, BringControlsToFrontRaisesTheSelectedTab)
+{
+    for (const bool bring : {true, false})
+    {
+        SCOPED_TRACE(bring);
+        PagesGui gui;
+        ASSERT_TRUE(gui.Build(Tabs(3), Group("tabbed_group", bring ? R"(bring-controls-to-front="true")" : "",
+                                             Controllers(3))))
+            << gui.Error();
+        PagesGui::Click(Tab(gui, 1));
+        auto& root = gui.Root();
+        const int last = root.getNumChildComponents() - 1;
+        EXPECT_EQ(root.getIndexOfChildComponent(&Tab(gui, 1)) == last, bring);
+    }
+}
+
+TEST(TabbedGroupPages, SelectOnMouseEntryIgnoresClicksAndSelectsOnEntry)
+{
+    PagesGui gui;
+    ASSERT_TRUE(gui.Build(Tabs(3), Group("tabbed_group", R"(select-on-mouse-entry="1")", Controllers(3)))) << gui.Error();
+    auto& group = gui.Action<TabbedGroup>("g");
+    gui.RecordSignals(group);
+    PagesGui::Click(Tab(gui, 1));
+    EXPECT_EQ(Visible(gui, 3), "100") << "the click is ignored";
+    EXPECT_TRUE(gui.TakeSignals().empty());
+    ButtonBase& tab = Tab(gui, 2);
+    const juce::Point<float> centre = tab.getLocalBounds().getCentre().toFloat();
+    tab.mouseEnter(MouseOn(tab, centre, centre));
+    EXPECT_EQ(Visible(gui, 3), "001");
+    EXPECT_EQ(Toggles(gui, 3), "001");
+    EXPECT_EQ(gui.TakeSignals(), (Signals{"SwitchVisibleByClick(2)", "SwitchVisible(2)", "ChangeFinishedForComponent(2)",
+                                          "ChangeFinished"}));
 }
 
 TEST(TabbedGroupPages, ADeletedComponentEmptiesTheGroup)
@@ -355,6 +448,46 @@ TEST(TabbedGroupControlledPages, NoChangeAfterInitFreezesThePageAgainstTheParame
     EXPECT_EQ(Visible(gui, 4), "0010");
 }
 
+TEST(TabbedGroupControlledPages, AButtonOfSeveralPagesChangesEveryPageBeforeWriting)
+{
+    PagesGui gui;
+    ASSERT_TRUE(gui.Build(Tabs(3), Group("tabbed_group", "", R"(<controller control="t0" component="p0"/>
+        <controller control="t1" component="p1"/><controller control="t1" component="p2"/><default param="4"/>)"),
+                          [](WidgetTestBuilder& builder) { builder.mParameters.mRecordGestures = true; }))
+        << gui.Error();
+    auto& group = gui.Action<TabbedGroupControlled>("g");
+    std::vector<std::string>& journal = gui.Builder().mParameters.mJournal;
+    const auto connection =
+        test::ListenTo<void(int)>(group, "SwitchVisibleByClick",
+                                  [&journal](int page) { journal.push_back("page " + std::to_string(page)); });
+    journal.clear();
+    PagesGui::Click(Tab(gui, 1));
+    std::vector<std::string> order;
+    for (const std::string& line : journal)
+        if (line.starts_with("page") || line.starts_with("begin") || line.starts_with("end"))
+            order.push_back(line);
+    EXPECT_EQ(order, (std::vector<std::string>{"page 1", "page 2", "begin 4", "end 4", "begin 4", "end 4"}));
+}
+
+TEST(TabbedGroupControlledPages, AParameterNamingNoPageStopsTheBuildButIsOnlyLoggedOnceLoaded)
+{
+    {
+        PagesGui gui;
+        EXPECT_FALSE(gui.Build(Tabs(2), Group("tabbed_group", "", Controllers(2) + R"(<default param="101"/>)"),
+                               [](WidgetTestBuilder& builder) { builder.mTable.SetValue(kFourItems, 1.0f); }));
+        EXPECT_NE(gui.Error().find("Idx 3 not valid for tabbed button group g"), std::string::npos) << gui.Error();
+    }
+    PagesGui gui;
+    ASSERT_TRUE(gui.Build(Tabs(2), Group("tabbed_group", "", Controllers(2) + R"(<default param="101"/>)"),
+                          [](WidgetTestBuilder& builder) { builder.mTable.SetValue(kFourItems, 1.0f / 3.0f); }))
+        << gui.Error();
+    EXPECT_EQ(Visible(gui, 2), "01");
+    LogCapture log({"gui"});
+    EXPECT_NO_THROW(gui.Builder().mTable.SetValue(kFourItems, 1.0f));
+    EXPECT_TRUE(log.Contains("Idx 3 not valid for tabbed button group g")) << ::testing::PrintToString(log.Lines());
+    EXPECT_EQ(Visible(gui, 2), "01");
+}
+
 TEST(TabbedGroupControlledPages, TheParameterCheckCountsItemsAgainstPages)
 {
     struct Case
@@ -479,6 +612,71 @@ TEST(SlidingTabbedGroup, ASlideShorterThanOneTickSwitchesAtOnce)
     EXPECT_EQ(gui.TakeSignals(), (Signals{"SwitchVisible(0)", "ChangeFinishedForComponent(0)", "ChangeFinished"}));
 }
 
+/// Tabs t0..t3 over blurable pages p0..p3 of 100 x 80.
+std::string BlurablePages()
+{
+    std::string text;
+    for (int i = 0; i < 4; ++i)
+    {
+        const std::string n = std::to_string(i);
+        text += R"(<button title="t)" + n + R"(" x=")" + std::to_string(30 * i) + R"(" y="0" w="24" h="20"/>)";
+        text += R"(<blurable-component title="p)" + n + R"(" x="0" y="0" w="100" h="80"/>)";
+    }
+    return text;
+}
+
+BlurableComponent& BlurOf(PagesGui& gui, int page)
+{
+    return dynamic_cast<BlurableComponent&>(gui.Component("p" + std::to_string(page)));
+}
+
+TEST(SlidingTabbedGroup, BothPagesBlurByTheEasedStepUntilTheSlideEnds)
+{
+    struct Case
+    {
+        const char* attributes;
+        BlurableComponent::BlurMode mode;
+        float length; // the width or height the blur runs along
+    };
+    for (const Case& c : {Case{R"(time-ms="500" horizontal-sliding="1")", BlurableComponent::kHorizontal, 100.0f},
+                          Case{R"(time-ms="500")", BlurableComponent::kVertical, 80.0f}})
+    {
+        SCOPED_TRACE(c.attributes);
+        PagesGui gui;
+        ASSERT_TRUE(gui.Build(BlurablePages(), Sliding(c.attributes))) << gui.Error();
+        auto& group = gui.Action<SlidingTabbedGroupControlled>("g");
+        gui.Builder().mTable.SetValue(kFourItems, 1.0f / 3.0f);
+        // Forward from a last eased value of 1: the first step blurs by |0.1 - 1|, the next by 0.1.
+        const float steps[] = {0.9f, 0.1f};
+        for (const float step : steps)
+        {
+            group.timerCallback();
+            for (const int page : {0, 1})
+            {
+                EXPECT_EQ(BlurOf(gui, page).GetBlurMode(), c.mode) << page;
+                EXPECT_NEAR(BlurOf(gui, page).GetBlurSize(), 0.04f * step * c.length, 1e-4f) << page;
+            }
+        }
+        for (int tick = 3; tick <= 10; ++tick)
+            group.timerCallback();
+        EXPECT_EQ(BlurOf(gui, 0).GetBlurMode(), BlurableComponent::kNoBlur) << "ended at the step count";
+        EXPECT_EQ(BlurOf(gui, 1).GetBlurMode(), BlurableComponent::kNoBlur);
+    }
+}
+
+TEST(SlidingTabbedGroup, ARedirectEndsTheBlurOfThePageSlidingOut)
+{
+    PagesGui gui;
+    ASSERT_TRUE(gui.Build(BlurablePages(), Sliding(R"(time-ms="500" horizontal-sliding="1")"))) << gui.Error();
+    auto& group = gui.Action<SlidingTabbedGroupControlled>("g");
+    gui.Builder().mTable.SetValue(kFourItems, 1.0f / 3.0f);
+    group.timerCallback();
+    group.timerCallback();
+    gui.Builder().mTable.SetValue(kFourItems, 0.5f);
+    EXPECT_EQ(BlurOf(gui, 0).GetBlurMode(), BlurableComponent::kNoBlur);
+    EXPECT_EQ(BlurOf(gui, 1).GetBlurMode(), BlurableComponent::kHorizontal) << "it slides on, now outwards";
+}
+
 // ---- the resizable groups ----
 
 TEST(ResizableTabbedGroupPages, TheBaseTakesThePageSizePlusItsMargins)
@@ -548,6 +746,60 @@ TEST(ResizableTabbedGroupPages, TheParameterBoundGroupFitsTheBaseToThePageOrTheO
     EXPECT_EQ(gui.Component("base").getBounds(), juce::Rectangle<int>(0, 0, 100, 60));
 }
 
+TEST(ResizableTabbedGroupPages, ABaseGivenLaterTakesItsOwnSizeForAMissingMarginAndIsWatched)
+{
+    const std::string components = R"(<smartcomponent title="frame" x="7" y="7" w="40" h="30"/>
+        <button title="t0" x="0" y="0" w="20" h="20"/><button title="t1" x="30" y="0" w="20" h="20"/>
+        <smartcomponent title="p0" x="0" y="0" w="300" h="200"/><smartcomponent title="p1" x="0" y="0" w="500" h="100"/>)";
+    static constexpr int kTwoItems = 150;
+    struct Case
+    {
+        bool controlled;
+        int width, height; // the margins given
+        juce::Rectangle<int> fitted; // the frame on page 1
+    };
+    const Case cases[] = {
+        {false, 0, 15, {7, 7, 540, 115}},
+        {true, 0, 15, {7, 7, 540, 115}},
+        {false, 5, -3, {7, 7, 505, 130}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(::testing::Message() << c.controlled << " " << c.width << " " << c.height);
+        PagesGui gui;
+        ASSERT_TRUE(gui.Build(components,
+                              Group("resizable_tabbed_group", R"(resize-flags="3")",
+                                    Controllers(2) + (c.controlled ? R"(<default param="150"/>)" : "")),
+                              [](WidgetTestBuilder& builder) {
+                                  builder.mTable.mRows[kTwoItems] = {FakeParameter::Kind::Discrete, "OnOff", 2, 0.0f, 0.0f, {}};
+                              }))
+            << gui.Error();
+        auto* group = dynamic_cast<ResizableTabbedGroupBase*>(&gui.Action<TabbedGroup>("g"));
+        ASSERT_NE(group, nullptr);
+        ASSERT_EQ(group->GetBaseComponent(), nullptr);
+        auto& frame = gui.Component("frame");
+        group->SetBaseComponent(&frame, c.width, c.height);
+        const auto selectPage = [&](int page) {
+            if (c.controlled)
+                gui.Builder().mTable.SetValue(kTwoItems, static_cast<float>(page));
+            else
+                PagesGui::Click(Tab(gui, page));
+        };
+        selectPage(1);
+        EXPECT_EQ(frame.getBounds(), c.fitted);
+        // The page shown grows: the frame follows; the hidden page does not move it.
+        gui.Component("p1").setSize(500, 120);
+        EXPECT_EQ(frame.getHeight(), c.fitted.getHeight() + 20);
+        gui.Component("p0").setSize(300, 10);
+        EXPECT_EQ(frame.getHeight(), c.fitted.getHeight() + 20);
+
+        gui.Root().DeleteChild(&frame);
+        EXPECT_EQ(group->GetBaseComponent(), nullptr) << "the base is watched";
+        selectPage(0);
+        EXPECT_TRUE(gui.Component("p0").isVisible());
+    }
+}
+
 TEST(TabbedGroupBinding, OnlyTheFirstDefaultChildDecidesTheParameterBinding)
 {
     static constexpr int kTwoItems = 150;
@@ -592,6 +844,11 @@ TEST(TabbedGroupBadXml, RefusedDocumentsStopTheBuildWithTheirTexts)
          "Attributes bring-to-front and close-instead-of-open are exclusives"},
         {"a default without idx", Group("tabbed_group", "", Controllers(2) + "<default/>"),
          "Idx -1 not valid for tabbed button group g", "actions/TabbedGroup"},
+        {"a page after the off component",
+         Group("tabbed_group", "", R"(<controller control="t0" component="p0" component_off="off"/>
+             <controller control="t1" component="p1"/>)"),
+         "Cannot add another connection when using a tabbed group controlled by one toggle for component g",
+         "actions/TabbedGroup"},
         {"a resizable page of two components",
          Group("resizable_tabbed_group", "", R"(<controller control="t0" component="p0,p1"/>)"),
          "ResizableTabbedGroup can only deal with 1 component per controller. Name:g"},

@@ -114,10 +114,13 @@ std::int64_t Animation::ElapsedMs() const
 
 int Animation::GetFramePeriodMs() const noexcept
 {
-    // One frame has the whole duration to itself.
+    // One frame has the whole duration to itself. A frozen pass (speed 0) has no period: its
+    // callers stop the timer instead; a negative speed ticks as fast as the timer allows.
+    if (mRelativeSpeed == 0.0f)
+        return 0;
     const double intervals = std::max(1, mSettings.mFrameCount - 1);
-    const double speed = mRelativeSpeed > 0.0f ? mRelativeSpeed : 1.0f;
-    const double period = std::trunc(static_cast<double>(mSettings.mDurationMs) / (intervals * speed));
+    const double period =
+        std::trunc(static_cast<double>(mSettings.mDurationMs) / (intervals * static_cast<double>(mRelativeSpeed)));
     return static_cast<int>(std::clamp(period, 1.0, 2147483647.0));
 }
 
@@ -255,7 +258,10 @@ void Animation::timerCallback()
         ++mFrameIndex;
         if (mSpeedChanged)
             mStartNs = ActionClock::NowNs();
-        startTimer(GetFramePeriodMs());
+        if (const int period = GetFramePeriodMs(); period > 0)
+            startTimer(period);
+        else // frozen: the frame stays until the speed changes
+            stopTimer();
         return;
     }
     mEnded();

@@ -70,7 +70,8 @@ public:
     std::int32_t GetFrameIndex() const noexcept { return mFrameIndex; }
     float GetRelativeSpeed() const noexcept { return mRelativeSpeed; }
     DeclarativeUI::SmartComponent* GetComponent() const noexcept { return mComponent; }
-    /// The timer period at the current speed: duration / ((frames - 1) × speed), at least 1 ms.
+    /// The timer period at the current speed: duration / ((frames - 1) × speed), at least 1 ms;
+    /// 0 while the speed is 0 (the pass is frozen and the timer does not run).
     int GetFramePeriodMs() const noexcept;
 
 private:

@@ -211,30 +211,32 @@ void TabbedGroup::SelectFromButton(SmartComponent* component)
             SetActive(mAllOffIndex == -1 || button->GetToggleState() ? i : mAllOffIndex, true);
 }
 
-void TabbedGroup::ShowPage(int index)
+void TabbedGroup::ShowPage(int inIdx)
 {
-    if (index < 0 || index >= GetPageCount())
+    if (inIdx < 0 || inIdx >= GetPageCount())
     {
-        CLog::GetInstance().Log("gui", CLog::kError, "Inavlid index for TabbedGroup::ShowPage ", "inIdx=", index,
-                                " mName=", GetName());
+        const std::string mName = GetName();
+        CLog::GetInstance().Log("gui", CLog::kError, "Inavlid index for TabbedGroup::ShowPage ", "\n",
+                                CLOG_VARIABLE(inIdx), "\n", CLOG_VARIABLE(mName));
         return;
     }
-    const Page& page = mPages[static_cast<std::size_t>(index)];
+    const Page& page = mPages[static_cast<std::size_t>(inIdx)];
     if (page.mButton != nullptr)
         page.mButton->OpenOrClose(!mCloseInsteadOfOpen);
     for (SmartComponent* component : page.mComponents)
         ShowSelected(*component);
 }
 
-void TabbedGroup::HidePage(int index)
+void TabbedGroup::HidePage(int inIdx)
 {
-    if (index < 0 || index >= GetPageCount())
+    if (inIdx < 0 || inIdx >= GetPageCount())
     {
-        CLog::GetInstance().Log("gui", CLog::kError, "Inavlid index for TabbedGroup::HidePage ", "inIdx=", index,
-                                " mName=", GetName());
+        const std::string mName = GetName();
+        CLog::GetInstance().Log("gui", CLog::kError, "Inavlid index for TabbedGroup::HidePage ", "\n",
+                                CLOG_VARIABLE(inIdx), "\n", CLOG_VARIABLE(mName));
         return;
     }
-    const Page& page = mPages[static_cast<std::size_t>(index)];
+    const Page& page = mPages[static_cast<std::size_t>(inIdx)];
     if (page.mButton != nullptr)
         page.mButton->OpenOrClose(mCloseInsteadOfOpen);
     if (mBringToFront)

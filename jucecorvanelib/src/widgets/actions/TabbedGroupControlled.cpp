@@ -3,6 +3,8 @@
 #include "jucecorvanelib/src/actions/ActionAttributes.h"
 #include "jucecorvanelib/src/widgets/buttons/ButtonBase.h"
 
+#include <vector>
+
 namespace Corvane::JuceCorvaneLib
 {
 
@@ -70,7 +72,13 @@ int TabbedGroupControlled::GetPageFromParameter()
 
 void TabbedGroupControlled::UpdateViewFromModel(std::int32_t)
 {
-    if (!IsFrozen())
+    if (IsFrozen())
+        return;
+    // While the GUI is built, a parameter that names no page stops the build; once it runs, the
+    // error is only logged.
+    if (!IsLoaded())
+        SelectPage(GetPageFromParameter(), false);
+    else
         Guarded([&] { SelectPage(GetPageFromParameter(), false); });
 }
 
@@ -104,13 +112,15 @@ void TabbedGroupControlled::SelectFromButton(DeclarativeUI::SmartComponent* comp
     if (button == nullptr)
         return;
     const bool off = !button->GetToggleState();
+    std::vector<int> items;
     for (int i = 0; i < GetPageCount(); ++i)
         if (GetPages()[static_cast<std::size_t>(i)].mButton == button)
-        {
-            const int item = GetAllOffIndex() != -1 && off ? GetAllOffIndex() : i;
-            SelectPage(item, true);
-            WriteItem(item);
-        }
+            items.push_back(GetAllOffIndex() != -1 && off ? GetAllOffIndex() : i);
+    // Every page change first, then the writes, one gesture each.
+    for (const int item : items)
+        SelectPage(item, true);
+    for (const int item : items)
+        WriteItem(item);
 }
 
 void TabbedGroupControlled::onAllGUILoaded()
