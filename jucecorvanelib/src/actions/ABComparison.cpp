@@ -75,24 +75,17 @@ ABComparison* ABComparison::Create(const XmlNode* element, const std::string& ti
         }
         ids.push_back(id);
     };
-    // An unresolved name (-1) gives no range; a range beyond any description is cut, so that a
-    // wrong id cannot make the build create billions of controllers.
-    const auto range = [&](std::uint32_t first, std::int32_t last, const char* name)
+    // An unresolved name (-1) gives no range.
+    const auto range = [&](std::uint32_t first, std::int32_t last)
     {
         if (last == -1 || (first == 0 && last < 0) || static_cast<std::uint32_t>(last) < first)
             return;
-        std::uint64_t end = static_cast<std::uint32_t>(last);
-        if (end - first >= kMaxCandidates)
-        {
-            CLog::GetInstance().Log("gui", CLog::kError, "[AB Comparison] ", name, " ", last, " is beyond ",
-                                    kMaxCandidates, " candidates; the range is cut");
-            end = first + kMaxCandidates - 1;
-        }
+        const std::uint64_t end = static_cast<std::uint32_t>(last);
         for (std::uint64_t id = first; id <= end; ++id)
             consider(static_cast<std::int32_t>(static_cast<std::uint32_t>(id)));
     };
-    range(0, *lastHost, "LastVSTParam");
-    range(kFirstInternalId, *lastInternal, "LastInternalParam");
+    range(0, *lastHost);
+    range(kFirstInternalId, *lastInternal);
     ids.push_back(*view);
     return new ABComparison(title, generator, ids);
 }

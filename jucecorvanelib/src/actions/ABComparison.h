@@ -32,8 +32,6 @@ public:
     static constexpr std::size_t kMaxDataSize = 5120;
     /// The first internal parameter id.
     static constexpr std::uint32_t kFirstInternalId = 0x80000000u;
-    /// The most candidates of each range (host, internal).
-    static constexpr std::uint64_t kMaxCandidates = 65536;
 
     /// `ids`: the compared parameters, the AB view parameter last.
     ABComparison(const std::string& title, DeclarativeUI::IParameterControllerGenerator* generator,

@@ -99,10 +99,10 @@ void MsegPanelManager::UpdateViewFromModel(std::int32_t paramId)
     if (position == 0)
     {
         const int item = GetParameterControllerAt(0).GetItemIndex();
-        // A selector item without a mode parameter of its own names no envelope.
-        if (item > mEnvelopeCount)
-            return;
         mSelectedEnvelope = item - 1;
+        // A selector item without a mode parameter of its own gives nothing to watch.
+        if (item < 0 || item >= static_cast<int>(mIds.size()))
+            return;
         watched = static_cast<std::size_t>(item);
     }
     else if (static_cast<int>(position) - 1 != mSelectedEnvelope)

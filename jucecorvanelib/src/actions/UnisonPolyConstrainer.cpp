@@ -52,8 +52,8 @@ UnisonPolyConstrainer::UnisonPolyConstrainer(const std::string& title,
     : ISmartComponentListener(title), IViewControlled(generator, ids, nullptr), mIds(ids), mGenerator(generator),
       mInvertPolyMode(invertPolyMode), mPolyphonies(std::move(polyphonies))
 {
-    // The four are read by position.
-    if (mIds.size() != 4)
+    // The four are read by position; any further one is not read.
+    if (mIds.size() < 4)
         ThrowActionError("[UnisonPolyConstrainer] expects 4 parameters", kClass, __LINE__);
     if (mPolyphonies.empty())
         mPolyphonies.push_back(1);
@@ -61,7 +61,7 @@ UnisonPolyConstrainer::UnisonPolyConstrainer(const std::string& title,
 
     DeclarativeUI::IParameterController& unison = GetParameterControllerAt(kUnisonVoices);
     const std::vector<std::string> names = unison.GetItemNames();
-    if (!unison.IsDiscrete() || names.empty())
+    if (names.empty())
         ThrowActionError("[UnisonPolyConstrainer] Unison voices parameter must be discrete.", kClass, __LINE__);
     if (static_cast<int>(names.size()) != unison.GetItemCount())
         ThrowActionError("[UnisonPolyConstrainer] Unison voices list must have as many elements as unison voices "
@@ -122,8 +122,12 @@ void UnisonPolyConstrainer::UpdateViewFromModel(std::int32_t paramId)
             ApplyConstraint(false);
             return;
         }
-        default:
+        case kUnisonVoices:
+        case kUnisonSwitch:
             break;
+        default:
+            // Any further parameter is not read.
+            return;
     }
     const bool loading = IsLoading();
     if (paramId == mIds[kUnisonVoices])

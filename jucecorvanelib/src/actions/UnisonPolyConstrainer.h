@@ -25,7 +25,7 @@ public:
     static UnisonPolyConstrainer* Create(const XmlNode* element, const std::string& title,
                                          DeclarativeUI::SShared& shared);
 
-    /// `ids`: poly mode switch, unison voices, polyphony, unison switch (else throws);
+    /// `ids`: poly mode switch, unison voices, polyphony, unison switch (fewer throw, more are not read);
     /// `polyphonies` sorted. Throws when the unison voices' item names are no voice counts.
     UnisonPolyConstrainer(const std::string& title, DeclarativeUI::IParameterControllerGenerator* generator,
                           const std::vector<std::int32_t>& ids, bool invertPolyMode, std::vector<int> polyphonies);

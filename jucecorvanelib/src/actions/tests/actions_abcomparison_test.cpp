@@ -2,12 +2,15 @@
 // compares, what a switch writes, and the round trips of switch and duplicate.
 
 #include "jucecorvanelib/src/actions/ABComparison.h"
+#include "jucecorvanelib/src/DeclarativeUI/tests/helpers/RecordingParameterController.h"
 #include "jucecorvanelib/src/actions/tests/helpers/ActionsFakes.h"
 #include "jucecorvanelib/src/actions/tests/helpers/UndoFakes.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -60,6 +63,34 @@ TEST(ABComparisonSetUp, ComparesTheCandidateRangesAndLeavesOutOversizedData)
               "[AB Comparison] last VST, last Internal, AB View, and preset loading params must be defined.", "Corvane::JuceCorvaneLib::ABComparison::Create");
 }
 
+/// Knows only the ids of `mHeld`; every other id gives no controller.
+class ABComparisonSparseGenerator : public RecordingGenerator
+{
+public:
+    std::unique_ptr<IParameterController> CreateParameterController(std::int32_t id, SmartComponent* owner,
+                                                                    IViewControlled* view) override
+    {
+        if (std::find(mHeld.begin(), mHeld.end(), id) == mHeld.end())
+            return nullptr;
+        return RecordingGenerator::CreateParameterController(id, owner, view);
+    }
+    std::vector<std::int32_t> mHeld;
+};
+
+TEST(ABComparisonSetUp, EveryIdUpToTheLastOnesIsACandidateWhateverItsInstrumentSlot)
+{
+    // Ids of the second and third instrument slots lie a million and two million further on.
+    constexpr std::int32_t kInternal = static_cast<std::int32_t>(0x80000000u);
+    ABComparisonSparseGenerator sparse;
+    sparse.mHeld = {4, 1000004, 2000001, 2000002, kInternal + 1, kInternal + 1000002, kInternal + 2000001};
+    ActionsFixture fixture;
+    fixture.mShared.mParameterControllerGenerator = &sparse;
+    ABComparison& ab = fixture.Add<ABComparison>(
+        Element("2000001", std::to_string(kInternal + 2000000), "50"), &ABComparison::Create);
+    EXPECT_EQ(ab.GetComparedIds(), (std::vector<std::int32_t>{4, 1000004, 2000001, kInternal + 1, kInternal + 1000002}))
+        << "the ids past the last ones are left out";
+}
+
 TEST(ABComparisonStates, SwitchAndDuplicateRoundTrips)
 {
     ActionsFixture fixture;
@@ -106,6 +137,29 @@ TEST(ABComparisonStates, UndoingADuplicateBringsBackTheStoredState)
     ab.SwitchStates();
     EXPECT_FLOAT_EQ(fixture.mTable.Find(kFakeContinuousId)->mValue, 0.25f) << "the state stored before the duplicate";
     EXPECT_EQ(FakeParameterController(fixture.mTable, kFakeDataId, nullptr).GetDataText(), "");
+    fixture.mGenerator.mPresets = nullptr;
+}
+
+TEST(ABComparisonStates, ASwitchIsOneStepThatRecordsNothingOfItsOwnWrites)
+{
+    UndoPresetManager presets;
+    ActionsFixture fixture;
+    fixture.mGenerator.mPresets = &presets;
+    fixture.mTable.mRows[103] = {FakeParameter::Kind::Discrete, "View", 2, 0.0f, 0.0f, {}};
+    ABComparison& ab = fixture.Add<ABComparison>(Element("Label", "0", "View"), &ABComparison::Create);
+    fixture.LoadAll();
+    SignalSlotEntry entry;
+    ASSERT_TRUE(ab.GetSignal("StartSwitchingStates", entry));
+    std::vector<bool> recording;
+    boost::any_cast<boost::signals2::signal<void(int)>*>(entry.value)
+        ->connect([&](int) { recording.push_back(presets.mUndo.IsEnabled()); });
+
+    fixture.mTable.SetValue(kFakeContinuousId, 0.8f);
+    ab.SwitchStates();
+    ASSERT_EQ(presets.mUndo.mChanges.size(), 2u) << "the duplicate of loading, then the switch";
+    EXPECT_EQ(presets.mUndo.mChanges[1].name, "Switch A / B");
+    EXPECT_EQ(recording, (std::vector<bool>{false, false})) << "off while the switch writes";
+    EXPECT_TRUE(presets.mUndo.IsEnabled()) << "on again afterwards";
     fixture.mGenerator.mPresets = nullptr;
 }
 

@@ -4,6 +4,7 @@
 
 #include "jucecorvanelib/src/actions/EnvelopePanelManager.h"
 #include "jucecorvanelib/src/actions/MsegPanelManager.h"
+#include "jucecorvanelib/src/Utils/tests/helpers/XmlFixture.h"
 #include "jucecorvanelib/src/actions/tests/helpers/PagesGui.h"
 
 #include <gtest/gtest.h>
@@ -230,8 +231,68 @@ TEST(MsegPanelManagerTest, TheSelectedEnvelopesModeOpensAPanelAndItsPresets)
     EXPECT_EQ(Shown(gui, "m", 2), (std::vector<bool>{true, false}));
     EXPECT_EQ(Shown(gui, "q", 2), (std::vector<bool>{true, false}));
 
+    // Item 4 has no mode parameter: it selects envelope 4 and watches nothing.
     table.SetValue(kPanelSelector, Item(4, 5));
-    EXPECT_EQ(gui.Action<MsegPanelManager>("mpm").GetSelectedEnvelope(), 1) << "item 4 has no mode parameter";
+    EXPECT_EQ(gui.Action<MsegPanelManager>("mpm").GetSelectedEnvelope(), 3);
+    EXPECT_EQ(Shown(gui, "m", 2), (std::vector<bool>{true, false}));
+    table.SetValue(kPanelSelector + 2, 0.3f);
+    EXPECT_EQ(Shown(gui, "m", 2), (std::vector<bool>{true, false})) << "the second envelope is no longer selected";
+}
+
+TEST(MsegPanelManagerTest, TheBuiltGuiShowsTheSelectedEnvelopesPanel)
+{
+    PagesGui gui;
+    ASSERT_TRUE(gui.Build(Boxes("m", 2) + Boxes("q", 2),
+                          R"(<msegpanelmanager title="mpm" nb-envs="2">)" + ParamRange(kPanelSelector, 3) +
+                              R"(<panel name="m0"/><panel name="m1"/><presets name="q0"/><presets name="q1"/>
+                              </msegpanelmanager>)",
+                          [](WidgetTestBuilder& builder)
+                          {
+                              auto& rows = builder.mTable.mRows;
+                              rows[kPanelSelector] = {FakeParameter::Kind::Discrete, "Env", 3, Item(2, 3), 0.0f, {}};
+                              rows[kPanelSelector + 1] = {FakeParameter::Kind::Continuous, "M1", 0, 0.0f, 0.0f, {}};
+                              rows[kPanelSelector + 2] = {FakeParameter::Kind::Continuous, "M2", 0, 0.6f, 0.0f, {}};
+                          }))
+        << gui.Error();
+    EXPECT_EQ(gui.Action<MsegPanelManager>("mpm").GetSelectedEnvelope(), 1);
+    EXPECT_EQ(Shown(gui, "m", 2), (std::vector<bool>{false, true})) << "without any change after the build";
+    EXPECT_EQ(Shown(gui, "q", 2), (std::vector<bool>{false, true}));
+}
+
+TEST(MsegPanelManagerTest, SelectorItemZeroWatchesTheSelectorItself)
+{
+    PagesGui gui;
+    ASSERT_TRUE(gui.Build(Boxes("m", 2),
+                          R"(<msegpanelmanager title="mpm" nb-envs="2">)" + ParamRange(kPanelSelector, 3) +
+                              R"(<panel name="m0"/><panel name="m1"/></msegpanelmanager>)",
+                          Rows(kPanelSelector, {5, 0, 0})))
+        << gui.Error();
+    FakeParameterTable& table = gui.Builder().mTable;
+    table.SetValue(kPanelSelector, Item(1, 5));
+    EXPECT_EQ(Shown(gui, "m", 2), (std::vector<bool>{true, false})) << "the first mode parameter is 0";
+    table.SetValue(kPanelSelector, Item(0, 5));
+    EXPECT_EQ(gui.Action<MsegPanelManager>("mpm").GetSelectedEnvelope(), -1);
+    EXPECT_EQ(Shown(gui, "m", 2), (std::vector<bool>{false, true})) << "the selector's own value is above 0";
+    table.SetValue(kPanelSelector + 1, 0.0f);
+    EXPECT_EQ(Shown(gui, "m", 2), (std::vector<bool>{false, true})) << "no envelope is selected";
+}
+
+TEST(MsegPanelManagerTest, TheEnvelopeCountMayComeFromThePredefinedStyle)
+{
+    const XmlFixture style(R"(<style title="envs" nb-envs="3x"/>)");
+    PagesGui gui;
+    ASSERT_TRUE(gui.Build(Boxes("m", 2),
+                          R"(<msegpanelmanager title="mpm" predefined-style="envs">)" + ParamRange(kPanelSelector, 4) +
+                              R"(<panel name="m0"/><panel name="m1"/></msegpanelmanager>)",
+                          [&](WidgetTestBuilder& builder)
+                          {
+                              Rows(kPanelSelector, {5, 0, 0, 0})(builder);
+                              builder.GetShared().mPredefinedStyles["envs"] = style.Root();
+                          }))
+        << gui.Error();
+    gui.Builder().mTable.SetValue(kPanelSelector + 3, 0.5f);
+    gui.Builder().mTable.SetValue(kPanelSelector, Item(3, 5));
+    EXPECT_EQ(Shown(gui, "m", 2), (std::vector<bool>{false, true})) << "three envelopes, the third one selected";
 }
 
 TEST(MsegPanelManagerTest, OnePanelNeverSwitchesAndTheDocumentsFaultsAreRefused)

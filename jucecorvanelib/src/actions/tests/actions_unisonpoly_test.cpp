@@ -52,6 +52,8 @@ protected:
                                                            0.0f, 0.0f, {}};
                                           rows[kPolyphony] = {FakeParameter::Kind::Discrete, "Poly", polyphonies, 0.0f, 0.0f, {}};
                                           rows[kUnisonSwitch] = {FakeParameter::Kind::Continuous, "UniOn", 0, 0.0f, 0.0f, {}};
+                                          for (int i = 4; i < params; ++i)
+                                              rows[kPolyMode + i] = {FakeParameter::Kind::Continuous, "Extra", 0, 0.9f, 0.0f, {}};
                                           builder.mTable.mItemNames[kUnison] = unisonNames;
                                       });
         if (built)
@@ -94,6 +96,18 @@ TEST_F(UnisonPolyTest, UnisonCapsThePolyphonyAndEndingItPutsTheChoiceBack)
     EXPECT_FLOAT_EQ(Polyphony(), 8.0f / 9.0f);
     EXPECT_EQ(Constrainer().GetCurrentPolyphony(), 16);
     EXPECT_EQ(TakeDisabled(), std::vector<int>(10, 0));
+}
+
+TEST_F(UnisonPolyTest, AParameterAfterTheFourIsNotRead)
+{
+    ASSERT_TRUE(Build("", 5)) << mGui.Error();
+    SetPolyphonyItem(8); // 16 voices
+    SetUnisonItem(3);    // 4 voices: capped at 8
+    EXPECT_FLOAT_EQ(Polyphony(), 7.0f / 9.0f);
+    TakeDisabled();
+    Table().SetValue(kPolyMode + 4, 0.0f);
+    EXPECT_FLOAT_EQ(Polyphony(), 7.0f / 9.0f) << "read as a unison switch, it would put 16 back";
+    EXPECT_TRUE(TakeDisabled().empty());
 }
 
 TEST_F(UnisonPolyTest, InPolyModeAChosenPolyphonyIsCappedAtOnce)
@@ -178,7 +192,10 @@ TEST_F(UnisonPolyTest, DocumentsItCannotWorkWithAreRefused)
     };
     const Case cases[] = {
         {3, {"1", "2", "3", "4", "8"}, -1, "[UnisonPolyConstrainer] expects 4 parameters"},
-        {4, {"1", "2", "3", "4", "8"}, 0, "[UnisonPolyConstrainer] Unison voices parameter must be discrete."},
+        {4, {}, 0, "[UnisonPolyConstrainer] Unison voices parameter must be discrete."},
+        {4, {"1", "2", "3", "4", "8"}, 0,
+         "[UnisonPolyConstrainer] Unison voices list must have as many elements as unison voices parameters discrete "
+         "values."},
         {4, {"1", "0", "3", "4", "8"}, -1, "[UnisonPolyConstrainer] Unison voices must be at least 1."},
         {4, {"1", "two", "3", "4", "8"}, -1,
          "[UnisonPolyConstrainer] Error converting unison voices parameter list to number, ensure strings can be cast "
