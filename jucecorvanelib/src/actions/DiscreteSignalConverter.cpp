@@ -295,7 +295,7 @@ DiscreteConstantConverter* DiscreteConstantConverter::Create(const XmlNode* elem
     ConverterValueType type = e_converter_string;
     std::vector<ConverterChild> children;
     GetTypeAndChildrenInfo(element, title, shared, "discrete_signal_converter", type, children);
-    Require(element, shared, "constant");
+    ActionAttributes(element, shared).Required("constant", kUnit, __LINE__);
     const std::int32_t constant = XMLUtils::GetAttributeInt("constant", element, nullptr, -1, shared.mDoubleConstants,
                                                             static_cast<std::int32_t>(children.size()));
     if (constant < 0)

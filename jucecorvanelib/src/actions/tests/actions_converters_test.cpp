@@ -305,6 +305,8 @@ TEST(DiscreteConverters, RefusalsCarryTheLocationOfTheirThrower)
          "Attribute (type) required not defined", unit},
         {"an unknown type", Converter(R"(type="float")", ""), "[discrete_signal_converter] Unknown type float",
          "Corvane::JuceCorvaneLib::DiscreteSignalConverter::GetTypeAndChildrenInfo"},
+        {"a constant converter without its constant", Converter(R"(type="int")", Ints({1}), "discrete_constant_converter"),
+         "Attribute (constant) required not defined", unit},
         {"a negative constant", Converter(R"(type="int" constant="-1")", Ints({1}), "discrete_constant_converter"),
          "k: attribute constant must be positive.", unit},
         {"an unknown source signal", Converter(R"(type="int" src="r" signal="Nope")", ""),
