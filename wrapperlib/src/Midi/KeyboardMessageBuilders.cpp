@@ -1,9 +1,8 @@
 #include "wrapperlib/src/Midi/KeyboardMessageBuilders.h"
-#include "basictools/log/CLog.h"
 #include "jucecorvanelib/src/Utils/Utf8ToJuce.h"
 
-#include <charconv>
 #include <cmath>
+#include <string>
 
 namespace Corvane::WrapperLib
 {
@@ -23,14 +22,8 @@ juce::MidiMessage BuildColorStringMessage(const std::string& colour, uint8_t ite
     if (const auto comma = colour.find(','); comma != std::string::npos)
     {
         hex = colour.substr(0, comma);
-        const std::string_view extra = std::string_view(colour).substr(comma + 1);
-        const auto [end, error] = std::from_chars(extra.data(), extra.data() + extra.size(), index);
-        if (error != std::errc() || end != extra.data() + extra.size())
-        {
-            CLog::GetInstance().Log("midi", CLog::kError, "Colour string \"", colour,
-                                    "\": the text after the comma is not a number; 0 is sent");
-            index = 0;
-        }
+        // Read as std::stoi reads: leading blanks and a sign allowed, trailing text ignored.
+        index = std::stoi(colour.substr(comma + 1));
     }
     const auto rgb = static_cast<uint32_t>(JuceCorvaneLib::Utf8ToJuce(hex).getHexValue32());
     const std::array<uint8_t, 15> bytes{0xF0, 0x00, 0x7E, 0x5D, 0x7F, 0x42, 0x00, patchId, 0x03, itemId,

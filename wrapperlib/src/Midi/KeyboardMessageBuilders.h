@@ -18,8 +18,9 @@ namespace Corvane::WrapperLib
 inline constexpr std::array<uint8_t, 6> kKeyboardSysexPrefix{0xF0, 0x00, 0x7E, 0x5D, 0x7F, 0x42};
 
 /// The 15-byte LED colour message for "RRGGBB" or "RRGGBB,index" (the colour read as JUCE reads
-/// hexadecimal: non-digits skipped). An index that is not a decimal number throws
-/// std::invalid_argument, one out of range std::out_of_range.
+/// hexadecimal: non-digits skipped; the index read as std::stoi reads it, low 8 bits sent). An
+/// index that does not start with a decimal number throws std::invalid_argument, one out of the
+/// int range std::out_of_range; the output manager's dispatch catches and logs both.
 juce::MidiMessage BuildColorStringMessage(const std::string& colour, uint8_t itemId, uint8_t patchId);
 
 /// The 9-byte start of a typed message: the prefix, 00, a and b (7 bits each). `first` is unused.

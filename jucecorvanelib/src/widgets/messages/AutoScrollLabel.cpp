@@ -160,9 +160,6 @@ void AutoScrollLabel::SetOffset(float x)
 {
     if (!mNeedsScrolling && x != 0.0f)
         return;
-    // The layout's own text bounds stay until the text first moves.
-    if (x == mOffset && x == 0.0f)
-        return;
     mOffset = x;
     const juce::Rectangle<float> bounds = Text().GetBounds();
     const float width = static_cast<float>(getWidth());

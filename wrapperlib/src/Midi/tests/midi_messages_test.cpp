@@ -13,6 +13,7 @@
 #include <cmath>
 #include <filesystem>
 #include <limits>
+#include <stdexcept>
 
 using namespace Corvane;
 using namespace Corvane::WrapperLib;
@@ -132,8 +133,24 @@ TEST(KeyboardMessages, ColourMessages)
               (std::vector<uint8_t>{0xF0, 0x00, 0x7E, 0x5D, 0x7F, 0x42, 0x00, 2, 0x03, 1, 1, 127, 64, 3, 0xF7}));
     EXPECT_EQ(RawBytes(BuildColorStringMessage("0x12,1", 0, 0)),
               (std::vector<uint8_t>{0xF0, 0x00, 0x7E, 0x5D, 0x7F, 0x42, 0x00, 0, 0x03, 0, 1, 1, 9, 1, 0xF7}));
-    // A bad extra byte is logged and sent as 0 (KeyboardBuildersTest covers the texts).
-    EXPECT_EQ(RawBytes(BuildColorStringMessage("FF0000,x", 0, 0)).at(13), 0);
+}
+
+// The index after the comma is read as std::stoi reads it (blanks and a sign before it, any text
+// after it), and only its low 8 bits are sent; a text without a number, or one beyond int, throws.
+TEST(KeyboardMessages, ColourIndexReading)
+{
+    const struct
+    {
+        const char* text;
+        uint8_t index;
+    } readable[] = {{"FF0000,3x", 3}, {"FF0000, 3", 3}, {"FF0000,+3", 3}, {"FF0000,258", 2}, {"FF0000,-1", 0xFF},
+                    {"FF0000,12,7", 12}};
+    for (const auto& c : readable)
+        EXPECT_EQ(RawBytes(BuildColorStringMessage(c.text, 0, 0)).at(13), c.index) << c.text;
+
+    for (const char* text : {"FF0000,", "FF0000,x", "FF0000, x3"})
+        EXPECT_THROW(BuildColorStringMessage(text, 0, 0), std::invalid_argument) << text;
+    EXPECT_THROW(BuildColorStringMessage("FF0000,99999999999", 0, 0), std::out_of_range);
 }
 
 TEST(KeyboardMessages, PrefixAndTextEncoders)
@@ -148,6 +165,9 @@ TEST(KeyboardMessages, PrefixAndTextEncoders)
     for (uint8_t b : std::vector<uint8_t>{0x00, 0x05, 'a', 'b', 'c', 0x00})
         expected.push_back(b);
     EXPECT_EQ(RawBytes(EncodeTextFields({{5, "abc"}, {1, name}})), expected);
+    // Key 2 is cut like key 1; key 3 keeps its whole text.
+    EXPECT_EQ(EncodeTextFields({{3, name}, {2, name}}),
+              std::string("\x02") + name.substr(0, 16) + '\0' + "\x03" + name + '\0');
 
     EXPECT_EQ(RawBytes(EncodeIndexedText(7, "Hi")), (std::vector<uint8_t>{1, 1, 7, 0, 2, 'H', 'i', 0}));
 

@@ -19,6 +19,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -377,6 +378,55 @@ TEST_F(MessageArea, WithReverseScrollTheTextRestsAtEachEndAndRunsBack)
             EXPECT_EQ(mLabel->GetOffset(), overflow) << "a one-way run stays at its end";
         }
         mLabel->mouseExit(MouseOn(*mLabel, {5, 5}, {5, 5}));
+    }
+}
+
+// The text is measured with one blank at each end: a label just wider than the bare text still
+// scrolls it, and one as wide as the padded text does not.
+TEST_F(MessageArea, TheLabelMeasuresItsTextWithABlankAtEachEnd)
+{
+    Build(Gui("", false));
+    const juce::Font font = mLabel->Text().GetFont();
+    const float bare = font.getStringWidthFloat("WWW");
+    const float padded = font.getStringWidthFloat(" WWW ");
+    ASSERT_GT(padded - bare, 2.0f);
+    mLabel->setSize(static_cast<int>(std::ceil(bare)) + 1, 20);
+    mLabel->SetText("WWW");
+    EXPECT_EQ(mLabel->GetTextWidth(), padded);
+    EXPECT_TRUE(mLabel->NeedsScrolling());
+    mLabel->setSize(static_cast<int>(std::ceil(padded)), 20);
+    mLabel->SetText("WWW");
+    EXPECT_FALSE(mLabel->NeedsScrolling());
+}
+
+// A resting tick of a run and a mouse exit put the text rectangle at the label's left edge, full
+// width, also for a label that declared a text rectangle of its own; the exit also when the
+// text fits.
+TEST_F(MessageArea, RestingAndLeavingPutTheTextAtTheLeftEdge)
+{
+    const juce::Rectangle<float> own{5.0f, 2.0f, 30.0f, 16.0f};
+    for (const bool overflowing : {true, false})
+    {
+        SCOPED_TRACE(overflowing);
+        mRoot.DeleteAllChildren();
+        Build(Gui("", false, "scroll-period=\"60\" scroll-delay=\"500\""));
+        if (overflowing)
+            SetOverflowingText();
+        else
+            mLabel->SetText("ab");
+        ASSERT_EQ(mLabel->NeedsScrolling(), overflowing);
+        const juce::Rectangle<float> leftEdge{0.0f, own.getY(), static_cast<float>(mLabel->getWidth()), own.getHeight()};
+
+        mLabel->Text().SetBounds(own);
+        mLabel->mouseEnter(MouseOn(*mLabel, {5, 5}, {5, 5}));
+        mLabel->timerCallback(); // the first tick rests; a fitting text's ticks do nothing
+        EXPECT_EQ(mLabel->GetOffset(), 0.0f);
+        EXPECT_EQ(mLabel->Text().GetBounds().toNearestInt(), (overflowing ? leftEdge : own).toNearestInt())
+            << "after a tick";
+
+        mLabel->Text().SetBounds(own);
+        mLabel->mouseExit(MouseOn(*mLabel, {5, 5}, {5, 5}));
+        EXPECT_EQ(mLabel->Text().GetBounds().toNearestInt(), leftEdge.toNearestInt()) << "after the mouse left";
     }
 }
 
