@@ -638,7 +638,9 @@ void PlaylistFile::Rename(const std::string& newName)
     if (!mUsable || !IsSafePathComponent(newName))
     {
         CLog::GetInstance().Log(kCategory, CLog::kError, "[PlaylistFile::Rename] Refused playlist name : ", newName);
-        return;
+        // Refused like a failed rename, so the caller does not save under the old name as if renamed.
+        throw fs::filesystem_error("Refused playlist name", fs::path(newName),
+                                   std::make_error_code(std::errc::invalid_argument));
     }
     const fs::path newFolder = GetPlaylistFolder(mDatabaseFolder, data.instrument, newName).lexically_normal();
     const fs::path oldFolder = mFolder;
@@ -694,22 +696,17 @@ bool PlaylistFile::RenamePreset(const std::string& uuid, const std::string& newN
     if (!entry)
         return false;
     const fs::path oldFile = fs::path(AbsolutePath(entry->path)).lexically_normal();
-    // The copy keeps its extension: the preset's name changes, not its kind of file.
-    std::string fileName = newName;
-    const std::string extension = fs::path(entry->name).extension().string();
-    if (!extension.empty() && fs::path(newName).extension().string() != extension)
-        fileName += extension;
-    if (!IsOwnPath(oldFile.string()) || !IsSafePathComponent(fileName))
+    if (!IsOwnPath(oldFile.string()) || !IsSafePathComponent(newName))
     {
         CLog::GetInstance().Log(kCategory, CLog::kError, "[PlaylistFile::RenamePreset] Refused : ", entry->path, " ",
                                 newName);
         return false;
     }
-    const fs::path newFile = oldFile.parent_path() / fileName;
+    const fs::path newFile = oldFile.parent_path() / newName;
     if (mLocal)
         fs::rename(oldFile, newFile);
     entry->path = MakeRelativePresetPath(Generic(newFile));
-    entry->name = fileName;
+    entry->name = newName;
     mModel.RenamePresetAtPath(Generic(oldFile), newName, Generic(newFile));
     return true;
 }
@@ -798,8 +795,6 @@ std::unique_ptr<PlaylistFile> PlaylistFile::Duplicate(const std::string& newName
         for (const JsonData::PlaylistPreset& entry : song.presets)
         {
             const std::string source = AbsolutePath(entry.path);
-            if (!IsOwnPath(source))
-                continue;
             const std::string uuid = GenerateRandomHexId(kPlaylistUuidTemplate);
             const std::string destination = Generic(copy->mFolder / song.name / uuid / entry.name);
             PresetData record;

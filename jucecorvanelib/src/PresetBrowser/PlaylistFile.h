@@ -126,8 +126,8 @@ public:
     /// host version texts takes the product's version as its first and last.
     static void SetHostVersionTexts(std::uint32_t instrument, PresetDataId& id);
 
-    /// Renames folder, row, record and stored paths; throws filesystem_error when the folder
-    /// cannot be renamed (nothing changed then).
+    /// Renames folder, row, record and stored paths; throws filesystem_error when the name is
+    /// refused or the folder cannot be renamed (nothing changed then).
     void Rename(const std::string& newName);
     /// Throws filesystem_error when the song folder cannot be renamed.
     void RenameSong(const std::string& oldName, const std::string& newName);

@@ -303,19 +303,24 @@ void ReplacePresetPathInTagFile(PresetBrowserModel& model, const std::string& ol
     ChangeTagFile(model, tag, [&](TagFile& file) { file.ReplacePresetPath(oldPath, newPath); });
 }
 
-void ToggleTagShownInMenu(PresetBrowserModel& model, const std::string& tag)
+bool ToggleTagShownInMenu(PresetBrowserModel& model, const std::string& tag)
 {
     try
     {
         TagFile file(tag, model);
         file.data.showInMenu = !file.data.showInMenu;
         model.SetTagShowInMenu(file.GetKey(), file.data.showInMenu);
-        TagFile::SerializeJsonFile(file.GetPath(), file.data);
+        if (TagFile::SerializeJsonFile(file.GetPath(), file.data))
+            return true;
+        // The row follows the file, which still holds the old flag.
+        model.SetTagShowInMenu(file.GetKey(), !file.data.showInMenu);
+        CLog::GetInstance().Log("GUI", CLog::kError, "Cannot change tag ", tag, ": the file could not be written");
     }
     catch (const std::exception& e)
     {
         CLog::GetInstance().Log("GUI", CLog::kError, "Cannot change tag ", tag, ": ", e.what());
     }
+    return false;
 }
 
 bool RenameTagFile(PresetBrowserModel& model, const std::string& tag, const std::string& oldDisplayName,

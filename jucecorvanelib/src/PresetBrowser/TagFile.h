@@ -89,8 +89,8 @@ bool AddPresetsToTagFile(PresetBrowserModel& model, const std::string& tag, cons
 void RemovePresetsFromTagFile(PresetBrowserModel& model, const std::string& tag, const std::vector<std::string>& paths);
 void ReplacePresetPathInTagFile(PresetBrowserModel& model, const std::string& oldPath, const std::string& newPath,
                                 const std::string& tag);
-/// Shows the tag in the menu, or hides it there.
-void ToggleTagShownInMenu(PresetBrowserModel& model, const std::string& tag);
+/// Shows the tag in the menu, or hides it there; false (logged) when the change was not stored.
+bool ToggleTagShownInMenu(PresetBrowserModel& model, const std::string& tag);
 /// Gives the tag a new display name; false with the reason in `error` when the old name is
 /// unknown, the new one is taken or is not a valid name.
 bool RenameTagFile(PresetBrowserModel& model, const std::string& tag, const std::string& oldDisplayName,

@@ -229,7 +229,8 @@ void TagsListComponent::SelectItem(int index)
     if (mModel.editMode)
     {
         // The menu switch: the tag's file and row change, the selection does not.
-        ToggleTagShownInMenu(mModel.controller.GetModel(), tag.name);
+        if (!ToggleTagShownInMenu(mModel.controller.GetModel(), tag.name))
+            return;
         tag.showInMenu = !tag.showInMenu;
         if (auto* item = dynamic_cast<TagDetailComponent*>(GetItem(static_cast<std::size_t>(index))))
         {

@@ -517,7 +517,7 @@ TEST_F(PlaylistFileTest, DeleteRemovesTheCopiesTheRowsAndTheFolder)
     EXPECT_EQ(Rows("SELECT COUNT(*) FROM Playlist_Songs WHERE name = 'B'"), 1);
 }
 
-TEST_F(PlaylistFileTest, ARenamedCopyKeepsItsExtension)
+TEST_F(PlaylistFileTest, ARenamedCopyTakesTheNewNameAsGiven)
 {
     auto file = Open("Live");
     file->AddSong("A", -1);
@@ -526,15 +526,115 @@ TEST_F(PlaylistFileTest, ARenamedCopyKeepsItsExtension)
     const std::string uuid = file->data.songs[0].presets[0].uuid;
     ASSERT_EQ(file->data.songs[0].presets[0].name, "Pad.tpst");
     const fs::path folder = PlaylistFolder("Live") / "A" / uuid;
-    for (const auto& [newName, fileName] : std::vector<std::pair<std::string, std::string>>{
-             {"Warm", "Warm.tpst"}, {"Cold.tpst", "Cold.tpst"}})
+    std::string previous = (folder / "Pad.tpst").generic_string();
+    for (const std::string newName : {"Warm", "Cold.tpst"})
     {
         SCOPED_TRACE(newName);
         ASSERT_TRUE(file->RenamePreset(uuid, newName));
-        EXPECT_EQ(file->data.songs[0].presets[0].name, fileName);
-        EXPECT_EQ(file->AbsolutePath(file->data.songs[0].presets[0].path), (folder / fileName).generic_string());
-        EXPECT_TRUE(fs::exists(folder / fileName));
+        const std::string renamed = (folder / newName).generic_string();
+        EXPECT_EQ(file->data.songs[0].presets[0].name, newName);
+        EXPECT_EQ(file->AbsolutePath(file->data.songs[0].presets[0].path), renamed);
+        EXPECT_TRUE(fs::exists(renamed));
+        EXPECT_FALSE(fs::exists(previous));
+        EXPECT_EQ(Testing::Single(Db(), SqlFragment("SELECT name FROM Preset_Id WHERE file_path = ?", {renamed})),
+                  newName);
+        previous = renamed;
     }
+}
+
+TEST_F(PlaylistFileTest, DuplicateCopiesEveryReadableEntryWithItsIndexes)
+{
+    auto file = Open("Live");
+    file->AddSong("A", -1);
+    file->AddSong("B", -1);
+    file->InsertPreset(Preset("Pad"), file->data.songs[0], -1);
+    file->InsertPreset(Preset("Lead"), file->data.songs[1], -1);
+    file->InsertPreset(Preset("Bass"), file->data.songs[1], -1);
+    ASSERT_TRUE(file->Save(true));
+    // Numbering with gaps is copied as it is.
+    file->data.songs[1].idx = 2;
+    file->data.songs[1].presets[1].idx = 5;
+    // An entry stored in another playlist's folder is copied too.
+    const fs::path other = PlaylistFolder("Other") / "S" / "1111-1111-1111-1111" / "Keys";
+    fs::create_directories(other.parent_path());
+    fs::copy_file(Preset("Keys"), other);
+    file->data.songs[0].presets.push_back(
+        {"Keys", "1111-1111-1111-1111", file->MakeRelativePresetPath(other.generic_string()), 1});
+    // An entry whose copy vanished cannot be read and is left out.
+    fs::remove(file->AbsolutePath(file->data.songs[1].presets[0].path));
+
+    auto copy = file->Duplicate("Live Copy");
+    ASSERT_NE(copy, nullptr);
+    ASSERT_EQ(copy->data.songs.size(), 2u);
+    struct Expected
+    {
+        std::string song;
+        std::int32_t idx;
+        std::vector<std::pair<std::string, std::int32_t>> entries;
+    };
+    const Expected expected[] = {{"A", 0, {{"Pad", 0}, {"Keys", 1}}}, {"B", 2, {{"Bass", 5}}}};
+    for (std::size_t s = 0; s < std::size(expected); ++s)
+    {
+        SCOPED_TRACE(expected[s].song);
+        const JsonData::Song& song = copy->data.songs[s];
+        EXPECT_EQ(song.name, expected[s].song);
+        EXPECT_EQ(song.idx, expected[s].idx);
+        ASSERT_EQ(song.presets.size(), expected[s].entries.size());
+        for (std::size_t e = 0; e < song.presets.size(); ++e)
+        {
+            EXPECT_EQ(song.presets[e].name, expected[s].entries[e].first);
+            EXPECT_EQ(song.presets[e].idx, expected[s].entries[e].second);
+            const std::string path = copy->AbsolutePath(song.presets[e].path);
+            EXPECT_EQ(fs::path(path).parent_path().parent_path(), PlaylistFolder("Live Copy") / song.name);
+            EXPECT_TRUE(fs::exists(path));
+        }
+    }
+    EXPECT_TRUE(fs::exists(other));
+}
+
+TEST_F(PlaylistFileTest, RenamesWithoutFoldersOnDiskStillChangeRowsAndPathsAndUnknownSongsChangeNothing)
+{
+    auto file = Open("Live");
+    file->AddSong("A", -1);
+    file->InsertPreset(Preset("Pad"), file->data.songs[0], -1);
+    ASSERT_TRUE(file->Save(true));
+    const std::string uuid = file->data.songs[0].presets[0].uuid;
+    fs::remove_all(PlaylistFolder("Live"));
+
+    file->Rename("Gig");
+    file->RenameSong("A", "Intro");
+    EXPECT_EQ(file->data.name, "Gig");
+    EXPECT_EQ(Rows("SELECT COUNT(*) FROM Playlists_V2 WHERE name = 'Gig'"), 1);
+    EXPECT_EQ(Rows("SELECT COUNT(*) FROM Playlist_Songs WHERE name = 'Intro'"), 1);
+    EXPECT_EQ(Rows("SELECT COUNT(*) FROM Playlist_Songs WHERE name = 'A'"), 0);
+    const std::string copy = (PlaylistFolder("Gig") / "Intro" / uuid / "Pad").generic_string();
+    EXPECT_EQ(file->AbsolutePath(file->data.songs[0].presets[0].path), copy);
+    EXPECT_FALSE(Model().GetPresetKeyIdFromPath(copy).empty());
+
+    file->DeleteSong("Nope");
+    ASSERT_EQ(file->data.songs.size(), 1u);
+    EXPECT_EQ(file->data.songs[0].presets.size(), 1u);
+    EXPECT_EQ(Rows("SELECT COUNT(*) FROM Playlist_Songs WHERE name = 'Intro'"), 1);
+}
+
+TEST_F(PlaylistFileTest, UpdateUuidFindsTheEntryInAnySongButMovesTheFolderOfTheNamedSong)
+{
+    auto file = Open("Live");
+    file->AddSong("A", -1);
+    file->AddSong("B", -1);
+    file->InsertPreset(Preset("Pad"), file->data.songs[0], -1);
+    ASSERT_TRUE(file->Save(true));
+    const std::string uuid = file->data.songs[0].presets[0].uuid;
+    fs::create_directories(PlaylistFolder("Live") / "B" / uuid);
+    fs::copy_file(PlaylistFolder("Live") / "A" / uuid / "Pad", PlaylistFolder("Live") / "B" / uuid / "Pad");
+
+    ASSERT_TRUE(file->UpdateUUID("B", uuid, "1234-1234-1234-1234"));
+    EXPECT_TRUE(fs::exists(PlaylistFolder("Live") / "A" / uuid / "Pad"));
+    EXPECT_TRUE(fs::exists(PlaylistFolder("Live") / "B" / "1234-1234-1234-1234" / "Pad"));
+    const JsonData::PlaylistPreset& entry = file->data.songs[0].presets.at(0);
+    EXPECT_EQ(entry.uuid, "1234-1234-1234-1234");
+    EXPECT_EQ(file->AbsolutePath(entry.path),
+              (PlaylistFolder("Live") / "B" / "1234-1234-1234-1234" / "Pad").generic_string());
 }
 
 TEST_F(PlaylistFileTest, RenamesFollowTheCopiesAndUpdateUuidMovesTheFolder)
@@ -546,6 +646,12 @@ TEST_F(PlaylistFileTest, RenamesFollowTheCopiesAndUpdateUuidMovesTheFolder)
     ASSERT_TRUE(file->Save(true));
     EXPECT_TRUE(log.Contains("Saving playlist Live"));
     const std::string uuid = file->data.songs[0].presets[0].uuid;
+
+    // A refused name is a failure for the caller, and nothing changed.
+    EXPECT_THROW(file->Rename(".."), fs::filesystem_error);
+    EXPECT_EQ(file->data.name, "Live");
+    EXPECT_EQ(Rows("SELECT COUNT(*) FROM Playlists_V2 WHERE name = 'Live'"), 1);
+    EXPECT_TRUE(fs::exists(PlaylistFolder("Live") / "Live.json"));
 
     file->Rename("Gig");
     file->RenameSong("A", "Intro");

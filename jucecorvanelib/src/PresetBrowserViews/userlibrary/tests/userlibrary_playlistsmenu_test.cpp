@@ -137,6 +137,45 @@ TEST_F(PlaylistsMenuTest, ExportWritesTheBundleWhereTheChooserSaysAndCancelClose
     EXPECT_EQ(TextOf("MessagePopup Message"), "An error occurred while exporting the bank.");
 }
 
+TEST_F(PlaylistsMenuTest, ExportShowsAWaitingPopupWhileTheChooserIsUp)
+{
+    std::string title;
+    std::string message;
+    bool shown = false;
+    const auto previous = FileChooserRunner::SetChooser(
+        [&](const FileChooserRunner::Request&, juce::Array<juce::File>&) {
+            shown = Popup().isVisible();
+            title = TextOf("MessagePopup Title");
+            message = TextOf("MessagePopup Message");
+            return false;
+        });
+    menuChoice = 4;
+    RightClick(1);
+    FileChooserRunner::SetChooser(previous);
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(title, "Export Playlist");
+    EXPECT_EQ(message, "Exporting, please wait . . .");
+    EXPECT_FALSE(Popup().isVisible());
+}
+
+// The toolbar's slots act on the open playlist.
+TEST_F(PlaylistsMenuTest, TheCurrentPlaylistSlotsOpenTheirPopupsForTheOpenPlaylist)
+{
+    playlists->SetCurrentPlaylist("Studio");
+    Pump();
+    CallSlot(Menu(), "RenameCurrentPlaylist");
+    EXPECT_EQ(TextOf("TextInputPopup Title"), "Rename Playlist");
+    EXPECT_EQ(TextPopup().GetTextEntry()->GetText(), "Studio");
+    TextPopup().ClosePopup();
+    CallSlot(Menu(), "DeleteCurrentPlaylist");
+    EXPECT_EQ(TextOf("MessagePopup Message"), "Are you sure you want to delete Studio ?");
+    ClickPopupButton(1); // "Cancel"
+    CallSlot(Menu(), "ExportCurrentPlaylist");
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].mTitle, "Export Playlist Studio");
+    EXPECT_EQ(PlaylistNames(), (std::vector<std::string>{"Live", "Studio"}));
+}
+
 TEST_F(PlaylistsMenuTest, TheInsertionIndexCountsHalvesOfTheEntries)
 {
     struct Case
@@ -184,6 +223,14 @@ TEST_F(PlaylistsMenuTest, SevenPixelsMakeAnEntryDragWhoseDropReordersThePlaylist
     drag(1, 7.0f);
     EXPECT_EQ(Menu().GetFocusIndex(), 1);
     EXPECT_EQ(Menu().GetSelection(), std::set<int>{1});
+    // While an entry is dragged the line marks the insertion place: the top, or centred on an
+    // entry's bottom (kept inside the menu).
+    for (const auto& [y, line] : {std::pair{2, 0}, std::pair{25, 19}, std::pair{35, 37}})
+    {
+        Menu().itemDragMove(Drag(Menu(), {10, y}, PlaylistsMenu::kMenuDragDescription));
+        EXPECT_TRUE(Menu().GetDraggingLine().isVisible()) << y;
+        EXPECT_EQ(Menu().GetDraggingLine().getY(), line) << y;
+    }
     dropAt(3); // the upper half of the first entry: before it
     EXPECT_EQ(PlaylistNames(), (std::vector<std::string>{"Studio", "Live"}));
     EXPECT_FALSE(Menu().GetDraggingLine().isVisible());
@@ -297,6 +344,31 @@ TEST_F(PlaylistsMenuTest, TheNewPlaylistButtonProposesTheFirstFreeNameAndStartsW
     Pump();
     ASSERT_EQ(Songs("Dropped").size(), 1u);
     EXPECT_EQ(Songs("Dropped").front().substr(Songs("Dropped").front().find(':')), ":2");
+}
+
+// The hover text colour stays from the drag's entry until "DragEnded" or a drop.
+TEST_F(PlaylistsMenuTest, TheNewPlaylistButtonShowsAPresetDragUntilItEnds)
+{
+    const juce::Colour normal = NewButton().Text().GetTextColour();
+    const juce::Colour hover(0xFF102030u); // the test GUI's button has one colour for both
+    NewButton().HoverDrawable().Text().SetTextColour(hover);
+    ASSERT_NE(normal, hover);
+    FakePresetSource source;
+    source.paths = {paths[0]};
+    NewButton().itemDragEnter(Drag(source, {5, 5}));
+    EXPECT_EQ(NewButton().Text().GetTextColour(), hover);
+    NewButton().itemDragExit(Drag(source, {5, 5}));
+    EXPECT_FALSE(NewButton().IsDragHover());
+    EXPECT_EQ(NewButton().Text().GetTextColour(), hover);
+    CallSlot(NewButton(), "DragEnded");
+    EXPECT_EQ(NewButton().Text().GetTextColour(), normal);
+
+    NewButton().itemDragMove(Drag(source, {5, 5}));
+    EXPECT_TRUE(NewButton().IsDragHover());
+    EXPECT_EQ(NewButton().Text().GetTextColour(), hover);
+    NewButton().itemDropped(Drag(source, {5, 5}));
+    EXPECT_EQ(NewButton().Text().GetTextColour(), normal);
+    EXPECT_EQ(TextOf("TextInputPopup Title"), "New Playlist");
 }
 
 TEST_F(PlaylistsMenuTest, TheToolbarsNewPlaylistTakesTheSelectedRowsOrTheCurrentPreset)

@@ -49,6 +49,10 @@ TEST_F(TagsList, ListsTheShownTagsInOrderAndEveryTagInEditMode)
 {
     EXPECT_EQ(Shown(), (std::vector<std::string>{"Red", "Orange", "Yellow"}));
     EXPECT_EQ(Tags().getHeight(), 60);
+    EXPECT_EQ(Tags().GetItem(1)->getDescription(), "Opens the Orange preset tag");
+    const std::unique_ptr<juce::AccessibilityHandler> handler = Tags().createAccessibilityHandler();
+    ASSERT_NE(handler, nullptr);
+    EXPECT_EQ(handler->getRole(), juce::AccessibilityRole::group);
     Record<const std::string&>(Tags(), "SetEditButtonText");
     Record<>(Tags(), "HideEditButton");
     CallSlot(Tags(), "ShouldHideEditButton");
@@ -71,6 +75,59 @@ TEST_F(TagsList, TheSwitchChangesTheFileAndTheRowButNotTheSelection)
     EXPECT_TRUE(dynamic_cast<TagDetailComponent&>(*Tags().GetItem(3)).tag.showInMenu);
     EXPECT_EQ(Model().selected, "Red");
     ToggleEditMode();
+    EXPECT_EQ(Shown(), (std::vector<std::string>{"Red", "Orange", "Yellow", "Green"}));
+}
+
+TEST_F(TagsList, ASwitchWhoseChangeCannotBeWrittenKeepsItsState)
+{
+    // A folder where the tag's file should be: the file cannot be written.
+    const std::filesystem::path file = TagFile::GetTagFolder(root) / "Green.json";
+    std::filesystem::remove(file);
+    std::filesystem::create_directories(file / "blocked");
+    ToggleEditMode();
+    LogCapture log({"gui"});
+    Tags().SelectItem(3);
+    EXPECT_TRUE(log.Contains("Cannot change tag Green"));
+    EXPECT_FALSE(Model().tags[3].showInMenu);
+    EXPECT_FALSE(dynamic_cast<TagDetailComponent&>(*Tags().GetItem(3)).tag.showInMenu);
+    EXPECT_EQ(Testing::Single(library->GetModel().GetDatabase(),
+                              SqlFragment("SELECT show_in_menu FROM Tags_V2 WHERE name = 'Green'")),
+              "0");
+    ToggleEditMode();
+    EXPECT_EQ(Shown().size(), 3u);
+}
+
+TEST_F(TagsList, TheSwitchShowsTheMenuFlagByTrackColourAndKnobSide)
+{
+    ToggleEditMode();
+    struct Case
+    {
+        std::size_t item; ///< 0: Red, shown in the menu; 3: Green, hidden
+        int x;            ///< at the knob's height, in a 200 x 40 item
+        bool white;       ///< the knob, else the track
+    };
+    // Track x 160..184, y 12..30.8; knob diameter 0.47 * 40 - 2 * 5 = 8.8 at y 17, x 165 (hidden)
+    // or 170.2 (shown).
+    for (const Case& c : {Case{3, 169, true}, Case{3, 180, false}, Case{0, 175, true}, Case{0, 163, false},
+                          Case{0, 167, false}})
+    {
+        SCOPED_TRACE(testing::Message() << c.item << " at " << c.x);
+        auto& item = dynamic_cast<TagDetailComponent&>(*Tags().GetItem(c.item));
+        ASSERT_TRUE(item.showSwitch);
+        ASSERT_EQ(item.knobInset, 5.0f);
+        item.setSize(200, 40);
+        const juce::Image image = Paint(item, "tags_switch");
+        const juce::Colour track = item.tag.showInMenu ? item.switchColour : juce::Colour(0xFFC4C4C4u);
+        EXPECT_EQ(image.getPixelAt(c.x, 21).getARGB(), c.white ? 0xFFFFFFFFu : track.getARGB());
+    }
+    EXPECT_NE(dynamic_cast<TagDetailComponent&>(*Tags().GetItem(0)).switchColour.getARGB(), 0xFFC4C4C4u);
+}
+
+TEST_F(TagsList, TaggingAHiddenTagShowsItInTheList)
+{
+    ASSERT_EQ(Shown().size(), 3u);
+    Model().AddPresetsToTag({paths[0]}, "Green");
+    Pump();
     EXPECT_EQ(Shown(), (std::vector<std::string>{"Red", "Orange", "Yellow", "Green"}));
 }
 
@@ -204,6 +261,15 @@ TEST_F(TagsList, PresetsDroppedOnATagAreTaggedOnceEach)
         EXPECT_EQ(path.front(), '/');
         EXPECT_EQ(path.find('\\'), std::string::npos);
     }
+
+    // The source shows the copying cursor over a tag, and the normal one once the drag left.
+    Tags().itemDragEnter(Drag(source, onYellow));
+    Tags().itemDragMove(Drag(source, onYellow));
+    EXPECT_NE(source.getMouseCursor(), juce::MouseCursor(juce::MouseCursor::NormalCursor));
+    Tags().itemDragExit(Drag(source, onYellow));
+    EXPECT_EQ(source.getMouseCursor(), juce::MouseCursor(juce::MouseCursor::NormalCursor));
+    EXPECT_FALSE(Tags().IsDropValid());
+    EXPECT_FALSE(Tags().GetItem(2)->GetToggleState());
 
     // Moving off the tags and leaving drop nothing.
     Tags().itemDragMove(Drag(source, onYellow));
