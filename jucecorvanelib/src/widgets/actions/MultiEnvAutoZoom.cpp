@@ -30,7 +30,7 @@ MultiEnvAutoZoom* MultiEnvAutoZoom::Create(const XmlNode* element, const std::st
         const XmlAttribute* nameAttribute = FindAttribute("name", child, nullptr);
         if (node != "comp" || nameAttribute == nullptr)
             ThrowActionError("[MultiEnvAutoZoom] Unknown node " + node + ", or missing name attribute", "MultiEnvAutoZoom", __LINE__);
-        const std::string name(AttributeText(nameAttribute));
+        const std::string name = shared.ExpandConstants(AttributeText(nameAttribute));
         const auto found = shared.mComponents.find(name);
         if (found == shared.mComponents.end() || found->second == nullptr)
             ThrowActionError("The component " + name + " has not been found.", "MultiEnvAutoZoom", __LINE__);

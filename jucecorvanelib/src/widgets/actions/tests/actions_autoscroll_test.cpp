@@ -18,6 +18,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -256,13 +257,16 @@ protected:
         mBuilder.reset();
         mRoot.DeleteAllChildren();
     }
-    /// Builds the components below with `actions` as the actions section.
-    bool Build(const std::string& actions)
+    /// Builds the components below with `actions` as the actions section and the string constants
+    /// `constants`.
+    bool Build(const std::string& actions, const std::map<std::string, std::string>& constants = {})
     {
         Reset();
         mRoot.setSize(500, 100);
         mBuilder = std::make_unique<WidgetTestBuilder>(&mRoot);
         mBuilder->AddWidgetCreators({{"test-envelope", &CreateFakeEnvelope}, {"test-ruler", &CreateRuler}});
+        for (const auto& [name, value] : constants)
+            mBuilder->GetShared().mStringConstants[name] = value;
         return mBuilder->BuildText(R"(<rootnode><components x="0" y="0" w="PW" h="PH">
   <test-ruler title="Ruler" x="0" y="0" w="500" h="100">
     <test-envelope title="Env" x="0" y="0" w="500" h="100"/>
@@ -304,6 +308,15 @@ TEST_F(AutoScrollDocument, TheActionsAreBuiltFromTheirElements)
         boost::any_cast<std::function<void()>>(slot.value)();
         EXPECT_EQ(sent, std::vector<double>{expected}) << title;
     }
+
+    // A listed name may be a constant (this document uses the older substitution, where a constant's
+    // name stands for its value).
+    ASSERT_TRUE(Build(R"(<multienvautozoom title="Z"><comp name="SECOND_ENVELOPE"/></multienvautozoom>)",
+                      {{"SECOND_ENVELOPE", "EnvB"}}))
+        << mBuilder->GetLastError();
+    EXPECT_FLOAT_EQ(dynamic_cast<MultiEnvAutoZoom*>(mBuilder->FindAction("Z"))->LastPointPosition(), 0.75f);
+    ASSERT_TRUE(Build(R"(<mouseboundsscroll title="S" dragged-comp="Env" time-ruler="Ruler"/>
+<multienvautozoom title="Z"><comp name="EnvA"/><comp name="EnvB"/><comp name="EnvC"/></multienvautozoom>)"));
 
     // An editor deleted since is passed over.
     auto* zoom = dynamic_cast<MultiEnvAutoZoom*>(mBuilder->FindAction("Z"));
