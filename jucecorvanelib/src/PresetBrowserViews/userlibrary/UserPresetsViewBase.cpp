@@ -162,10 +162,11 @@ void UserPresetsViewBase::ApplyItemStyle(Button& item)
         item.HoverDrawable().SetBackgroundColour(juce::Colour(mItemHoverColour));
         item.SetRepaintOnMouseActivity(true);
     }
+    // Through the button's colour set, so that a hovered item that is on keeps its on colour.
     const juce::Colour text = Text().GetTextColour();
     item.SetTextColour(text);
-    item.HoverDrawable().Text().SetTextColour(juce::Colour(mTextHoverColour));
     item.SetStateTextColours(juce::Colour(mTextActiveColour), text);
+    item.SetHoverTextColour(juce::Colour(mTextHoverColour));
     if (mItemCornerSize > 0.0f)
     {
         if (item.GetRoundedCorners() != 15)
@@ -175,18 +176,21 @@ void UserPresetsViewBase::ApplyItemStyle(Button& item)
         if (item.GetRoundedCornersSize() != size)
             SetDrawableAttribute(item, "rounded-corners-size", AttributeValue(static_cast<double>(size)));
     }
+    AlignItemText(item);
     item.setVisible(true);
     item.SetAlphaHitTest(false);
+}
+
+void UserPresetsViewBase::AlignItemText(Button& item)
+{
+    // Only the left inset: the item's text keeps its own y, width and height.
+    SetDrawableAttribute(item, "text-x", AttributeValue(static_cast<double>(Text().GetBounds().getX())));
 }
 
 void UserPresetsViewBase::PlaceItem(Button& item, int y, int height)
 {
     item.setBounds(0, y, getWidth(), height);
-    // The item's text starts where the view's own does.
-    const float left = std::clamp(Text().GetBounds().getX(), 0.0f, static_cast<float>(item.getWidth()));
-    const juce::Rectangle<float> text(left, 0.0f, static_cast<float>(item.getWidth()) - left, static_cast<float>(height));
-    item.Text().SetBounds(text);
-    item.HoverDrawable().Text().SetBounds(text);
+    AlignItemText(item);
 }
 
 void UserPresetsViewBase::ClearItems()

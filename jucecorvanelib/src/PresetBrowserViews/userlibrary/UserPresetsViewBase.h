@@ -111,6 +111,8 @@ public:
     void ApplyItemStyle(Button& item);
     /// Places an item across the view at `y`, its text from the view's text inset.
     void PlaceItem(Button& item, int y, int height);
+    /// The item's text takes the x of the view's text; its y, width and height stay.
+    void AlignItemText(Button& item);
     /// Shows the dragging line at an insertion position (view coordinates), kept inside the view.
     void ShowDraggingLine(int y);
     void HideDraggingLine();

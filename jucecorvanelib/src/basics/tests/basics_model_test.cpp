@@ -16,7 +16,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -165,6 +167,92 @@ TEST_F(BasicModelTest, TheWrapperSavesTheDefaultUnderTheEmptyNameAndKnowsThreeVe
     preset.textValues["blob"] = "xy";
     wrapper->ApplyParam(preset, 2, 0);
     EXPECT_EQ(BasicParametersDescriptors::GetInstance().Get(2).GetDataAsString(), "xy");
+}
+
+// A stored value comes back from the value map without telling the views; an absent id takes
+// nothing from the preset.
+TEST_F(BasicModelTest, TheWrapperLoadsAStoredValueWithoutTellingTheViews)
+{
+    BasicParametersDescriptors& store = BasicParametersDescriptors::GetInstance();
+    store.AddParam(Named(5, "cut", 0.5f));
+    BasicUIBuilder builder(nullptr);
+    CountingView view;
+    std::unique_ptr<IParameterController> controller = builder.CreateParameterController(5, nullptr, &view);
+    IPresetParamWrapper* wrapper = BasicPresetManager::GetInstance().GetPresetParamWrapper();
+    ASSERT_NE(wrapper, nullptr);
+
+    PresetData preset;
+    preset.paramValues["cut"] = 0.8f;
+    preset.paramValues[""] = 0.9f;
+    wrapper->ApplyParam(preset, 5, 0);
+    EXPECT_FLOAT_EQ(store.Get(5).value, 0.8f);
+    EXPECT_FALSE(store.Get(5).isData);
+    EXPECT_EQ(view.mUpdates, 0);
+    wrapper->ApplyParam(preset, 6, 0);
+    EXPECT_FLOAT_EQ(store.Get(6).value, 0.5f) << "an absent id stays the default";
+}
+
+// A controller's data write on a stored id copies the bytes, and tells the views only when asked.
+TEST_F(BasicModelTest, AControllerWritesDataAndTellsTheViewsOnRequest)
+{
+    BasicParametersDescriptors& store = BasicParametersDescriptors::GetInstance();
+    store.AddParam(Named(4, "blob", 0.5f));
+    BasicUIBuilder builder(nullptr);
+    CountingView view;
+    std::unique_ptr<IParameterController> controller = builder.CreateParameterController(4, nullptr, &view);
+    std::uint8_t bytes[] = {'a', 'b', 'c'};
+    controller->SetData(bytes, false);
+    bytes[0] = 'z';
+    EXPECT_TRUE(controller->IsData());
+    EXPECT_EQ(controller->GetDataText(), "abc") << "the bytes are copied";
+    EXPECT_EQ(view.mUpdates, 0);
+    controller->SetData(std::span<const std::uint8_t>(bytes, 2), true);
+    EXPECT_EQ(controller->GetDataText(), "zb");
+    EXPECT_EQ(controller->GetDataView().size(), 2u);
+    EXPECT_EQ(view.mUpdates, 1);
+}
+
+// A data block from null bytes is zero-filled; size 0 leaves no block; both mark the parameter data.
+TEST_F(BasicModelTest, DataBlocksFromNullBytesOrNoBytes)
+{
+    const std::uint8_t bytes[] = {7, 8, 9};
+    struct Case
+    {
+        const std::uint8_t* bytes;
+        std::uint32_t size;
+        std::string text;
+    };
+    const Case cases[] = {{nullptr, 3, std::string(3, '\0')}, {bytes, 0, ""}, {nullptr, 0, ""}};
+    for (const Case& c : cases)
+        for (const bool hadBlock : {false, true})
+        {
+            SCOPED_TRACE(std::to_string(c.size) + (c.bytes == nullptr ? " null" : "") + (hadBlock ? " over a block" : ""));
+            BasicParam param;
+            if (hadBlock)
+                param.SetData(bytes, 3);
+            param.SetData(c.bytes, c.size);
+            EXPECT_TRUE(param.isData);
+            EXPECT_EQ(param.dataSize, c.size);
+            EXPECT_EQ(param.data == nullptr, c.size == 0);
+            EXPECT_EQ(param.GetDataAsString(), c.text);
+        }
+}
+
+// Names shown to the user are the parameter's display name; the stand-alone GUI is never in
+// sound-design mode.
+TEST_F(BasicModelTest, DisplayNamesAndTheSoundDesignMode)
+{
+    BasicParam param = Named(11, "cut", 0.5f);
+    param.displayName = "Cutoff";
+    BasicParametersDescriptors::GetInstance().AddParam(param);
+    BasicUIBuilder builder(nullptr);
+    EXPECT_EQ(BasicParameterController(11, nullptr).GetAltName(), "Cutoff");
+    EXPECT_EQ(BasicParameterController(12, nullptr).GetAltName(), "");
+    BasicPresetManager& manager = BasicPresetManager::GetInstance();
+    EXPECT_EQ(manager.GetPresetParamWrapper()->GetParamDisplayName(11), "Cutoff");
+    EXPECT_FALSE(manager.IsSoundDesignMode());
+    manager.SetSoundDesignMode(true);
+    EXPECT_FALSE(manager.IsSoundDesignMode());
 }
 
 TEST_F(BasicModelTest, EachGuiInTurnRecreatesTheSharedManagers)

@@ -30,6 +30,10 @@ public:
     float GetItemCornerSize() const { return mItemCornerSize; }
     float GetItemSpacing() const { return mItemSpacing; }
     const std::string& GetMinimumHeightComponentName() const { return mMinimumHeightComponentName; }
+    juce::uint32 GetTextHoverColour() const { return mTextHoverColour; }
+    juce::uint32 GetTextActiveColour() const { return mTextActiveColour; }
+    juce::uint32 GetTextGreyColour() const { return mTextGreyColour; }
+    juce::uint32 GetSeparatorColour() const { return mSeparatorColour; }
 
     const juce::Component* pressed = nullptr;
 };
@@ -77,6 +81,104 @@ TEST_F(ViewBase, ItemsTakeTheListsColoursAndTheHoverUnlessItIsUnset)
         EXPECT_FALSE(item.IsAlphaHitTest());
         EXPECT_EQ(item.RepaintsOnMouseActivity(), hover);
     }
+}
+
+// The colours, the item height (an expression, truncated) and the drop line's colour come from the
+// element, else from its predefined style; the element wins over the style.
+TEST_F(ViewBase, ReadsTheListLookFromTheElementOrItsStyle)
+{
+    constexpr const char* kLook = " text-color-hover=\"FF000001\" text-color-active=\"FF000002\""
+                                  " text-color-grey=\"FF000003\" separator-color=\"FF000004\""
+                                  " dragging-line-color=\"FF000005\" item-h=\"10 + 20.9\"";
+    struct Case
+    {
+        std::string element;
+        std::string style;
+        juce::uint32 hover;
+    };
+    const Case cases[] = {{kLook, "", 0xFF000001u},
+                          {" predefined-style=\"look\"", kLook, 0xFF000001u},
+                          {" predefined-style=\"look\" text-color-hover=\"FF0000AA\"", kLook, 0xFF0000AAu}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.element);
+        HeldList list(library->GetTags());
+        XmlFixture xml("<gui><list" + c.element + "/><style" + c.style + "/></gui>");
+        DeclarativeUI::SShared shared;
+        shared.mPredefinedStyles["look"] = xml.Child("style");
+        UserPresetsViewBase::ReadAttributes(list, xml.Child("list"), shared);
+        EXPECT_EQ(list.GetTextHoverColour(), c.hover);
+        EXPECT_EQ(list.GetTextActiveColour(), 0xFF000002u);
+        EXPECT_EQ(list.GetTextGreyColour(), 0xFF000003u);
+        EXPECT_EQ(list.GetSeparatorColour(), 0xFF000004u);
+        EXPECT_EQ(list.GetDraggingLine().Background().GetColour(), juce::Colour(0xFF000005u));
+        EXPECT_EQ(list.GetItemHeight(), 30) << "30.9 truncated";
+    }
+}
+
+// The minimum-height component is the shared component of that name once the GUI is loaded; an
+// unknown name leaves none.
+TEST_F(ViewBase, FindsTheMinimumHeightComponentOnceTheGuiIsLoaded)
+{
+    DeclarativeUI::SmartComponent panel("Tags Panel");
+    const std::pair<const char*, const juce::Component*> cases[] = {{"Tags Panel", &panel}, {"Other Panel", nullptr}};
+    for (const auto& [name, expected] : cases)
+    {
+        SCOPED_TRACE(name);
+        HeldList list(library->GetTags());
+        XmlFixture xml(std::string("<list minimum-height-component=\"") + name + "\"/>");
+        DeclarativeUI::SShared shared;
+        shared.mComponents["Tags Panel"] = &panel;
+        UserPresetsViewBase::ReadAttributes(list, xml.Root(), shared);
+        list.InitAfterAllGUILoaded();
+        EXPECT_EQ(list.GetMinimumHeightComponent(), expected);
+    }
+}
+
+// An item takes the list's justification, disabled text colour and text colours through the
+// button's colour set: a selected item keeps its on colour while hovered.
+TEST_F(ViewBase, ItemsTakeTheListsTextLookAndKeepTheOnColourWhileHovered)
+{
+    HeldList list(library->GetTags());
+    XmlFixture xml("<list text-color-active=\"FF00FF00\" text-color-hover=\"FF0000FF\"/>");
+    DeclarativeUI::SShared shared;
+    UserPresetsViewBase::ReadAttributes(list, xml.Root(), shared);
+    const juce::Colour normal(0xFFFF0000u), on(0xFF00FF00u), hover(0xFF0000FFu), disabled(0xFF808080u);
+    list.SetTextColour(normal);
+    list.DisabledDrawable().Text().SetTextColour(disabled);
+    list.Text().SetJustification(juce::Justification::centredLeft);
+    Button item("Item", true);
+    ASSERT_NE(item.Text().GetJustification(), juce::Justification::centredLeft);
+    list.ApplyItemStyle(item);
+
+    EXPECT_EQ(item.Text().GetJustification(), juce::Justification::centredLeft);
+    EXPECT_EQ(item.DisabledDrawable().Text().GetTextColour(), disabled);
+    EXPECT_EQ(item.GetOffTextColour(), normal);
+    EXPECT_EQ(item.GetOnTextColour(), on);
+    EXPECT_EQ(item.GetHoverTextColour(), hover);
+    EXPECT_EQ(item.Text().GetTextColour(), normal);
+    EXPECT_EQ(item.HoverDrawable().Text().GetTextColour(), hover);
+    item.SetToggleState(true);
+    EXPECT_EQ(item.Text().GetTextColour(), on);
+    EXPECT_EQ(item.HoverDrawable().Text().GetTextColour(), on) << "selected and hovered";
+}
+
+// An item's text starts at the list's text x, when styled and again when placed; its y, width
+// and height stay its own.
+TEST_F(ViewBase, ItemTextsTakeTheListsLeftInsetOnly)
+{
+    HeldList list(library->GetTags());
+    list.Text().SetBounds({12.0f, 2.0f, 50.0f, 16.0f});
+    Button item("Item", true);
+    item.setSize(100, 30);
+    item.Text().SetBounds({3.0f, 4.0f, 40.0f, 10.0f});
+    list.ApplyItemStyle(item);
+    EXPECT_EQ(item.Text().GetBounds(), juce::Rectangle<float>(12.0f, 4.0f, 40.0f, 10.0f));
+
+    item.Text().SetBounds({3.0f, 4.0f, 40.0f, 10.0f});
+    list.PlaceItem(item, 40, 30);
+    EXPECT_EQ(item.getBounds(), juce::Rectangle<int>(0, 40, 100, 30));
+    EXPECT_EQ(item.Text().GetBounds(), juce::Rectangle<float>(12.0f, 4.0f, 40.0f, 10.0f));
 }
 
 TEST_F(ViewBase, APressedItemOutlivesTheRebuildItStartedAndGoesWithTheNextClear)
@@ -127,6 +229,13 @@ TEST_F(ViewBase, ItemCornersFollowTheViewsScaleOnce)
     list.SetItemCornerSize(4.0f);
     list.Rebuild(true);
     ASSERT_GT(list.GetItemCount(), 0u);
+    for (std::size_t i = 0; i < list.GetItemCount(); ++i)
+    {
+        const Button& item = *list.GetItem(i);
+        EXPECT_FLOAT_EQ(IDrawable::GetScale(item), 2.0f) << "an added item follows the list's scale";
+        EXPECT_EQ(item.getParentComponent(), &list);
+        EXPECT_TRUE(item.getWantsKeyboardFocus());
+    }
     EXPECT_EQ(list.GetItem(0)->GetRoundedCorners(), 15);
     EXPECT_FLOAT_EQ(list.GetItem(0)->GetRoundedCornersSize(), 8.0f) << "4 design units at scale 2, not scaled twice";
     list.ClearItems();
