@@ -190,7 +190,11 @@ void UserPresetsViewBase::AlignItemText(Button& item)
 void UserPresetsViewBase::PlaceItem(Button& item, int y, int height)
 {
     item.setBounds(0, y, getWidth(), height);
-    AlignItemText(item);
+    // The item's text starts where the view's own does.
+    const float left = std::clamp(Text().GetBounds().getX(), 0.0f, static_cast<float>(item.getWidth()));
+    const juce::Rectangle<float> text(left, 0.0f, static_cast<float>(item.getWidth()) - left, static_cast<float>(height));
+    item.Text().SetBounds(text);
+    item.HoverDrawable().Text().SetBounds(text);
 }
 
 void UserPresetsViewBase::ClearItems()

@@ -163,8 +163,9 @@ TEST_F(ViewBase, ItemsTakeTheListsTextLookAndKeepTheOnColourWhileHovered)
     EXPECT_EQ(item.HoverDrawable().Text().GetTextColour(), on) << "selected and hovered";
 }
 
-// An item's text starts at the list's text x, when styled and again when placed; its y, width
-// and height stay its own.
+// An item's text starts at the list's text x when styled, keeping its own y, width and height;
+// placed in a row, the text fills the row from that x (the items' texts have no size of their own,
+// so the name would not be drawn).
 TEST_F(ViewBase, ItemTextsTakeTheListsLeftInsetOnly)
 {
     HeldList list(library->GetTags());
@@ -178,7 +179,8 @@ TEST_F(ViewBase, ItemTextsTakeTheListsLeftInsetOnly)
     item.Text().SetBounds({3.0f, 4.0f, 40.0f, 10.0f});
     list.PlaceItem(item, 40, 30);
     EXPECT_EQ(item.getBounds(), juce::Rectangle<int>(0, 40, 100, 30));
-    EXPECT_EQ(item.Text().GetBounds(), juce::Rectangle<float>(12.0f, 4.0f, 40.0f, 10.0f));
+    EXPECT_EQ(item.Text().GetBounds(), juce::Rectangle<float>(12.0f, 0.0f, 88.0f, 30.0f));
+    EXPECT_EQ(item.HoverDrawable().Text().GetBounds(), juce::Rectangle<float>(12.0f, 0.0f, 88.0f, 30.0f));
 }
 
 TEST_F(ViewBase, APressedItemOutlivesTheRebuildItStartedAndGoesWithTheNextClear)
