@@ -463,7 +463,7 @@ TEST_F(SocketServerTest, StaleSocketIsReplacedLiveOneIsKept)
     Recorder other;
     IPCServer second(kServerName);
     ASSERT_TRUE(second.Start(other.Callback()));
-    EXPECT_FALSE(second.IsListening()) << "another instance serves the socket";
+    EXPECT_TRUE(second.IsListening()) << "another instance serves the socket; this one keeps trying";
 
     Client client(mPath);
     ASSERT_TRUE(client.Send("source:me\nreply:1\nmessage:who"));
@@ -472,6 +472,30 @@ TEST_F(SocketServerTest, StaleSocketIsReplacedLiveOneIsKept)
     second.Stop();
     struct stat info{};
     EXPECT_EQ(::lstat(mPath.c_str(), &info), 0) << "the second server leaves the live socket in place";
+}
+
+TEST_F(SocketServerTest, AServerWhoseSocketWasTakenServesOnceTheOtherStops)
+{
+    IPCServer first(kServerName);
+    ASSERT_TRUE(first.Start(mRecorder.Callback()));
+    Recorder other;
+    IPCServer second(kServerName);
+    ASSERT_TRUE(second.Start(other.Callback()));
+
+    first.Stop();
+    EXPECT_TRUE(second.IsListening());
+    // The second server binds the freed socket on one of its next passes.
+    std::unique_ptr<Client> client;
+    ASSERT_TRUE(Eventually([&] {
+        client = std::make_unique<Client>(mPath);
+        return client->Connected();
+    }));
+    ASSERT_TRUE(client->Send("source:me\nreply:1\nmessage:late"));
+    EXPECT_EQ(client->Receive(), "source:Test.control\nmessage:answer:late");
+    ASSERT_TRUE(other.WaitFor(1));
+    EXPECT_EQ(other.Entries()[0].text, "late");
+    second.Stop();
+    EXPECT_FALSE(second.IsListening());
 }
 
 TEST(SocketRuntimeFolder, UnsafeRuntimeFolderFallsBackToPrivateTemporaryFolder)

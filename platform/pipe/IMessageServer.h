@@ -60,7 +60,7 @@ public:
     virtual void Notify(std::weak_ptr<Session> session, const std::string& text) = 0;
     /// True while notifications wait for delivery.
     virtual bool HasPendingNotifications() const = 0;
-    /// True while the server accepts new clients.
+    /// True while the server accepts new clients, or keeps trying to open its endpoint to accept them.
     virtual bool IsListening() const = 0;
     /// Number of connected clients.
     virtual int GetConnectedCount() const = 0;

@@ -24,6 +24,9 @@ namespace
 constexpr std::string_view kSourceKey = "source";
 /// How long Start waits for the listener before it gives up.
 constexpr auto kStartTimeout = std::chrono::seconds(2);
+/// How often a listener that could not bind its socket tries again (the name may be held by another
+/// server, which can stop at any time).
+constexpr int kListenRetryMilliseconds = 500;
 /// How long one answer may block when the client does not read.
 constexpr int kSendTimeoutSeconds = 2;
 /// Room for the largest answers (the kernel caps it at its own maximum).
@@ -230,6 +233,7 @@ bool SocketServer::Start(MessageCallback callback)
         std::lock_guard lock(mSessionsMutex);
         mSessions.clear();
         mSessionCounter = 0;
+        mListenPending = true;
     }
     mStarted = false;
     mStopRequested = false;
@@ -287,7 +291,7 @@ bool SocketServer::HasPendingNotifications() const
 bool SocketServer::IsListening() const
 {
     std::lock_guard lock(mSessionsMutex);
-    return mListenFd >= 0;
+    return mListenFd >= 0 || mListenPending;
 }
 
 int SocketServer::GetConnectedCount() const
@@ -346,6 +350,7 @@ void SocketServer::OpenListeningSocket()
     std::lock_guard lock(mSessionsMutex);
     mListenFd = fd;
     mBoundPath = path;
+    mListenPending = false;
 }
 
 void SocketServer::CloseAll() noexcept
@@ -354,6 +359,7 @@ void SocketServer::CloseAll() noexcept
     for (const auto& session : mSessions)
         session->Close();
     mSessions.clear();
+    mListenPending = false;
     if (mListenFd >= 0)
     {
         ::close(mListenFd);
@@ -385,6 +391,7 @@ void SocketServer::ListenLoop() noexcept
 
     std::vector<pollfd> polled;
     std::vector<std::shared_ptr<SocketSession>> served;
+    auto nextListenAttempt = std::chrono::steady_clock::now() + std::chrono::milliseconds(kListenRetryMilliseconds);
     while (!mStopRequested.load())
     {
         try
@@ -394,11 +401,25 @@ void SocketServer::ListenLoop() noexcept
             if (mStopRequested.load())
                 break;
 
+            bool bound = false;
+            {
+                std::lock_guard lock(mSessionsMutex);
+                bound = mListenFd >= 0;
+            }
+            if (!bound && std::chrono::steady_clock::now() >= nextListenAttempt)
+            {
+                OpenListeningSocket();
+                nextListenAttempt = std::chrono::steady_clock::now() + std::chrono::milliseconds(kListenRetryMilliseconds);
+            }
+
             polled.clear();
             served.clear();
             polled.push_back({mWakeFd, POLLIN, 0});
+            int waitMilliseconds = -1;
             {
                 std::lock_guard lock(mSessionsMutex);
+                if (mListenFd < 0)
+                    waitMilliseconds = kListenRetryMilliseconds;
                 if (mListenFd >= 0)
                     polled.push_back({mListenFd, POLLIN, 0});
                 for (const auto& session : mSessions)
@@ -407,7 +428,7 @@ void SocketServer::ListenLoop() noexcept
                     served.push_back(session);
                 }
             }
-            if (::poll(polled.data(), polled.size(), -1) < 0)
+            if (::poll(polled.data(), polled.size(), waitMilliseconds) < 0)
                 continue;
 
             std::uint64_t count = 0;

@@ -133,6 +133,8 @@ private:
     mutable std::mutex mSessionsMutex;
     std::vector<std::shared_ptr<SocketSession>> mSessions;
     int mListenFd = -1;
+    /// True from Start until the socket is bound: the listener keeps trying to bind it.
+    bool mListenPending = false;
     std::string mBoundPath;
     std::int64_t mSessionCounter = 0;
 

@@ -420,6 +420,11 @@ TEST_F(ControlledView, TheAssignmentHighlightFollowsTheModesInRuleOrder)
     mapAndLearn.mMacroAssigned = true;
     MidiAssignable::Marks transfer;
     transfer.mTransferMode = true;
+    MidiAssignable::Marks transferTarget = transfer;
+    transferTarget.mTransferSource = true;
+    MidiAssignable::Marks mapTarget;
+    mapTarget.mMapMode = true;
+    mapTarget.mAssignTarget = true;
     const Case cases[] = {
         {"modes off", {true, true, true, true}, learn(false), 7, kClear},
         {"learn, assigned", {true, false, false, false}, learn(true), 7, kRed},
@@ -427,6 +432,8 @@ TEST_F(ControlledView, TheAssignmentHighlightFollowsTheModesInRuleOrder)
         {"learn, not assignable", {false, false, false, false}, learn(true), 7, kClear},
         {"learn overrides a mapped parameter", {true, false, true, false}, mapAndLearn, -1, kViolet},
         {"mapped in map mode", {false, false, true, false}, mapAndLearn, -1, kRed},
+        {"transfer, the target", {true, false, false, true}, transferTarget, -1, kRed},
+        {"the map target in map mode", {false, false, true, false}, mapTarget, -1, kRed},
         {"transfer, not the target", {true, false, false, true}, transfer, 7, kViolet},
     };
     for (const Case& c : cases)
@@ -437,12 +444,31 @@ TEST_F(ControlledView, TheAssignmentHighlightFollowsTheModesInRuleOrder)
         EXPECT_EQ(link.GetColour().getARGB(), c.colour) << c.what;
         juce::Image image(juce::Image::ARGB, 20, 20, true);
         juce::Graphics g(image);
-        EXPECT_EQ(link.Paint(g), c.marks.mLearnMode || c.marks.mRawMapMode || c.marks.mTransferMode) << c.what;
+        EXPECT_EQ(link.Paint(g), c.marks.mLearnMode || c.marks.mMapMode || c.marks.mRawMapMode || c.marks.mTransferMode)
+            << c.what;
     }
     parent.setEnabled(false);
     EXPECT_EQ(link.GetColour().getARGB(), kClear) << "a disabled widget";
     parent.SetReactWhenDisabled(true);
     EXPECT_EQ(link.GetColour().getARGB(), kViolet) << "unless it reacts while disabled";
+    parent.setEnabled(true);
+
+    // The map target is framed in black like the learn target.
+    link.GetKinds() = {false, false, true, false};
+    link.GetMarks() = mapTarget;
+    juce::Image image(juce::Image::ARGB, 20, 20, true);
+    {
+        juce::Graphics g(image);
+        ASSERT_TRUE(link.Paint(g));
+    }
+    EXPECT_EQ(image.getPixelAt(1, 10).getARGB(), 0xFF000000u) << "the frame";
+    EXPECT_EQ(image.getPixelAt(10, 10).getAlpha(), 0) << "inside the frame the widget draws its own shape";
+
+    // A new reading of the parameter forgets both targets.
+    link.GetMarks().mSelectedForMidiCC = true;
+    link.Update(w.Controller(0));
+    EXPECT_FALSE(link.GetMarks().mAssignTarget);
+    EXPECT_FALSE(link.GetMarks().mSelectedForMidiCC);
 }
 
 // Sliders and knobs leave the value alone while a mode the parameter takes part in is on.

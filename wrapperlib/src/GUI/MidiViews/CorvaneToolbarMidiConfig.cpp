@@ -14,6 +14,7 @@
 #include "wrapperlib/src/Midi/MidiAssignmentChangeData.h"
 
 #include "basictools/log/CLog.h"
+#include "basictools/log/LogAssertion.h"
 #include "jucecorvanelib/src/Utils/Utf8ToJuce.h"
 
 #include <algorithm>
@@ -74,6 +75,8 @@ std::vector<std::int32_t> MidiControllerDisplayOrder(const std::vector<std::stri
         const auto found = std::find(items.begin(), items.end(), expected);
         if (found == items.end())
         {
+            // The shipped controller file lists only some of the known models: a missing one is
+            // reported and the combo keeps its own order, so the editor still opens.
             CLOG("gui", CLog::kError, "The MIDI Controller expected name ", expected,
                  " defined in MidiAssignmentManager has not been found on controllers.pref.xml");
             return {};
@@ -648,7 +651,7 @@ void CorvaneToolbarMidiConfig::onSmartComponentClicked(DeclarativeUI::SmartCompo
         });
     }
     else
-        CLOG_CHECK(false, "gui");
+        FailAssertion("gui", "false", __FILE__, __LINE__);
 }
 
 void CorvaneToolbarMidiConfig::ForgetWatchedChildren()

@@ -7,6 +7,8 @@
 
 #include "jucecorvanelib/src/DeclarativeUI/tests/helpers/SyntheticMouse.h"
 #include "jucecorvanelib/src/widgets/base/MenuRunner.h"
+#include "jucecorvanelib/src/widgets/lists/ResultListStyle.h"
+#include "jucecorvanelib/src/widgets/tests/helpers/SignalListen.h"
 #include "wrapperlib/src/Midi/IMidiAssignmentManager.h"
 #include "wrapperlib/src/GUI/MidiViews/MidiAssignmentResultList.h"
 
@@ -17,6 +19,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <array>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -327,6 +330,151 @@ TEST_F(MidiLearnListOnTheController, TheRowEditorsMoveAndBoundTheirAssignment)
     EXPECT_TRUE(bare.GetText().empty()) << "a row without a controller shows no text";
 }
 
+TEST_F(MidiLearnListOnTheController, TheChannelMenuOffersSixteenChannelsAndMovesToTheChosenOne)
+{
+    ThreeRows();
+    WrapperLib::MidiAssignementChannel& selector = *List().GetRows()[1].mChannelSelector;
+    const juce::Point<float> at{2.0f, 2.0f};
+    mMenus.clear();
+    mAnswer = 0; // dismissed
+    selector.mouseUp(UI::MouseOn(selector, at, at, juce::ModifierKeys::leftButtonModifier));
+    ASSERT_EQ(mMenus.size(), 1u);
+    ASSERT_EQ(mMenus[0].size(), 16u);
+    for (int n = 1; n <= 16; ++n)
+    {
+        const Item& item = mMenus[0][static_cast<std::size_t>(n - 1)];
+        EXPECT_EQ(item.id, n);
+        EXPECT_EQ(item.text, std::to_string(n));
+        EXPECT_TRUE(item.enabled);
+        EXPECT_FALSE(item.ticked);
+    }
+    const MidiAssignmentConfig& config = Manager().GetCurrentMidiConfig(false);
+    EXPECT_EQ(config.GetParamOfCC(3, 0), Id("Pitch Center")) << "a dismissed menu changes nothing";
+
+    mAnswer = 5; // the item "5": channel index 4
+    selector.mouseUp(UI::MouseOn(selector, at, at, juce::ModifierKeys::leftButtonModifier));
+    EXPECT_EQ(config.GetParamOfCC(3, 4), Id("Pitch Center"));
+    EXPECT_FALSE(config.IsCCAssigned(3, 0));
+}
+
+// The maximum's slider stores its own bound; the CC box commits on focus loss too, reading the
+// leading digits of its text.
+TEST_F(MidiLearnListOnTheController, TheMaximumSliderAndTheCCBoxCommitTheirOwnValue)
+{
+    ThreeRows();
+    Manager().SetMIDICCMinMax(0.25f, 0.75f, 3, 0, false);
+    const MidiAssignmentConfig& config = Manager().GetCurrentMidiConfig(false);
+    MidiMinMaxSlider& maximum = *List().GetRows()[1].mMaxSlider;
+    maximum.SetValue(0.5f);
+    EXPECT_FLOAT_EQ(config.GetMaxOfCC(3, 0), 64.0f / 127.0f);
+    EXPECT_NEAR(config.GetMinOfCC(3, 0), 0.25f, 0.01f) << "the minimum is kept";
+    EXPECT_FLOAT_EQ(maximum.GetValue(), 64.0f / 127.0f);
+
+    struct Case
+    {
+        const char* text;
+        int cc;
+    };
+    int from = 3;
+    for (const Case c : {Case{"42", 42}, Case{"12x", 12}, Case{"abc", 0}, Case{"", 0}, Case{"999", 127}})
+    {
+        if (c.cc == from)
+            continue;
+        if (List().HasPendingUpdate())
+            List().ApplyPendingUpdate();
+        WrapperLib::MidiAssignementCC* box = nullptr;
+        for (WrapperLib::MidiAssignmentRow& row : List().GetRows())
+            if (row.mParamId == Id("Pitch Center"))
+                box = row.mCCBox.get();
+        ASSERT_NE(box, nullptr) << c.text;
+        box->GetEditor().setText(c.text, true);
+        box->textEditorFocusLost(box->GetEditor());
+        EXPECT_EQ(config.GetParamOfCC(c.cc, 0), Id("Pitch Center")) << '"' << c.text << '"';
+        EXPECT_FALSE(config.IsCCAssigned(from, 0)) << c.text;
+        EXPECT_NEAR(config.GetMaxOfCC(c.cc, 0), 64.0f / 127.0f, 0.001f) << "the range moves along";
+        from = c.cc;
+    }
+}
+
+// In the controller's mode the editors change the fallback configuration: the selector finds the
+// occupant of its target place with the fallback consulted, the CC box in the fallback itself.
+TEST_F(MidiLearnListOnTheController, InControllerEditModeTheEditorsChangeTheFallbackConfiguration)
+{
+    auto& list = Find<MidiAssignmentResultList>("Fallback List");
+    ASSERT_TRUE(Manager().SetMIDICCAssigned(Id("Pitch Center"), 10, 0, true, false));
+    ASSERT_TRUE(Manager().SetMIDICCEditable(true, 10, 0, true));
+    Manager().SetMIDICCMinMax(0.25f, 0.75f, 10, 0, true);
+    ASSERT_TRUE(Manager().SetMIDICCAssigned(Id("Master Volume"), 10, 5, true, false));
+    // Hammer Hardness sits on a shared place and has an exclusive assignment elsewhere, which only
+    // the unassignment of the occupant removes.
+    ASSERT_TRUE(Manager().SetMIDICCAssigned(Id("Hammer Hardness"), 20, 5, true, false));
+    Manager().SetMIDICCNonExclusive(true, 20, 5, true);
+    ASSERT_TRUE(Manager().SetMIDICCAssigned(Id("Hammer Hardness"), 40, 5, true, false));
+    ASSERT_EQ(Manager().GetAssignmentsOfParam(Id("Hammer Hardness"), true, false).size(), 2u);
+    list.OnFallbackMidiConfigChanged();
+    ASSERT_EQ(list.GetNumRows(), 1);
+    const MidiAssignmentConfig& fallback = Manager().GetCurrentMidiConfig(true);
+    const MidiAssignmentConfig& user = Manager().GetCurrentMidiConfig(false);
+
+    // The range sliders read and write the fallback's entry.
+    WrapperLib::MidiAssignmentRow& row = list.GetRows()[0];
+    EXPECT_NEAR(row.mMinSlider->GetValue(), 0.25f, 0.01f);
+    EXPECT_NEAR(row.mMaxSlider->GetValue(), 0.75f, 0.01f);
+    row.mMaxSlider->SetValue(0.5f);
+    EXPECT_FLOAT_EQ(fallback.GetMaxOfCC(10, 0), 64.0f / 127.0f);
+    EXPECT_NEAR(fallback.GetMinOfCC(10, 0), 0.25f, 0.01f);
+    EXPECT_FALSE(user.IsCCAssigned(10, 0));
+
+    // Channel 6 (index 5) holds Master Volume in the fallback: it is unassigned.
+    row.mChannelSelector->SetAssignmentChannel(5);
+    EXPECT_EQ(fallback.GetParamOfCC(10, 5), Id("Pitch Center"));
+    EXPECT_EQ(fallback.GetParamOfCC(10, 0), -1) << "the editable place stays, empty";
+    EXPECT_NEAR(fallback.GetMaxOfCC(10, 5), 64.0f / 127.0f, 0.001f);
+    EXPECT_TRUE(Manager().GetAssignmentsOfParam(Id("Master Volume"), true, false).empty());
+    EXPECT_FALSE(user.IsCCAssigned(10, 5)) << "the user's configuration is left alone";
+
+    // CC 20 holds Hammer Hardness in the fallback on that channel: the box finds it there.
+    WrapperLib::MidiAssignementCC box("box", {}, Manager(), 10, 5, true);
+    box.SetAssignmentCC(20);
+    EXPECT_EQ(fallback.GetParamOfCC(20, 5), Id("Pitch Center"));
+    EXPECT_EQ(fallback.GetParamOfCC(10, 5), -1);
+    EXPECT_TRUE(Manager().GetAssignmentsOfParam(Id("Hammer Hardness"), true, false).empty());
+    EXPECT_FALSE(user.IsCCAssigned(20, 5));
+}
+
+// The assignment a widget shows: the first exclusive one, non-exclusive ones listed before it
+// skipped. (A parameter holds at most one exclusive assignment: a new one replaces it.) The cases
+// list the places in the order they are assigned.
+TEST_F(MidiLearnListOnTheController, AWidgetShowsTheFirstExclusiveAssignmentOfItsParameter)
+{
+    struct Case
+    {
+        const char* parameter;
+        std::vector<std::pair<int, int>> assigned;
+        std::vector<std::pair<int, int>> nonExclusive;
+        std::pair<int, int> shown;
+    };
+    const Case cases[] = {
+        {"Master Volume", {}, {}, {-1, -1}},
+        {"Pitch Center", {{5, 0}}, {}, {5, 0}},
+        {"Hammer Hardness", {{12, 0}, {9, 0}}, {{12, 0}}, {9, 0}},
+        {"Ambient Mics", {{2, 1}, {4, 1}, {9, 3}}, {{2, 1}, {4, 1}}, {9, 3}},
+    };
+    for (const Case& c : cases)
+    {
+        for (const auto& [cc, channel] : c.assigned)
+        {
+            Assign(c.parameter, cc, channel);
+            for (const auto& shared : c.nonExclusive)
+                if (shared == std::make_pair(cc, channel))
+                    Manager().SetMIDICCNonExclusive(true, cc, channel, false);
+        }
+        ASSERT_EQ(Manager().GetAssignmentsOfParam(Id(c.parameter), false, false).size(), c.assigned.size())
+            << c.parameter;
+        EXPECT_EQ(Manager().FindParamMidiAssignment(Id(c.parameter)), c.shown) << c.parameter;
+    }
+}
+
 // A row names its parameter by the parameter's own name, the one the parameter picker lists
 // (never the description's shorter display name), and shows its range as the musician reads the
 // parameter: values with their unit, or item names.
@@ -381,6 +529,160 @@ TEST_F(MidiLearnListOnTheController, InControllerEditModeTheListEditsOnlyTheRang
     List().ShowingStateChanged(true);
     List().ShowingStateChanged(false);
     EXPECT_FALSE(Manager().IsMidiLearnActive()) << "hiding the user's list does";
+}
+
+TEST_F(MidiLearnListOnTheController, HidingTheUsersListDropsEveryRowWithoutCCAndTheTarget)
+{
+    ThreeRows();
+    Manager().SetMIDICCAssigned(Id("Pitch Center"), -1, 0, false, false); // the row stays, emptied
+    Manager().SetCurrentParamIdSelectedForMidiCCAssignment(Id("Pitch Transpose"), false);
+    ASSERT_EQ(List().GetNumRows(), 4);
+    ASSERT_EQ(Rows().back(), "-|-|Pitch Transpose");
+    // A list reported hidden that was never shown (the editor built without a window) keeps all.
+    Manager().SetMidiLearnActive(true);
+    List().ShowingStateChanged(false);
+    EXPECT_TRUE(Manager().IsMidiLearnActive());
+    EXPECT_EQ(List().GetNumRows(), 4);
+    EXPECT_EQ(Manager().GetCurrentParamIdSelectedForMidiCCAssignment(), Id("Pitch Transpose"));
+
+    List().ShowingStateChanged(true);
+    List().ShowingStateChanged(false);
+    EXPECT_FALSE(Manager().IsMidiLearnActive());
+    EXPECT_EQ(Rows(), (std::vector<std::string>{"1||Hammer Hardness", "16||Master Volume"}))
+        << "the kept row and the learn target went";
+    EXPECT_EQ(Manager().GetCurrentParamIdSelectedForMidiCCAssignment(), -1);
+    EXPECT_TRUE(List().GetSelection().empty());
+}
+
+TEST_F(MidiLearnListOnTheController, EscapeClearsTheSelectionAndDeletingInAnEmptyListIsNotConsumed)
+{
+    ASSERT_EQ(List().GetNumRows(), 0);
+    for (const int key : {juce::KeyPress::deleteKey, juce::KeyPress::backspaceKey})
+        EXPECT_FALSE(List().keyPressed(juce::KeyPress(key))) << key;
+    ThreeRows();
+    List().SetSelection({0, 2}, false);
+    List().keyPressed(juce::KeyPress(juce::KeyPress::escapeKey));
+    EXPECT_TRUE(List().GetSelection().empty());
+    EXPECT_EQ(List().GetNumRows(), 3);
+}
+
+// A range notification is stored in the row; a slider re-reads the manager only when it shows a
+// value more than 0.01 away from the notified one.
+TEST_F(MidiLearnListOnTheController, ARangeNotificationRereadsOnlySlidersThatAreOff)
+{
+    ThreeRows();
+    WrapperLib::MidiAssignmentRow& pitch = List().GetRows()[1];
+    ASSERT_TRUE(pitch.mMinSlider && pitch.mMaxSlider);
+    const float shownMin = pitch.mMinSlider->GetValue();
+    const float shownMax = pitch.mMaxSlider->GetValue();
+    // The manager's range changes while the list does not listen: the sliders show the old one.
+    Manager().RemoveListener(&List());
+    Manager().SetMIDICCMinMax(0.5f, 0.6f, 3, 0, false);
+    Manager().AddListener(&List());
+    const float newMin = Manager().GetCurrentMidiConfig(false).GetMinOfCC(3, 0);
+    const float newMax = Manager().GetCurrentMidiConfig(false).GetMaxOfCC(3, 0);
+    ASSERT_GT(std::fabs(newMin - shownMin), 0.1f);
+    ASSERT_GT(std::fabs(newMax - shownMax), 0.1f);
+
+    List().OnMinMaxChanged(3, 0, shownMin + 0.005f, shownMax - 0.005f, false);
+    EXPECT_FLOAT_EQ(pitch.mMin, shownMin + 0.005f);
+    EXPECT_FLOAT_EQ(pitch.mMax, shownMax - 0.005f);
+    EXPECT_EQ(pitch.mMinSlider->GetValue(), shownMin) << "within 0.01: not re-read";
+    EXPECT_EQ(pitch.mMaxSlider->GetValue(), shownMax);
+
+    List().OnMinMaxChanged(3, 0, newMin, shownMax, false);
+    EXPECT_FLOAT_EQ(pitch.mMinSlider->GetValue(), newMin) << "beyond 0.01: re-read";
+    EXPECT_EQ(pitch.mMaxSlider->GetValue(), shownMax);
+    List().OnMinMaxChanged(3, 0, newMin, newMax, false);
+    EXPECT_FLOAT_EQ(pitch.mMaxSlider->GetValue(), newMax);
+}
+
+TEST_F(MidiLearnListOnTheController, APresetChangeForgetsTheHoveredRowAndSignalsTheChange)
+{
+    ThreeRows();
+    const juce::Point<float> at{200.0f, static_cast<float>(List().GetRowHeight() + 5)};
+    List().mouseMove(UI::MouseOn(List(), at, at));
+    ASSERT_EQ(List().GetHoverRow(), 1);
+    int changes = 0;
+    const auto connection = JuceCorvaneLib::test::ListenTo<void()>(List(), "ListChanged", [&] { ++changes; });
+    List().OnCurrentPresetChanged();
+    EXPECT_EQ(List().GetHoverRow(), -1);
+    EXPECT_EQ(changes, 1);
+}
+
+// "Change Parameter" onto a parameter that an earlier row shows: that row goes, and the clicked
+// row's CC now drives the picked parameter. The clicked row keeps its old parameter, so the
+// removal of that one empties it (kept) and the new assignment comes as a row at the end.
+TEST_F(MidiLearnListOnTheController, ChangingTheParameterToAListedOneRemovesItsRow)
+{
+    ThreeRows();
+    List().SetSelection({2}, false);
+    mAnswer = 4;
+    mPick = "Hammer Hardness";
+    RightClickRow(2);
+    ASSERT_EQ(mMenus.size(), 2u);
+    EXPECT_EQ(Manager().GetCurrentMidiConfig(false).GetParamOfCC(7, 15), Id("Hammer Hardness"));
+    EXPECT_TRUE(Manager().GetAssignmentsOfParam(Id("Master Volume"), false, false).empty());
+    if (List().HasPendingUpdate())
+        List().ApplyPendingUpdate();
+    EXPECT_EQ(Rows(), (std::vector<std::string>{"1||Pitch Center", "-|-|Master Volume", "16||Hammer Hardness"}));
+}
+
+TEST_F(MidiLearnListOnTheController, ANewerPendingUpdateReplacesTheOlderOne)
+{
+    ThreeRows();
+    Assign("Pitch Center", 30, 0);
+    ASSERT_TRUE(List().HasPendingUpdate());
+    Assign("Pitch Center", 31, 0);
+    List().ApplyPendingUpdate();
+    EXPECT_FALSE(List().HasPendingUpdate());
+    const std::vector<WrapperLib::MidiAssignmentRow>& rows = List().GetRows();
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[1].mCC, 31);
+    EXPECT_EQ(rows[1].mParamId, Id("Pitch Center"));
+}
+
+// The five columns, shared by the list (cell alignments) and the header (titles and their
+// alignments); the header draws no title band.
+TEST_F(MidiLearnListOnTheController, TheListAndTheHeaderShareTheColumnTable)
+{
+    const struct
+    {
+        const char* title;
+        float width;
+        int cell;
+        int header;
+    } expected[] = {{"Ch", 0.1f, juce::Justification::centred, juce::Justification::centred},
+                    {"CC", 0.15f, juce::Justification::centred, juce::Justification::centred},
+                    {"Control", 0.35f, juce::Justification::centredLeft, juce::Justification::centredLeft},
+                    {"Min", 0.2f, juce::Justification::centred, juce::Justification::centredLeft},
+                    {"Max", 0.2f, juce::Justification::centred, juce::Justification::centredLeft}};
+    const auto& header = Find<WrapperLib::MidiAssignmentResultListHeader>("Header");
+    const std::vector<JuceCorvaneLib::ResultListColumn>& titles = header.GetColumns();
+    const std::vector<JuceCorvaneLib::ResultListColumn>& cells = List().GetColumns();
+    ASSERT_EQ(titles.size(), 5u);
+    ASSERT_EQ(cells.size(), 5u);
+    for (std::size_t i = 0; i < 5; ++i)
+    {
+        SCOPED_TRACE(expected[i].title);
+        EXPECT_EQ(titles[i].mOptions, std::vector<std::string>{expected[i].title});
+        EXPECT_FLOAT_EQ(titles[i].mRelativeWidth, expected[i].width);
+        EXPECT_FLOAT_EQ(cells[i].mRelativeWidth, expected[i].width);
+        EXPECT_EQ(cells[i].mJustification, expected[i].cell);
+        EXPECT_EQ(titles[i].mJustification, expected[i].header);
+    }
+}
+
+TEST_F(MidiLearnListOnTheController, TheAssignButtonIsRequired)
+{
+    std::string gui = MidiLearnListGui();
+    const std::string button = R"(<button title="Midi Assign From List" x="0" y="0" w="100" h="20"/>)";
+    gui.replace(gui.find(button), button.size(), R"(<smartcomponent title="Midi Assign From List" x="0" y="0" w="100" h="20"/>)");
+    ProductTree::Get().Tree().Touch("strikefront_gui.xml", gui);
+    EXPECT_FALSE(mController->BuildGui(false));
+    EXPECT_NE(mController->GetMainUIBuilder()->GetLastError().find("Mandatory component Midi Assign From List has wrong type."),
+              std::string::npos)
+        << mController->GetMainUIBuilder()->GetLastError();
 }
 
 TEST_F(MidiLearnListOnTheController, AMissingOptionFailsTheBuild)

@@ -20,6 +20,7 @@
 
 #include <array>
 #include <cstring>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -423,6 +424,20 @@ TEST_F(MidiToolbarOnTheController, AComboWithoutTheKnownModelsIsOnlyLogged)
     mChosen = juce::File();
     Toolbar().ExportCurrentConfig();
     EXPECT_EQ(mRequests.back().mPatterns, "*.cfg");
+}
+
+TEST_F(MidiToolbarOnTheController, AClickFromAnUnknownComponentIsAFailedAssertion)
+{
+    LogCapture log({"gui"});
+    auto& display = Find<UI::SmartComponent>("Toolbar_MidiConfig_ConfigName");
+    const std::string shown = Shown();
+    const bool panelShown = Panel().isVisible();
+    // The logger at debug level enables "except" too, so the assertion also throws.
+    EXPECT_THROW(Toolbar().onSmartComponentClicked(&display, UI::MakeDefaultMouseEvent(display)), std::logic_error);
+    EXPECT_TRUE(log.Contains("assert fail  => false\nat file : CorvaneToolbarMidiConfig.cpp:"));
+    EXPECT_TRUE(mMenus.empty());
+    EXPECT_EQ(Panel().isVisible(), panelShown);
+    EXPECT_EQ(Shown(), shown);
 }
 
 } // namespace
