@@ -133,14 +133,17 @@ TEST_F(PlaylistRealDrag, RowsDroppedAfterThePlaylistChangedArePastedIntoTheNewOn
     Send(from + juce::Point<float>(0, 8), true);
     ASSERT_TRUE(mView.isDragAndDropActive());
     ASSERT_TRUE(playlists->SetCurrentPlaylist("Studio"));
-    PumpMessages(20);
+    // The view shows the other playlist once its posted rebuild has run (later on a loaded machine).
+    const std::vector<std::string> studio{"[Intro]", "[Middle]", "[End]"};
+    ASSERT_TRUE(PumpUntil([&] { return Rows() == studio; }));
     // The lower half of "Intro" in the other playlist.
     Send(RowPoint(0, 15.0f), true);
     Send(RowPoint(0, 15.0f), true);
     Send(RowPoint(0, 15.0f));
     EXPECT_TRUE(PumpUntil([this] { return !mView.isDragAndDropActive(); }));
-    PumpMessages(20);
-    EXPECT_EQ(Rows(), (std::vector<std::string>{"[Intro]", "Alpha", "[Middle]", "[End]"}));
+    const std::vector<std::string> pasted{"[Intro]", "Alpha", "[Middle]", "[End]"};
+    PumpUntil([&] { return Rows() == pasted; });
+    EXPECT_EQ(Rows(), pasted);
     ASSERT_TRUE(playlists->SetCurrentPlaylist("Live"));
     EXPECT_EQ(Rows(), live) << "the source playlist keeps its row";
 }
