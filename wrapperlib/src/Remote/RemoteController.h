@@ -126,6 +126,8 @@ public:
     IPC::IMessageServer& GetServer() noexcept { return *mServer; }
 
 private:
+    /// Lets tests put entries of their own into the registry.
+    friend class RemoteControllerTestAccess;
     using CommandList = std::vector<std::pair<std::string, Command>>;
     using CommandHandler = std::function<std::string(const Tokens&)>;
     void RegisterCommands();

@@ -48,6 +48,16 @@ UI::SmartComponent* EntryAt(const UI::IItemComponents& list, int index)
     return index >= 0 ? list.GetEntryComponent(static_cast<std::size_t>(index)) : nullptr;
 }
 
+/// The console's simulated press or release: at (0, 0), no modifiers, times 0, no originating
+/// component and a click count of 0, from the main mouse source. The component stands as the
+/// event component because JUCE reads it for screen positions, which some handlers ask for.
+juce::MouseEvent MakeConsoleMouseEvent(juce::Component& component)
+{
+    auto source = juce::Desktop::getInstance().getMainMouseSource();
+    return juce::MouseEvent(source, {}, {}, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, &component, nullptr, juce::Time(), {},
+                            juce::Time(), 0, false);
+}
+
 /// Sets the hover state; only a component that repaints on mouse activity shows it at once.
 void SetHover(UI::SmartComponent& component, bool on)
 {
@@ -75,8 +85,8 @@ std::string RemoteController::ClickComponent(UI::SmartComponent* component)
     if (component == nullptr)
         return "Error: Component doesn't exists ";
     SetHover(*component, true);
-    component->mouseDown(UI::MakeDefaultMouseEvent(*component));
-    component->mouseUp(UI::MakeDefaultMouseEvent(*component));
+    component->mouseDown(MakeConsoleMouseEvent(*component));
+    component->mouseUp(MakeConsoleMouseEvent(*component));
     SetHover(*component, false);
     return "MouseClick " + component->getName().toStdString();
 }
@@ -178,9 +188,9 @@ std::string RemoteController::Mouse(const Tokens& tokens)
         return "Error: Component doesn't exist " + name;
     const std::string& action = tokens.Arg(1);
     if (action == "down")
-        component->mouseDown(UI::MakeDefaultMouseEvent(*component));
+        component->mouseDown(MakeConsoleMouseEvent(*component));
     else if (action == "up")
-        component->mouseUp(UI::MakeDefaultMouseEvent(*component));
+        component->mouseUp(MakeConsoleMouseEvent(*component));
     else if (hover)
         SetHover(*component, tokens.Arg(2) == "true");
     else

@@ -266,7 +266,7 @@ std::string RemoteController::LoadPresetByName(uint32_t slot, const std::string&
         return "Error: unknown bank " + bank;
     if (slot != 0 && preset.empty() && bank.empty() && index == 0)
     {
-        library.LoadPresetFromPath(true, static_cast<int32_t>(slot), "", 3);
+        library.LoadPresetFromPath(false, static_cast<int32_t>(slot), "", 3);
         return {};
     }
     std::vector<std::pair<std::string, std::int32_t>> found;
@@ -282,7 +282,7 @@ std::string RemoteController::LoadPresetByName(uint32_t slot, const std::string&
     }
     if (slot != 0 && found.front().second == JuceCorvaneLib::kHostMultiInstrumentId)
         return "Error: can't load an Sonarium preset in a part.";
-    if (!library.LoadPresetFromPath(true, static_cast<int32_t>(slot), found.front().first, 3))
+    if (!library.LoadPresetFromPath(false, static_cast<int32_t>(slot), found.front().first, 3))
         return "Error: failed to load preset";
     return {};
 }
@@ -360,9 +360,8 @@ std::string RemoteController::ImportFile(const std::string& path)
         manager->AddPresetsToDataBase(presets, true);
         return {};
     }
-    catch (const std::exception& e)
+    catch (const std::exception&)
     {
-        CLog::GetInstance().Log("preset", CLog::kError, "Import of ", path, " failed: ", e.what());
         return failure;
     }
 }

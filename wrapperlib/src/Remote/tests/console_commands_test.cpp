@@ -1,8 +1,13 @@
 #include "helpers/remote/ConsoleFixture.h"
 
+#include "jucecorvanelib/src/performance/IPerformanceManager.h"
 #include "jucecorvanelib/src/performance/PerformanceManagerImpl.h"
 
 #include <filesystem>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -11,6 +16,52 @@ using namespace Corvane::WrapperLib::ConsoleTesting;
 namespace
 {
 using ByteMessages = std::vector<std::vector<uint8_t>>;
+namespace Perf = Corvane::JuceCorvaneLib::Performance;
+
+/// The real performance manager, with the recordings started and the reports asked of it kept.
+class PerfRecorder : public Perf::IPerformanceManager
+{
+public:
+    void SetStatisticsEnabled(bool enabled) override { mInner.SetStatisticsEnabled(enabled); }
+    bool IsCapturing() const noexcept override { return mInner.IsCapturing(); }
+    bool PushAudioPoint(const Perf::AudioPoint& point) noexcept override { return mInner.PushAudioPoint(point); }
+    Perf::MinMaxMean GetAudioStatistics() override { return mInner.GetAudioStatistics(); }
+    size_t GetAudioHistoryCapacity() override { return mInner.GetAudioHistoryCapacity(); }
+    size_t CopyAudioHistory(Perf::AudioPoint* out, size_t maxCount) override { return mInner.CopyAudioHistory(out, maxCount); }
+    bool IsDrainThreadRunning() const noexcept override { return mInner.IsDrainThreadRunning(); }
+    bool PushRenderFrame(const Perf::RenderFrameStatistics& frame) noexcept override { return mInner.PushRenderFrame(frame); }
+    Perf::MinMaxMean GetRenderStatistics() override { return mInner.GetRenderStatistics(); }
+    size_t CopyRenderHistory(Perf::RenderFrameStatistics* out) override { return mInner.CopyRenderHistory(out); }
+    void SetNamedValue(const std::string& name, const std::string& unit, float value) override
+    {
+        mInner.SetNamedValue(name, unit, value);
+    }
+    bool GetNamedValue(const std::string& name, const char*& unit, float& value) override
+    {
+        return mInner.GetNamedValue(name, unit, value);
+    }
+    void ClearNamedValues() override { mInner.ClearNamedValues(); }
+    bool GetMemoryUsage(Perf::MemoryUsage& usage) override { return mInner.GetMemoryUsage(usage); }
+    void StartRecording(const std::string& name) override
+    {
+        started.push_back(name);
+        mInner.StartRecording(name);
+    }
+    void StopRecording() override { mInner.StopRecording(); }
+    void WriteReport(const std::string& path, const Perf::ReportOptions& options) override
+    {
+        reports.emplace_back(path, options);
+        mInner.WriteReport(path, options);
+    }
+    size_t Drain() override { return mInner.Drain(); }
+    void UpdateStatistics() override { mInner.UpdateStatistics(); }
+
+    std::vector<std::string> started;
+    std::vector<std::pair<std::string, Perf::ReportOptions>> reports;
+
+private:
+    Perf::PerformanceManagerImpl mInner{false};
+};
 
 class ConsoleCommandsTest : public ::testing::Test
 {
@@ -26,6 +77,12 @@ protected:
         mSingle = mInstrument.AddDiscrete("Single", false, {"only"});
         mCrush = mInstrument.AddFloat("crush", false);
         mBlob = mInstrument.AddData("Blob", 8);
+        ParamDescriptor varying;
+        varying.mName = "Varying";
+        varying.mDefaultValue.SetData(nullptr, 4);
+        varying.SetFlag(kFlagVariableSize);
+        mVarying = mInstrument.Add(std::move(varying), true);
+        mInstrument.AddFloat("zoom", false);
         mParams.mSlotInstruments[0] = mInstrument.Id();
         mParams.mSlotInstruments[1] = mInstrument.Id();
         mNotifier.SetHostListener(&mRecorder);
@@ -37,7 +94,7 @@ protected:
     WrapperLib::StandaloneHostNotifier mNotifier;
     MidiRecorder mRecorder;
     RemoteController mConsole{RemoteControllerLinks{&mParams, &mNotifier}, NextServerName()};
-    ParamId mCutoff = 0, mMode = 0, mSingle = 0, mCrush = 0, mBlob = 0;
+    ParamId mCutoff = 0, mMode = 0, mSingle = 0, mCrush = 0, mBlob = 0, mVarying = 0;
 };
 } // namespace
 
@@ -72,6 +129,12 @@ TEST_F(ConsoleCommandsTest, MidiCommandsTable)
         {"midi 90 3c 40", "", {{0x90, 0x3C, 0x40}}},
         {"midi B0007F", "", {{0xB0, 0x00, 0x7F}}},
         {"midi c005 f8", "", {{0xC0, 0x05}, {0xF8}}},
+        // The length of each message comes from its status byte.
+        {"midi bf 01 02 d0 40 df 7f", "", {{0xBF, 0x01, 0x02}, {0xD0, 0x40}, {0xDF, 0x7F}}},
+        {"midi e0 00 40 ef 7f 7f", "", {{0xE0, 0x00, 0x40}, {0xEF, 0x7F, 0x7F}}},
+        {"midi e0 00", "Error: bad midi message: length does not match status byte.", {}},
+        {"midi f1 00 f2 00 00 f3 00 f4 fe", "", {{0xF1, 0x00}, {0xF2, 0x00, 0x00}, {0xF3, 0x00}, {0xF4}, {0xFE}}},
+        {"midi f2 00", "Error: bad midi message: length does not match status byte.", {}},
         {"midi 90 3c", "Error: bad midi message: length does not match status byte.", {}},
         {"midi 90 3c 40 3c", "Error: bad midi message : should start with a status byte", {{0x90, 0x3C, 0x40}}},
         {"midi f0 7e 01", "Error: Unfinished SysEx: missing F7.", {}},
@@ -165,6 +228,24 @@ TEST_F(ConsoleCommandsTest, DataParametersArePaddedOrRefused)
               "Error: data is too big for this parameter. Expected Data Size: 8\n");
     EXPECT_EQ(mParams.mWrites.size(), 1u);
     EXPECT_EQ(mConsole.ExecuteCommandLine("get Blob"), "Blob: " + std::string("abc\0\0\0\0\0", 8) + "\n");
+    // A data parameter that holds a number shows the number's bytes.
+    const float number = 1.5f;
+    mParams.SetQuietly(mBlob, ParamValue(number));
+    EXPECT_EQ(mConsole.ExecuteCommandLine("get Blob"),
+              "Blob: " + std::string(reinterpret_cast<const char*>(&number), sizeof number) + "\n");
+    EXPECT_EQ(mConsole.ExecuteCommandLine("get \"\""), "Error: empty argument.\n");
+
+    // A variable-size parameter takes the text as it is, longer or shorter than its size.
+    for (const std::string text : {"abcdefgh", "ab"})
+    {
+        SCOPED_TRACE(text);
+        mParams.mWrites.clear();
+        EXPECT_EQ(mConsole.ExecuteCommandLine("set Varying " + text), "\"Varying\" -> \"" + text + "\"\n");
+        ASSERT_EQ(mParams.mWrites.size(), 1u);
+        const ParamValue& value = mParams.mWrites[0].mValue;
+        EXPECT_EQ(mParams.mWrites[0].mId, mVarying);
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(value.GetData()), value.GetSize()), text);
+    }
 }
 
 TEST_F(ConsoleCommandsTest, ParameterCompletion)
@@ -172,7 +253,9 @@ TEST_F(ConsoleCommandsTest, ParameterCompletion)
     mParams.SetQuietly(mCutoff, ParamValue((441.0f - 20.0f) / 19980.0f));
     EXPECT_EQ(mConsole.ExecuteCommandLine("get C --complete 1"), "crush\nCutoff");
     EXPECT_EQ(mConsole.ExecuteCommandLine("get cu --complete 1"), "Cutoff");
-    EXPECT_EQ(mConsole.ExecuteCommandLine("get Z --complete 1"), "");
+    EXPECT_EQ(mConsole.ExecuteCommandLine("get Z --complete 1"), "zoom");
+    EXPECT_EQ(mConsole.ExecuteCommandLine("get Zx --complete 1"), "");
+    EXPECT_EQ(mConsole.ExecuteCommandLine("set Cut --complete 3"), "Error: internal autocompletion error");
     EXPECT_EQ(mConsole.ExecuteCommandLine("set Cutoff --complete 2"), "Range:20.000000...20000.000000\nCurrent:441.000000");
     EXPECT_EQ(mConsole.ExecuteCommandLine("set Mode --complete 2"), "Range:0...2\nCurrent:0");
     EXPECT_EQ(mConsole.ExecuteCommandLine("set Blob --complete 2"), "");
@@ -242,5 +325,61 @@ TEST(ConsolePerf, RecordingDumpAndNamedValues)
     EXPECT_TRUE(std::filesystem::exists(absolute));
     perf.SetNamedValue("Load", "ms", 1.5f);
     EXPECT_EQ(console.ExecuteCommandLine("perf get_named_dp_value Load"), "1.500000");
+    ::unsetenv("TESSARO_KNOWN_FOLDERS_ROOT");
+}
+
+// The recording's name, the report's options by the words after "dump", and the clearing of the
+// named values.
+TEST(ConsolePerf, RecordingNamesAndDumpOptions)
+{
+    RuntimeFolder runtime;
+    TempTree known;
+    ::setenv("TESSARO_KNOWN_FOLDERS_ROOT", known.Root().c_str(), 1);
+    Corvane::WrapperLib::ActionsTesting::FakeParamManager params;
+    PerfRecorder perf;
+    RemoteControllerLinks links{&params};
+    links.perf = &perf;
+    RemoteController console(links, NextServerName());
+
+    EXPECT_EQ(console.ExecuteCommandLine("perf start"), "Started recording performance statistics.");
+    EXPECT_EQ(console.ExecuteCommandLine("perf start \"\""), "Started recording performance statistics.");
+    EXPECT_EQ(console.ExecuteCommandLine("perf start \"Mucho Bello\""), "Started recording performance statistics.");
+    EXPECT_EQ(perf.started, (std::vector<std::string>{"FromVesk", "FromVesk", "Mucho Bello"}));
+    console.ExecuteCommandLine("perf stop");
+
+    struct Case
+    {
+        std::string line;
+        std::string file;
+        bool audio, render, named;
+    };
+    const std::vector<Case> cases = {
+        {"perf dump", "perflog.json", true, true, true},
+        {"perf dump a.json no_named_dps", "a.json", true, true, false},
+        {"perf dump only_named_dps", "only_named_dps", false, false, true},
+        {"perf dump b.json only_named_dps no_named_dps", "b.json", false, false, false},
+        {"perf dump c.json no_named_dps only_named_dps", "c.json", false, false, true},
+        {"perf dump d.json NO_NAMED_DPS", "d.json", true, true, true},
+    };
+    const std::string folder = known.Path("ProgramData/Corvane/Performance/");
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.line);
+        perf.reports.clear();
+        EXPECT_EQ(console.ExecuteCommandLine(c.line), "Dumped performance statistics to file '" + c.file + "'.");
+        ASSERT_EQ(perf.reports.size(), 1u);
+        const auto& [path, options] = perf.reports[0];
+        EXPECT_EQ(std::filesystem::path(path), std::filesystem::path(folder + c.file));
+        EXPECT_EQ(options.mAudio, c.audio);
+        EXPECT_EQ(options.mRender, c.render);
+        EXPECT_EQ(options.mNamed, c.named);
+        EXPECT_FALSE(options.mIgnoreRecording);
+        EXPECT_TRUE(options.mClearAfter);
+    }
+
+    perf.SetNamedValue("Load", "ms", 1.5f);
+    EXPECT_EQ(console.ExecuteCommandLine("perf get_named_dp_value Load"), "1.500000");
+    EXPECT_EQ(console.ExecuteCommandLine("perf clean_named_dps"), "");
+    EXPECT_EQ(console.ExecuteCommandLine("perf get_named_dp_value Load"), "null");
     ::unsetenv("TESSARO_KNOWN_FOLDERS_ROOT");
 }

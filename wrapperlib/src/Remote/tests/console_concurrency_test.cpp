@@ -157,3 +157,18 @@ TEST_F(ConsoleConcurrency, WithoutAMessageManagerNoCommandRuns)
         EXPECT_EQ(recorder.messages.size(), c.notesSent);
     }
 }
+
+// A console without a controller leaves every request alone: no command, no reply.
+TEST_F(ConsoleConcurrency, WithoutAControllerARequestGetsNoReply)
+{
+    for (const bool managerExists : {false, true})
+    {
+        SCOPED_TRACE(testing::Message() << "manager " << managerExists);
+        RemoteControllerLinks links;
+        links.messageManagerExists = [managerExists] { return managerExists; };
+        RemoteController console(links, NextServerName());
+        auto session = std::make_shared<RecordingSession>();
+        console.OnMessage(session, "help", true);
+        EXPECT_TRUE(session->answers.empty()) << ::testing::PrintToString(session->answers);
+    }
+}

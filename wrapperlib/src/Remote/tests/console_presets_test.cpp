@@ -4,6 +4,9 @@
 #include "helpers/RecordingBrowserToolbar.h"
 #include "helpers/remote/ConsoleFixture.h"
 
+#include "basictools/log/CLog.h"
+#include "basictools/tests/helpers/LogCapture.h"
+
 #include "jucecorvanelib/src/Preset/InstrumentTable.h"
 #include "jucecorvanelib/src/PresetBrowser/PresetLibraryController.h"
 #include "jucecorvanelib/src/UserPresets/PlaylistController.h"
@@ -12,6 +15,8 @@
 #include "jucecorvanelib/src/PresetManager/tests/helpers/PresetManagerDoubles.h"
 #include "platform/linux/KnownFolders.h"
 #include "wrapperlib/src/CorvaneProcessor/Manager/PlugInsManager.h"
+#include "wrapperlib/src/CorvaneProcessor/SShared.h"
+#include "wrapperlib/src/actions/EngineCache.h"
 
 #include <filesystem>
 #include <fstream>
@@ -61,8 +66,18 @@ public:
         // stamping instrument versions, which needs the product's parameter wrapper).
         AddPresetsToDataBase(presets, true);
     }
+    /// Puts a loader in place that reports a load in progress (or not).
+    void SetLoaderBusy(bool busy) { mPresetLoader = std::make_unique<FixedLoader>(this, busy); }
     bool loading = false;
     bool transition = false;
+
+private:
+    struct FixedLoader : JuceCorvaneLib::PresetLoader
+    {
+        FixedLoader(IPresetManager* manager, bool busy) : PresetLoader(manager), busy(busy) {}
+        bool IsBusy() const override { return busy; }
+        bool busy;
+    };
 };
 
 /// A library of the product and of the sample-library host (instrument 60): "Bank A" and
@@ -152,6 +167,7 @@ TEST_F(ConsolePresetsTest, LoadByNameTable)
         ASSERT_EQ(Requests().size(), 1u);
         EXPECT_EQ(Requests()[0].path.generic_string(), c.loadedPath);
         EXPECT_EQ(Requests()[0].slot, c.slot);
+        EXPECT_EQ(Requests()[0].asynchronous, 0u) << "the console loads at once";
     }
 
     Requests().clear();
@@ -161,12 +177,23 @@ TEST_F(ConsolePresetsTest, LoadByNameTable)
     EXPECT_TRUE(Requests().empty());
 }
 
+// The browser refuses loads while the preset's info is being edited.
+TEST_F(ConsolePresetsTest, ALoadTheBrowserRefusesFailsExceptAnEmptyPart)
+{
+    mManager.SetEditingPresetInfo(true);
+    EXPECT_EQ(Run("load Foo \"Bank A\""), "Error: failed to load preset");
+    EXPECT_EQ(Run("load1 \"\""), "") << "emptying a part replies nothing whatever the browser answers";
+    EXPECT_TRUE(Requests().empty());
+}
+
 TEST_F(ConsolePresetsTest, LoadArgumentsComplete)
 {
     EXPECT_EQ(Run("load F --complete 1"), "Foo");
     EXPECT_EQ(Run("load \"\" \"Bank A\" --complete 1"), "Bar\nFoo");
     EXPECT_EQ(Run("load Foo B --complete 2"), "Bank A\nBank B");
     EXPECT_EQ(Run("load Unknown B --complete 2"), "Bank A\nBank B") << "an unknown preset name is no filter";
+    EXPECT_EQ(Run("load F Nowhere --complete 1"), "Foo") << "an unknown bank is no filter";
+    EXPECT_EQ(Run("load F \"Factory Bank\" --complete 1"), "");
     EXPECT_EQ(Run("load Foo \"Bank A\" --complete 3"), JuceCorvaneLib::GetProductInstrumentName());
     EXPECT_EQ(Run("load Foo \"Bank A\" x --complete 4"), "");
 }
@@ -181,6 +208,10 @@ TEST_F(ConsolePresetsTest, ListsAndCurrentPreset)
     EXPECT_EQ(Run("list_presets user \"Bank A\""), Line("Bar", "Bank A", product) + Line("Foo", "Bank A", product));
     EXPECT_EQ(Run("list_presets factory \"Bank A\""), "");
     EXPECT_EQ(Run("list_presets user MyBank 999"), "Could not find instrument 999");
+    // A known key whose instrument this product does not hold lists nothing ("Sonarium" is the
+    // key of instrument 1 first).
+    EXPECT_EQ(Run("list_presets all \"\" Sonarium"), "");
+    EXPECT_EQ(Run("list_presets all \"\" \"\""), Run("list anything")) << "an empty instrument filters nothing";
 
     PresetData& current = mManager.GetEditedPreset();
     current.parts = {PresetDataId("Part Bank", "First", "Lead", "Designer")};
@@ -204,6 +235,12 @@ TEST_F(ConsolePresetsTest, NextAndPrevWrapAround)
     ASSERT_EQ(Requests().size(), 2u);
     EXPECT_EQ(Requests()[1].path.generic_string(), model.results[last].filePath);
 
+    // A row without a preset file cannot be loaded.
+    model.results[0].filePath.clear();
+    model.currentIndex = static_cast<int32_t>(last);
+    EXPECT_EQ(Run("next"), "Error: failed to load preset");
+    EXPECT_EQ(Requests().size(), 2u);
+
     model.results.clear();
     EXPECT_EQ(Run("next"), "Error: failed to load preset");
     EXPECT_EQ(Run("prev"), "Error: failed to load preset");
@@ -212,7 +249,12 @@ TEST_F(ConsolePresetsTest, NextAndPrevWrapAround)
 TEST_F(ConsolePresetsTest, ExportAndImport)
 {
     const std::string bundle = mTree.Path("out.bundle");
-    EXPECT_EQ(Run("export \"Bank A\" " + bundle), "Export ok !");
+    {
+        Corvane::LogCapture log({"preset"});
+        EXPECT_EQ(Run("export \"Bank A\" " + bundle), "Export ok !");
+        EXPECT_TRUE(log.HasMessage("preset", Corvane::CLog::kInfo, "Exporting bank Bank A with 2 presets to -> " + bundle))
+            << ::testing::PrintToString(log.Lines());
+    }
     ASSERT_TRUE(fs::exists(bundle));
     EXPECT_EQ(Run("export Nothing " + mTree.Path("empty.bundle")),
               "Error : Something went wrong during the export of bank Nothing : Cannot export an empty preset list");
@@ -320,6 +362,10 @@ TEST_F(ConsolePresetsTest, LoadingStateAndTransitions)
     mManager.transition = true;
     EXPECT_EQ(Run("is_loading_preset"), "true") << "a slot transition counts as loading";
     mManager.transition = false;
+    mManager.SetLoaderBusy(true);
+    EXPECT_EQ(Run("is_loading_preset"), "true") << "the asynchronous loader at work";
+    mManager.SetLoaderBusy(false);
+    EXPECT_EQ(Run("is_loading_preset"), "false");
 
     PlugInsManager processors;
     processors.SetPresetTransitionKind(PlugInsManager::kTransitionPlayBoth);
@@ -334,6 +380,38 @@ TEST_F(ConsolePresetsTest, LoadingStateAndTransitions)
     EXPECT_EQ(console.ExecuteCommandLine("smooth_preset_transition ON"),
               "Error: invalid parameter, please use 'on' or 'off'");
     EXPECT_EQ(console.ExecuteCommandLine("smooth_preset_transition"), "Error: invalid parameter, please use 'on' or 'off'");
+
+    // With the instrument's engine-cache settings: their kind (none declared: auto) and wait flag.
+    struct Case
+    {
+        const char* attributes;
+        uint32_t kind;
+        bool wait;
+    };
+    const Case cases[] = {
+        {"smooth_transition=\"1\" transition_kind=\"switch_at_first_note\"", PlugInsManager::kTransitionSwitchAtFirstNote,
+         false},
+        {"smooth_transition=\"1\" transition_kind=\"play_both\" wait_for_async_load=\"1\"",
+         PlugInsManager::kTransitionPlayBoth, true},
+        {"transition_kind=\"play_both\"", PlugInsManager::kTransitionAuto, false},
+    };
+    Corvane::SShared shared;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.attributes);
+        Corvane::WrapperLib::ActionsTesting::ActionElement element(std::string("<engine_cache max_count=\"1\" ") +
+                                                                    c.attributes + "/>");
+        const std::unique_ptr<EngineCache> cache = EngineCache::Create(element.Node(), mParams, shared);
+        ASSERT_NE(cache, nullptr);
+        RemoteControllerLinks withCache = links;
+        withCache.engineCache = [&cache] { return cache.get(); };
+        RemoteController cached(withCache, NextServerName());
+        processors.SetPresetTransitionKind(PlugInsManager::kTransitionNone);
+        processors.SetWaitForAsyncLoad(!c.wait);
+        EXPECT_EQ(cached.ExecuteCommandLine("smooth_preset_transition on"), "Successfully enabled smooth preset transition");
+        EXPECT_EQ(processors.GetPresetTransitionKind(), c.kind);
+        EXPECT_EQ(processors.GetWaitForAsyncLoad(), c.wait);
+    }
 }
 
 TEST(ConsolePresetsWithoutLibrary, RepliesNameWhatIsMissing)
