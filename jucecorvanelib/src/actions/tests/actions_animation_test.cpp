@@ -305,9 +305,111 @@ TEST_F(AnimationTest, SetImgPathShowsTheCurrentFrameOrLogsAMissingStrip)
     Build(R"(time-ms="500" nb-step="10" type="show")");
     LogCapture log({"gui"});
     PagesGui::CallSlot<void(const std::string&)>(*mAnimation, "SetImgPath", std::string("nothere"));
-    EXPECT_TRUE(log.Contains("Can't find image strip nothere for slider box"));
+    EXPECT_TRUE(log.HasMessage("gui", CLog::kError, "Can't find image strip nothere for slider box"));
     PagesGui::CallSlot<void(const std::string&)>(*mAnimation, "SetImgPath", std::string("anim/frames_10"));
     EXPECT_EQ(PaintedRed(), 20) << "frame 1 for frame index 0";
+}
+
+TEST_F(AnimationTest, AnEmptyImgPathIsLoggedAsAMissingStrip)
+{
+    Build(R"(time-ms="500" nb-step="10" type="show" img-path="anim/frames_10")");
+    LogCapture log({"gui"});
+    PagesGui::CallSlot<void(const std::string&)>(*mAnimation, "SetImgPath", std::string());
+    EXPECT_TRUE(log.HasMessage("gui", CLog::kError, "Can't find image strip  for slider box"));
+}
+
+TEST_F(AnimationTest, APassPreloadsEveryFrameUnlessTold)
+{
+    struct Case
+    {
+        const char* preload;
+        int requests; // after the first frame is shown
+    };
+    for (const Case& c : {Case{"1", 11}, Case{"0", 1}})
+    {
+        SCOPED_TRACE(c.preload);
+        Build(std::string(R"(time-ms="500" nb-step="10" type="show" img-path="anim/frames_10" preload-images=")") +
+              c.preload + "\"");
+        Box().setVisible(false);
+        Box().setVisible(true);
+        EXPECT_EQ(mAnimation->GetFrameRequestCount(), c.requests);
+    }
+}
+
+TEST_F(AnimationTest, WithoutResetAtTheEndTheLastFrameAndItsIndexStay)
+{
+    Build(R"(time-ms="500" nb-step="10" type="show" img-path="anim/frames_10" reset-step-at-end="0")");
+    Box().setVisible(false);
+    Box().setVisible(true);
+    for (int tick = 2; tick <= 11; ++tick)
+        Tick();
+    EXPECT_EQ(TakeSignals().back(), "AnimationEnded");
+    EXPECT_EQ(mAnimation->GetFrameIndex(), 10);
+    EXPECT_EQ(PaintedRed(), 200);
+}
+
+TEST_F(AnimationTest, ADisabledAnimationLetsTheChangeThroughAndPlaysNothing)
+{
+    Build(R"(time-ms="100" nb-step="2" type="hide" trig-even-on-first-time="1")");
+    PagesGui::CallSlot<void(int)>(*mAnimation, "SetEnabled", 0);
+    Box().setVisible(false);
+    EXPECT_FALSE(Box().isVisible()) << "hidden at once";
+    EXPECT_FALSE(mAnimation->isTimerRunning());
+    EXPECT_TRUE(TakeSignals().empty());
+    EXPECT_FALSE(mAnimation->StartPass(true)) << "no pass while disabled";
+    EXPECT_TRUE(TakeSignals().empty());
+    PagesGui::CallSlot<void(int)>(*mAnimation, "SetEnabled", 1);
+    Box().setVisible(true);
+    Box().setVisible(false);
+    EXPECT_EQ(TakeSignals(), (std::vector<std::string>{"AnimationStarted"}));
+}
+
+TEST_F(AnimationTest, ResetAnimationCancelledWithdrawsTheCancel)
+{
+    Build(R"(time-ms="100" nb-step="2" type="hide" trig-even-on-first-time="1")");
+    PagesGui::CallSlot<void()>(*mAnimation, "CancelAnimation");
+    PagesGui::CallSlot<void()>(*mAnimation, "ResetAnimationCancelled");
+    Box().setVisible(false);
+    EXPECT_TRUE(mAnimation->isTimerRunning());
+    EXPECT_EQ(TakeSignals(), (std::vector<std::string>{"AnimationStarted"}));
+}
+
+TEST_F(AnimationTest, TheSameVisibilityAgainIsRefusedAndLeavesThePassRunning)
+{
+    Build(R"(time-ms="500" nb-step="10" type="show" img-path="anim/frames_10")");
+    Box().setVisible(false);
+    LogCapture log({"gui"});
+    Box().setVisible(true);
+    EXPECT_TRUE(log.HasMessage("gui", CLog::kNotice, "I'm visible 1 :box for animation anim"));
+    Tick();
+    TakeSignals();
+    Box().setVisible(true);
+    EXPECT_TRUE(TakeSignals().empty()) << "no new pass";
+    EXPECT_EQ(mAnimation->GetFrameIndex(), 2);
+    EXPECT_EQ(log.CountMessage("gui", CLog::kNotice, "I'm visible 1 :box for animation anim"), 1u);
+}
+
+TEST_F(AnimationTest, ANewNonZeroSpeedRestartsTheTimerWithWhatIsLeftOfItsPeriod)
+{
+    struct Case
+    {
+        double speed;
+        int elapsedMs;
+        int interval; // period at the new speed less the elapsed time, at least 1
+    };
+    for (const Case& c : {Case{2.0, 10, 17}, Case{0.5, 10, 101}, Case{2.0, 40, 1}})
+    {
+        SCOPED_TRACE(c.speed);
+        SCOPED_TRACE(c.elapsedMs);
+        Build(R"(time-ms="500" nb-step="10" type="show")");
+        Box().setVisible(false);
+        Box().setVisible(true);
+        mClock.Advance(c.elapsedMs);
+        PagesGui::CallSlot<void(double)>(*mAnimation, "SetRelativeSpeed", c.speed);
+        EXPECT_TRUE(mAnimation->isTimerRunning());
+        EXPECT_EQ(mAnimation->getTimerInterval(), c.interval);
+        EXPECT_EQ(mAnimation->GetFrameIndex(), 1) << "no frame at once";
+    }
 }
 
 TEST_F(AnimationTest, AnOnOrOffAnimationStepsWhenItsButtonTurnsToItsState)

@@ -291,4 +291,33 @@ TEST(ComponentFlasherOwned, AWidgetFlashesOneOfItsOwnComponentsAndDeletedOnesLea
     EXPECT_EQ(Background(gui, "b").getARGB(), 0xFF000000u);
 }
 
+TEST(ComponentFlasherOwned, AddingAComponentAgainReplacesItsEntryAndOneFlashEndsTheOthers)
+{
+    PagesGui gui;
+    ASSERT_TRUE(gui.Build(kTwoBlackBoxes, ""));
+    ComponentFlasherAttributes settings;
+    settings.mFadeInTicks = 2;
+    settings.mFadeOutTicks = 4;
+    ComponentFlasher flasher("flash-box-opt-x", settings);
+    flasher.AddComponent(&gui.Component("a"), "bg-color", 0xFF00FF00u);
+    flasher.AddComponent(&gui.Component("b"), "bg-color", 0xFF00FF00u);
+    SetBackground(gui.Component("b"), juce::Colour(0xFF202020u));
+    flasher.AddComponent(&gui.Component("b"), "bg-color", 0x80FF0000u);
+    ASSERT_EQ(flasher.GetEntries().size(), 2u);
+    const auto& b = flasher.GetEntries().at(&gui.Component("b"));
+    EXPECT_EQ(b.mFlashColour, 0xFFFF0000u);
+    EXPECT_FLOAT_EQ(b.mFlashAmount, 128.0f / 255.0f);
+    EXPECT_EQ(b.mRestColour, 0xFF202020u);
+
+    flasher.FlashComponents();
+    flasher.timerCallback();
+    ASSERT_NE(Background(gui, "a").getARGB(), 0xFF000000u) << "a is flashing";
+    flasher.FlashComponent(&gui.Component("b"));
+    for (int tick = 0; tick < 3; ++tick)
+    {
+        EXPECT_EQ(Background(gui, "a").getARGB(), 0xFF000000u) << "back at rest, tick " << tick;
+        flasher.timerCallback();
+    }
+}
+
 } // namespace

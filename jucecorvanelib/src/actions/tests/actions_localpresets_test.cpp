@@ -119,14 +119,14 @@ protected:
     void LockResources() { fs::permissions(mResources, fs::perms::owner_read | fs::perms::owner_exec); }
 
     LocalPresetManager& Make(const std::string& attributes = "", const std::string& blocks = "",
-                             IPresetManager* presets = nullptr)
+                             IPresetManager* presets = nullptr, const std::string& handlers = R"(handler="Browser")")
     {
         const std::string children =
             blocks.empty() ? R"(<controlled-block preset-name-param="Name"><controlled name="First"/>
                                 <controlled name="Second"/></controlled-block>)"
                            : blocks;
         return mFixture.Add<LocalPresetManager>(
-            R"(<localpresetmanager title="lpm" extension="env" path="env" handler="Browser" )" + attributes + ">" +
+            R"(<localpresetmanager title="lpm" extension="env" path="env" )" + handlers + " " + attributes + ">" +
                 children + "</localpresetmanager>",
             [presets](const XmlNode* element, const std::string& title, SShared& shared) {
                 return LocalPresetManager::Create(element, title, shared, presets);
@@ -393,9 +393,13 @@ TEST_F(LocalPresetsTest, PagingSlotsStayInsideTheList)
     loadIdx(0);
     EXPECT_FLOAT_EQ(Value(0), 0.9f);
     EXPECT_EQ(manager.GetCurrentPresetIndex(), 0);
+    loadIdx(1);
+    slot.operator()<void()>("LoadPrevious")();
+    EXPECT_EQ(manager.GetCurrentPresetIndex(), 0) << "from index 1 to index 0";
+    EXPECT_FLOAT_EQ(Value(0), 0.9f);
 }
 
-TEST_F(LocalPresetsTest, LoadPreviousWithoutPresetsFailsAsAnIndexOutOfBounds)
+TEST_F(LocalPresetsTest, WithoutPresetsLoadPreviousFailsAsAnIndexOutOfBoundsAndLoadNextDoesNothing)
 {
     mTree.MakeDir("bundle/resources/env/Factory");
     LocalPresetManager& manager = Make();
@@ -408,6 +412,56 @@ TEST_F(LocalPresetsTest, LoadPreviousWithoutPresetsFailsAsAnIndexOutOfBounds)
     EXPECT_EQ(loading.values, (std::vector<std::string>{"1", "0"}));
     EXPECT_EQ(manager.GetErrorCode(), kLocalPresetFileNotFound);
     EXPECT_EQ(log.CountMessage(kLocalPresetChannel, CLog::kError, " Preset idx out of bounds."), 1u);
+    SignalSlotEntry next;
+    ASSERT_TRUE(manager.GetSlot("LoadNext", next));
+    loading.values.clear();
+    boost::any_cast<std::function<void()>>(next.value)();
+    EXPECT_TRUE(loading.values.empty()) << "no load started";
+    EXPECT_EQ(log.CountMessage(kLocalPresetChannel, CLog::kError, " Preset idx out of bounds."), 1u);
+}
+
+TEST_F(LocalPresetsTest, HandlersComeFromEveryHandlerAttributeSplitAtCommasAndNoneMeansNoNames)
+{
+    Handler second, third;
+    mFixture.mShared.mComponents["H2"] = &second;
+    mFixture.mShared.mComponents["H3"] = &third;
+    {
+        LocalPresetManager& manager = Make("", "", nullptr, R"(handler="Browser,H2" handler="H3")");
+        mHandler.mNames.clear();
+        mFixture.SetData(kName, "Warm");
+        for (const Handler* handler : {&mHandler, &second, &third})
+        {
+            EXPECT_EQ(handler->mNames, (std::vector<std::string>{"0:Warm"}));
+            EXPECT_EQ(handler->GetLocalPresetManager(), &manager);
+        }
+        EXPECT_EQ(manager.GetTargetPresetName(0), "Warm");
+    }
+    mFixture.mShared.mActions.clear();
+    mFixture.mOwned.clear();
+    LocalPresetManager& alone = Make("", "", nullptr, "");
+    mFixture.SetData(kName, "Cold");
+    EXPECT_EQ(alone.GetTargetPresetName(0), "") << "without handlers a name change does nothing";
+}
+
+TEST_F(LocalPresetsTest, AParamWithoutValueEndsTheLoadWithoutAnErrorCode)
+{
+    mTree.Touch("bundle/resources/env/Factory/Cut.env", PresetText(2, R"(<param value="0.9"/><param/>)"));
+    LocalPresetManager& manager = Make();
+    mFixture.mTable.SetValue(kFirstContinuous, 0.6f);
+    EXPECT_FALSE(manager.LoadPreset(0, 0));
+    EXPECT_EQ(manager.GetErrorCode(), kLocalPresetNoError);
+    EXPECT_FLOAT_EQ(Value(0), 0.6f) << "nothing written";
+}
+
+TEST_F(LocalPresetsTest, AListedUserFileThatCannotBeReadIsNotRemoved)
+{
+    mTree.MakeDir("bundle/resources/env/Factory");
+    const std::string bad = mTree.Touch("ProgramData/Corvane/Shared/Tessaro3/env/User/Bad.env", "no xml at all");
+    LocalPresetManager& manager = Make();
+    ASSERT_EQ(manager.GetUserList(), (std::vector<std::string>{"Bad"}));
+    EXPECT_FALSE(manager.RemovePreset(0));
+    EXPECT_TRUE(fs::exists(bad));
+    EXPECT_EQ(manager.GetUserList(), (std::vector<std::string>{"Bad"}));
 }
 
 // Each file that cannot be used, and each odd entry, leaves its own line on the channel.

@@ -175,7 +175,28 @@ TEST_F(CopierTest, ThePasteStepIsNamedByItsTransactionNameOrTheCopierTitle)
         mFixture.mShared.mActions.clear();
         mFixture.mOwned.clear();
     }
+    EXPECT_EQ(presets.mUndo.mUndoInReverse, (std::vector<bool>{true, true})) << "undone in reverse";
+    EXPECT_EQ(presets.mUndo.mMayContinue, (std::vector<bool>{false, false})) << "closed for good";
     mFixture.mGenerator.mPresets = nullptr;
+}
+
+TEST_F(CopierTest, PasteFirstAndPasteLastOnlyPasteWithoutAnUndoHistory)
+{
+    ParamCopier& copier = Make("");
+    copier.CopyAtIndex(0, false);
+    SelectPosition(2);
+    for (const char* slot : {"PasteFirst", "PasteLast"})
+    {
+        SCOPED_TRACE(slot);
+        mSignals.values.clear();
+        Set(Id(1, 0), 0.0f);
+        if (std::string(slot) == "PasteFirst")
+            copier.PasteFirst();
+        else
+            copier.PasteLast();
+        EXPECT_EQ(mSignals.values, (std::vector<std::string>{"1", "PasteSignalVoid"}));
+        EXPECT_FLOAT_EQ(Value(Id(1, 0)), Value(Id(0, 0)));
+    }
 }
 
 TEST_F(CopierTest, DataModeCopiesUpToItsEntrySize)
@@ -191,7 +212,9 @@ TEST_F(CopierTest, DataModeCopiesUpToItsEntrySize)
         mSignals.values.clear();
         Corvane::LogCapture log({"parameters"});
         copier.CopyAtIndex(1, false);
-        EXPECT_EQ(log.Contains("[Param Copier] : param data is bigger than max allowed : 1281"), size == 1281);
+        EXPECT_EQ(log.HasMessage("parameters", Corvane::CLog::kError,
+                                 "[Param Copier] : param data is bigger than max allowed : 1281"),
+                  size == 1281);
         copier.PasteAtIndex(3);
         if (size == 1280)
         {

@@ -153,6 +153,47 @@ TEST(SignalDispatcherKinds, AnArgumentListNamesTheSlotAndAdaptsTheSource)
     EXPECT_EQ(gui.Action<RecorderAction>("b").Take(), Calls{"Int(7)"});
 }
 
+// A target may be a component: its own slots take the signal.
+TEST(SignalDispatcherKinds, AComponentTargetTakesTheSignalOnItsOwnSlot)
+{
+    PagesGui gui;
+    ASSERT_TRUE(gui.Build(R"(<smartcomponent title="box" x="0" y="0" w="10" h="10"/>)",
+                          kRecorders + R"(<signal_dispatcher title="d" slot_transfered="SignalAllInt">)" +
+                              Target("box", "SetWidth") + Target("a", "Int") + "</signal_dispatcher>",
+                          [](WidgetTestBuilder& builder) { builder.AddActionCreators({{"recorder", &RecorderAction::Create}}); }))
+        << gui.Error();
+    PagesGui::CallSlot<void(int)>(gui.Action<SignalDispatcher>("d"), "SignalAllInt", 42);
+    EXPECT_EQ(gui.Component("box").getWidth(), 42);
+    EXPECT_EQ(gui.Action<RecorderAction>("a").Take(), Calls{"Int(42)"});
+}
+
+// The kinds whose slots are not generated build with any count and make only their own slot.
+TEST(SignalDispatcherBuild, KindsWithoutGeneratedSlotsIgnoreTheCount)
+{
+    for (const char* kind : {"TransfertVoidToChildren", "SignalAllVoid", "ReindexVoid"})
+    {
+        SCOPED_TRACE(kind);
+        PagesGui gui;
+        const std::string arguments = std::string(kind) == "ReindexVoid" ? R"( arguments="1")" : "";
+        ASSERT_TRUE(BuildDispatcher(gui, std::string(R"(slot_transfered=")") + kind + R"(" nb-generated-slots="3")" + arguments,
+                                    Target("a", std::string(kind) == "ReindexVoid" ? "Int" : "Void")))
+            << gui.Error();
+        auto& dispatcher = gui.Action<SignalDispatcher>("d");
+        EXPECT_TRUE(HasSlot(dispatcher, kind));
+        EXPECT_FALSE(HasSlot(dispatcher, std::string(kind) + "_0"));
+    }
+}
+
+// A source signal that cannot be connected leaves the dispatcher built and working.
+TEST(SignalDispatcherBuild, ASourceThatDoesNotConnectDoesNotStopTheBuild)
+{
+    PagesGui gui;
+    ASSERT_TRUE(BuildDispatcher(gui, R"(slot_transfered="SignalAllVoid" src="a" signal="NoSuchSignal")", Target("b", "Void")))
+        << gui.Error();
+    PagesGui::CallSlot<void()>(gui.Action<SignalDispatcher>("d"), "SignalAllVoid");
+    EXPECT_EQ(gui.Action<RecorderAction>("b").Take(), Calls{"Void()"});
+}
+
 TEST(SignalDispatcherKinds, TransfertRoutesByIndexAndPlaceholdersKeepTheirPlace)
 {
     LogCapture log({"gui"});

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -297,6 +298,29 @@ TEST(TabbedGroupPages, BringControlsToFrontRaisesTheSelectedTab)
     }
 }
 
+TEST(TabbedGroupPages, BringControlsToFrontRaisesTheTabOfAOnePageGroupWhenItTurnsOn)
+{
+    for (const bool bring : {true, false})
+    {
+        SCOPED_TRACE(bring);
+        PagesGui gui;
+        ASSERT_TRUE(gui.Build(Tabs(1), Group("tabbed_group", bring ? R"(bring-controls-to-front="true")" : "",
+                                             R"(<controller control="t0" component="p0" component_off="off"/>)")))
+            << gui.Error();
+        auto& root = gui.Root();
+        const auto onTop = [&] { return root.getIndexOfChildComponent(&Tab(gui, 0)) == root.getNumChildComponents() - 1; };
+        const bool on = Tab(gui, 0).GetToggleState();
+        PagesGui::Click(Tab(gui, 0));
+        if (on) // the first click switches off: the tab stays where it is
+        {
+            EXPECT_FALSE(onTop());
+            PagesGui::Click(Tab(gui, 0));
+        }
+        ASSERT_TRUE(Tab(gui, 0).GetToggleState());
+        EXPECT_EQ(onTop(), bring);
+    }
+}
+
 TEST(TabbedGroupPages, SelectOnMouseEntryIgnoresClicksAndSelectsOnEntry)
 {
     PagesGui gui;
@@ -389,8 +413,10 @@ TEST(TabbedGroupControlledPages, TheParameterSlotsWriteOnlyWhatChanges)
     auto& parameter = static_cast<RecordingController&>(group.GetParameterController(kRecordedFourItems));
     parameter.mItemIndex = 2;
     writes();
+    const std::string shown = Visible(gui, 4);
     PagesGui::CallSlot<void(int)>(group, "ActivateParameter", 2);
     EXPECT_TRUE(writes().empty()) << "the current item";
+    EXPECT_EQ(Visible(gui, 4), shown) << "and no page change";
     PagesGui::CallSlot<void(int)>(group, "ActivateParameter", 3);
     EXPECT_EQ(writes(), (std::vector<std::string>{"begin 4", "set 4 1.000000 notify", "end 4"}));
     EXPECT_EQ(Visible(gui, 4), "0001");
@@ -398,11 +424,11 @@ TEST(TabbedGroupControlledPages, TheParameterSlotsWriteOnlyWhatChanges)
     PagesGui::CallSlot<void()>(group, "RefreshParameter");
     EXPECT_TRUE(writes().empty());
     EXPECT_EQ(Visible(gui, 4), "0100") << "the parameter's current item";
+    parameter.mDefault = 0.25f;
+    parameter.mItemIndex = 3; // what the parameter reads after the write
     PagesGui::CallSlot<void()>(group, "ResetParameter");
-    const std::vector<std::string> reset = writes();
-    ASSERT_EQ(reset.size(), 3u);
-    EXPECT_EQ(reset.front(), "begin 4");
-    EXPECT_EQ(reset.back(), "end 4");
+    EXPECT_EQ(writes(), (std::vector<std::string>{"begin 4", "set 4 0.250000 notify", "end 4"}));
+    EXPECT_EQ(Visible(gui, 4), "0001") << "the current item once reset";
 }
 
 TEST(TabbedGroupControlledPages, OnOffAndAllOffClicksWriteTheirItems)
@@ -475,7 +501,7 @@ TEST(TabbedGroupControlledPages, AParameterNamingNoPageStopsTheBuildButIsOnlyLog
         PagesGui gui;
         EXPECT_FALSE(gui.Build(Tabs(2), Group("tabbed_group", "", Controllers(2) + R"(<default param="101"/>)"),
                                [](WidgetTestBuilder& builder) { builder.mTable.SetValue(kFourItems, 1.0f); }));
-        EXPECT_NE(gui.Error().find("Idx 3 not valid for tabbed button group g"), std::string::npos) << gui.Error();
+        ExpectLocatedText(gui.Error(), "Idx 3 not valid for tabbed button group g", "actions/TabbedGroup");
     }
     PagesGui gui;
     ASSERT_TRUE(gui.Build(Tabs(2), Group("tabbed_group", "", Controllers(2) + R"(<default param="101"/>)"),
@@ -484,7 +510,15 @@ TEST(TabbedGroupControlledPages, AParameterNamingNoPageStopsTheBuildButIsOnlyLog
     EXPECT_EQ(Visible(gui, 2), "01");
     LogCapture log({"gui"});
     EXPECT_NO_THROW(gui.Builder().mTable.SetValue(kFourItems, 1.0f));
-    EXPECT_TRUE(log.Contains("Idx 3 not valid for tabbed button group g")) << ::testing::PrintToString(log.Lines());
+    const std::string message = "Idx 3 not valid for tabbed button group g";
+    const std::vector<std::string> lines = log.Lines();
+    const auto line = std::find_if(lines.begin(), lines.end(),
+                                   [&](const std::string& text) { return text.find(message) != std::string::npos; });
+    ASSERT_NE(line, lines.end()) << ::testing::PrintToString(lines);
+    std::string logged = line->substr(line->find(message));
+    while (!logged.empty() && logged.back() == '\n')
+        logged.pop_back();
+    ExpectLocatedText(logged, message, "actions/TabbedGroup");
     EXPECT_EQ(Visible(gui, 2), "01");
 }
 
@@ -579,6 +613,40 @@ TEST(SlidingTabbedGroup, ASlideStepsBothPagesAndSignalsAtItsEnd)
         EXPECT_FALSE(group.IsSliding()) << c.what;
         EXPECT_EQ(group.GetFromPage(), c.to) << c.what;
     }
+}
+
+TEST(SlidingTabbedGroup, TheFirstPlacementShowsTheParameterPageAtOnce)
+{
+    PagesGui gui;
+    ASSERT_TRUE(gui.Build(Tabs(4), Sliding(R"(time-ms="500")"),
+                          [](WidgetTestBuilder& builder) { builder.mTable.SetValue(kFourItems, 2.0f / 3.0f); }))
+        << gui.Error();
+    auto& group = gui.Action<SlidingTabbedGroupControlled>("g");
+    EXPECT_EQ(Visible(gui, 4), "0010");
+    EXPECT_EQ(Toggles(gui, 4), "0010");
+    EXPECT_EQ(group.GetFromPage(), 2);
+    EXPECT_FALSE(group.IsSliding());
+}
+
+TEST(SlidingTabbedGroup, CircularFromTheLastPageToTheFirstGoesForwardAndLeavesTheTabsAlone)
+{
+    PagesGui gui;
+    ASSERT_TRUE(gui.Build(Tabs(4), Sliding(R"(time-ms="500" horizontal-sliding="1" circular-order="1")"),
+                          [](WidgetTestBuilder& builder) { builder.mTable.SetValue(kFourItems, 1.0f); }))
+        << gui.Error();
+    auto& group = gui.Action<SlidingTabbedGroupControlled>("g");
+    ASSERT_EQ(group.GetFromPage(), 3);
+    ASSERT_EQ(Toggles(gui, 4), "0001");
+    gui.Builder().mTable.SetValue(kFourItems, 0.0f);
+    ASSERT_TRUE(group.IsSliding());
+    group.timerCallback();
+    EXPECT_EQ(At(gui, 3), (Position{-10, 0})) << "the old page leaves to the left";
+    EXPECT_EQ(At(gui, 0), (Position{90, 0}));
+    for (int tick = 2; tick <= 11; ++tick)
+        group.timerCallback();
+    EXPECT_FALSE(group.IsSliding());
+    EXPECT_EQ(group.GetFromPage(), 0);
+    EXPECT_EQ(Toggles(gui, 4), "0001") << "a slide leaves the tab buttons as they are";
 }
 
 TEST(SlidingTabbedGroup, AChangeDuringASlideRedirectsItFromTickZero)
@@ -849,6 +917,11 @@ TEST(TabbedGroupBadXml, RefusedDocumentsStopTheBuildWithTheirTexts)
              <controller control="t1" component="p1"/>)"),
          "Cannot add another connection when using a tabbed group controlled by one toggle for component g",
          "actions/TabbedGroup"},
+        {"a control naming no component", Group("tabbed_group", "", R"(<controller control="nothere" component="p0"/>)"),
+         "Widget (nothere) not found on node g"},
+        {"a page component naming no component",
+         Group("tabbed_group", "", R"(<controller control="t0" component="p0,nothere"/>)"),
+         "[g] Mandatory component nothere not found."},
         {"a resizable page of two components",
          Group("resizable_tabbed_group", "", R"(<controller control="t0" component="p0,p1"/>)"),
          "ResizableTabbedGroup can only deal with 1 component per controller. Name:g"},

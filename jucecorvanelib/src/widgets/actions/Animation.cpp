@@ -210,7 +210,7 @@ void Animation::Play()
 {
     if (mSettings.mPreloadImages && !mSettings.mImagePath.empty())
         for (int frame = 1; frame <= mSettings.mFrameCount; ++frame)
-            mComponent->GetImageFromStrip(kStripKey, frame);
+            RequestFrame(frame);
     if (mSettings.mDrawAsImage)
         mComponent->RequestSnapshot();
     mStarted();
@@ -222,7 +222,13 @@ void Animation::ShowFrame()
 {
     const int count = mSettings.mFrameCount;
     const int shown = mSettings.mReversed ? count - mFrameIndex - 1 : mFrameIndex;
-    mComponent->SetOverrideImage(mComponent->GetImageFromStrip(kStripKey, shown + 1));
+    mComponent->SetOverrideImage(RequestFrame(shown + 1));
+}
+
+juce::Image Animation::RequestFrame(int frame)
+{
+    ++mFrameRequests;
+    return mComponent->GetImageFromStrip(kStripKey, frame);
 }
 
 void Animation::timerCallback()

@@ -73,10 +73,13 @@ public:
     /// The timer period at the current speed: duration / ((frames - 1) × speed), at least 1 ms;
     /// 0 while the speed is 0 (the pass is frozen and the timer does not run).
     int GetFramePeriodMs() const noexcept;
+    /// How many frames were asked of the strip so far (preloading included).
+    std::int32_t GetFrameRequestCount() const noexcept { return mFrameRequests; }
 
 private:
     void Play();
     void ShowFrame();
+    juce::Image RequestFrame(int frame);
     bool RegisterStrip();
     std::int64_t ElapsedMs() const;
 
@@ -89,6 +92,7 @@ private:
     bool mSpeedChanged = false;
     bool mFirstChangeSeen = false;
     std::int32_t mFrameIndex = 0;
+    std::int32_t mFrameRequests = 0;
     bool mLastVisibility = false;
     bool mCancelled = false;
     bool mPendingVisibility = false;

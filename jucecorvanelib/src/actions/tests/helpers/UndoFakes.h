@@ -35,8 +35,16 @@ public:
     bool IsApplying() const override { return false; }
     void Clear() override {}
     void GoTo(int32_t) override {}
-    void BeginNamedTransaction(const std::string& name, bool) override { mTransaction = name; }
-    void EndNamedTransaction(bool) override { mTransaction.clear(); }
+    void BeginNamedTransaction(const std::string& name, bool undoInReverse) override
+    {
+        mTransaction = name;
+        mUndoInReverse.push_back(undoInReverse);
+    }
+    void EndNamedTransaction(bool mayContinue) override
+    {
+        mTransaction.clear();
+        mMayContinue.push_back(mayContinue);
+    }
     void SetNextTransactionName(const std::string&) override {}
     void MarkNamedTransactionOpen() override {}
     void TouchLastChangeTime() override {}
@@ -55,6 +63,8 @@ public:
     };
     std::vector<Change> mChanges;
     std::string mTransaction;
+    std::vector<bool> mUndoInReverse; ///< the flag of each BeginNamedTransaction, in order
+    std::vector<bool> mMayContinue;   ///< the flag of each EndNamedTransaction, in order
     bool mEnabled = true;
 };
 
