@@ -368,6 +368,22 @@ TEST_F(LinkedViewsTest, AnOutsideConditionSuspendsUpdates)
     EXPECT_EQ(mSignals, (Strings{"4", "4"}));
 }
 
+// Any value other than 1 leaves the condition off, even with its index given.
+TEST_F(LinkedViewsTest, AConditionOtherThanOneIsOff)
+{
+    for (const char* value : {"0", "2"})
+    {
+        ViewLinked& linked = Make(std::string(R"(ignore-updates-condition=")") + value + R"(" idx="4")");
+        mSignals.clear();
+        BlocksGui::CallSlot<void(int, int)>(linked, "CheckLink", 4, 1);
+        mGui.Set("Linked1", 0.4f);
+        EXPECT_FLOAT_EQ(mGui.Value("Linked2"), 0.4f) << value << ": not suspended";
+        linked.ToggleLinkedViewActive(0);
+        linked.ToggleLinkedViewActive(1);
+        EXPECT_TRUE(mSignals.empty()) << value;
+    }
+}
+
 TEST_F(LinkedViewsTest, TheControlledFormSwitchesByItsParameterWithoutPresetManagerToo)
 {
     ASSERT_TRUE(mGui.Build("", R"(<view_linked_controlled title="vlc" param="Link Control" start-as-unlinked="1" rst-on-unlink="3">)" +
@@ -512,6 +528,11 @@ TEST_F(GroupsTest, EditModeClicksPutControlsInAndOutOfTheCurrentGroup)
     BlocksGui::CallSlot<void(int)>(dispatcher, "EditModeChanged", 1);
     BlocksGui::CallSlot<void(int)>(dispatcher, "CurrentGroupNumberChanged", 2); // refreshes in edit mode
     EXPECT_TRUE(mGui.Component<FixtureWidget>("K1").isEnabled());
+    bool self = false;
+    bool children = true;
+    mGui.Component<FixtureWidget>("K1").getInterceptsMouseClicks(self, children);
+    EXPECT_TRUE(self);
+    EXPECT_FALSE(children) << "in edit mode the children get no clicks";
 
     // The click's write comes back through the binding: the group is reported, then recounted.
     Click("K1");
@@ -579,6 +600,24 @@ TEST_F(GroupsTest, ClearingAGroupEmptiesItAndNumbersAboveFourAreIgnored)
                       "Corvane::JuceCorvaneLib::GroupDispatcher::Create");
     EXPECT_FALSE(mGui.Build("", R"(<group_dispatcher title="gd"><node name="n" param="Grp1"><component name="Z"/></node></group_dispatcher>)"));
     ExpectLocatedText(mGui.Error(), "[Group Dispatcher] gd : Child component Z of node n does not exist.",
+                      "Corvane::JuceCorvaneLib::GroupDispatcher::Create");
+}
+
+TEST_F(GroupsTest, NodeAndComponentNamesMayBeConstants)
+{
+    const auto constants = [](test::NamedParamsBuilder& builder)
+    {
+        builder.GetShared().mStringConstants["NODE"] = "n";
+        builder.GetShared().mStringConstants["COMP"] = "K1";
+        builder.GetShared().mStringConstants["GONE"] = "Zed";
+    };
+    const std::string widget = R"(<fixture-widget title="K1" x="0" y="0" w="30" h="30"/>)";
+    ASSERT_TRUE(mGui.Build(widget, R"(<group_dispatcher title="gd"><node name="${NODE}" param="Grp1"><component name="${COMP}"/></node></group_dispatcher>)",
+                           constants))
+        << mGui.Error();
+    EXPECT_FALSE(mGui.Build(widget, R"(<group_dispatcher title="gd"><node name="${NODE}" param="Grp1"><component name="${GONE}"/></node></group_dispatcher>)",
+                            constants));
+    ExpectLocatedText(mGui.Error(), "[Group Dispatcher] gd : Child component Zed of node n does not exist.",
                       "Corvane::JuceCorvaneLib::GroupDispatcher::Create");
 }
 
@@ -654,6 +693,43 @@ TEST_F(GroupsTest, LinkedGroupsCopyOrOffsetUnlessSuspended)
     EXPECT_NEAR(mGui.Value("Osc2_Level"), 0.9f, 1e-6f);
 }
 
+// Each "suspend-link" key suspends the links while it alone is held; no key, never.
+TEST_F(GroupsTest, EachSuspendKeyIsItsOwn)
+{
+    struct Key
+    {
+        const char* name;
+        int modifier;
+    };
+    const Key keys[] = {{"alt", juce::ModifierKeys::altModifier},
+                        {"ctrlcmd", juce::ModifierKeys::ctrlModifier},
+                        {"shift", juce::ModifierKeys::shiftModifier},
+                        {"", 0}};
+    const juce::ModifierKeys saved = juce::ModifierKeys::currentModifiers;
+    for (const Key& setting : keys)
+    {
+        ASSERT_TRUE(mGui.Build("", std::string(R"(<view_linked_group title="lg" suspend-link=")") + setting.name + R"(">)" +
+                                       Params("Osc", 2, "_Level") + "</view_linked_group>"))
+            << mGui.Error();
+        auto& group = mGui.Action<ViewLinkedGroup>("lg");
+        BlocksGui::CallSlot<void(int, int)>(group, "ChangeGroupValue", 0, 1);
+        BlocksGui::CallSlot<void(int, int)>(group, "ChangeGroupValue", 1, 1);
+        for (const Key& held : keys)
+        {
+            if (held.modifier == 0)
+                continue;
+            mGui.Set("Osc2_Level", 0.5f);
+            juce::ModifierKeys::currentModifiers = juce::ModifierKeys(held.modifier);
+            mGui.Set("Osc1_Level", 0.25f);
+            juce::ModifierKeys::currentModifiers = saved;
+            const bool suspended = held.modifier == setting.modifier;
+            EXPECT_FLOAT_EQ(mGui.Value("Osc2_Level"), suspended ? 0.5f : 0.25f)
+                << "suspend-link \"" << setting.name << "\" with " << held.name << " held";
+            mGui.Set("Osc1_Level", 0.0f);
+        }
+    }
+}
+
 // ---- exclusive combo boxes ---------------------------------------------------------------------
 
 class ExclusiveTest : public ::testing::Test
@@ -721,6 +797,17 @@ TEST_F(ExclusiveTest, NonExclusiveItemsShortBoxesOtherWidgetsAndDeletedBoxes)
     static_cast<SmartComponent*>(removed.getParentComponent())->DeleteChild(&removed);
     mGui.SetItem("Src3", 4);
     EXPECT_EQ(Disabled("C1"), "00001000") << "the others still follow";
+}
+
+// A parameter arriving on a non-exclusive item clears that item's bit, however it was set.
+TEST_F(ExclusiveTest, ANonExclusiveItemIsClearedWhenTaken)
+{
+    ASSERT_TRUE(Build(R"(non-excl-values="7")")) << mGui.Error();
+    for (const char* box : {"C1", "C2"})
+        mGui.Component<Combobox>(box).SetItemDisabled(7, true);
+    mGui.SetItem("Src1", 7);
+    EXPECT_EQ(Disabled("C1"), "00000000");
+    EXPECT_EQ(Disabled("C2"), "00000000");
 }
 
 // The list's pieces as indices; a trailing comma adds no item 0.

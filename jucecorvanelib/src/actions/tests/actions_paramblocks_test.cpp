@@ -7,6 +7,7 @@
 #include "jucecorvanelib/src/actions/ParamCopier.h"
 #include "jucecorvanelib/src/actions/tests/helpers/BlocksGui.h"
 #include "jucecorvanelib/src/actions/tests/helpers/UndoFakes.h"
+#include "jucecorvanelib/src/Utils/tests/helpers/XmlFixture.h"
 #include "jucecorvanelib/src/DeclarativeUI/tests/helpers/SyntheticMouse.h"
 #include "jucecorvanelib/src/widgets/envelopes/BasicMultiPointEnvelopEditor.h"
 #include "jucecorvanelib/src/widgets/patterns/CopyIcon.h"
@@ -18,6 +19,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -339,10 +342,19 @@ TEST_F(BlockSelectorTest, AnEnvelopeEditorAmongTheTargetsIsToldOfEverySwitch)
 class BlockModifierTest : public ::testing::Test
 {
 protected:
-    bool Build(const std::string& attributes, const std::string& children = {})
+    bool Build(const std::string& attributes, const std::string& children = {},
+               const std::function<void(test::NamedParamsBuilder&)>& before = {})
     {
         return mGui.Build("", R"(<param_block_modifier title="mod" )" + attributes + ">" + children +
-                                  "</param_block_modifier>");
+                                  "</param_block_modifier>",
+                          before);
+    }
+    /// Builds with `style` as the predefined style "s".
+    bool BuildStyled(const std::string& style, const std::string& attributes, const std::string& children = {})
+    {
+        mStyle = std::make_unique<XmlFixture>(style);
+        return Build(R"(predefined-style="s" )" + attributes, children,
+                     [this](test::NamedParamsBuilder& builder) { builder.GetShared().mPredefinedStyles["s"] = mStyle->Root(); });
     }
     ParamBlockModifier& Modifier()
     {
@@ -353,6 +365,7 @@ protected:
     }
     float Value(const std::string& name) { return mGui.Value(name); }
 
+    std::unique_ptr<XmlFixture> mStyle;
     BlocksGui mGui;
     Strings mSignals;
     std::vector<boost::signals2::scoped_connection> mConnections;
@@ -376,6 +389,10 @@ TEST_F(BlockModifierTest, LaysOutTheBlocksByStride)
     ASSERT_TRUE(Build(R"(block-start-param="Osc${BLOCK_IDX}_P1" max-block="3" block-size="2 * 2")")) << mGui.Error();
     const std::vector<std::int32_t> four{11, 12, 13, 14, 26, 27, 28, 29, 41, 42, 43, 44};
     EXPECT_EQ(Ids(mGui.Action<ParamBlockModifier>("mod")), four);
+
+    ASSERT_TRUE(BuildStyled(R"(<style block-size="4"/>)", R"(block-start-param="Osc${BLOCK_IDX}_P1" max-block="3")"))
+        << mGui.Error();
+    EXPECT_EQ(Ids(mGui.Action<ParamBlockModifier>("mod")), four) << "the block size from the style";
 }
 
 TEST_F(BlockModifierTest, CutResetsTheSourceSilentlyCopyAndSwapSignal)
@@ -511,6 +528,28 @@ TEST_F(BlockModifierTest, GroupsPickTheBlocksOneGroupKeepsTheStride)
                        R"(<group first-param-block-1="Osc1_Start"/><group first-param-block-1="Osc2_Start"/>)"
                        R"(<group first-param-block-1="Osc3_Start" first-param-block-2="Osc3_Level"/>)"));
     ExpectLocatedSomewhere(mGui.Error(), error);
+}
+
+// A group without its own first parameter takes the style's; the ignore lists move with each group.
+TEST_F(BlockModifierTest, GroupsTakeTheStyleAndShiftTheIgnoreLists)
+{
+    const std::string ignore =
+        R"(<copy_ignore block-start-param="Osc${BLOCK_IDX}_Start"><multiple_params param="Osc${BLOCK_IDX}_P1"/></copy_ignore>)";
+    ASSERT_TRUE(BuildStyled(R"(<style first-param-block-1="Osc1_Start"/>)", kOsc,
+                            ignore + R"(<group first-param-block-1="Osc3_Start"/><group first-param-block-1="Osc2_Start"/><group/>)"))
+        << mGui.Error();
+    ParamBlockModifier& modifier = Modifier();
+    ASSERT_TRUE(modifier.HasGroups());
+    EXPECT_EQ(modifier.GetGroups()[2][0].start, mGui.Id("Osc1_Start")) << "the third group from the style";
+    EXPECT_EQ(modifier.GetGroups()[0][0].copyIgnore, (std::vector<std::int32_t>{mGui.Id("Osc3_P1")}));
+
+    // Block 2 (the first oscillator) onto block 0 (the third): its ignored parameter stays.
+    mGui.Set("Osc1_P1", 0.9f);
+    mGui.Set("Osc3_P1", 0.1f);
+    mGui.Set("Osc1_P3", 0.8f);
+    modifier.PasteBlock(2, 0, false);
+    EXPECT_FLOAT_EQ(Value("Osc3_P1"), 0.1f);
+    EXPECT_FLOAT_EQ(Value("Osc3_P3"), 0.8f);
 }
 
 TEST_F(BlockModifierTest, RefusedDocumentsNameTheirFault)
