@@ -137,6 +137,7 @@ void AudioThreadLog::Push(const Site& site, const Line& line) noexcept
             {
                 record.mCategory = site.mCategory;
                 record.mLevel = site.mLevel;
+                record.mSite = &site;
                 record.mLine = line;
                 record.mSequenceOffset.store(position + 1 - index, std::memory_order_release);
                 return;
@@ -168,10 +169,15 @@ std::size_t AudioThreadLog::Drain()
             break;
         const char* category = record.mCategory;
         const int level = record.mLevel;
+        const AudioThreadLog::Site* site = record.mSite;
         const Line line = record.mLine;
         record.mSequenceOffset.store(position + kCapacity - index, std::memory_order_release);
         mReadPosition.store(position + 1, std::memory_order_relaxed);
-        CLog::GetInstance().Log(category != nullptr ? category : "", level, line.Text());
+        if (site != nullptr && site->mFile != nullptr)
+            CLog::GetInstance().Log(category != nullptr ? category : "", level, site->mFile, ":", site->mLine, " [",
+                                    site->mFunction != nullptr ? site->mFunction : "", "] ", line.Text());
+        else
+            CLog::GetInstance().Log(category != nullptr ? category : "", level, line.Text());
         ++written;
     }
     return written;

@@ -34,14 +34,19 @@ public:
     /// (constant-initialised, so the audio thread never runs a guarded initialisation).
     struct Site
     {
-        constexpr Site(const char* category, int level, bool rateLimited = true) noexcept
-            : mCategory(category), mLevel(level), mRateLimited(rateLimited)
+        constexpr Site(const char* category, int level, bool rateLimited = true, const char* file = nullptr,
+                       int line = 0, const char* function = nullptr) noexcept
+            : mCategory(category), mLevel(level), mRateLimited(rateLimited), mFile(file), mLine(line),
+              mFunction(function)
         {
         }
 
         const char* mCategory;
         int mLevel;
         bool mRateLimited; ///< false: every message is queued (only a full queue drops one)
+        const char* mFile;     ///< source file name of a located site ("File:42 [Function] "), else nullptr
+        int mLine;
+        const char* mFunction;
         std::atomic<int64_t> mLastPost{INT64_MIN / 2}; ///< steady-clock nanoseconds of the last message posted
         std::atomic<uint32_t> mSuppressed{0};          ///< messages dropped by the rate limit since then
         std::atomic<uint32_t> mEpoch{0};               ///< rate-limit epoch the site last posted in
@@ -85,6 +90,16 @@ public:
         std::array<char, kTextCapacity> mText{};
         std::size_t mSize = 0;
     };
+
+    /// The part of a path after its last '/' or '\\' (the file column of a located site).
+    static constexpr const char* BaseName(const char* path) noexcept
+    {
+        const char* base = path;
+        for (const char* p = path; *p; ++p)
+            if (*p == '/' || *p == '\\')
+                base = p + 1;
+        return base;
+    }
 
     /// The process-wide queue.
     static AudioThreadLog& GetInstance() noexcept;
@@ -138,6 +153,7 @@ private:
         std::atomic<std::size_t> mSequenceOffset{0};
         const char* mCategory = nullptr;
         int mLevel = 0;
+        const Site* mSite = nullptr; ///< its location, when it has one, is written before the text
         Line mLine;
     };
 
@@ -160,6 +176,15 @@ private:
     {                                                                                              \
         static constinit ::Corvane::AudioThreadLog::Site audioThreadLogSite_{(category), (level)}; \
         ::Corvane::AudioThreadLog::Post(audioThreadLogSite_, __VA_ARGS__);                         \
+    } while (0)
+
+/// The same, written as a located message like CLOG: "File.cpp:42 [Function] " + values.
+#define AUDIO_THREAD_CLOG(category, level, ...)                                                                    \
+    do                                                                                                             \
+    {                                                                                                              \
+        static constinit ::Corvane::AudioThreadLog::Site audioThreadLogSite_{                                      \
+            (category), (level), true, ::Corvane::AudioThreadLog::BaseName(__FILE__), __LINE__, __func__};         \
+        ::Corvane::AudioThreadLog::Post(audioThreadLogSite_, __VA_ARGS__);                                         \
     } while (0)
 
 /// The same without the rate limit, for a site where every occurrence must be on record; the

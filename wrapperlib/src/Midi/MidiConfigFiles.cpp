@@ -30,9 +30,6 @@ namespace
 {
 constexpr const char* kMidiConfigFileName = "plugin.prefmidi.xml";
 constexpr const char* kControllerConfigFileName = "controllers.prefmidi.xml";
-constexpr std::size_t kMaxConfigsPerDocument = 1024;
-constexpr std::size_t kMaxRpnKeys = static_cast<std::size_t>(MidiAssignmentConfig::kNbChannels) *
-                                    MidiAssignmentConfig::kNbRpnNumbers;
 
 /// The text of an attribute read from a file or a state. Invalid UTF-8 is replaced: the names
 /// are written again by every later save, whose printer takes only UTF-8.
@@ -93,25 +90,16 @@ bool IsRegularOrFolder(const std::string& path)
     return !path.empty() && (fs::is_regular_file(path, error) || fs::is_directory(path, error));
 }
 
-/// A configuration file read with the input caps: missing or larger than 4 MiB gives null.
+/// A configuration file: `root` is its "rootnode", null when the file is missing or has none.
 struct MidiXmlFile
 {
     XmlDom document;
     std::string text;
     XmlNode* root = nullptr;
-    bool tooLarge = false;
 };
 
 void ReadMidiXmlFile(const std::string& path, MidiXmlFile& file)
 {
-    std::error_code error;
-    const auto size = fs::file_size(path, error);
-    if (!error && size > MidiConfigManager::kMaxInputBytes)
-    {
-        file.tooLarge = true;
-        CLOG("midi", CLog::kError, "MIDI configuration file refused: larger than 4 MiB: ", path);
-        return;
-    }
     file.root = LoadXmlRootNode(path, file.document, file.text);
 }
 
@@ -123,17 +111,6 @@ bool OpenMidiXmlFile(const std::string& path, MidiXmlFile& file)
     if (file.root == nullptr)
         CLOG("midi", CLog::kError, " Error on opening XML file : filename_plug_prefmidi = ", path);
     return file.root != nullptr;
-}
-
-/// Whether an "include" names a file inside the including file's folder.
-bool IsConfinedInclude(const std::string& name)
-{
-    if (name.empty() || IsAbsolutePath(name))
-        return false;
-    for (const fs::path& part : fs::path(name))
-        if (part == "..")
-            return false;
-    return true;
 }
 
 void KeepBrokenUserFile(const std::string& path)
@@ -347,12 +324,6 @@ bool MidiConfigManager::GetMidiConfigsFromXmlDocument(std::vector<MidiAssignment
         const XmlAttribute* name = FindXmlAttribute(configNode, "name");
         if (name == nullptr)
             continue;
-        if (parsed.size() >= kMaxConfigsPerDocument)
-        {
-            CLOG("midi", CLog::kError, "MIDI configurations refused: more than ", kMaxConfigsPerDocument,
-                 " configurations in one document");
-            return false;
-        }
         std::size_t ccCount = 0;
         std::size_t rpnCount = 0;
         std::size_t nrpnCount = 0;
@@ -365,14 +336,6 @@ bool MidiConfigManager::GetMidiConfigsFromXmlDocument(std::vector<MidiAssignment
             else if (FindXmlAttribute(a, "rpn") != nullptr)
                 ++rpnCount;
         }
-        if (ccCount > static_cast<std::size_t>(MidiAssignmentConfig::kNbAssignableControllers) ||
-            rpnCount > kMaxRpnKeys || nrpnCount > kMaxRpnKeys)
-        {
-            CLOG("midi", CLog::kError, "MIDI configuration ", TextOf(name), " refused: ", ccCount, " CC, ", rpnCount,
-                 " RPN and ", nrpnCount, " NRPN assignments exceed what can exist");
-            return false;
-        }
-
         MidiAssignmentConfig& config = parsed.emplace_back();
         config.SetName(TextOf(name));
         config.mFactory = IntAttribute(configNode, "factory", 0) > 0;
@@ -484,17 +447,10 @@ bool MidiConfigManager::LoadMidiConfigsImpl(const std::string& path, bool fallba
         for (XmlNode* include = file.root->first_node("include"); include != nullptr;
              include = include->next_sibling("include"))
         {
-            const std::string name = GetRequiredAttribute(include, "controllers");
-            if (!IsConfinedInclude(name))
-            {
-                CLOG("midi", CLog::kError, "MIDI configuration file ", path, " refused: the include \"", name,
-                     "\" leaves its folder");
-                return false;
-            }
+            // Only the includes of the file itself are read, so a file that includes itself is
+            // read twice, never for ever.
             MidiXmlFile included;
-            ReadMidiXmlFile(JoinPath({folder, name}), included);
-            if (included.tooLarge)
-                return false;
+            ReadMidiXmlFile(JoinPath({folder, GetRequiredAttribute(include, "controllers")}), included);
             if (!GetMidiConfigsFromXmlDocument(parsed, included.root, paramIdOfName))
                 return false;
         }
@@ -728,8 +684,7 @@ bool MidiConfigManager::SaveMidiConfig(MidiAssignmentConfig& config, bool factor
 
 bool MidiConfigManager::SaveMidiConfig(MidiAssignmentConfig& config, const std::string& path, bool fallback)
 {
-    if (IsRegularOrFolder(path))
-        LoadMIDIConfigs(path, config.mFactory);
+    LoadMIDIConfigs(path, config.mFactory);
     const MidiConfigId id{config.GetName(), config.mFactory};
     const bool existed = IsMidiConfigExisting(id);
     StoreMidiConfig(id, config, fallback);
@@ -785,11 +740,6 @@ bool MidiConfigManager::SetCurrentMidiConfigFromXml(const std::string& text)
 {
     try
     {
-        if (text.size() > kMaxInputBytes)
-        {
-            CLOG("midi", CLog::kError, "MIDI configuration state refused: larger than 4 MiB");
-            return false;
-        }
         if (text.empty())
             return false;
         std::unique_ptr<XmlDocument> document = ParseXmlString(text, false);

@@ -505,9 +505,9 @@ void MidiConfigManager::RemoveListener(IListener* listener)
 
 // ---- Takeover -------------------------------------------------------------------------------
 
-void MidiConfigManager::ResetTakeoverState(int cc, int channel) noexcept
+void MidiConfigManager::ResetTakeoverState(int cc, int channel)
 {
-    const int index = MidiAssignmentConfig::ToControllerIndex(cc, channel);
+    const int index = ToControllerIndex(cc, channel);
     if (index < 0)
         return;
     for (auto& set : mResetRequests)

@@ -61,9 +61,6 @@ public:
         int pickedUp = 0;           ///< 1 once the control has caught the parameter
     };
 
-    /// Largest configuration file, include or state text read.
-    static constexpr std::size_t kMaxInputBytes = 4u * 1024u * 1024u;
-
     MidiConfigManager();
     virtual ~MidiConfigManager();
     MidiConfigManager(const MidiConfigManager&) = delete;
@@ -152,8 +149,10 @@ public:
     /// Selects the configuration chosen for a known controller, else its layout's factory one.
     void SelectMidiConfigForController(const std::string& controllerName);
 
-    /// Requests a reset of (cc, channel) in both takeover sets. Any thread; never blocks.
-    void ResetTakeoverState(int cc, int channel) noexcept;
+    /// Requests a reset of (cc, channel) in both takeover sets. Any thread; never blocks. An
+    /// out-of-range pair is reported by ToControllerIndex (a logged line, thrown with level except),
+    /// so the audio thread passes only pairs in range.
+    void ResetTakeoverState(int cc, int channel);
     /// Requests a reset of every entry of both takeover sets. Any thread; never blocks.
     void ResetAllTakeoverStates() noexcept;
     /// Turns an incoming value (already mapped into the assignment's range) into the value to

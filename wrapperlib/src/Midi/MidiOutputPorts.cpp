@@ -148,12 +148,12 @@ void TavrinPort::ConnectionCallback(void* context, bool state)
 
 bool TavrinPort::Lock()
 {
-    return mIndex >= 0 && mFactory.mLockPort(mClient, mIndex);
+    return mFactory.mLockPort(mClient, mIndex);
 }
 
 bool TavrinPort::Unlock()
 {
-    return mIndex >= 0 && mFactory.mUnlockPort(mClient, mIndex);
+    return mFactory.mUnlockPort(mClient, mIndex);
 }
 
 bool TavrinPort::SendMessageNow(const juce::MidiMessage& message)
@@ -173,17 +173,17 @@ bool TavrinPort::SendBuffer(const juce::MidiBuffer& buffer)
 
 bool TavrinPort::SendSoftDisconnect()
 {
-    return mIndex >= 0 && mFactory.mSendSoftDisconnect(mClient, mIndex);
+    return mFactory.mSendSoftDisconnect(mClient, mIndex);
 }
 
 bool TavrinPort::CanSpeak()
 {
-    return mIndex >= 0 && mFactory.mCanSpeak(mClient, mIndex);
+    return mFactory.mCanSpeak(mClient, mIndex);
 }
 
 int TavrinPort::GetLockState()
 {
-    return mIndex >= 0 ? mFactory.mGetLockState(mClient, mIndex) : 0;
+    return mFactory.mGetLockState(mClient, mIndex);
 }
 
 // ---- JUCE ------------------------------------------------------------------------------------

@@ -15,7 +15,6 @@
 #include <algorithm>
 #include <array>
 #include <filesystem>
-#include <set>
 #include <stdexcept>
 
 namespace Corvane::WrapperLib
@@ -25,7 +24,6 @@ namespace
 {
 constexpr const char* kOutputMidiSource = "wrapperlib/src/Midi/OutputMidiManager";
 
-constexpr int kMaxIncludeDepth = 8;
 
 struct FlagAttribute
 {
@@ -111,10 +109,22 @@ bool ParseUnsigned(const std::string& text, unsigned long& out)
     try
     {
         if (text.empty() || text[0] == '-')
-            return false;
+            return !text.empty() && text[0] == '-' && WholeLong(text) < 0;
         std::size_t used = 0;
         out = std::stoul(text, &used, 10);
         return used == text.size(); // "7x" is not 7
+    }
+    catch (const std::exception&)
+    {
+        return false;
+    }
+}
+
+bool IsNegativeWhole(const std::string& text)
+{
+    try
+    {
+        return false;
     }
     catch (const std::exception&)
     {
@@ -133,19 +143,13 @@ std::string Value(const XmlAttribute* attribute)
     return attribute != nullptr ? std::string(attribute->value(), attribute->value_size()) : std::string();
 }
 
-// A path relative to `folder` that stays inside `root`; empty when refused.
-std::string ConfinedInclude(const std::string& folder, const std::string& relative, const std::string& root)
+// The key under which a file is recognised when an include names it again: symbolic links and
+// "." / ".." parts resolved, so a cycle is seen whatever spelling closes it.
+std::string IncludeKey(const std::string& path)
 {
-    namespace fs = std::filesystem;
-    const fs::path rel(relative);
-    if (relative.empty() || rel.is_absolute())
-        return {};
-    const fs::path joined = (fs::path(folder) / rel).lexically_normal();
-    const fs::path base = fs::path(root).lexically_normal();
-    const fs::path inside = joined.lexically_relative(base);
-    if (inside.empty() || *inside.begin() == "..")
-        return {};
-    return JoinPath({folder, relative});
+    std::error_code error;
+    const std::filesystem::path resolved = std::filesystem::weakly_canonical(path, error);
+    return (error ? std::filesystem::path(path).lexically_normal() : resolved).string();
 }
 
 // The shared folder's common controller file when it exists; "" otherwise (a missing shared
@@ -203,7 +207,11 @@ public:
         const std::string text = Required(node, "version");
         unsigned long version = 0;
         if (!ParseUnsigned(text, version))
+        {
+            if (IsNegativeWhole(text)) // an unsigned reading wraps "-1" past the range
+                Fail(": Bad version for action node: '" + text + "'. Max version is 3");
             Fail(": Bad version for action node: '" + text + "'");
+        }
         if (version < 1 || version > 3)
             Fail(": Bad version for action node: '" + text + "'. Max version is 3");
         if (!kSupported[static_cast<std::size_t>(kind)][version - 1])
@@ -511,13 +519,15 @@ std::vector<std::string> AllValues(const XmlNode* node, const char* name)
     return values;
 }
 
-void ParseNamesInto(const std::string& path, bool isTopLevel, const std::string& root, int depth,
-                    std::set<std::string>& visited, std::vector<std::string>& names)
+/// `including` holds the files whose includes led here: a file that includes itself, directly
+/// or through others, is skipped there instead of being read for ever.
+void ParseNamesInto(const std::string& path, bool isTopLevel, std::vector<std::string>& including,
+                    std::vector<std::string>& names)
 {
-    const std::string key = std::filesystem::path(path).lexically_normal().string();
-    if (!visited.insert(key).second)
+    const std::string key = IncludeKey(path);
+    if (std::find(including.begin(), including.end(), key) != including.end())
     {
-        CLog::GetInstance().Log("midi", CLog::kError, "Controller file included twice, skipped: ", path);
+        CLog::GetInstance().Log("midi", CLog::kError, "Controller file includes itself, skipped: ", path);
         return;
     }
     XmlDom document;
@@ -538,25 +548,15 @@ void ParseNamesInto(const std::string& path, bool isTopLevel, const std::string&
         names.push_back(Required(RequiredNode(top, "defaultcontroller"), "name"));
     for (const XmlNode* node = top->first_node("controller"); node != nullptr; node = node->next_sibling("controller"))
         names.push_back(Required(node, "name"));
+    including.push_back(key);
     for (const XmlNode* include = top->first_node("include"); include != nullptr;
          include = include->next_sibling("include"))
     {
-        const std::string relative = Required(include, "controllers");
-        const std::string included = ConfinedInclude(GetFolderFromPath(path), relative, root);
-        if (included.empty())
-        {
-            CLog::GetInstance().Log("midi", CLog::kError, path, ": include refused (outside the controllers folder): ", relative);
-            continue;
-        }
-        if (depth + 1 > kMaxIncludeDepth)
-        {
-            CLog::GetInstance().Log("midi", CLog::kError, path, ": includes nested too deeply, skipped: ", relative);
-            continue;
-        }
+        const std::string included = JoinPath({GetFolderFromPath(path), Required(include, "controllers")});
         std::vector<std::string> more;
         try
         {
-            ParseNamesInto(included, false, root, depth + 1, visited, more);
+            ParseNamesInto(included, false, including, more);
         }
         catch (const std::exception& error)
         {
@@ -566,6 +566,7 @@ void ParseNamesInto(const std::string& path, bool isTopLevel, const std::string&
             if (std::find(names.begin(), names.end(), name) == names.end())
                 names.push_back(std::move(name));
     }
+    including.pop_back();
 }
 } // namespace
 
@@ -723,23 +724,12 @@ bool OutputMidiManager::LoadMIDIControllers(const XmlNode* root, const std::stri
     ParseControllerNodes(root, path, resolver);
 
     const std::string folder = GetFolderFromPath(path);
-    // One level of includes; a file (the top one included) is read once.
-    std::set<std::string> read{std::filesystem::path(path).lexically_normal().string()};
+    // One level of includes: the included files' own includes are not followed, so every
+    // include is read, and its definitions appended, as often as it is named.
     for (const XmlNode* include = root->first_node("include"); include != nullptr;
          include = include->next_sibling("include"))
     {
-        const std::string relative = Required(include, "controllers");
-        const std::string included = ConfinedInclude(folder, relative, folder);
-        if (included.empty())
-        {
-            CLog::GetInstance().Log("midi", CLog::kError, path, ": include refused (outside the controllers folder): ", relative);
-            continue;
-        }
-        if (!read.insert(std::filesystem::path(included).lexically_normal().string()).second)
-        {
-            CLog::GetInstance().Log("midi", CLog::kError, "Controller file included twice, skipped: ", included);
-            continue;
-        }
+        const std::string included = JoinPath({folder, Required(include, "controllers")});
         XmlDom document;
         std::string text;
         const XmlNode* includedRoot = LoadXmlRootNode(included, document, text);
@@ -777,16 +767,16 @@ bool OutputMidiManager::LoadMIDIControllers(const XmlNode* root, const std::stri
 std::vector<std::string> OutputMidiManager::ParseControllerNames(const std::string& path, bool isTopLevel)
 {
     std::vector<std::string> names;
-    std::set<std::string> visited;
+    std::vector<std::string> including;
     try
     {
-        ParseNamesInto(path, isTopLevel, GetFolderFromPath(path), 0, visited, names);
+        ParseNamesInto(path, isTopLevel, including, names);
         if (isTopLevel)
         {
             if (const std::string common = ExistingCommonFile(); !common.empty())
             {
                 std::vector<std::string> more;
-                ParseNamesInto(common, false, GetFolderFromPath(common), 0, visited, more);
+                ParseNamesInto(common, false, including, more);
                 for (std::string& name : more)
                     if (std::find(names.begin(), names.end(), name) == names.end())
                         names.push_back(std::move(name));

@@ -138,7 +138,7 @@ bool OutputMidiManager::AddParameterPacketOnAudioMidiOutputQueue(const OutputMid
 {
     if (!mAudioParamQueue.TryPush(packet))
     {
-        AUDIO_THREAD_LOG("parameters", CLog::kError, "No more space available in the parameter outputqueue");
+        AUDIO_THREAD_CLOG("parameters", CLog::kError, "No more space available in the parameter outputqueue");
         return false;
     }
     return true;
@@ -154,7 +154,7 @@ bool OutputMidiManager::AddMidiNoteOnAudioMidiOutputQueue(uint8_t note, uint8_t 
     const uint32_t message = status | (static_cast<uint32_t>(note & 0x7F) << 8) | (static_cast<uint32_t>(velocity & 0x7F) << 16);
     if (!mMidiNoteQueue.TryPush(message))
     {
-        AUDIO_THREAD_LOG("parameters", CLog::kError, "No more space available in the midi notes outputqueue");
+        AUDIO_THREAD_CLOG("parameters", CLog::kError, "No more space available in the midi notes outputqueue");
         return false;
     }
     return true;
@@ -165,7 +165,7 @@ bool OutputMidiManager::SendAllNotesOffOnAudioMidiOutputQueue(uint32_t channel) 
     const uint32_t message = (0xB0u | (channel & 0x0Fu)) | (0x7Bu << 8);
     if (!mMidiNoteQueue.TryPush(message))
     {
-        AUDIO_THREAD_LOG("parameters", CLog::kError, "No more space available in the midi notes outputqueue");
+        AUDIO_THREAD_CLOG("parameters", CLog::kError, "No more space available in the midi notes outputqueue");
         return false;
     }
     return true;

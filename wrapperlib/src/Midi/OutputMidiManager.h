@@ -307,6 +307,8 @@ public:
 
 protected:
     void WaitAndSendQueueDataToOutput();
+    /// The worker's first queue; nothing in this system fills it, a subclass may.
+    stlutils::SpscQueue<OutputMidiParamPacket, kQueueCapacity>& GetParamQueue() noexcept { return mParamQueue; }
 
 private:
     void RouteAction(OutputMidiAction& action, int id, const ParamValue& value, int origin);

@@ -253,7 +253,19 @@ TEST_F(MidiConfigTest, OutOfRangeLearnsChangeNothing)
     EXPECT_FALSE(manager->GetMidiAssignment(1, 16, true).found);
     EXPECT_EQ(MidiConfigManager::ToControllerIndex(130, 0), -1);
     EXPECT_EQ(MidiConfigManager::ToControllerIndex(129, 15), 2079);
-    manager->ResetTakeoverState(500, 0); // nothing to reset, nothing touched
+
+    // A takeover reset goes through the same check: reported, and no entry is touched.
+    {
+        Corvane::LogCapture log(Corvane::TempLogConfPath("midi_config_test"), {"midi"});
+        EXPECT_THROW(manager->ResetTakeoverState(500, 0), std::logic_error);
+        const std::vector<std::string> lines = log.Lines();
+        EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& line) {
+            return line.find("assert fail  => inMidiCC < MidiAssignmentConfig::kNbControllersPerChannel\nat file : "
+                             "MidiConfigManager.cpp:") != std::string::npos &&
+                   line.size() > 17 && line.compare(line.size() - 17, 17, "\nout of range CC\n") == 0;
+        }));
+    }
+    EXPECT_NO_THROW(manager->ResetTakeoverState(500, 0));
 }
 
 // Each of the index's three checks names its own condition and message. A negative cc or channel
@@ -496,4 +508,80 @@ TEST(BasicMidiAssignmentManagerTest, TheManagerWithoutControllerGivesTheFixedAns
     EXPECT_EQ(midi.GetReservedLearnParamId(), -1);
     EXPECT_EQ(midi.GetParamName(5), "");
     BasicMidiAssignmentManager::DestroyInstance();
+}
+
+// The free name starts at "_1": a factory configuration whose name only one user configuration
+// has becomes "<name>_1"; with the name free, the user one keeps it.
+TEST_F(MidiConfigTest, ALearnIntoAFactoryConfigurationTakesTheFirstFreeName)
+{
+    const std::pair<std::vector<std::string>, std::string> cases[] = {{{}, "Generic"}, {{"Generic"}, "Generic_1"}};
+    for (const auto& [taken, expected] : cases)
+    {
+        SCOPED_TRACE(expected);
+        manager = std::make_unique<TestAssignmentManager>();
+        auto factory = MakeConfig("Generic", true);
+        manager->StoreMidiConfig({"Generic", true}, factory, false);
+        for (const std::string& name : taken)
+        {
+            auto user = MakeConfig(name, false);
+            manager->StoreMidiConfig({name, false}, user, false);
+        }
+        manager->SetCurrentMidiConfigName({"Generic", true});
+        EXPECT_TRUE(manager->SetMIDICCAssigned(kFirstParam, 7, 0, false, false));
+        EXPECT_EQ(manager->GetCurrentMidiConfig(false).GetName(), expected);
+        EXPECT_FALSE(manager->GetCurrentMidiConfig(false).mFactory);
+    }
+}
+
+// A user controller file gives the editable entries their values: an editable CC it lacks is
+// emptied (paramId -1, full range, flags cleared) and stays editable; an editable RPN/NRPN takes
+// the source's parameter and range, or keeps its own when the source lacks it.
+TEST(MidiAssignmentConfigEditable, EditableEntriesTakeTheSourcesValues)
+{
+    MidiAssignmentConfig target;
+    target.AssignCC(7, 0, 20, false, false);
+    target.AssignCC(8, 0, 21, true, false);
+    target.SetMinMax(8, 0, 0.25f, 0.5f);
+    target.SetRelative(8, 0, true);
+    target.AssignCC(9, 0, 22, false, false); // not editable: never touched
+    target.AssignNRPN(100, 0, 23, false, true);
+    target.AssignNRPN(101, 0, 24, false, true);
+    target.AssignNRPN(5, 1, 25, false, false);
+    for (const int cc : {7, 8})
+        target.SetEditable(cc, 0, true);
+    target.SetNRPNEditable(100, 0, true, true);
+    target.SetNRPNEditable(101, 0, true, true);
+    target.SetNRPNEditable(5, 1, false, true);
+
+    MidiAssignmentConfig source;
+    source.AssignCC(7, 0, 30, false, false);
+    source.AssignCC(9, 0, 31, false, false);
+    source.AssignNRPN(100, 0, 32, false, true);
+    source.SetNRPNMinMax(100, 0, true, 0.5f, 0.75f);
+    source.AssignNRPN(5, 1, 33, false, false);
+
+    target.UpdateEditableFrom(source);
+    EXPECT_EQ(target.GetParamOfCC(7, 0), 30);
+    EXPECT_EQ(target.GetParamOfCC(9, 0), 22);
+    const MidiAssignmentConfig::CCEntry& emptied = target.GetCCAssignments().at(MidiAssignmentConfig::ToControllerIndex(8, 0));
+    EXPECT_EQ(emptied.paramId, -1);
+    EXPECT_EQ(emptied.min, 0);
+    EXPECT_EQ(emptied.max, 127);
+    EXPECT_FALSE(emptied.isRelative);
+    EXPECT_FALSE(emptied.ignore);
+    EXPECT_TRUE(emptied.editable);
+    int paramId = -1;
+    ASSERT_TRUE(target.GetParamOfNRPN(100, 0, paramId));
+    EXPECT_EQ(paramId, 32);
+    EXPECT_NEAR(target.GetNRPNMinMax(100, 0, true).first, 0.5f, 1e-4f);
+    EXPECT_NEAR(target.GetNRPNMinMax(100, 0, true).second, 0.75f, 1e-4f);
+    ASSERT_TRUE(target.GetParamOfNRPN(101, 0, paramId));
+    EXPECT_EQ(paramId, 24);
+    ASSERT_TRUE(target.GetParamOfRPN(5, 1, paramId));
+    EXPECT_EQ(paramId, 33);
+    // The parameter index follows the entries.
+    for (const int gone : {20, 21, 23, 25})
+        EXPECT_EQ(target.GetParamIndex().count(gone), 0u) << gone;
+    for (const int kept : {22, 24, 30, 32, 33})
+        EXPECT_EQ(target.GetParamIndex().count(kept), 1u) << kept;
 }

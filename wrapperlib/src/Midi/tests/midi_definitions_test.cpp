@@ -12,6 +12,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 using namespace Corvane;
 using namespace Corvane::WrapperLib;
@@ -66,12 +68,19 @@ TEST_F(DefinitionsTest, EveryConfigurationErrorIsLoggedAndLeavesTheOutputOff)
         const char* message;
     };
     const Case cases[] = {
-        {R"(<controller name="Pad" outputname="A"/>)", ": Pad : outputname is not supported on the main <controller> node."},
-        {R"(<controller name="Pad" midiname="A" inputname="B" inputname="C"/>)", ": Pad : there must be as much midi input names as output names."},
+        {R"(<controller name="Pad" outputname="A"/>)", ": Pad : outputname is not supported on the main <controller> node. Please use one <device> node per inputname/outputname pair."},
+        {R"(<controller name="Pad" midiname="A" inputname="B" inputname="C"/>)", ": Pad : there must be as much midi input names as output names.(or don't give any input name to use the same as output)."},
         {R"(<controller name="Pad"><device midiname="A" inputname="B"/></controller>)", ": Pad : In device nodes, you must give both outputname and inputname, or just midiname by itself."},
-        {R"(<controller name="Pad"><device outputname="A"/></controller>)", ": Pad : In device nodes, you must give both"},
+        {R"(<controller name="Pad"><device outputname="A"/></controller>)", ": Pad : In device nodes, you must give both outputname and inputname, or just midiname by itself."},
+        {R"(<controller name="Pad"><device outputname="A" inputname="B" inputname="C"/></controller>)", ": Pad : device node can have only 1 input name and 1 output name."},
+        {R"(<controller name="Pad"><device midiname="A" midiname="B"/></controller>)", ": Pad : device node can have only 1 input name and 1 output name."},
         {R"(<controller name="Pad"><device midiname=""/></controller>)", ": Pad : output name required in device node."},
-        {R"(<controller name="Pad"/>)", ": Pad : You must give at least 1 output name"},
+        {R"(<controller name="Pad"/>)", ": Pad : You must give at least 1 output name (the prefered way is to have a <device> node for each outputname + inputname)."},
+        {R"(<controller name="Pad" midiname="A" openoutput="yes"/>)", "Invalid argument for attribute openoutput in node openoutput: required one of 0, false, 1, true instead of : yes"},
+        {R"(<controller name="Pad" midiname="A" substr="2"/>)", "Invalid argument for attribute substr in node substr: required one of 0, false, 1, true instead of : 2"},
+        {R"(<standalone enablemidioutput="on"/><controller name="Pad" midiname="A"/>)", "Invalid argument for attribute enablemidioutput in node standalone: required one of 0, false, 1, true instead of : on"},
+        {R"(<standalone openallports="x"/><controller name="Pad" midiname="A"/>)", "Invalid argument for attribute openallports in node standalone: required one of 0, false, 1, true instead of : x"},
+        {R"(<standalone openalloutputs="x"/><controller name="Pad" midiname="A"/>)", "Invalid argument for attribute openalloutputs in node openalloutputs: required one of 0, false, 1, true instead of : x"},
         {R"(<controller name="Pad" midiname="A" midiforward="none"/>)", ": midiforward: expected (0/1/all/parts), got 'none'."},
         {R"(<controller name="Pad" midiname="A"><action type="blink" param="Volume"/></controller>)", "Pad: Unknown midi message type 'blink'"},
         {R"(<controller name="Pad" midiname="A"><action type="set_led" version="4" param="Volume" itemid="1"/></controller>)", "Pad: Bad version for action node: '4'. Max version is 3"},
@@ -99,6 +108,7 @@ TEST_F(DefinitionsTest, EveryConfigurationErrorIsLoggedAndLeavesTheOutputOff)
         {R"(<controller name="Pad" midiname="A"><action type="rpn" param="Volume" itemid="7x"/></controller>)", "Pad: Bad itemid: 7x"},
         {R"(<controller name="Pad" midiname="A"><action type="set_led" version="1" param="Volume"><item itemid="2x"/></action></controller>)", "Pad: Bad itemid: 2x"},
         {R"(<controller name="Pad" midiname="A"><action type="set_led" version="2x" param="Volume" itemid="1"/></controller>)", "Pad: Bad version for action node: '2x'"},
+        {R"(<controller name="Pad" midiname="A"><action type="set_led" version="-1" param="Volume" itemid="1"/></controller>)", "Pad: Bad version for action node: '-1'. Max version is 3"},
         {R"(<controller name="Pad" midiname="A"><actions type="set_led" version="1"><param param="Volume" itemid="1"><item itemid="2"/></param></actions></controller>)", "Pad: action on param Volume: can't have an itemid attribute and a list of items'"},
         {R"(<controller name="Pad" midiname="A"><action type="set_led" version="1" param="Volume" itemid="1"><item itemid="2"/></action></controller>)", "Pad: action on init : can't have an itemid attribute and a list of items'"},
         {R"(<controller name="Pad" midiname="A"><action type="lcd" version="2" param="Volume" itemid="1"/></controller>)", "Pad: lcd action can't have an itemid attribute or a list of items.'"},
@@ -113,8 +123,14 @@ TEST_F(DefinitionsTest, EveryConfigurationErrorIsLoggedAndLeavesTheOutputOff)
     {
         SCOPED_TRACE(c.body);
         LogCapture log(TempLogConfPath("midi_definitions_test"), {"midi"});
-        EXPECT_FALSE(Load(Write("top.xml", kHead + c.body)));
+        const std::string top = Write("top.xml", kHead + c.body);
+        EXPECT_FALSE(Load(top));
         EXPECT_TRUE(log.Contains(c.message));
+        // The controller node's messages begin with the top file's path.
+        if (c.message[0] == ':')
+        {
+            EXPECT_TRUE(log.Contains(top + c.message));
+        }
         EXPECT_TRUE(manager.GetControllers().empty());
         EXPECT_EQ(manager.GetCurrentPort(), nullptr);
     }
@@ -214,12 +230,74 @@ TEST_F(DefinitionsTest, GroupNumbersAreReadWholeAndControlTakesAnExpression)
     }
 }
 
+TEST_F(DefinitionsTest, ActionAttributesAndChildrenAreStored)
+{
+    int resolved = 0;
+    const OutputMidiManager::ParamNameResolver counting = [&](const std::string& name) {
+        ++resolved;
+        return resolver(name);
+    };
+    ASSERT_TRUE(manager.LoadControllersFile(Write("top.xml", kHead + R"(<controller name="Pad" midiname="A">
+          <flags display_values="1" singleinstance_link="1"/>
+          <flags display_values="0"/>
+          <action type="set_value" version="1" init="1" param="Nope" itemid="5"/>
+          <action type="set_led" version="1" param="Volume" onlyfromcc="1"><multiple_item itemid="4"/><multiple_item all_items_off="1"/></action>
+          <action type="set_property" version="3" param="Reverb" itemid="2" index="258"/>
+          <action type="set_led_color_string" version="2" on_close="1" param="Volume" itemid="1"><value string="0xFF00"/><value string="0xF"/><value string="red"/></action>
+        </controller>)"),
+                                            counting));
+    const ControllerDefinition& pad = manager.GetControllerByName("Pad");
+    // A false flag clears the bit an earlier node set.
+    EXPECT_EQ(pad.mFlags, kControllerFlagSingleInstanceLink);
+    // init wins over param, whose name is never resolved.
+    ASSERT_EQ(pad.mInitActions.size(), 1u);
+    EXPECT_EQ(pad.mInitActions[0].mParamId, -1);
+    EXPECT_EQ(pad.mInitActions[0].mItemId, 5);
+    EXPECT_EQ(resolved, 2);
+    EXPECT_EQ(pad.mParamActions.size(), 2u);
+
+    const OutputMidiAction& led = pad.mParamActions.at(1000010);
+    EXPECT_TRUE(led.mUseMultipleItems);
+    EXPECT_EQ(led.mItems, (std::vector<int>{4, 0}));
+    EXPECT_TRUE(led.mTransmitFromCC);
+    EXPECT_FALSE(led.mTransmitFromRpn);
+    EXPECT_FALSE(led.mTransmitFromOther);
+
+    const OutputMidiAction& property = pad.mParamActions.at(1000011);
+    EXPECT_EQ(property.mIndex, 2); // the low 8 bits of 258
+    EXPECT_FALSE(property.mUseMultipleItems);
+
+    ASSERT_EQ(pad.mOnCloseActions.size(), 1u);
+    EXPECT_EQ(pad.mOnCloseActions[0].mValues, (std::vector<std::string>{std::string("\xFF\x00", 2), "", "red"}));
+}
+
 TEST_F(DefinitionsTest, NothingToLoadAndAnUnknownStoredControllerAreNotErrors)
 {
+    LogCapture log(TempLogConfPath("midi_definitions_test"), {"midi"});
     Write("more.xml", R"(<controller name="Other" midiname="X"/>)");
-    EXPECT_FALSE(Load(Write("top.xml", kHead + R"(<include controllers="more.xml"/>)")));
+    const std::string includesOnly = Write("top.xml", kHead + R"(<include controllers="more.xml"/>)");
+    EXPECT_FALSE(Load(includesOnly));
     EXPECT_TRUE(manager.GetControllers().empty());
-    EXPECT_FALSE(Load((folder / "missing.xml").string()));
+    EXPECT_TRUE(log.HasMessage("midi", CLog::kInfo, includesOnly + ": no output midi config."));
+    EXPECT_TRUE(OutputMidiManager::ParseControllerNames(includesOnly, true).empty());
+    EXPECT_TRUE(log.HasMessage("midi", CLog::kInfo, includesOnly + ": no MIDI controller."));
+    const std::string missing = (folder / "missing.xml").string();
+    EXPECT_FALSE(Load(missing));
+    EXPECT_TRUE(log.HasMessage("midi", CLog::kError, " Error on opening XML file : " + missing));
+    EXPECT_TRUE(OutputMidiManager::ParseControllerNames(missing, true).empty());
+
+    // The top file needs its default controller and the default controller its name.
+    const std::pair<const char*, const char*> required[] = {
+        {R"(<controller name="Pad" midiname="A"/>)", "Node (defaultcontroller) required not defined "},
+        {R"(<defaultcontroller/><controller name="Pad" midiname="A"/>)", "Attribute (name) required not defined"},
+    };
+    for (const auto& [body, message] : required)
+    {
+        SCOPED_TRACE(body);
+        EXPECT_FALSE(Load(Write("top.xml", body)));
+        EXPECT_TRUE(log.Contains(message));
+        EXPECT_TRUE(manager.GetControllers().empty());
+    }
 
     manager.SetStoredControllerName([] { return std::string("Gone"); });
     ASSERT_TRUE(Load(Write("top.xml", R"(<defaultcontroller name="Absent"/><controller name="Pad" midiname="A"/>)")));
@@ -228,33 +306,42 @@ TEST_F(DefinitionsTest, NothingToLoadAndAnUnknownStoredControllerAreNotErrors)
     EXPECT_EQ(manager.GetCurrentControllerName(), "");
 }
 
-TEST_F(DefinitionsTest, ControllerNamesFollowIncludesOnceAndStayInTheFolder)
+TEST_F(DefinitionsTest, ControllerNamesFollowEveryIncludeAndStopAtACycle)
 {
     LogCapture log(TempLogConfPath("midi_definitions_test"), {"midi"});
     Write("self.xml", R"(<include controllers="self.xml"/><controller name="Self" midiname="S"/>)");
-    Write("more.xml", R"(<include controllers="self.xml"/><include controllers="../outside.xml"/><controller name="Pad" midiname="P"/><controller name="More" midiname="M"/>)");
-    const std::string top = Write("top.xml", kHead + R"(<controller name="Pad" midiname="A"/><include controllers="more.xml"/><include controllers="/etc/passwd"/><include controllers="none.xml"/>)");
+    std::ofstream(folder / "outside.xml") << R"(<?xml version="1.0"?><rootnode><controller name="Outside" midiname="O"/></rootnode>)";
+    const std::string shared = Write("shared.xml", R"(<controller name="Shared" midiname="H"/>)");
+    Write("more.xml", R"(<include controllers="self.xml"/><include controllers="../outside.xml"/><include controllers="shared.xml"/><controller name="Pad" midiname="P"/><controller name="More" midiname="M"/>)");
+    const std::string top = Write("top.xml", kHead + R"(<controller name="Pad" midiname="A"/><include controllers="more.xml"/><include controllers="none.xml"/><include controllers="shared.xml"/>)");
     EXPECT_EQ(OutputMidiManager::ParseControllerNames(top, true),
-              (std::vector<std::string>{"Pad", "Pad", "More", "Self"}));
-    EXPECT_TRUE(log.Contains("include refused (outside the controllers folder): ../outside.xml"));
-    EXPECT_TRUE(log.Contains("include refused (outside the controllers folder): /etc/passwd"));
-    EXPECT_TRUE(log.Contains(" Error on opening XML file : "));
+              (std::vector<std::string>{"Pad", "Pad", "More", "Self", "Outside", "Shared"}));
+    // A file reached twice without a cycle is read both times.
+    EXPECT_FALSE(log.Contains("Controller file includes itself, skipped: " + shared));
+    EXPECT_TRUE(log.HasMessage("midi", CLog::kError,
+                               "Controller file includes itself, skipped: " + (folder / "controllers/self.xml").string()));
+    EXPECT_TRUE(log.HasMessage("midi", CLog::kError,
+                               " Error on opening XML file : " + (folder / "controllers/none.xml").string()));
 
     // Only the controllers of the first level of includes are loaded.
     ASSERT_TRUE(Load(top));
-    EXPECT_EQ(manager.GetControllers().size(), 3u);
+    EXPECT_EQ(manager.GetControllers().size(), 4u);
 }
 
-TEST_F(DefinitionsTest, ASelfIncludingFileIsReadOnceByTheLoader)
+// An include is the including file's folder, "/", then the text, whatever the text: a file
+// named twice is read twice, and its definitions appended again (the first one is found by name).
+TEST_F(DefinitionsTest, TheLoaderReadsEveryIncludeAsOftenAsItIsNamed)
 {
-    LogCapture log(TempLogConfPath("midi_definitions_test"), {"midi"});
+    std::ofstream(folder / "up.xml") << R"(<?xml version="1.0"?><rootnode><controller name="Up" midiname="U"/></rootnode>)";
     Write("loop.xml", R"(<include controllers="loop.xml"/><controller name="Loop" midiname="L"/>)");
     const std::string top = Write("top.xml", kHead + R"(<include controllers="top.xml"/><include controllers="./loop.xml"/>
-        <include controllers="loop.xml"/><controller name="Pad" midiname="A"/>)");
+        <include controllers="loop.xml"/><include controllers="../up.xml"/><controller name="Pad" midiname="A"/>)");
     ASSERT_TRUE(Load(top));
-    ASSERT_EQ(manager.GetControllers().size(), 2u);
-    EXPECT_EQ(manager.GetControllers()[1].mName, "Loop");
-    EXPECT_TRUE(log.Contains("Controller file included twice, skipped: "));
+    std::vector<std::string> names;
+    for (const ControllerDefinition& definition : manager.GetControllers())
+        names.push_back(definition.mName);
+    EXPECT_EQ(names, (std::vector<std::string>{"Pad", "Pad", "Loop", "Loop", "Up"}));
+    EXPECT_EQ(&manager.GetControllerByName("Loop"), &manager.GetControllers()[2]);
 }
 
 // The product's common file in the shared folder's "controllers" folder adds its controllers after

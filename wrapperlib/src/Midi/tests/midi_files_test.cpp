@@ -91,7 +91,7 @@ TEST_F(MidiFilesTest, FactoryFileNamesItsConfigurationsAfterTheLayouts)
     const std::string path = Factory("<midiconfig name=\"Virelo\"/><midiconfig name=\"Mine\"/><midiconfig name=\"Generic\"/>");
     EXPECT_FALSE(other->LoadMIDIConfigs(path, true));
     EXPECT_TRUE(log.Contains("The factory midi config Mine is not recognized as one of the expected layout"));
-    EXPECT_TRUE(log.Contains("Failed to load factory MIDI Config on file " + path));
+    EXPECT_TRUE(log.HasLocatedMessage("midi", Corvane::CLog::kError, "LoadMIDIConfigs", "Failed to load factory MIDI Config on file " + path));
     EXPECT_EQ(other->GetMidiConfigNames(true), (std::vector<std::string>{"Virelo"}));
 }
 
@@ -113,11 +113,11 @@ TEST_F(MidiFilesTest, AssignmentsAreReadWithTheirRules)
     ASSERT_TRUE(manager->LoadMIDIConfigs(path, false));
     const MidiAssignmentConfig& mine = manager->GetMidiConfig({"Mine", false});
     EXPECT_EQ(mine.GetParamOfCC(0, 0), 1);
-    EXPECT_TRUE(log.Contains(" Error : CC 0 is used internally for playlist/song selection. Please use another CC"));
+    EXPECT_TRUE(log.HasLocatedMessage("midi", Corvane::CLog::kError, "GetMidiConfigsFromXmlDocument", " Error : CC 0 is used internally for playlist/song selection. Please use another CC"));
     EXPECT_EQ(mine.GetParamOfCC(121, 0), 2);
-    EXPECT_TRUE(log.Contains(" Error : CC >= 120 are used internally for VST3 Program Changes. Please use another CC."));
+    EXPECT_TRUE(log.HasLocatedMessage("midi", Corvane::CLog::kError, "GetMidiConfigsFromXmlDocument", " Error : CC >= 120 are used internally for VST3 Program Changes. Please use another CC."));
     EXPECT_FALSE(mine.IsCCAssigned(5, 0));
-    EXPECT_TRUE(log.Contains(" Error : We cannot have CC and RPN/NRPN assigned to the same param"));
+    EXPECT_TRUE(log.HasLocatedMessage("midi", Corvane::CLog::kError, "GetMidiConfigsFromXmlDocument", " Error : We cannot have CC and RPN/NRPN assigned to the same param"));
     const MidiCCAssignment ranged = mine.GetAssignment(6, 1);
     EXPECT_EQ(ranged.min, 0.0f);
     EXPECT_EQ(ranged.max, 1.0f);
@@ -127,11 +127,11 @@ TEST_F(MidiFilesTest, AssignmentsAreReadWithTheirRules)
     EXPECT_TRUE(scaled.ignore);
     EXPECT_TRUE(scaled.onlyIfChanged);
     EXPECT_FALSE(mine.IsCCAssigned(9, 2));
-    EXPECT_TRUE(log.Contains(" Unknown takeover mode : sideways"));
+    EXPECT_TRUE(log.HasLocatedMessage("midi", Corvane::CLog::kError, "GetMidiConfigsFromXmlDocument", " Unknown takeover mode : sideways"));
     EXPECT_FALSE(mine.IsCCAssigned(10, 2));
-    EXPECT_TRUE(log.Contains("Can't use a param name in that context. Please use paramid instead."));
+    EXPECT_TRUE(log.HasLocatedMessage("midi", Corvane::CLog::kError, "GetMidiConfigsFromXmlDocument", "Can't use a param name in that context. Please use paramid instead."));
     EXPECT_FALSE(mine.IsCCAssigned(11, 2));
-    EXPECT_TRUE(log.Contains(" Can't have both 'param' and 'paramid' attributes."));
+    EXPECT_TRUE(log.HasLocatedMessage("midi", Corvane::CLog::kError, "GetMidiConfigsFromXmlDocument", " Can't have both 'param' and 'paramid' attributes."));
     int param = 0;
     EXPECT_TRUE(mine.GetParamOfNRPN(200, 3, param)); // "nrpn" wins over "rpn"
     EXPECT_EQ(param, 8);
@@ -156,7 +156,7 @@ TEST_F(MidiFilesTest, ControllerFilesResolveNamesAndKeepTheUsersEditableValues)
           Document("<midiconfig name=\"Dorvel mk3\"><assignment controller=\"70\" paramid=\"16\" channel=\"0\" "
                    "editable=\"1\"/><assignment nrpn=\"5\" paramid=\"3\" channel=\"0\" editable=\"1\"/></midiconfig>"));
     ASSERT_TRUE(manager->LoadFallbackMIDIConfigs(controllers, resolver, false));
-    EXPECT_TRUE(log.Contains("Can't load param name Nothing"));
+    EXPECT_TRUE(log.HasLocatedMessage("midi", Corvane::CLog::kError, "GetMidiConfigsFromXmlDocument", "Can't load param name Nothing"));
     EXPECT_TRUE(manager->IsFallbackMidiConfigExisting("Dorvel mk3"));
     EXPECT_EQ(manager->GetCurrentFallbackMidiConfigName(), "Virelo 3");
     EXPECT_TRUE(manager->GetCurrentMidiConfig(true).mReadOnly);
@@ -198,7 +198,7 @@ TEST_F(MidiFilesTest, UserSaveWritesOnlyTheUsersAssignments)
          "<defaultconfigcontrollers midicontrollername=\"Mystery\" config=\"Other\"/>"
          "<defaultmidiconfig name=\"Mine\" factory=\"0\"/>");
     ASSERT_TRUE(manager->LoadAllMIDIConfigs(true));
-    EXPECT_TRUE(log.Contains("Unknown midi controller name required Mystery"));
+    EXPECT_TRUE(log.HasLocatedMessage("midi", Corvane::CLog::kError, "KnownMidiControllerIndexOrFirst", "Unknown midi controller name required Mystery"));
     EXPECT_EQ(manager->GetControllerDefaultConfigNames()[12], "Mine");
     EXPECT_EQ(manager->GetControllerDefaultConfigNames()[0], "Other");
     ASSERT_TRUE(manager->SaveAllMIDIConfigs());
@@ -326,36 +326,24 @@ TEST_F(MidiFilesTest, HostileInputsAreRefusedAndNothingIsLost)
     ASSERT_TRUE(manager->LoadAllMIDIConfigs(true));
     const auto names = Names();
 
-    std::string many;
-    for (int i = 0; i < 100000; ++i)
-        many += "<assignment controller=\"" + std::to_string(i % 128) + "\"/>";
-    ASSERT_LT(many.size(), 4u * 1024 * 1024); // refused for its count, not its size
-    const std::string huge = Write("huge.xml", Document("<midiconfig name=\"Huge\">" + std::string(5 * 1024 * 1024, ' ') + "</midiconfig>"));
-    const std::string crowded = Write("crowded.xml", Document("<midiconfig name=\"Crowded\">" + many + "</midiconfig>"));
-    Write("secret.xml", Document("<midiconfig name=\"Secret\"/>"));
-    const std::string escaping = Write("inner/escape.xml", Document("<include controllers=\"../secret.xml\"/>"));
-    const std::string absolute = Write("inner/absolute.xml", Document("<include controllers=\"" + tree.Path("secret.xml") + "\"/>"));
     const std::string noTarget = Write("inner/notarget.xml", Document("<include/><midiconfig name=\"Half\"/>"));
     const std::string malformed = Write("malformed.xml", "<rootnode><midiconfig name=\"M\"");
-    for (const std::string& path : {huge, crowded, malformed})
     {
         std::string imported;
-        EXPECT_FALSE(manager->ImportMIDIConfigFromFile(path, imported)) << path;
+        EXPECT_FALSE(manager->ImportMIDIConfigFromFile(malformed, imported));
     }
-    for (const std::string& path : {huge, crowded, escaping, absolute, noTarget, malformed})
+    for (const std::string& path : {noTarget, malformed})
     {
         EXPECT_FALSE(manager->LoadMIDIConfigs(path, false)) << path;
         EXPECT_FALSE(manager->LoadFallbackMIDIConfigs(path, ParamIdOfName(), false)) << path;
         EXPECT_EQ(Names(), names) << path;
         EXPECT_EQ(manager->GetCurrentMidiConfigName(), "Mine");
         EXPECT_EQ(manager->GetMidiAssignment(4, 0, true).paramId, 1);
-        EXPECT_FALSE(manager->IsFallbackMidiConfigExisting("Secret"));
     }
-    EXPECT_TRUE(log.Contains("larger than 4 MiB"));
-    EXPECT_TRUE(log.Contains("exceed what can exist"));
-    EXPECT_TRUE(log.Contains("leaves its folder"));
     EXPECT_TRUE(log.Contains("[XML] Error on parse midi config file " + noTarget + " : Attribute (controllers) required not defined"));
     EXPECT_TRUE(log.Contains("[XML] Error on parse midi config file " + malformed));
+    EXPECT_TRUE(log.HasLocatedMessage("midi", Corvane::CLog::kError, "LoadFallbackMIDIConfigs",
+                                      "Failed to load controller MIDI Config on file " + noTarget));
 
     // A broken user file is kept aside before anything can overwrite it.
     Write(UserRelative(), "<rootnode><midiconfig name=\"Mine\"");
@@ -363,6 +351,140 @@ TEST_F(MidiFilesTest, HostileInputsAreRefusedAndNothingIsLost)
     EXPECT_FALSE(fresh->LoadAllMIDIConfigs(true));
     ASSERT_TRUE(fresh->SaveAllMIDIConfigs());
     EXPECT_EQ(Read(userPath + ".broken"), "<rootnode><midiconfig name=\"Mine\"");
+}
+
+// Sizes and counts are not limits: what a file holds is read whole. An include is the including
+// file's folder, "/", then its text, also when that text leaves the folder or is absolute.
+TEST_F(MidiFilesTest, LargeCrowdedFilesAndIncludesOutsideTheFolderAreRead)
+{
+    std::string crowded;
+    for (int i = 0; i < 100000; ++i)
+        crowded += "<assignment controller=\"" + std::to_string(1 + i % 127) + "\" paramid=\"" + std::to_string(i % 127) +
+                   "\" channel=\"0\"/>";
+    std::string configurations;
+    for (int i = 0; i < 1100; ++i)
+        configurations += "<midiconfig name=\"C" + std::to_string(i) + "\"/>";
+    const std::string padding(5 * 1024 * 1024, ' ');
+    std::string imported = "x";
+    ASSERT_TRUE(manager->ImportMIDIConfigFromFile(
+        Write("crowded.xml", Document("<midiconfig name=\"Crowded\">" + crowded + "</midiconfig>")), imported));
+    EXPECT_EQ(imported, "Crowded");
+    EXPECT_EQ(manager->GetMidiConfig({"Crowded", false}).GetParamOfCC(127, 0), 126);
+    ASSERT_TRUE(manager->ImportMIDIConfigFromFile(Write("many.xml", Document(configurations)), imported));
+    EXPECT_EQ(imported, "");
+    EXPECT_EQ(manager->GetMidiConfigNames(false).size(), 1101u);
+    ASSERT_TRUE(manager->ImportMIDIConfigFromFile(
+        Write("huge.xml", Document("<midiconfig name=\"Huge\">" + padding + "</midiconfig>")), imported));
+    EXPECT_EQ(imported, "Huge");
+    ASSERT_TRUE(manager->SetCurrentMidiConfigFromXml(
+        Document("<midiconfig name=\"Big\">" + padding + "<assignment controller=\"4\" paramid=\"2\" channel=\"0\"/></midiconfig>")));
+    EXPECT_EQ(manager->GetCurrentMidiConfigName(), "Big");
+    EXPECT_EQ(manager->GetMidiAssignment(4, 0, false).paramId, 2);
+
+    Write("secret.xml", Document("<midiconfig name=\"Secret\"/>"));
+    Write("inner/twice.xml", Document("<midiconfig name=\"Twice\"><assignment controller=\"5\" paramid=\"3\" channel=\"0\"/></midiconfig>"));
+    const std::string top = Write("inner/top.xml", Document("<include controllers=\"../secret.xml\"/>"
+                                                            "<include controllers=\"" + tree.Path("secret.xml") + "\"/>"
+                                                            "<include controllers=\"twice.xml\"/><include controllers=\"twice.xml\"/>"
+                                                            "<include controllers=\"top.xml\"/><include controllers=\"missing.xml\"/>"
+                                                            "<midiconfig name=\"Top\"/>"));
+    ASSERT_TRUE(manager->LoadFallbackMIDIConfigs(top, ParamIdOfName(), false));
+    EXPECT_TRUE(manager->IsFallbackMidiConfigExisting("Secret"));
+    EXPECT_TRUE(manager->IsFallbackMidiConfigExisting("Top"));
+    EXPECT_EQ(manager->GetFallbackMidiConfig("Twice").GetParamOfCC(5, 0), 3);
+}
+
+// Every fallback load also reads the instrument's own file in the shared folder.
+TEST_F(MidiFilesTest, FallbackLoadsReadTheInstrumentControllerFile)
+{
+    tree.MakeDir("kf/ProgramData/Corvane/Shared/controllers");
+    const std::string controllers = Write("description/controllers/controllers.prefmidi.xml",
+                                          Document("<midiconfig name=\"Pad\"/>"));
+    ASSERT_TRUE(manager->LoadFallbackMIDIConfigs(controllers, ParamIdOfName(), false));
+    EXPECT_FALSE(manager->IsFallbackMidiConfigExisting("Instrument"));
+
+    ASSERT_EQ(GetInstrumentControllerMidiConfigFile(), tree.Path("kf/ProgramData/Corvane/Shared/controllers/Tessaro3.xml"));
+    Write("kf/ProgramData/Corvane/Shared/controllers/Tessaro3.xml",
+          Document("<midiconfig name=\"Instrument\"><assignment controller=\"30\" paramid=\"4\" channel=\"0\" editable=\"1\"/></midiconfig>"));
+    ASSERT_TRUE(manager->LoadFallbackMIDIConfigs(controllers, ParamIdOfName(), false));
+    EXPECT_TRUE(manager->IsFallbackMidiConfigExisting("Instrument"));
+    EXPECT_TRUE(manager->IsFallbackMidiConfigExisting("Pad"));
+    EXPECT_EQ(manager->GetFallbackMidiConfig("Instrument").GetParamOfCC(30, 0), 4);
+}
+
+// The user file never brings its own "Empty" factory configuration: only the factory file's.
+TEST_F(MidiFilesTest, TheUserFileSkipsTheEmptyFactoryConfiguration)
+{
+    User("<midiconfig name=\"Empty\" factory=\"1\"><assignment controller=\"4\" paramid=\"1\" channel=\"0\"/></midiconfig>"
+         "<midiconfig name=\"Empty\" factory=\"0\"><assignment controller=\"5\" paramid=\"2\" channel=\"0\"/></midiconfig>"
+         "<defaultconfigcontrollers midicontrollername=\"\" config=\"Mine\"/>");
+    ASSERT_TRUE(manager->LoadAllMIDIConfigs(true));
+    EXPECT_FALSE(manager->IsMidiConfigExisting({"Empty", true}));
+    EXPECT_EQ(manager->GetMidiConfig({"Empty", false}).GetParamOfCC(5, 0), 2);
+    // An empty controller name stands for the first known controller, silently.
+    EXPECT_EQ(manager->GetControllerDefaultConfigNames()[0], "Mine");
+    EXPECT_FALSE(log.Contains("Unknown midi controller name required"));
+
+    Factory("<midiconfig name=\"Generic\"/>");
+    auto fresh = std::make_unique<TestAssignmentManager>();
+    ASSERT_TRUE(fresh->LoadAllMIDIConfigs(true));
+    EXPECT_TRUE(fresh->GetMidiConfig({"Empty", true}).GetCCAssignments().empty());
+}
+
+// Saving one configuration reads the file first, so that what it holds is written back with it;
+// the answer tells whether the configuration was there before.
+TEST_F(MidiFilesTest, SavingOneConfigurationKeepsTheFilesOthers)
+{
+    const std::string path = User("<midiconfig name=\"Disk\"><assignment controller=\"4\" paramid=\"1\" channel=\"0\"/></midiconfig>");
+    MidiAssignmentConfig config;
+    config.SetName("New");
+    config.AssignCC(6, 0, 3, false, false);
+    EXPECT_FALSE(manager->SaveMidiConfig(config, path, false));
+    EXPECT_EQ(manager->GetCurrentMidiConfigName(), "New");
+    EXPECT_EQ(manager->GetMidiConfig({"New", false}).GetParamOfCC(6, 0), 3);
+    EXPECT_EQ(Read(path), Saved("\t<defaultmidiconfig deprecated=\"1\" name=\"\" factory=\"0\"/>\n"
+                                "\t<midiconfig name=\"Disk\" factory=\"0\">\n"
+                                "\t\t<assignment controller=\"4\" paramid=\"1\" channel=\"0\"/>\n"
+                                "\t</midiconfig>\n"
+                                "\t<midiconfig name=\"New\" factory=\"0\">\n"
+                                "\t\t<assignment controller=\"6\" paramid=\"3\" channel=\"0\"/>\n"
+                                "\t</midiconfig>\n"));
+    EXPECT_TRUE(manager->SaveMidiConfig(config, path, false));
+
+    // A file not there yet: the reload says so, and the save writes it.
+    const std::string fresh = tree.Path("fresh.prefmidi.xml");
+    manager->SaveMidiConfig(config, fresh, false);
+    EXPECT_TRUE(log.HasLocatedMessage("midi", Corvane::CLog::kError, "OpenMidiXmlFile",
+                                      " Error on opening XML file : filename_plug_prefmidi = " + fresh));
+    EXPECT_NE(Read(fresh).find("<midiconfig name=\"New\" factory=\"0\">"), std::string::npos);
+
+    // A file that cannot be written: said with its path.
+    Write("blocker", "a file");
+    const std::string blocked = tree.Path("blocker/plugin.prefmidi.xml");
+    EXPECT_FALSE(manager->SaveMIDIConfigs(blocked, false));
+    EXPECT_TRUE(log.HasLocatedMessage("midi", Corvane::CLog::kError, "WriteConfigs",
+                                      " Failed to save midi config pref on file " + blocked));
+}
+
+// A fallback save writes the editable NRPN entries, then the editable RPN entries; a user
+// controller file read back gives them, with their "sendrpnbyaction" read from the file.
+TEST_F(MidiFilesTest, FallbackSavesWriteNrpnThenRpnEntries)
+{
+    const std::string controllers = Write(
+        "description/controllers/controllers.prefmidi.xml",
+        Document("<midiconfig name=\"Pad\"><assignment rpn=\"2\" paramid=\"5\" channel=\"1\" editable=\"1\" sendrpnbyaction=\"1\"/>"
+                 "<assignment nrpn=\"9\" paramid=\"6\" channel=\"0\" max=\"0.5\" editable=\"1\"/>"
+                 "<assignment rpn=\"3\" paramid=\"7\" channel=\"0\"/></midiconfig><defaultmidiconfig name=\"Pad\"/>"));
+    ASSERT_TRUE(manager->LoadFallbackMIDIConfigs(controllers, ParamIdOfName(), false));
+    const MidiAssignmentConfig& pad = manager->GetFallbackMidiConfig("Pad");
+    EXPECT_TRUE(pad.GetRpnAssignments().at(MidiAssignmentConfig::ToRpnKey(2, 1)).sendRpnByAction);
+    EXPECT_FALSE(pad.GetRpnAssignments().at(MidiAssignmentConfig::ToRpnKey(3, 0)).sendRpnByAction);
+    const std::string saved = tree.Path("saved.prefmidi.xml");
+    ASSERT_TRUE(manager->SaveMIDIConfigs(saved, true));
+    EXPECT_EQ(Read(saved), Saved("\t<midiconfig name=\"Pad\" factory=\"1\">\n"
+                                 "\t\t<assignment nrpn=\"9\" paramid=\"6\" max=\"0.500031\" channel=\"0\" editable=\"1\"/>\n"
+                                 "\t\t<assignment rpn=\"2\" paramid=\"5\" channel=\"1\" editable=\"1\"/>\n"
+                                 "\t</midiconfig>\n"));
 }
 
 TEST_F(MidiFilesTest, ACharacterReferenceToNulKeepsBothUserConfigurationsThroughASave)

@@ -8,6 +8,7 @@
 
 #include "basictools/log/AudioThreadLog.h"
 #include "basictools/tests/helpers/LogCapture.h"
+#include "basictools/tests/helpers/ThreadSwitches.h"
 
 #include <gtest/gtest.h>
 
@@ -16,8 +17,11 @@
 #include <chrono>
 #include <condition_variable>
 #include <filesystem>
+#include <limits>
 #include <mutex>
 #include <set>
+#include <stdexcept>
+#include <string>
 #include <thread>
 
 using namespace Corvane;
@@ -152,6 +156,45 @@ TEST_F(OutputMidiTest, ParameterNumberActionsGiveTheirFourControlChanges)
     EXPECT_EQ(manager.GetLastSentValues().at(10), ParamValue(0.25f));
 }
 
+TEST_F(OutputMidiTest, UnsignedOutputClampsTheValueAndOtherTypesSendZero)
+{
+    LogCapture log(TempLogConfPath("midi_output_test"), {"midi"});
+    RecordingPort port(recording);
+    manager.SetRpnNrpnSuspended(false);
+    // Parameter number 200: its upper bits go out as 1 through controller 101.
+    const OutputMidiAction action = Action(OutputMidiActionKind::Rpn, 1, 10, 200);
+    const std::pair<float, Bytes> cases[] = {
+        {1.5f, {0x7F, 0x7F}},  {1.0f, {0x7F, 0x7F}}, {-0.5f, {0x00, 0x00}},
+        {std::numeric_limits<float>::quiet_NaN(), {0x00, 0x00}}, {0.5f, {0x7F, 0x3F}},
+    };
+    for (const auto& [value, data] : cases)
+    {
+        SCOPED_TRACE(value);
+        OutputMidiManager::SendRpnAction(port, action, ParamValue(value), manager);
+        EXPECT_EQ(recording.Take(), (std::vector<Bytes>{{0xB0, 100, 72}, {0xB0, 101, 1}, {0xB0, 38, data[0]},
+                                                        {0xB0, 6, data[1]}}));
+    }
+    const auto line = [&log](const std::string& head, const std::string& tail) {
+        for (const std::string& text : log.Lines())
+            if (text.find(head) != std::string::npos && text.ends_with(tail))
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(line("==> MSB : 1111111 LSB : 1111111 / Param : 200 / ValueNorm : 1", " / Data Sent : 16383\n"));
+    EXPECT_TRUE(line("==> MSB : 0000000 LSB : 0000000 / Param : 200 / ValueNorm : -0.5", " / Data Sent : 0\n"));
+
+    class OtherType : public OutputMidiManager
+    {
+    public:
+        using OutputMidiManager::OutputMidiManager;
+        int GetMidiOutputType() const noexcept override { return 2; }
+    };
+    OtherType other(std::make_unique<RecordingFactory>(recording));
+    other.SetRpnNrpnSuspended(false);
+    OutputMidiManager::SendNrpnAction(port, action, ParamValue(1.0f), other);
+    EXPECT_EQ(recording.Take(), (std::vector<Bytes>{{0xB0, 98, 72}, {0xB0, 99, 1}, {0xB0, 38, 0}, {0xB0, 6, 0}}));
+}
+
 TEST_F(OutputMidiTest, VersionsAndCellsOutsideTheTableAreLoggedAndSkipped)
 {
     LogCapture log(TempLogConfPath("midi_output_test"), {"midi"});
@@ -235,6 +278,28 @@ TEST_F(OutputMidiTest, PendingOutputsLeaveOnePerTickAndAsyncCoalesces)
     manager.ParamChangedNotification(10, ParamValue(0.5f), 1);
     ASSERT_EQ(manager.GetPendingParams().size(), 1u);
     EXPECT_EQ(manager.GetPendingParams()[0].second, ParamValue(0.5f));
+}
+
+TEST_F(OutputMidiTest, ASelectionFlushesPendingOutputsOnceBeforeDroppingThem)
+{
+    LogCapture log(TempLogConfPath("midi_output_test"), {"midi"});
+    OpenController(Action(OutputMidiActionKind::Rpn, 1, 10, 7));
+    recording.Take();
+    const uint8_t data[] = {1, 2};
+    manager.ParamChangedNotification(10, ParamValue(0.25f), 1);
+    manager.ParamChangedNotification(10, ParamValue(data, sizeof(data)), 1);
+    manager.ParamChangedNotification(10, ParamValue(1.0f), 1);
+    ASSERT_EQ(manager.GetPendingParams().size(), 3u);
+    // The on_close step's tick and the selection's own tick send one each; the third is dropped.
+    ASSERT_EQ(manager.SetCurrentController(manager.GetControllerByName("Pad"), {"Synth", "Pad Out"}, "", ""), 1);
+    EXPECT_EQ(recording.Take().size(), 8u);
+    EXPECT_TRUE(manager.GetPendingParams().empty());
+    EXPECT_TRUE(log.HasMessage("midi", CLog::kInfo, "[OutputMidi] Processing ASYNC param 10 with value 0.250000"));
+    EXPECT_TRUE(log.HasMessage("midi", CLog::kInfo, "[OutputMidi] Processing ASYNC param 10 with value data"));
+    EXPECT_FALSE(log.Contains("with value 1.000000"));
+    EXPECT_TRUE(log.HasMessage("midi", CLog::kNotice, "OutputMidiManager::SetCurrentController Device found: Synth"));
+    EXPECT_TRUE(log.HasMessage("midi", CLog::kNotice, "OutputMidiManager::SetCurrentController Device found: Pad Out"));
+    EXPECT_TRUE(log.HasMessage("midi", CLog::kNotice, "OutputMidiManager::SetMidiOutput Pad Out open device"));
 }
 
 TEST_F(OutputMidiTest, OnlyIfChangedSkipsTheSameValueUntilATickClearsTheList)
@@ -412,6 +477,18 @@ TEST_F(OutputMidiTest, ControlActionsBindToLearnedControllersAndAssignmentsAddAc
     EXPECT_TRUE(pad.mParamActions.at(43).mTransmitFromOther);
     EXPECT_EQ(pad.mParamActions.at(10).mKind, OutputMidiActionKind::Rpn);
     EXPECT_EQ(pad.mParamActions.count(44), 0u);
+
+    // With the default definition current nothing is bound, not even actions it holds.
+    ASSERT_EQ(manager.SetCurrentController(manager.GetControllerByName("nobody"), {}, "", ""), 2);
+    ControllerDefinition& fallback = manager.GetControllerByName("nobody");
+    fallback.mControlActions.emplace(21, knob);
+    Config other;
+    other.AssignCC(21, 0, 45, false, false);
+    const int takeoverBefore = other.GetAssignment(21, 0).takeoverMode;
+    manager.BindControlActions(other, -1);
+    EXPECT_EQ(fallback.mControlActions.at(21).mParamId, -1);
+    EXPECT_EQ(other.GetAssignment(21, 0).takeoverMode, takeoverBefore);
+    EXPECT_EQ(attached.size(), 1u);
 }
 
 TEST(OutputMidiPorts, ConnectedNamesAndSelectionByInputPortFollowTheSystemList)
@@ -420,7 +497,8 @@ TEST(OutputMidiPorts, ConnectedNamesAndSelectionByInputPortFollowTheSystemList)
     {
     public:
         using OutputMidiManager::OutputMidiManager;
-        std::vector<std::string> GetMidiOutputNames() const override { return {"Synth", "Pad Out 2", "Keys"}; }
+        std::vector<std::string> GetMidiOutputNames() const override { return mNames; }
+        std::vector<std::string> mNames{"Synth", "Pad Out 2", "Keys"};
     };
     juce::ScopedJuceInitialiser_GUI juce;
     Recording recording;
@@ -446,6 +524,18 @@ TEST(OutputMidiPorts, ConnectedNamesAndSelectionByInputPortFollowTheSystemList)
     EXPECT_EQ(manager.GetCurrentControllerName(), "Pad");
     EXPECT_EQ(manager.GetOutputPortName(), "Pad Out 2");
     EXPECT_EQ(manager.GetInputPortName(), "My Pad In");
+
+    // No device holds the substring output name: the input's name stands in for it.
+    ControllerDefinition drum;
+    drum.mName = "Drum";
+    drum.mOutputNames = {"Drum Out"};
+    drum.mInputNames = {"Drum In"};
+    drum.mSubstr = true;
+    manager.GetControllers().push_back(drum);
+    manager.mNames.push_back("My Drum In");
+    EXPECT_TRUE(manager.SelectControllerForInputPort("My Drum In"));
+    EXPECT_EQ(manager.GetCurrentControllerName(), "Drum");
+    EXPECT_EQ(manager.GetOutputPortName(), "My Drum In");
 }
 
 TEST_F(OutputMidiTest, PortSendLogsItsBytes)
@@ -465,6 +555,90 @@ TEST_F(OutputMidiTest, TheWorkerForwardsQueuedNotesAndAllNotesOff)
     EXPECT_TRUE(manager.HasPendingOutput());
     manager.WakeSender();
     EXPECT_EQ(recording.WaitFor(3), (std::vector<Bytes>{{0x92, 0x3C, 0x64}, {0x82, 0x3C, 0x00}, {0xB1, 0x7B, 0x00}}));
+}
+
+TEST_F(OutputMidiTest, PartsModeSendsEachPartOnItsOwnChannelAndLogsEachNote)
+{
+    LogCapture log(TempLogConfPath("midi_output_test"), {"midi"});
+    ControllerDefinition definition;
+    definition.mName = "Parts";
+    definition.mOutputNames = {"Pad Out"};
+    definition.mMidiForward = 2;
+    manager.GetControllers().push_back(definition);
+    ASSERT_EQ(manager.SetCurrentController(manager.GetControllerByName("Parts"), {"Pad Out"}, "", ""), 1);
+    // Slot 3 goes out on channel index 2 whatever channel the note came on.
+    EXPECT_TRUE(manager.AddMidiNoteOnAudioMidiOutputQueue(60, 100, true, 3, 9));
+    EXPECT_TRUE(manager.AddMidiNoteOnAudioMidiOutputQueue(60, 0, false, 1, 9));
+    manager.WakeSender();
+    EXPECT_EQ(recording.WaitFor(2), (std::vector<Bytes>{{0x92, 0x3C, 0x64}, {0x80, 0x3C, 0x00}}));
+    EXPECT_TRUE(log.HasMessage("midi", CLog::kDebug, "[MIDIForward] Send Note on C3 Velocity 100 Channel 3"));
+}
+
+namespace
+{
+// Records what the worker's drains notify; a packet for id 99 throws out of the drain.
+class NotifiedManager : public Corvane::WrapperLib::OutputMidiManager
+{
+public:
+    using OutputMidiManager::GetParamQueue;
+    using OutputMidiManager::OutputMidiManager;
+
+    void ParamChangedNotification(ParamId id, const ParamValue& value, int32_t origin) override
+    {
+        if (id == 99)
+            throw std::runtime_error("drain failed");
+        std::lock_guard<std::mutex> lock(mMutex);
+        mCalls.push_back({id, value.GetFloat(), origin});
+        mChanged.notify_all();
+    }
+    struct Call
+    {
+        ParamId id;
+        float value;
+        int32_t origin;
+        bool operator==(const Call&) const = default;
+    };
+    std::vector<Call> WaitFor(std::size_t count)
+    {
+        std::unique_lock<std::mutex> lock(mMutex);
+        mChanged.wait_for(lock, std::chrono::seconds(5), [&] { return mCalls.size() >= count; });
+        return mCalls;
+    }
+
+private:
+    std::mutex mMutex;
+    std::condition_variable mChanged;
+    std::vector<Call> mCalls;
+};
+} // namespace
+
+TEST_F(OutputMidiTest, TheWorkerDrainsBothParameterQueuesAndOutlivesAFailedDrain)
+{
+    LogCapture log(TempLogConfPath("midi_output_test"), {"midi", "message"});
+    // Each worker names itself once it runs: first the fixture's, then this manager's.
+    const std::size_t workersBefore = Corvane::test::WaitForThreadsNamed("OutputMidiMgr", 1).size();
+    NotifiedManager notified(std::make_unique<RecordingFactory>(recording), [this] { return now; });
+    EXPECT_EQ(Corvane::test::WaitForThreadsNamed("OutputMidiMgr", workersBefore + 1).size(), workersBefore + 1);
+
+    ASSERT_TRUE(notified.GetParamQueue().TryPush(OutputMidiParamPacket{5, 0, 0.25f}));
+    ASSERT_TRUE(notified.AddParameterPacketOnAudioMidiOutputQueue(OutputMidiPacket{6, 0, 0.75f, 0}));
+    notified.WakeSender();
+    EXPECT_EQ(notified.WaitFor(2), (std::vector<NotifiedManager::Call>{{5, 0.25f, 6}, {6, 0.75f, 6}}));
+
+    // A drain that throws is logged; the next wake drains again.
+    ASSERT_TRUE(notified.GetParamQueue().TryPush(OutputMidiParamPacket{99, 0, 1.0f}));
+    notified.WakeSender();
+    const auto failed = [&log] {
+        return log.HasLocatedMessage("message", CLog::kError, "WaitAndSendQueueDataToOutput",
+                                     "OutputMidiManager::WaitAndSendQueueDataToOutput working quit unexpectedly");
+    };
+    const auto logDeadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!failed() && std::chrono::steady_clock::now() < logDeadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_TRUE(failed());
+    ASSERT_TRUE(notified.GetParamQueue().TryPush(OutputMidiParamPacket{7, 0, 0.5f}));
+    notified.WakeSender();
+    EXPECT_EQ(notified.WaitFor(3).back(), (NotifiedManager::Call{7, 0.5f, 6}));
 }
 
 TEST_F(OutputMidiTest, FullQueuesRefuseAndLogAndAClosedPortLosesEachMessage)
@@ -487,8 +661,22 @@ TEST_F(OutputMidiTest, FullQueuesRefuseAndLogAndAClosedPortLosesEachMessage)
     audioLog.ResetRateLimits();
     EXPECT_FALSE(manager.AddMidiNoteOnAudioMidiOutputQueue(61, 100, true, 1, 0));
     audioLog.Drain();
-    EXPECT_EQ(log.CountMessage("parameters", CLog::kError, "No more space available in the parameter outputqueue"), 3u);
-    EXPECT_EQ(log.CountMessage("parameters", CLog::kError, "No more space available in the midi notes outputqueue"), 2u);
+    // Each line carries its source location, as a located message of the producer does.
+    const auto located = [&log](const std::string& function, const std::string& text) {
+        std::size_t count = 0;
+        for (const std::string& line : log.Lines())
+            if (line.find("OutputMidiManager.cpp:") != std::string::npos &&
+                line.ends_with(" [" + function + "] " + text + "\n"))
+                ++count;
+        return count;
+    };
+    EXPECT_EQ(located("AddParameterPacketOnAudioMidiOutputQueue", "No more space available in the parameter outputqueue"),
+              3u);
+    EXPECT_EQ(located("SendAllNotesOffOnAudioMidiOutputQueue", "No more space available in the midi notes outputqueue"),
+              1u);
+    EXPECT_EQ(located("AddMidiNoteOnAudioMidiOutputQueue", "No more space available in the midi notes outputqueue"), 1u);
+    EXPECT_TRUE(log.HasLocatedMessage("parameters", CLog::kError, "AddParameterPacketOnAudioMidiOutputQueue",
+                                      "No more space available in the parameter outputqueue"));
 
     // The worker takes a message off the queue before it fails to send it: wait for the reports.
     const auto lost = [&log] {

@@ -175,6 +175,9 @@ TEST(MidiPortsTavrin, APartialLibraryFallsBackToJuceAndQueuesTheMissingFilesTask
     EXPECT_EQ(juce.GetLockState(), 0);
     EXPECT_FALSE(juce.Lock() || juce.Unlock() || juce.CanSpeak() || juce.SendSoftDisconnect());
     EXPECT_FALSE(juce.SendMessageNow(juce::MidiMessage::controllerEvent(1, 7, 0)));
+    juce::MidiBuffer buffer;
+    buffer.addEvent(juce::MidiMessage::controllerEvent(1, 7, 0), 0);
+    EXPECT_FALSE(juce.SendBuffer(buffer));
     // An index past the JUCE list opens nothing and says so.
     EXPECT_EQ(factory->OpenPort(100000), nullptr);
     EXPECT_TRUE(log.Contains("Couldn't open port"));
@@ -182,6 +185,64 @@ TEST(MidiPortsTavrin, APartialLibraryFallsBackToJuceAndQueuesTheMissingFilesTask
     factory = CreateMidiOutputPortFactory(nullptr, [&] { ++tasks; }, TAVRIN_LOOPBACK_LIBRARY);
     EXPECT_NE(dynamic_cast<TavrinPortFactory*>(factory.get()), nullptr);
     EXPECT_EQ(tasks, 1);
+}
+
+TEST(MidiPortsTavrin, APortWithoutAnIndexAsksTheLibraryWhichRefusesIt)
+{
+    LogCapture log(TempLogConfPath("midi_ports_test"), {"midi"});
+    Loopback loopback;
+    TavrinPortFactory factory(nullptr, TAVRIN_LOOPBACK_LIBRARY);
+    EXPECT_TRUE(log.HasMessage("midi", CLog::kDebug, "Tavrin file loaded succesfully !\n"));
+    std::unique_ptr<IMidiOutputPort> open = factory.OpenPort(3);
+    ASSERT_NE(open, nullptr);
+
+    TavrinPort unopened(-1, factory);
+    EXPECT_FALSE(unopened.Lock());
+    EXPECT_FALSE(unopened.Unlock());
+    EXPECT_FALSE(unopened.SendSoftDisconnect());
+    EXPECT_FALSE(unopened.CanSpeak());
+    EXPECT_EQ(unopened.GetLockState(), 0);
+
+    // The library itself: a known client with a negative index, or no client at all, changes
+    // nothing and reads as closed.
+    SharedLibrary& library = loopback.library;
+    const auto lock = reinterpret_cast<bool (*)(int, int)>(library.GetSymbol("Tavrin_LockPort"));
+    const auto unlock = reinterpret_cast<bool (*)(int, int)>(library.GetSymbol("Tavrin_UnlockPort"));
+    const auto disconnect = reinterpret_cast<bool (*)(int, int)>(library.GetSymbol("Tavrin_SendSoftDisconnect"));
+    const auto canSpeak = reinterpret_cast<bool (*)(int, int)>(library.GetSymbol("Tavrin_CanSpeak"));
+    const auto lockState = reinterpret_cast<int (*)(int, int)>(library.GetSymbol("Tavrin_GetLockState"));
+    const auto openPort =
+        reinterpret_cast<int (*)(int, void (*)(void*, bool), void*)>(library.GetSymbol("Tavrin_OpenPort"));
+    const auto closePort = reinterpret_cast<bool (*)(int, int)>(library.GetSymbol("Tavrin_ClosePort"));
+    ASSERT_TRUE(lock && unlock && disconnect && canSpeak && lockState && openPort && closePort);
+    const int client = openPort(3, nullptr, nullptr);
+    ASSERT_GE(client, 0);
+    for (const int who : {client, -1})
+    {
+        SCOPED_TRACE(who);
+        EXPECT_FALSE(lock(who, -1));
+        EXPECT_FALSE(unlock(who, -1));
+        EXPECT_FALSE(disconnect(who, -1));
+        EXPECT_FALSE(canSpeak(who, -1));
+        EXPECT_EQ(lockState(who, -1), 0);
+    }
+    EXPECT_EQ(lockState(client, 3), 1); // port 3 is still open and unlocked
+    EXPECT_TRUE(open->Lock());
+    EXPECT_EQ(lockState(client, 3), 3);
+    EXPECT_TRUE(closePort(client, 3));
+}
+
+TEST(MidiPortsTavrin, AMissingLibraryIsRefusedWithItsText)
+{
+    try
+    {
+        TavrinPortFactory missing(nullptr, "/nonexistent/tavrin_missing.so");
+        ADD_FAILURE() << "a library that is not there must be refused";
+    }
+    catch (const std::runtime_error& error)
+    {
+        EXPECT_STREQ(error.what(), "Cannot locate the Tavrin shared lib");
+    }
 }
 
 TEST(MidiPortsTavrin, ConnectionCallbacksReachOnlyLivePorts)
@@ -289,6 +350,14 @@ TEST(MidiPortsAlsa, BothRoutesDeliverTheSameBytesAtTheSameIndex)
     std::unique_ptr<IMidiOutputPort> juceRoute = juceFactory.OpenPort(index);
     ASSERT_NE(juceRoute, nullptr);
     SendAll(*juceRoute);
+    EXPECT_EQ(sink.Read(kExpected.size()), kExpected);
+    // A buffer goes out whole, in order.
+    juce::MidiBuffer buffer;
+    buffer.addEvent(juce::MidiMessage(0x91, 60, 100), 0);
+    buffer.addEvent(juce::MidiMessage(0xB1, 7, 64), 1);
+    const uint8_t sysex[] = {0xF0, 0x7D, 0x10, 0x20, 0xF7};
+    buffer.addEvent(juce::MidiMessage(sysex, 5), 2);
+    EXPECT_TRUE(juceRoute->SendBuffer(buffer));
     EXPECT_EQ(sink.Read(kExpected.size()), kExpected);
     juceRoute.reset();
 

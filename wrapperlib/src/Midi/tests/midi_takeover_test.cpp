@@ -75,12 +75,28 @@ INSTANTIATE_TEST_SUITE_P(
         TakeoverCase{"ScaleSameValueTwice", kScale, 0.5f, {{0.2f, {}}, {0.2f, {}}}},
         TakeoverCase{"ScaleConverges", kScale, 0.8f, {{0.2f, {}}, {0.3f, 0.8f + 0.1f * (0.2f / 0.7f) * 0.8f}}},
         TakeoverCase{"ScaleReachesAndPicksUp", kScale, 0.9f, {{0.2f, {}}, {0.1f, 0.1f}, {0.4f, 0.4f}}},
+        // A slow control far from the parameter still moves it by at least 1/64 a step.
+        TakeoverCase{"ScaleStepIsAtLeastOneSixtyFourth", kScale, 0.5f, {{0.41f, {}}, {0.4f, 0.5f - 1.0f / 64.0f}}},
+        // At the end of its travel the control has no room left: the parameter stays.
+        TakeoverCase{"ScaleWithoutControlRoomStays", kScale, 0.5f, {{0.9f, {}}, {1.0f, 0.5f}}},
         TakeoverCase{"UnknownModeRefuses", 9, 0.5f, {{0.1f, {}}, {0.5f, 0.5f}}},
         TakeoverCase{"LegacyRelativeUp", kLegacyRelative, 0.5f, {{1.0f / 128.0f, 65.0f / 127.0f}}},
         TakeoverCase{"LegacyRelativeDown", kLegacyRelative, 0.5f, {{65.0f / 128.0f, 63.0f / 127.0f}}},
         TakeoverCase{"LegacyRelativeCentre", kLegacyRelative, 0.2f, {{0.5f, 64.0f / 127.0f}, {0.5f, 64.0f / 127.0f}}},
         TakeoverCase{"LegacyRelativeLimits", kLegacyRelative, 0.2f, {{-1.0f, 64.0f / 127.0f}, {2.0f, 1.0f / 127.0f}}}),
     [](const auto& info) { return info.param.name; });
+
+// Mode "global" is whatever mode the manager is set to, not "none".
+TEST(Takeover, GlobalFollowsTheManagersMode)
+{
+    auto manager = std::make_unique<Corvane::WrapperLib::MidiTest::TestAssignmentManager>();
+    manager->SetGlobalTakeoverMode(kHook);
+    float value = 0.5f;
+    EXPECT_FALSE(manager->ApplyTakeoverMode(0, 11, 3, 5, 0.1f, value));
+    EXPECT_EQ(value, 0.5f);
+    EXPECT_TRUE(manager->ApplyTakeoverMode(0, 11, 3, 5, 0.6f, value)); // crossed: picked up
+    EXPECT_FLOAT_EQ(value, 0.6f);
+}
 
 TEST(Takeover, APickUpIsLostWhenTheParameterMovesMeanwhile)
 {
