@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 
 #include "basictools/tests/helpers/LogCapture.h"
 #include "basictools/xml/XmlTools.h"
@@ -635,6 +636,54 @@ TEST_F(PlaylistFileTest, UpdateUuidFindsTheEntryInAnySongButMovesTheFolderOfTheN
     EXPECT_EQ(entry.uuid, "1234-1234-1234-1234");
     EXPECT_EQ(file->AbsolutePath(entry.path),
               (PlaylistFolder("Live") / "B" / "1234-1234-1234-1234" / "Pad").generic_string());
+}
+
+TEST_F(PlaylistFileTest, ARenameThatFailsOnDiskReachesTheCallerAndChangesNothing)
+{
+    auto file = Open("Live");
+    file->AddSong("A", -1);
+    file->InsertPreset(Preset("Pad"), file->data.songs[0], -1);
+    ASSERT_TRUE(file->Save(true));
+    const std::string uuid = file->data.songs[0].presets[0].uuid;
+    const std::string storedPath = file->data.songs[0].presets[0].path;
+    const std::string copy = (PlaylistFolder("Live") / "A" / uuid / "Pad").generic_string();
+
+    // Each target is a directory that is not empty, which no rename may replace.
+    struct Case
+    {
+        const char* what;
+        fs::path blocker;
+        std::function<void()> rename;
+    };
+    const Case cases[] = {
+        {"playlist", PlaylistFolder("Gig"), [&] { file->Rename("Gig"); }},
+        {"song", PlaylistFolder("Live") / "Intro", [&] { file->RenameSong("A", "Intro"); }},
+        {"preset", PlaylistFolder("Live") / "A" / uuid / "Warm", [&] { file->RenamePreset(uuid, "Warm"); }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        fs::create_directories(c.blocker);
+        std::ofstream(c.blocker / "keep") << "x";
+        EXPECT_THROW(c.rename(), fs::filesystem_error);
+        fs::remove_all(c.blocker);
+
+        EXPECT_EQ(file->data.name, "Live");
+        EXPECT_EQ(file->GetFolder(), PlaylistFolder("Live"));
+        ASSERT_EQ(file->data.songs.size(), 1u);
+        EXPECT_EQ(file->data.songs[0].name, "A");
+        ASSERT_EQ(file->data.songs[0].presets.size(), 1u);
+        EXPECT_EQ(file->data.songs[0].presets[0].name, "Pad");
+        EXPECT_EQ(file->data.songs[0].presets[0].path, storedPath);
+        EXPECT_EQ(Rows("SELECT COUNT(*) FROM Playlists_V2 WHERE name = 'Live'"), 1);
+        EXPECT_EQ(Rows("SELECT COUNT(*) FROM Playlist_Songs WHERE name = 'A'"), 1);
+        EXPECT_EQ(Testing::Single(Db(), SqlFragment("SELECT name FROM Preset_Id WHERE file_path = ?", {copy})), "Pad");
+        EXPECT_TRUE(fs::exists(PlaylistFolder("Live") / "Live.json"));
+        EXPECT_TRUE(fs::exists(copy));
+    }
+    // Saved afterwards, the playlist is still written where it was.
+    ASSERT_TRUE(file->Save(true));
+    EXPECT_TRUE(fs::exists(PlaylistFolder("Live") / "Live.json"));
 }
 
 TEST_F(PlaylistFileTest, RenamesFollowTheCopiesAndUpdateUuidMovesTheFolder)

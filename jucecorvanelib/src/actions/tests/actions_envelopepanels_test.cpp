@@ -316,6 +316,9 @@ TEST(MsegPanelManagerTest, OnePanelNeverSwitchesAndTheDocumentsFaultsAreRefused)
     const Case cases[] = {
         {ParamRange(kPanelSelector, 3), "[Envelope Panel Manager] Wrong number of parameters, expected : 2, actual : 3"},
         {two + R"(<panel name="gone"/>)", "[Mseg Panel Manager] Component gone does not exist."},
+        // A name is looked up as written, also when a string constant has that name.
+        {two + R"(<panel name="m0"/><panel name="SECOND_PANEL"/>)",
+         "[Mseg Panel Manager] Component SECOND_PANEL does not exist."},
         {two + R"(<presets/>)", "Attribute (name) required not defined"},
         {two + R"(<panel name="m0"/><panel name="m1"/><panel name="m0"/>)",
          "[Envelope Panel Manager] Trying to have more than 2 panels."},
@@ -327,7 +330,11 @@ TEST(MsegPanelManagerTest, OnePanelNeverSwitchesAndTheDocumentsFaultsAreRefused)
         PagesGui gui;
         EXPECT_FALSE(gui.Build(Boxes("m", 2),
                                R"(<msegpanelmanager title="mpm" nb-envs="1">)" + c.children + "</msegpanelmanager>",
-                               Rows(kPanelSelector, {2, 0, 0})))
+                               [](WidgetTestBuilder& builder)
+                               {
+                                   Rows(kPanelSelector, {2, 0, 0})(builder);
+                                   builder.GetShared().mStringConstants["SECOND_PANEL"] = "m1";
+                               }))
             << c.children;
         ExpectLocatedText(gui.Error(), c.message, "actions/MsegPanelManager");
     }

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -55,6 +56,8 @@ protected:
                                           for (int i = 4; i < params; ++i)
                                               rows[kPolyMode + i] = {FakeParameter::Kind::Continuous, "Extra", 0, 0.9f, 0.0f, {}};
                                           builder.mTable.mItemNames[kUnison] = unisonNames;
+                                          for (const auto& [name, value] : mConstants)
+                                              builder.GetShared().mStringConstants[name] = value;
                                       });
         if (built)
             mConnection = test::ListenTo<void(int, int)>(Constrainer(), "DisableItem", [this](int item, int disabled) {
@@ -70,6 +73,8 @@ protected:
     float Polyphony() { return Table().Find(kPolyphony)->mValue; }
     std::vector<int> TakeDisabled() { return std::exchange(mDisabled, {}); }
 
+    /// String constants of the builds (these documents name a constant by its plain name).
+    std::map<std::string, std::string> mConstants;
     LoadingPresets mPresets;
     PagesGui mGui;
     boost::signals2::scoped_connection mConnection;
@@ -122,7 +127,10 @@ TEST_F(UnisonPolyTest, InPolyModeAChosenPolyphonyIsCappedAtOnce)
         {"", 0.3f, true},
         {R"(invert-poly-mode="true")", 0.3f, true},
         {R"(invert-poly-mode="true")", 0.7f, false},
+        {R"(invert-poly-mode="INVERT_ON")", 0.7f, false},
+        {R"(invert-poly-mode="INVERT_OFF")", 0.7f, true},
     };
+    mConstants = {{"INVERT_ON", "true"}, {"INVERT_OFF", "false"}};
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.attributes + " poly mode " + std::to_string(c.polyMode));

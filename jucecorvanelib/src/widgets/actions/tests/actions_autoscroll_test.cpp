@@ -315,6 +315,11 @@ TEST_F(AutoScrollDocument, TheActionsAreBuiltFromTheirElements)
                       {{"SECOND_ENVELOPE", "EnvB"}}))
         << mBuilder->GetLastError();
     EXPECT_FLOAT_EQ(dynamic_cast<MultiEnvAutoZoom*>(mBuilder->FindAction("Z"))->LastPointPosition(), 0.75f);
+    // So may the scroller's editor and ruler.
+    ASSERT_TRUE(Build(R"(<mouseboundsscroll title="S" dragged-comp="THE_EDITOR" time-ruler="THE_RULER"/>)",
+                      {{"THE_EDITOR", "Env"}, {"THE_RULER", "Ruler"}}))
+        << mBuilder->GetLastError();
+    EXPECT_NE(dynamic_cast<MouseBoundsScroll*>(mBuilder->FindAction("S")), nullptr);
     ASSERT_TRUE(Build(R"(<mouseboundsscroll title="S" dragged-comp="Env" time-ruler="Ruler"/>
 <multienvautozoom title="Z"><comp name="EnvA"/><comp name="EnvB"/><comp name="EnvC"/></multienvautozoom>)"));
 
