@@ -51,32 +51,17 @@ bool MoveOrClear(const fs::path& from, const fs::path& to, const fs::path& clear
 
 std::map<std::string, std::map<std::string, std::string>> CollectIdentifierRenewal(const fs::path& folder)
 {
-    // This runs on the import's worker: an entry whose kind cannot be read is logged and
-    // skipped instead of raising out of the task.
+    // A folder that cannot be listed, or an entry whose kind cannot be read, raises: the import
+    // ends there rather than keep a preset folder under the identifier it came with.
     std::map<std::string, std::map<std::string, std::string>> renewal;
-    std::error_code code;
-    for (const fs::directory_entry& song : fs::directory_iterator(folder, code))
+    for (const fs::directory_entry& song : fs::directory_iterator(folder))
     {
-        std::error_code kind;
-        if (!song.is_directory(kind) || kind)
-        {
-            if (kind)
-                CLOG(kCategory, CLog::kError, "[PlaylistController::Import] Couldn't read : ", G(song.path()), " : ",
-                     kind.message());
+        if (!song.is_directory())
             continue;
-        }
-        for (const fs::directory_entry& preset : fs::directory_iterator(song.path(), code))
-        {
-            if (!preset.is_directory(kind) || kind)
-            {
-                if (kind)
-                    CLOG(kCategory, CLog::kError, "[PlaylistController::Import] Couldn't read : ", G(preset.path()),
-                         " : ", kind.message());
-                continue;
-            }
-            renewal[song.path().filename().string()][preset.path().filename().string()] =
-                GenerateRandomHexId(kPlaylistUuidTemplate);
-        }
+        for (const fs::directory_entry& preset : fs::directory_iterator(song.path()))
+            if (preset.is_directory())
+                renewal[song.path().filename().string()][preset.path().filename().string()] =
+                    GenerateRandomHexId(kPlaylistUuidTemplate);
     }
     return renewal;
 }
@@ -144,8 +129,9 @@ bool PlaylistController::ImportInNewThread(const fs::path& bundle)
 {
     const fs::path presets = model->GetPresetsFolder();
     const fs::path playlistsFolder = presets / instrumentName / kPlaylistsFolder;
-    std::error_code code;
-    fs::create_directories(playlistsFolder, code);
+    // File-system errors of this step and of the existence checks below are not caught here:
+    // they end the import in ImportAndWait.
+    fs::create_directories(playlistsFolder);
     const std::string bundleText = G(bundle);
     std::string baseName = bundle.stem().string();
     // A folder of its own under "tmp" that only this import clears.
@@ -161,17 +147,17 @@ bool PlaylistController::ImportInNewThread(const fs::path& bundle)
         return false;
     }
     fs::path folder = staging / baseName;
-    if (!fs::exists(folder, code))
+    if (!fs::exists(folder))
     {
         const fs::path legacy = staging / (baseName + GetBundleExtension());
-        if (fs::exists(legacy, code))
+        if (fs::exists(legacy))
         {
             const bool result = ImportLegacy(baseName, G(legacy));
             Clear(staging);
             return result;
         }
         folder = staging / firstEntry;
-        if (!fs::exists(folder, code))
+        if (!fs::exists(folder))
         {
             CLOG(kCategory, CLog::kError, "[PlaylistController::Import] Couldn't unzip to : ", Q(folder));
             Clear(staging);
@@ -189,7 +175,7 @@ bool PlaylistController::ImportInNewThread(const fs::path& bundle)
         }
     }
     fs::path json = folder / (baseName + ".json");
-    if (!fs::exists(json, code))
+    if (!fs::exists(json))
     {
         CLOG(kCategory, CLog::kError,
              "[PlaylistController::Import] The playlist doesn't contain any JSON file : ", Q(json));

@@ -40,8 +40,8 @@ bool PackFolder(const std::filesystem::path& folder, const std::string& rootName
                 std::string& error, bool withRootEntry = true);
 
 /// For every folder directly inside `folder` and every folder inside that one, a fresh preset
-/// identifier: [song folder name][preset folder name]. An entry whose kind cannot be read is
-/// logged and left out.
+/// identifier: [song folder name][preset folder name]. A listing error, or an entry whose kind
+/// cannot be read, raises std::filesystem::filesystem_error.
 std::map<std::string, std::map<std::string, std::string>> CollectIdentifierRenewal(const std::filesystem::path& folder);
 
 } // namespace Corvane::JuceCorvaneLib

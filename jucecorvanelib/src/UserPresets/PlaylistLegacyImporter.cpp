@@ -43,8 +43,9 @@ PlaylistLegacyImporter::PlaylistLegacyImporter(std::string resourcesFolder, std:
 bool PlaylistLegacyImporter::ImportLegacySNV()
 {
     const fs::path projects = fs::path(mResourcesFolder) / kProjectsFolder;
-    std::error_code error;
-    if (!fs::exists(projects / kMarkerFile, error))
+    // Existence checks raise on file-system errors other than a missing entry; the population
+    // that runs this migration catches them.
+    if (!fs::exists(projects / kMarkerFile))
         return true;
     std::vector<std::string> names;
     if (!GetAvailableProjectsSNV(G(projects), names))
@@ -54,7 +55,7 @@ bool PlaylistLegacyImporter::ImportLegacySNV()
         if (listed == kDemoProject)
             continue;
         const fs::path archive = projects / (listed + kArchiveExtension);
-        if (!fs::exists(archive, error))
+        if (!fs::exists(archive))
         {
             CLOG(kCategory, CLog::kError, "[ImportLegacySNV] Can't load project ", listed,
                  ". File not found: ", G(archive));
@@ -66,7 +67,7 @@ bool PlaylistLegacyImporter::ImportLegacySNV()
         if (!UnzipAndRenameProject(listed, archive, G(destination)))
             continue;
         const fs::path xml = concert / kConcertFile;
-        if (!fs::exists(xml, error))
+        if (!fs::exists(xml))
         {
             CLOG(kCategory, CLog::kError, "[ImportLegacySNV] Can't find ", kConcertFile,
                  " For project: ", G(archive));
@@ -92,8 +93,7 @@ bool PlaylistLegacyImporter::ImportLegacySNV()
 
 bool PlaylistLegacyImporter::GetAvailableProjectsSNV(const std::string& folder, std::vector<std::string>& names) const
 {
-    std::error_code error;
-    if (!fs::exists(folder, error))
+    if (!fs::exists(folder))
         CLOG(kCategory, CLog::kError,
              " [ImportLegacySNV::GetAvailableProjectsSNV] Project folder does not exist.", folder);
     else
@@ -183,8 +183,7 @@ bool PlaylistLegacyImporter::ParseFromFile(std::vector<LegacyPlaylist>& outInfo,
     outInfo.clear();
     CLOG(kCategory, CLog::kInfo, " [ImportLegacySNV::ParseFromFile] Opening playlist XML file : ",
          file);
-    std::error_code error;
-    if (!fs::exists(file, error))
+    if (!fs::exists(file))
     {
         CLOG(kCategory, CLog::kInfo, " [ImportLegacySNV::ParseFromFile] File not found : ", file);
         return false;
@@ -263,13 +262,12 @@ void PlaylistLegacyImporter::GetUniquePlaylistName(std::string& name) const
         for (std::uint32_t j = 0; j < kInstrumentCount; ++j)
         {
             const fs::path folder = fs::path(mPresetsFolder) / GetInstrumentName(j, true) / kPlaylistsFolder;
-            std::error_code error;
-            if (!fs::exists(folder / name, error))
+            if (!fs::exists(folder / name))
                 continue;
             std::string candidate;
             do
                 candidate = name + " (" + std::to_string(++counter) + ")";
-            while (fs::exists(folder / candidate, error));
+            while (fs::exists(folder / candidate));
             name = candidate;
             changed = true;
         }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <regex>
 #include <sstream>
@@ -476,29 +477,91 @@ TEST(UnpackArchiveTest, ARefusedArchiveLeavesNoPartialFiles)
     fs::remove_all(folder);
 }
 
-TEST(IdentifierRenewalTest, EntriesWhoseKindCannotBeReadAreLoggedAndSkipped)
+// An entry whose kind cannot be read, at either level, raises instead of being skipped: the
+// import must not go on with a preset folder that keeps its old identifier.
+TEST(IdentifierRenewalTest, EntriesWhoseKindCannotBeReadRaise)
 {
+    struct Case
+    {
+        const char* label;
+        fs::path link; ///< below the playlist folder
+    };
+    for (const Case& c : {Case{"a song folder", "Looped"}, Case{"a preset folder", fs::path("Song") / "loop"}})
+    {
+        SCOPED_TRACE(c.label);
+        TempTree tree;
+        const fs::path folder = tree.Root();
+        fs::create_directories(folder / "Song" / "a1");
+        std::ofstream(folder / "Song" / "note.txt") << "x";
+        std::ofstream(folder / "Live.json") << "{}";
+        // A link that points at itself: asking whether it is a folder fails.
+        fs::create_symlink(folder / c.link, folder / c.link);
+        try
+        {
+            CollectIdentifierRenewal(folder);
+            ADD_FAILURE() << "no error raised";
+        }
+        catch (const fs::filesystem_error& e)
+        {
+            EXPECT_EQ(e.code(), std::make_error_code(std::errc::too_many_symbolic_link_levels)) << e.what();
+            EXPECT_EQ(e.path1(), folder / c.link);
+        }
+    }
     TempTree tree;
     const fs::path folder = tree.Root();
     fs::create_directories(folder / "Song" / "a1");
     std::ofstream(folder / "Song" / "note.txt") << "x";
-    std::ofstream(folder / "Live.json") << "{}";
-    // Links that point at themselves: asking whether they are folders fails.
-    fs::create_symlink(folder / "Looped", folder / "Looped");
-    fs::create_symlink(folder / "Song" / "loop", folder / "Song" / "loop");
-    LogCapture logs({"playlists"});
-    std::map<std::string, std::map<std::string, std::string>> renewal;
-    ASSERT_NO_THROW(renewal = CollectIdentifierRenewal(folder));
+    const auto renewal = CollectIdentifierRenewal(folder);
     ASSERT_EQ(renewal.size(), 1u);
-    ASSERT_EQ(renewal["Song"].size(), 1u);
-    EXPECT_TRUE(std::regex_match(renewal["Song"]["a1"], std::regex("[0-9a-f]{4}(-[0-9a-f]{4}){3}")))
-        << renewal["Song"]["a1"];
-    for (const fs::path& link : {folder / "Looped", folder / "Song" / "loop"})
-        EXPECT_TRUE(logs.HasLocatedMessage("playlists", CLog::kError, "CollectIdentifierRenewal",
-                                           "[PlaylistController::Import] Couldn't read : " + link.generic_string() +
-                                               " : " + std::make_error_code(std::errc::too_many_symbolic_link_levels).message()))
-            << ::testing::PrintToString(logs.Lines());
-    EXPECT_EQ(logs.Lines().size(), 2u) << ::testing::PrintToString(logs.Lines());
+    ASSERT_EQ(renewal.at("Song").size(), 1u);
+    EXPECT_TRUE(std::regex_match(renewal.at("Song").at("a1"), std::regex("[0-9a-f]{4}(-[0-9a-f]{4}){3}")));
+}
+
+// A file-system error of the import's own checks is not read as "missing": it ends the import,
+// which logs it with the bundle and fails.
+TEST_F(BundleTest, AFileSystemErrorOfTheImportsChecksFailsTheImport)
+{
+    const std::string longName(252, 'A'); // its JSON file's name would be too long to look up
+    struct Case
+    {
+        const char* label;
+        std::function<fs::path()> prepare; ///< gives the bundle
+        std::errc error;
+    };
+    // In this order: the second takes the playlists folder away.
+    const std::vector<Case> cases{
+        {"the JSON file of the first entry cannot be looked up",
+         [&] {
+             WriteZip(root / "Stage.cplst", {{longName + "/", ""}, {longName + "/x", "x"}});
+             return root / "Stage.cplst";
+         },
+         std::errc::filename_too_long},
+        {"a file stands where the playlists folder belongs",
+         [&] {
+             const fs::path bundle = ExportLive();
+             const fs::path playlists = PlaylistFolder("Live").parent_path();
+             fs::remove_all(playlists);
+             std::ofstream(playlists) << "x";
+             return bundle;
+         },
+         std::errc::not_a_directory},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        const fs::path bundle = c.prepare();
+        LogCapture log({"playlists"});
+        EXPECT_FALSE(Playlists().ImportAndWait(bundle));
+        const std::string start = " | error   | [PlaylistController::Import] " + bundle.generic_string() + " : ";
+        const Names lines = log.Lines();
+        const auto line = std::find_if(lines.begin(), lines.end(),
+                                       [&](const std::string& l) { return l.find(start) != std::string::npos; });
+        EXPECT_NE(line, lines.end()) << ::testing::PrintToString(lines);
+        if (line != lines.end())
+            EXPECT_NE(line->find(std::make_error_code(c.error).message()), std::string::npos) << *line;
+        EXPECT_FALSE(log.Contains("doesn't contain any JSON file")) << ::testing::PrintToString(lines);
+        EXPECT_FALSE(log.Contains("Failed to rename")) << ::testing::PrintToString(lines);
+    }
 }
 
 TEST_F(BundleTest, ASecondImportDuringTheFirstIsRefused)
@@ -747,6 +810,129 @@ TEST(LegacyPlaylistTest, PresetsToMoveGetOwnFoldersAndAProjectWithoutAnyIsRefuse
     EXPECT_FALSE(importer.UpdatePathPresetToMove(GenericText(concert), unreadable, record));
     EXPECT_EQ(record.presetsToMove.size(), 2u);
     EXPECT_TRUE(logs.Contains("[ImportLegacySNV::UpdatePathPresetToMove] No preset to move from playlists "));
+}
+
+// Existence checks raise on errors other than "missing" (here a link that points at itself),
+// so that the population around the migration sees them; a missing entry is logged and refused.
+TEST(LegacyPlaylistTest, ExistenceChecksRaiseOnFileSystemErrorsAndLogMissingEntries)
+{
+    using Importer = UserPresets::PlaylistLegacyImporter;
+    struct Case
+    {
+        const char* label;
+        std::function<void(const fs::path& resources, const fs::path& presets)> prepare;
+        std::function<void(Importer&, const fs::path& resources)> run;
+    };
+    const auto loop = [](const fs::path& link) {
+        fs::create_directories(link.parent_path());
+        fs::create_symlink(link, link);
+    };
+    const auto marked = [](const fs::path& resources) {
+        fs::create_directories(resources / "projects");
+        std::ofstream(resources / "projects" / "project_info.xml") << "<rootnode/>";
+    };
+    const auto playlists = [](const fs::path& presets) {
+        return presets / GetInstrumentName(static_cast<std::uint32_t>(kProductInstrumentId), true) / "Playlists";
+    };
+    const std::vector<Case> raising{
+        {"the marker file", [&](const fs::path& r, const fs::path&) { loop(r / "projects"); },
+         [](Importer& i, const fs::path&) { i.ImportLegacySNV(); }},
+        {"a listed archive",
+         [&](const fs::path& r, const fs::path&) {
+             marked(r);
+             loop(r / "projects" / "Gig.cplst");
+         },
+         [](Importer& i, const fs::path&) { i.ImportLegacySNV(); }},
+        {"the projects folder", [&](const fs::path& r, const fs::path&) { loop(r / "projects"); },
+         [](Importer& i, const fs::path& r) {
+             std::vector<std::string> names;
+             i.GetAvailableProjectsSNV(GenericText(r / "projects"), names);
+         }},
+        {"the concert file", [&](const fs::path& r, const fs::path&) { loop(r / "concert.xml"); },
+         [](Importer&, const fs::path& r) {
+             std::vector<UserPresets::LegacyPlaylist> read;
+             Importer::ParseFromFile(read, GenericText(r / "concert.xml"));
+         }},
+        {"a taken name", [&](const fs::path&, const fs::path& p) { loop(playlists(p) / "Gig"); },
+         [](Importer& i, const fs::path&) {
+             std::string name = "Gig";
+             i.GetUniquePlaylistName(name);
+         }},
+        {"a suffixed name",
+         [&](const fs::path&, const fs::path& p) {
+             fs::create_directories(playlists(p) / "Gig");
+             loop(playlists(p) / "Gig (1)");
+         },
+         [](Importer& i, const fs::path&) {
+             std::string name = "Gig";
+             i.GetUniquePlaylistName(name);
+         }},
+    };
+    for (const Case& c : raising)
+    {
+        SCOPED_TRACE(c.label);
+        TempTree tree;
+        const fs::path resources = fs::path(tree.Root()) / "resources";
+        const fs::path presets = fs::path(tree.Root()) / "presets";
+        c.prepare(resources, presets);
+        Importer importer(resources.string(), presets.string());
+        try
+        {
+            c.run(importer, resources);
+            ADD_FAILURE() << "no error raised";
+        }
+        catch (const fs::filesystem_error& e)
+        {
+            EXPECT_EQ(e.code(), std::make_error_code(std::errc::too_many_symbolic_link_levels)) << e.what();
+        }
+    }
+
+    // Missing entries: each is logged with its located line and refused.
+    TempTree tree;
+    const fs::path resources = fs::path(tree.Root()) / "resources";
+    marked(resources);
+    fs::create_symlink(resources / "nowhere", resources / "projects" / "Gig.cplst"); // listed, but missing
+    WriteZip(resources / "projects" / "Bare.cplst", {{"Bare.cplst/notes.txt", "x"}});   // no concert file
+    Importer importer(resources.string(), (fs::path(tree.Root()) / "presets").string());
+    const std::string otherRoot = GenericText(resources / "other.xml");
+    std::ofstream(otherRoot) << "<other/>";
+    const std::string emptyRoot = GenericText(resources / "empty.xml");
+    std::ofstream(emptyRoot) << "<rootnode/>";
+    LogCapture logs({"init"});
+    std::vector<UserPresets::LegacyPlaylist> read;
+    const std::string missingXml = GenericText(resources / "none.xml");
+    for (const std::string& file : {missingXml, otherRoot, emptyRoot})
+        EXPECT_FALSE(Importer::ParseFromFile(read, file)) << file;
+    EXPECT_TRUE(logs.HasMessage("init", CLog::kError,
+                                "[ImportLegacySNV::ParseFromFile] Failed to parse playlist file, outInfo is empty" + emptyRoot))
+        << ::testing::PrintToString(logs.Lines());
+    std::vector<std::string> names;
+    const std::string missingFolder = GenericText(resources / "none");
+    EXPECT_FALSE(importer.GetAvailableProjectsSNV(missingFolder, names));
+    importer.ImportLegacySNV();
+    EXPECT_TRUE(importer.GetProjects().empty());
+    struct Line
+    {
+        int level;
+        const char* function;
+        std::string message;
+    };
+    for (const Line& l : {Line{CLog::kInfo, "ParseFromFile", " [ImportLegacySNV::ParseFromFile] File not found : " + missingXml},
+                          Line{CLog::kInfo, "ParseFromFile",
+                               " [ImportLegacySNV::ParseFromFile] Opening playlist XML file : " + otherRoot},
+                          Line{CLog::kError, "ParseFromFile",
+                               " [ImportLegacySNV::ParseFromFile] Error on opening playlist XML file : " + otherRoot},
+                          Line{CLog::kError, "ImportLegacySNV",
+                               "[ImportLegacySNV] Can't find plugin.concert.xml For project: " +
+                                   GenericText(resources / "projects" / "Bare.cplst")},
+                          Line{CLog::kError, "GetAvailableProjectsSNV",
+                               " [ImportLegacySNV::GetAvailableProjectsSNV] Project folder does not exist." + missingFolder},
+                          Line{CLog::kError, "ImportLegacySNV",
+                               "[ImportLegacySNV] Can't load project Gig. File not found: " +
+                                   GenericText(resources / "projects" / "Gig.cplst")}})
+        EXPECT_TRUE(logs.HasLocatedMessage("init", l.level, l.function, l.message))
+            << l.message << "\n"
+            << ::testing::PrintToString(logs.Lines());
 }
 
 TEST(LegacyPlaylistTest, TheDemoProjectAndArchivesInOtherLetterCaseAreNotImported)
