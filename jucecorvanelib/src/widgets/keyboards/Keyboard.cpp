@@ -6,6 +6,7 @@
 #include "basictools/common/StringUtils.h"
 #include "basictools/log/CLog.h"
 #include "basictools/resources/Resources.h"
+#include "basictools/xml/XmlTools.h"
 #include "jucecorvanelib/src/DeclarativeUI/ParametersAttributes.h"
 #include "jucecorvanelib/src/DeclarativeUI/SShared.h"
 #include "jucecorvanelib/src/Utils/XMLUtils.h"
@@ -14,6 +15,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cfloat>
 #include <climits>
 #include <cmath>
 #include <filesystem>
@@ -30,9 +32,23 @@ constexpr const char* kNameMessage = "Keyboard bitmap name not well formed : key
 constexpr const char* kPartMessage =
     "Keyboard bitmap name not well formed : key_up_MIDI_bounds_POSXSTART_POSXEND_top ";
 
-int RequiredInt(std::string_view name, const XmlNode* element, DeclarativeUI::SShared& shared)
+/// A required attribute of the node itself read as a plain decimal integer (0 when the text is no number).
+int RequiredDecimal(std::string_view name, const XmlNode* element)
 {
-    return static_cast<int>(GetRequiredDoubleAttribute(name, element, nullptr, shared.mDoubleConstants, "", INT_MAX));
+    const XmlAttribute* attribute = FindAttribute(name, element, nullptr);
+    XMLUtils::CheckRequiredAttribute(attribute, name, "");
+    return LeadingInteger(AttributeText(attribute));
+}
+
+/// x start x scale truncated, held within half the int range so that neither the conversion nor
+/// the later subtraction of the first key's x can overflow (a NaN scale gives 0).
+int ScaledNameX(int xStart, float scale)
+{
+    constexpr double kLimit = INT_MAX / 2;
+    const double x = static_cast<double>(static_cast<float>(xStart) * scale);
+    if (std::isnan(x))
+        return 0;
+    return static_cast<int>(std::clamp(x, -kLimit, kLimit));
 }
 
 /// The white-key distance down to the white note below, by note mod 12 (0: a black note).
@@ -71,12 +87,12 @@ std::unique_ptr<Keyboard> Keyboard::Create(const XmlNode* element, const std::st
     const DeclarativeUI::ParametersAttributes parameters =
         DeclarativeUI::GetParametersAttributes(element, title, shared, "param");
     const std::string folder = shared.SubstituteConstants(GetStringAttribute("img-path", element, nullptr, ""));
-    const int firstNote = RequiredInt("midi-first", element, shared);
-    const int keyCount = RequiredInt("nb-keys", element, shared);
+    const int firstNote = RequiredDecimal("midi-first", element);
+    const int keyCount = RequiredDecimal("nb-keys", element);
     const XmlNode* style = shared.GetStyleNode(element);
     Settings settings;
     settings.mXScale = XMLUtils::GetFloatAttributeWithMax("scale-keys-pos-x", element, nullptr, 1.0f,
-                                                          shared.mDoubleConstants, 1e6f);
+                                                          shared.mDoubleConstants, FLT_MAX);
     settings.mTransparency =
         XMLUtils::GetAttributeInt("transparency", element, nullptr, 0, shared.mDoubleConstants, INT_MAX) > 0;
     settings.mAdjustSpacing =
@@ -131,7 +147,7 @@ void Keyboard::ReadKeyImages(const std::string& folder, const std::string& prefi
         }
         KeyRecord& record = mKeys[*note];
         const std::string stored = JoinPath({prefix, path.filename().string()});
-        const int x = static_cast<int>(static_cast<float>(xStart) * mSettings.mXScale);
+        const int x = ScaledNameX(xStart, mSettings.mXScale);
         std::string& slot = pressed ? (bottom ? record.mPressedBottom : record.mPressedTop)
                                     : (bottom ? record.mReleasedBottom : record.mReleasedTop);
         slot = stored;
@@ -163,7 +179,6 @@ void Keyboard::InitAsynchronouslyAtTheEnd()
     for (auto& [note, record] : mKeys)
     {
         record.mKey = new KeyboardKey(name + "_" + std::to_string(note), note, mGenerator, mFirstParamId + i);
-        record.mKey->SetAlphaHitTest(IsAlphaHitTest());
         const auto setImages = [](KeyboardKey& key, const std::string& pressed, const std::string& released) {
             key.SetImagePath("img-on", pressed, true);
             key.SetImagePath("img-hover-on", pressed, true);
@@ -175,7 +190,6 @@ void Keyboard::InitAsynchronouslyAtTheEnd()
         {
             record.mBottom = new KeyboardKey(record.mKey->getName().toStdString() + "_Bottom", note, mGenerator,
                                              mFirstParamId + i);
-            record.mBottom->SetAlphaHitTest(IsAlphaHitTest());
             setImages(*record.mBottom, record.mPressedBottom, record.mReleasedBottom);
         }
         ++i;

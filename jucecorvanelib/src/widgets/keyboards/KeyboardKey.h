@@ -46,13 +46,8 @@ public:
     ~KeyboardKey() override;
 
     int GetNote() const noexcept { return mNote; }
-    /// A decimal number piece of a key picture's name; none for anything else.
-std::optional<int> ParseKeyNameNumber(const std::string& text);
 
-/// The image manager's current "__SIZE__" folder name, which key folders are named with.
-std::string CurrentImageSizeFolder();
-
-/// Writes velocity / 127 to the key's parameter as one edit (0 releases the key).
+    /// Writes velocity / 127 to the key's parameter as one edit (0 releases the key).
     void SetVelocity(int velocity);
 
     /// The plain element handlers: the listeners hear the press, the button does not toggle.

@@ -81,6 +81,16 @@ void Fail(const std::string& message, int line)
     throw CException(message, kRivozRollSource, line);
 }
 
+/// A float truncated towards zero in 64 bits: every float a grid position can hold keeps its pixel,
+/// only magnitudes beyond 2^62 are held there so that sums of two stay in range (NaN gives 0).
+std::int64_t RivozRollTruncTo64(float value) noexcept
+{
+    constexpr float kLimit = 4.611686e18f;
+    if (!(value == value))
+        return 0;
+    return static_cast<std::int64_t>(std::clamp(value, -kLimit, kLimit));
+}
+
 } // namespace
 
 int TruncToInt(float value) noexcept
@@ -545,7 +555,8 @@ void RivozRoll::DrawComponent(juce::Graphics& g)
             for (int r = 0; r < mRows; ++r)
             {
                 juce::Colour colour = b % 2 == 0 ? a.mBgDark : a.mBgLight;
-                if (a.mColorKeyRows && IsBlackKey(11 - (((r + a.mColorKeyRowsOffset) % 12) + 12) % 12))
+                if (a.mColorKeyRows && IsBlackKey(static_cast<int>(
+                                             11 - (((std::int64_t{r} + a.mColorKeyRowsOffset) % 12) + 12) % 12)))
                 {
                     const auto dim = [](std::uint8_t c) { return static_cast<std::uint8_t>(c * 0.8333333f); };
                     colour = juce::Colour(dim(colour.getRed()), dim(colour.getGreen()), dim(colour.getBlue()),
@@ -621,27 +632,33 @@ void RivozRoll::DrawComponent(juce::Graphics& g)
         }
     }
 
-    // 5. Track lengths, inactive areas, playback lines.
+    // 5. Track lengths, inactive areas, playback lines. Positions beyond the roll are drawn one pixel
+    // past its edge, so that the renderer never sees huge coordinates and no visible pixel changes.
+    const std::int64_t widthPixels = getWidth();
+    const auto drawnX = [widthPixels](std::int64_t x) {
+        return static_cast<float>(std::clamp(x, -1 - widthPixels, widthPixels + 1));
+    };
     for (int r = 0; r < mRows; ++r)
     {
         const std::size_t i = static_cast<std::size_t>(r);
         const float top = static_cast<float>(r) * rowH;
-        int xt = std::clamp(TruncToInt(colW * mTrackLengths[i]), -1, getWidth());
-        if (static_cast<float>(xt) == width)
-            --xt;
+        std::int64_t trackX = RivozRollTruncTo64(colW * mTrackLengths[i]);
+        if (trackX == widthPixels)
+            --trackX;
+        const float xt = drawnX(trackX);
         if (rowH > 0.0f)
         {
             g.setColour(a.mTrackLength);
-            g.fillRect(juce::Rectangle<float>(static_cast<float>(xt), top, 1.0f, rowH));
+            g.fillRect(juce::Rectangle<float>(xt, top, 1.0f, rowH));
         }
         g.setColour(a.mInactive);
-        g.fillRect(juce::Rectangle<float>(static_cast<float>(xt + 1), top, width - static_cast<float>(xt) - 1.0f, rowH));
+        g.fillRect(juce::Rectangle<float>(xt + 1.0f, top, width - xt - 1.0f, rowH));
         if (mRunning && rowH > 0.0f)
         {
             g.setColour(a.mPlaybackLine);
-            const int x = std::clamp(TruncToInt(colW * mCurrentSteps[i] + 0.5f), -1, getWidth()) +
-                          std::clamp(TruncToInt(colW * mInStep[i]), -1, getWidth());
-            g.fillRect(juce::Rectangle<float>(static_cast<float>(x), top, 1.0f, rowH));
+            const float x =
+                drawnX(RivozRollTruncTo64(colW * mCurrentSteps[i] + 0.5f) + RivozRollTruncTo64(colW * mInStep[i]));
+            g.fillRect(juce::Rectangle<float>(x, top, 1.0f, rowH));
         }
     }
 

@@ -1,5 +1,6 @@
 #include "jucecorvanelib/src/widgets/sequencing/VelocityRollWithFloatParams.h"
 
+#include "jucecorvanelib/src/DeclarativeUI/ParametersAttributes.h"
 #include "jucecorvanelib/src/DeclarativeUI/SShared.h"
 #include "jucecorvanelib/src/widgets/sliders/ISlider.h"
 
@@ -58,13 +59,16 @@ VelocityRollWithFloatParams::~VelocityRollWithFloatParams()
 DeclarativeUI::SmartComponent* VelocityRollWithFloatParams::Create(const XmlNode* element, const std::string& name,
                                                                    DeclarativeUI::SShared& shared)
 {
+    // The parameter bindings are read before the sizes, so a bad binding is reported first.
+    DeclarativeUI::ParamListInfo info(DeclarativeUI::GetParametersAttributes(element, name, shared, "param"));
     const XmlNode* style = shared.GetStyleNode(element);
     const FloatRollSize size = FloatRollSize::Read(element, style, shared, false);
     const ParamLayout layout = ParamLayout::For(size.mSteps, size.mVoices);
     const bool edit = GetOptionalBoolAttribute("edit", element, style, false);
+    info.mRoleNames = layout.Names();
     auto roll = std::make_unique<VelocityRollWithFloatParams>(name, shared.mParameterControllerGenerator,
-                                                              FloatRollParameters(element, name, shared, layout),
-                                                              size.mSteps, size.mVoices, edit, layout);
+                                                              std::move(info), size.mSteps, size.mVoices, edit,
+                                                              layout);
     roll->ReadRollAttributes(element, style, shared);
     roll->mAttributes.mMaxStepsPerColumn = size.mVoices;
     return roll.release();
@@ -182,7 +186,7 @@ void VelocityRollWithFloatParams::SetEditedNote(std::int32_t step, std::int32_t 
 
 void VelocityRollWithFloatParams::HighlightSlider(std::int32_t step, std::int32_t voice)
 {
-    if (step < 0 || voice < 0 || step >= mLayout.mSteps || voice >= mLayout.mVoices)
+    if (mSliders.empty() || step < 0 || voice < 0 || step >= mLayout.mSteps || voice >= mLayout.mVoices)
         return;
     ISlider& slider = *mSliders[static_cast<std::size_t>(step * mLayout.mVoices + voice)];
     SetSliderAttribute(slider, "fader-border-color", AttributeValue(mAttributes.mEditedNote));

@@ -297,4 +297,42 @@ TEST_F(BitmapKeyboardGui, BadDescriptionsFailTheBuildWithTheirText)
               std::string::npos);
 }
 
+TEST_F(BitmapKeyboardGui, KeysKeepTheirOwnAlphaHitTestWhateverTheKeyboardSays)
+{
+    std::string xml = KeyboardXml();
+    const std::string on = "alpha-hit-test=\"1\"";
+    xml.replace(xml.find(on), on.size(), "alpha-hit-test=\"0\"");
+    ASSERT_EQ(Build(xml), "");
+    EXPECT_TRUE(Key(61).IsAlphaHitTest());
+    // Below its drawn part the black key lets the press through to the white key behind it.
+    EXPECT_EQ(Kb().getComponentAt(22, 70), &Key(62));
+    EXPECT_EQ(Kb().getComponentAt(22, 20), &Key(61));
+}
+
+TEST_F(BitmapKeyboardGui, FirstNoteAndKeyCountArePlainDecimals)
+{
+    const auto xml = [](const std::string& first, const std::string& count) {
+        return "<keyboard title=\"kb\" param=\"" + std::to_string(kFirstKeyId) +
+               "\" x=\"0\" y=\"0\" w=\"100\" h=\"80\" img-path=\"kbd\" midi-first=\"" + first +
+               "\" nb-keys=\"" + count + "\"/>";
+    };
+    // Only the leading number counts: "4+1" is 4 keys, "61-1" starts at 61.
+    ASSERT_EQ(Build(xml("60", "4+1")), "");
+    EXPECT_EQ(Kb().GetKeyCount(), 4);
+    EXPECT_EQ(Kb().GetKey(64), nullptr);
+    EXPECT_NE(Build(xml("61-1", "5")).find("Nb keys in xml (5) is different of nb resources files (4)"),
+              std::string::npos);
+}
+
+TEST_F(BitmapKeyboardGui, AnyXScaleBuildsAndHugeOnesKeepTheKeysInOrder)
+{
+    ASSERT_EQ(Build(KeyboardXml("nb-keys=\"5\" scale-keys-pos-x=\"2000000\"")), "");
+    EXPECT_EQ(Key(61).getX(), 28000000) << "14 x 2000000";
+    // Positions beyond what an int holds are held back instead of wrapping round.
+    ASSERT_EQ(Build(KeyboardXml("nb-keys=\"5\" scale-keys-pos-x=\"1000000000\"")), "");
+    EXPECT_EQ(Key(60).getX(), 0);
+    for (int note = 61; note < 65; ++note)
+        EXPECT_GT(Key(note).getX(), 0) << note;
+}
+
 } // namespace

@@ -106,6 +106,27 @@ TEST_F(EightPositionsGui, KeysShowTheirOwnAndTheirLowerNeighboursStates)
     EXPECT_EQ(Key(62).GetPosition(), 1);
 }
 
+TEST_F(EightPositionsGui, AKeyIsHitWhereItsPictureIsAtLeastAQuarterOpaque)
+{
+    for (const auto& [alpha, hit] : {std::pair{63, false}, std::pair{64, true}})
+    {
+        SCOPED_TRACE(alpha);
+        const std::string folder = "faint" + std::to_string(alpha);
+        MakeFolder(folder);
+        for (int p = 1; p <= 8; ++p)
+        {
+            // Replaced, not appended to.
+            const std::string name = folder + "/key_60/pos_" + std::to_string(p) + "_x_0.png";
+            ASSERT_TRUE(juce::File(mTree.Path(name)).deleteFile());
+            WriteImage(name, 20, 120, juce::Colour(200, 200, 200).withAlpha(static_cast<std::uint8_t>(alpha)));
+        }
+        ASSERT_EQ(Build(Xml(folder)), "");
+        EXPECT_EQ(Key(60).hitTest(5, 100), hit);
+        EXPECT_TRUE(Key(62).hitTest(5, 100)) << "an opaque key";
+        EXPECT_FALSE(Key(61).hitTest(5, 100)) << "the transparent lower half of a black key";
+    }
+}
+
 TEST_F(EightPositionsGui, PressesPlayTheirKeysAndBlackKeysUseTheirShorterHeight)
 {
     ASSERT_EQ(Build(Xml("eight", "black-key-height=\"60\"")), "");

@@ -308,6 +308,47 @@ TEST_F(RollGui, HostileBlocksAreDrawnAndEditedWithinTheGrid)
     EXPECT_TRUE(roll.AdjustParam2(0, 0, 0.5f)) << "over at most the grid's columns";
 }
 
+TEST_F(RollGui, TrackMarkersAndPlaybackLinesOutsideTheRollStayOffIt)
+{
+    AddData(kNotes, "Notes", std::vector<std::uint8_t>(4 * 8 * 4, 0));
+    AddData(kTrack, "Lengths", std::vector<std::uint8_t>(16, 0));
+    AddContinuous(kRunning, "Running", 1.0f);
+    AddData(kStep, "Steps", Floats({-1.0f, -1.0f, -1.0f, -1.0f}));
+    AddContinuous(kInStep, "InStep");
+    ASSERT_EQ(Build(Xml(4, 8, Colours(), BaseParams() + Param("TrackLength", kTrack))), "");
+    RivozRoll& roll = Find<RivozRoll>("roll");
+    // Row 0 runs 9 of 8 steps (its marker at 180, past the edge), row 1 exactly 8 (its marker on the last column).
+    mBuilder->mTable.SetData(kTrack, Floats({9.0f, 8.0f, 8.0f, 8.0f}));
+    // Every row at step -1 (as before playing), half a step in: trunc(-20 + 0.5) + 10 = -9, left of the roll.
+    SetFromModel(kInStep, 0.5f);
+    ASSERT_EQ(roll.GetCurrentSteps().front(), -1.0f);
+    const juce::Image image = Draw(roll);
+    EXPECT_EQ(image.getPixelAt(159, 10), kLight) << "a track longer than the roll has no visible marker";
+    EXPECT_EQ(image.getPixelAt(159, 30), kMarker) << "a full track marks the last column";
+    EXPECT_EQ(image.getPixelAt(9, 10), kDark) << "no playback line before the first step";
+}
+
+TEST_F(RollGui, TheBlackKeyRowsFollowTheirOffset)
+{
+    const juce::Colour dimmed(static_cast<std::uint8_t>(0x30 * 0.8333333f), 0, 0);
+    const struct
+    {
+        const char* offset;
+        bool row0Black, row1Black;
+    } cases[] = {
+        {"1", true, false},           // row 0 is A#, row 1 A
+        {"2147483647", false, true},  // 2147483647 mod 12 = 7: row 0 is E, row 1 D#
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.offset);
+        const juce::Image image =
+            Draw(Make(4, 8, Colours() + "color-key-rows=\"1\" color-key-rows-offset=\"" + c.offset + "\" "));
+        EXPECT_EQ(image.getPixelAt(10, 10), c.row0Black ? dimmed : kDark);
+        EXPECT_EQ(image.getPixelAt(10, 30), c.row1Black ? dimmed : kDark);
+    }
+}
+
 TEST_F(RollGui, StripesNeedFourStepsAndSpanBeats)
 {
     for (const auto& [steps, stripes] : {std::pair{3, 0}, std::pair{6, 1}})
@@ -714,6 +755,91 @@ TEST_F(RollGui, WithoutStepEditDeleteRestoresTheDefaultsAndKeepsTheNotes)
     EXPECT_EQ(Stored()[3 + 8], 2.0f) << "the note stays";
     EXPECT_EQ(Stored(kP1)[3 + 8], 0.5f) << "its value is the default again";
     EXPECT_FALSE(roll.keyPressed(juce::KeyPress(juce::KeyPress::deleteKey))) << "no current cell any more";
+}
+
+TEST_F(RollGui, Param1AsANoteNameIsWrittenAtTheTopLeftOfTheNote)
+{
+    RivozRoll& roll = Make(4, 8, "show-param-in-step=\"1\" show-param1-as-note=\"1\" text-color=\"0xFFFFFFFF\" ");
+    SetNotes({{1, 0, 6.0f}});
+    // The drawn text: the pixels of the note body that are not its colour, inside its first row of text.
+    const auto textAt = [&](float param1) {
+        std::vector<float> p1(32, 0.0f);
+        p1[8] = param1;
+        mBuilder->mTable.SetData(kP1, Floats(p1));
+        const juce::Image image = Draw(roll);
+        juce::Rectangle<int> box;
+        for (int y = 21; y < 39; ++y)
+            for (int x = 1; x < 118; ++x)
+                if (image.getPixelAt(x, y) != roll.GetAttributes().mSteps)
+                    box = box.isEmpty() ? juce::Rectangle<int>(x, y, 1, 1) : box.getUnion({x, y, 1, 1});
+        return std::pair{image, box};
+    };
+    const auto [c3, box] = textAt(60.0f / 127.0f);
+    ASSERT_FALSE(box.isEmpty()) << "a note name is drawn";
+    EXPECT_LT(box.getX(), 20) << "from the left of the note";
+    EXPECT_LT(box.getY(), 26) << "from its top";
+    const struct
+    {
+        float param1, sameAs;
+        const char* what;
+    } cases[] = {
+        {59.6f / 127.0f, 60.0f / 127.0f, "the nearest note"},
+        {-1.0f, 0.0f, "below 0: note 0"},
+        {2.0f, 1.0f, "above 1: note 127"},
+    };
+    for (const auto& c : cases)
+        EXPECT_TRUE(SamePixels(textAt(c.param1).first, textAt(c.sameAs).first)) << c.what;
+    EXPECT_FALSE(SamePixels(textAt(61.0f / 127.0f).first, c3)) << "another note, another name";
+}
+
+TEST_F(RollGui, TheEditSlotsPreferTheEditedNoteToTheHoveredCell)
+{
+    RivozRoll& roll = Make(4, 8, "edit=\"1\" ");
+    SetNotes({{2, 2, 2.0f}});
+    Click(roll, 50.0f, 50.0f);
+    ASSERT_EQ(roll.GetEditedNote(), (RollCell{2, 2}));
+    const juce::Point<float> cell = Centre(roll, 1, 5);
+    roll.mouseMove(At(roll, cell.x, cell.y, cell.x, cell.y, juce::ModifierKeys()));
+    ASSERT_TRUE((DeclarativeUI::CallSlot<void(int, float)>(roll, "CurrentEditedParam1Changed", 0, 0.7f)));
+    const std::vector<float> p1 = Stored(kP1);
+    EXPECT_EQ(p1[2 + 2 * 8], 0.7f) << "the edited note";
+    EXPECT_EQ(p1[5 + 8], 0.0f) << "not the hovered cell";
+}
+
+TEST_F(RollGui, OpeningTheRollEmitsTheEditedNoteSignals)
+{
+    RivozRoll& roll = Make(4, 8);
+    SetNotes({{1, 2, 4.0f}});
+    Click(roll, 50.0f, 30.0f);
+    ASSERT_EQ(roll.GetCurrentCell(), (RollCell{1, 2}));
+    std::vector<int> noteOn;
+    std::vector<double> lengths;
+    std::vector<std::string> infos;
+    const auto on = ListenTo<void(int)>(roll, "CurrentEditedNoteOn", [&](int v) { noteOn.push_back(v); });
+    const auto length = ListenTo<void(double)>(roll, "CurrentEditedLength", [&](double v) { lengths.push_back(v); });
+    const auto info =
+        ListenTo<void(const std::string&)>(roll, "CurrentEditedStepInfo", [&](const std::string& s) { infos.push_back(s); });
+    roll.OpenComponent();
+    EXPECT_EQ(noteOn, std::vector<int>{1});
+    EXPECT_EQ(lengths, std::vector<double>{0.5});
+    EXPECT_EQ(infos, std::vector<std::string>{"[1,2]"});
+}
+
+TEST_F(RollGui, TheRollWantsKeyboardFocusOnlyForItsKeys)
+{
+    const struct
+    {
+        const char* attributes;
+        bool wants;
+    } cases[] = {
+        {"", false},
+        {"enable-del-key=\"1\" ", true},
+        {"multi-select=\"1\" enable-select-all=\"1\" ", true},
+        {"enable-select-all=\"1\" ", false}, // read only with multi-select
+        {"multi-select=\"1\" ", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Make(4, 8, c.attributes).getWantsKeyboardFocus(), c.wants) << c.attributes;
 }
 
 TEST_F(RollGui, TheEditSlotsWriteTheHoveredCellAndTheTrackSlotARow)

@@ -5,11 +5,14 @@
 #include "jucecorvanelib/src/widgets/tests/helpers/SignalListen.h"
 #include "jucecorvanelib/src/widgets/sequencing/VelocityRollWithFloatParams.h"
 #include "jucecorvanelib/src/widgets/sliders/ISlider.h"
+#include "jucecorvanelib/src/DeclarativeUI/ParamListInfo.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstring>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace Corvane::JuceCorvaneLib::test
@@ -155,6 +158,38 @@ TEST_F(VelocityRollGui, ClicksHighlightOneVoiceAndHighlightedSlidersDragTogether
     const float moved = Value(Id(mLayout.Velocity(1, 0))) - before1;
     EXPECT_GT(moved, 0.0f) << "dragged up";
     EXPECT_NEAR(Value(Id(mLayout.Velocity(0, 0))) - before0, moved, 1e-4f) << "the other highlighted one followed";
+}
+
+TEST_F(VelocityRollGui, ABadParameterBindingIsReportedBeforeBadSizesOrFlags)
+{
+    // Each description has a multi-param binding without its PARAM_IDX constant and one more bad
+    // attribute: the binding's error comes first.
+    const char* const rest[] = {"steps-count=\"-1\"", "max-steps-per-column=\"0\"", "steps-count=\"2\" edit=\"maybe\""};
+    for (const char* attributes : rest)
+    {
+        const std::string error = Build(std::string("<velocityroll title=\"vr\" x=\"0\" y=\"0\" w=\"200\" h=\"100\" "
+                                                    "multi-param=\"Velocity_PARAM_IDX\" param-idx-min=\"0\" param-idx-max=\"1\" ") +
+                                        attributes + "/>");
+        EXPECT_EQ(error.rfind("PARAM_IDX need to be defined as string when using multi-param", 0), 0u) << attributes << ": " << error;
+    }
+}
+
+TEST_F(VelocityRollGui, ASelectedVoiceBeforeTheSlidersAreFoundHighlightsNothing)
+{
+    ASSERT_EQ(Make(), "");
+    // A roll over the same parameters whose children were never loaded: it has no sliders yet.
+    DeclarativeUI::ParamListInfo info;
+    info.mRoleNames = mLayout.Names();
+    info.mParamKeys = info.mRoleNames;
+    for (std::int32_t i = 0; i < mLayout.mSize; ++i)
+        info.mParamIds.push_back(Id(i));
+    VelocityRollWithFloatParams early("early", mBuilder->GetShared().mParameterControllerGenerator, std::move(info),
+                                      kVelocitySteps, kVelocityVoices, false, mLayout);
+    ASSERT_TRUE(early.GetSliders().empty());
+    early.SetEditedNote(1, 0);
+    EXPECT_TRUE(early.GetHighlighted().empty());
+    early.SetEditedNote(-1, -1);
+    EXPECT_TRUE(early.GetHighlighted().empty());
 }
 
 } // namespace
