@@ -28,7 +28,6 @@ namespace fs = std::filesystem;
 using JuceCorvaneLib::PresetData;
 using JuceCorvaneLib::PresetDataId;
 
-/// Presets of the sample-library host product cannot go into a part.
 /// The bank given to presets converted from a system-exclusive file.
 constexpr const wchar_t* kSysexBank = L"User";
 

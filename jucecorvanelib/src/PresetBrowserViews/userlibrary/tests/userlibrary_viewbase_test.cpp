@@ -62,11 +62,17 @@ TEST_F(ViewBase, ReadsTheSharedListAttributesAndOwnsItsDropLine)
 // no-colour value 00FFFFFF (the default, 0, is a colour).
 TEST_F(ViewBase, ItemsTakeTheListsColoursAndTheHoverUnlessItIsUnset)
 {
-    const std::pair<const char*, bool> cases[] = {{"", true},
-                                                  {" item-hover-color=\"00FFFFFF\"", false},
-                                                  {" item-hover-color=\"00000000\"", true},
-                                                  {" item-hover-color=\"FF102030\"", true}};
-    for (const auto& [attribute, hover] : cases)
+    struct Case
+    {
+        const char* attribute;
+        bool hover;
+        juce::uint32 background; ///< the hover drawable's, when the item hovers
+    };
+    const Case cases[] = {{"", true, 0u},
+                          {" item-hover-color=\"00FFFFFF\"", false, 0u},
+                          {" item-hover-color=\"00000000\"", true, 0u},
+                          {" item-hover-color=\"FF102030\"", true, 0xFF102030u}};
+    for (const auto& [attribute, hover, background] : cases)
     {
         SCOPED_TRACE(attribute);
         HeldList list(library->GetTags());
@@ -80,6 +86,8 @@ TEST_F(ViewBase, ItemsTakeTheListsColoursAndTheHoverUnlessItIsUnset)
         EXPECT_EQ(item.GetOnColour(), juce::Colour(0xFF4060A0u));
         EXPECT_FALSE(item.IsAlphaHitTest());
         EXPECT_EQ(item.RepaintsOnMouseActivity(), hover);
+        if (hover)
+            EXPECT_EQ(item.HoverDrawable().Background().GetColour(), juce::Colour(background));
     }
 }
 
