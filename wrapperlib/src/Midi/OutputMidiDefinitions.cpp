@@ -109,7 +109,7 @@ bool ParseUnsigned(const std::string& text, unsigned long& out)
     try
     {
         if (text.empty() || text[0] == '-')
-            return !text.empty() && text[0] == '-' && WholeLong(text) < 0;
+            return false;
         std::size_t used = 0;
         out = std::stoul(text, &used, 10);
         return used == text.size(); // "7x" is not 7
@@ -120,11 +120,12 @@ bool ParseUnsigned(const std::string& text, unsigned long& out)
     }
 }
 
+// A whole number written with a minus sign ("-1", "-0"): an unsigned reading would wrap it.
 bool IsNegativeWhole(const std::string& text)
 {
     try
     {
-        return false;
+        return !text.empty() && text[0] == '-' && WholeLong(text) <= 0;
     }
     catch (const std::exception&)
     {
