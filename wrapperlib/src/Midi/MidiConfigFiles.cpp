@@ -690,9 +690,8 @@ bool MidiConfigManager::SaveMidiConfig(MidiAssignmentConfig& config, const std::
     StoreMidiConfig(id, config, fallback);
     SetCurrentMidiConfigName(id);
     StoreCurrentMidiConfigIfModified(false);
-    // The answer tells whether the configuration existed; a failed write is logged here.
-    if (!SaveMIDIConfigs(path, false))
-        CLOG("midi", CLog::kError, "The MIDI configuration ", id.name, " was not saved: cannot write ", path);
+    // The answer tells whether the configuration existed; a failed write is logged by the save.
+    SaveMIDIConfigs(path, false);
     return existed;
 }
 

@@ -544,7 +544,8 @@ TEST_F(MidiFilesTest, NamesThatAreNotUtf8AreRepairedOnEveryRoadInAndSavesKeepWor
     Write("blocker", "a file");
     MidiAssignmentConfig config = manager->GetMidiConfig({cafe, false});
     EXPECT_TRUE(manager->SaveMidiConfig(config, tree.Path("blocker/plugin.prefmidi.xml"), false));
-    EXPECT_TRUE(log.Contains("The MIDI configuration " + cafe + " was not saved: cannot write "));
+    EXPECT_TRUE(log.Contains(" Failed to save midi config pref on file " + tree.Path("blocker/plugin.prefmidi.xml")));
+    EXPECT_FALSE(log.Contains("was not saved"));
 }
 
 TEST_F(MidiFilesTest, DeeplyNestedMarkupIsRefusedByTheImportAndTheStateText)
