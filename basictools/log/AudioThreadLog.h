@@ -1,5 +1,7 @@
 #pragma once
 
+#include "basictools/log/CLog.h"
+
 #include <array>
 #include <atomic>
 #include <cstddef>
@@ -91,16 +93,6 @@ public:
         std::size_t mSize = 0;
     };
 
-    /// The part of a path after its last '/' or '\\' (the file column of a located site).
-    static constexpr const char* BaseName(const char* path) noexcept
-    {
-        const char* base = path;
-        for (const char* p = path; *p; ++p)
-            if (*p == '/' || *p == '\\')
-                base = p + 1;
-        return base;
-    }
-
     /// The process-wide queue.
     static AudioThreadLog& GetInstance() noexcept;
 
@@ -183,7 +175,7 @@ private:
     do                                                                                                             \
     {                                                                                                              \
         static constinit ::Corvane::AudioThreadLog::Site audioThreadLogSite_{                                      \
-            (category), (level), true, ::Corvane::AudioThreadLog::BaseName(__FILE__), __LINE__, __func__};         \
+            (category), (level), true, ::Corvane::LogDetail::BaseName(__FILE__), __LINE__, __func__};         \
         ::Corvane::AudioThreadLog::Post(audioThreadLogSite_, __VA_ARGS__);                                         \
     } while (0)
 

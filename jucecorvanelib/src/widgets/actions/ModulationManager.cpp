@@ -17,7 +17,6 @@
 #include "basictools/math/expression/ArithmeticExpression.h"
 
 #include <algorithm>
-#include <charconv>
 
 namespace Corvane::JuceCorvaneLib
 {
@@ -66,14 +65,6 @@ bool HasChildNamed(const XmlNode* node, std::string_view tag)
         if (child->type() == rapidxml::node_element && XmlName(child) == tag)
             return true;
     return false;
-}
-
-/// Decimal text; 0 for text that is no number.
-std::int32_t DecimalOrZero(const std::string& text)
-{
-    std::int32_t value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    return error == std::errc() ? value : 0;
 }
 
 DeclarativeUI::ParamListInfo WithRoles(DeclarativeUI::ParamListInfo&& info)
