@@ -73,8 +73,7 @@ bool PlaylistController::Export(const std::string& playlistName, const std::stri
     if (file && file->IsUsable() && IsSafePathComponent(nameInZip) &&
         PackFolder(file->GetFolder(), nameInZip, zipPath, error, false))
     {
-        std::error_code code;
-        if (fs::exists(zipPath, code))
+        if (fs::exists(zipPath)) // a file-system error reaches the caller
             return true;
         CLOG(kCategory, CLog::kError, "[PlaylistFile::Export] Couldn't zip : ", zipPath);
         return false;

@@ -334,8 +334,7 @@ bool PlaylistLegacyImporter::CopyPlaylists(const std::vector<PresetToMove>& pres
     }
     for (const PresetToMove& move : presets)
     {
-        std::error_code error;
-        if (!fs::exists(move.destinationFile, error))
+        if (!fs::exists(move.destinationFile)) // a file-system error reaches the caller
         {
             CLOG(kCategory, CLog::kError, "[ImportLegacySNV::CopyPlaylists] File doesn't exist : \n",
                  move.destinationFile);
@@ -392,8 +391,7 @@ bool PlaylistLegacyImporter::BackupFolder(const std::string& zipFile, const std:
              " ", error);
         return false;
     }
-    std::error_code code;
-    if (!fs::exists(zipFile, code))
+    if (!fs::exists(zipFile)) // a file-system error reaches the caller
     {
         CLOG(kCategory, CLog::kError, "[ImportLegacySNV::BackupFolder] Couldn't archive : \n", zipFile);
         return false;

@@ -104,22 +104,6 @@ long WholeLong(const std::string& text)
     return value;
 }
 
-bool ParseUnsigned(const std::string& text, unsigned long& out)
-{
-    try
-    {
-        if (text.empty() || text[0] == '-')
-            return false;
-        std::size_t used = 0;
-        out = std::stoul(text, &used, 10);
-        return used == text.size(); // "7x" is not 7
-    }
-    catch (const std::exception&)
-    {
-        return false;
-    }
-}
-
 // A whole number written with a minus sign ("-1", "-0"): an unsigned reading would wrap it.
 bool IsNegativeWhole(const std::string& text)
 {
@@ -132,6 +116,32 @@ bool IsNegativeWhole(const std::string& text)
         return false;
     }
 }
+
+// Read as an unsigned number is: "-0" is 0 and "-1" wraps to the largest value, which every range
+// check then refuses.
+bool ParseUnsigned(const std::string& text, unsigned long& out)
+{
+    try
+    {
+        if (text.empty())
+            return false;
+        if (text[0] == '-')
+        {
+            if (!IsNegativeWhole(text))
+                return false;
+            out = static_cast<unsigned long>(WholeLong(text));
+            return true;
+        }
+        std::size_t used = 0;
+        out = std::stoul(text, &used, 10);
+        return used == text.size(); // "7x" is not 7
+    }
+    catch (const std::exception&)
+    {
+        return false;
+    }
+}
+
 
 bool BoolAttr(const XmlNode* node, const char* name, bool fallback)
 {
@@ -208,11 +218,7 @@ public:
         const std::string text = Required(node, "version");
         unsigned long version = 0;
         if (!ParseUnsigned(text, version))
-        {
-            if (IsNegativeWhole(text)) // an unsigned reading wraps "-1" past the range
-                Fail(": Bad version for action node: '" + text + "'. Max version is 3");
             Fail(": Bad version for action node: '" + text + "'");
-        }
         if (version < 1 || version > 3)
             Fail(": Bad version for action node: '" + text + "'. Max version is 3");
         if (!kSupported[static_cast<std::size_t>(kind)][version - 1])

@@ -112,6 +112,7 @@ TEST_F(DefinitionsTest, EveryConfigurationErrorIsLoggedAndLeavesTheOutputOff)
         {R"(<controller name="Pad" midiname="A"><action type="set_led" version="-0" param="Volume" itemid="1"/></controller>)", "Pad: Bad version for action node: '-0'. Max version is 3"},
         {R"(<controller name="Pad" midiname="A"><action type="rpn" param="Volume" itemid="-1"/></controller>)", "Pad: Bad itemid: -1"},
         {R"(<controller name="Pad" midiname="A"><action type="set_led" version="1" param="Volume"><item itemid="-1"/></action></controller>)", "Pad: Bad itemid: -1"},
+        {R"(<controller name="Pad" midiname="A"><action type="set_led" version="1" param="Volume"><item itemid="-0"/></action></controller>)", "Pad: cannot have itemid=0. You must use all_items_off='1' (all others items are off)"},
         {R"(<controller name="Pad" midiname="A"><actions type="set_led" version="1"><param param="Volume" itemid="1"><item itemid="2"/></param></actions></controller>)", "Pad: action on param Volume: can't have an itemid attribute and a list of items'"},
         {R"(<controller name="Pad" midiname="A"><action type="set_led" version="1" param="Volume" itemid="1"><item itemid="2"/></action></controller>)", "Pad: action on init : can't have an itemid attribute and a list of items'"},
         {R"(<controller name="Pad" midiname="A"><action type="lcd" version="2" param="Volume" itemid="1"/></controller>)", "Pad: lcd action can't have an itemid attribute or a list of items.'"},
@@ -144,6 +145,13 @@ TEST_F(DefinitionsTest, EveryConfigurationErrorIsLoggedAndLeavesTheOutputOff)
         Load(Write("top.xml", kHead + R"(<controller name="Pad" midiname="A" midiforward="none"/>)")));
     EXPECT_TRUE(log.Contains(
         ": midiforward: expected (0/1/all/parts), got 'none'.(wrapperlib/src/Midi/OutputMidiManager:"));
+}
+
+// Item ids read as unsigned numbers: "-0" is the id 0, not a refusal.
+TEST_F(DefinitionsTest, AMinusZeroItemIdIsReadAsZero)
+{
+    ASSERT_TRUE(Load(Write("top.xml", kHead + R"(<controller name="Pad" midiname="A"><action type="rpn" param="Volume" itemid="-0"/></controller>)")));
+    EXPECT_EQ(manager.GetControllerByName("Pad").mParamActions.at(1000010).mItemId, 0);
 }
 
 TEST_F(DefinitionsTest, DefinitionsReadTheirNamesActionsAndSettings)
