@@ -259,6 +259,16 @@ TEST_F(MidiFilesTest, StateTextSelectsAnEqualStoredConfigurationElseBecomesTheCu
     EXPECT_EQ(manager->GetMidiAssignment(4, 0, true).paramId, 2);
 }
 
+// A document the writer cannot print (a name that is not UTF-8) is refused with its path and the
+// writer's reason, and no file is left behind.
+TEST_F(MidiFilesTest, AConfigurationTheWriterCannotPrintIsLoggedAndNotWritten)
+{
+    const std::string path = tree.Path("broken.prefmidi.xml");
+    EXPECT_FALSE(manager->ExportCurrentMIDIConfigOnFile(path, "Bad \xff name"));
+    EXPECT_TRUE(log.Contains("[XML] Error on write midi config file " + path + " : "));
+    EXPECT_FALSE(std::filesystem::exists(path));
+}
+
 TEST_F(MidiFilesTest, ImportsGetAFreeNameAndExportsWriteTheCurrentConfiguration)
 {
     ASSERT_TRUE(manager->SetCurrentMidiConfigFromXml(StateText("<assignment controller=\"4\" paramid=\"1\" channel=\"0\"/>")));
