@@ -185,6 +185,59 @@ TEST_F(FloatRollGui, AColumnIsRebuiltFromItsStepsParameters)
     EXPECT_EQ(roll.GetCurrentCell(), RollCell{}) << "the edited note went with it";
 }
 
+// Voices count from the lowest pitch of a step up: the push writes them in that order, and a
+// selection announces every selected note with its voice after a second "none".
+TEST_F(FloatRollGui, VoicesCountUpFromTheLowestPitchAndASelectionAnnouncesEachOfThem)
+{
+    RivozRollWithFloatParams& roll = Make();
+    Click(roll, At(72, 1).x, At(72, 1).y);
+    Click(roll, At(60, 1).x, At(60, 1).y);
+    EXPECT_FLOAT_EQ(Value(Id(mLayout.Pitch(1, 0))), 60.0f / 128.0f);
+    EXPECT_FLOAT_EQ(Value(Id(mLayout.Pitch(1, 1))), 72.0f / 128.0f);
+    Click(roll, At(50, 3).x, At(50, 3).y);
+
+    std::vector<std::pair<int, int>> voices;
+    const auto connection =
+        ListenTo<void(int, int)>(roll, "CurentNoteChanged", [&](int s, int v) { voices.emplace_back(s, v); });
+    roll.SelectRect(0, 0, kSteps, 128);
+    ASSERT_EQ(roll.GetSelection().size(), 3u);
+    roll.EmitEditedNoteSignals();
+    EXPECT_EQ(voices, (std::vector<std::pair<int, int>>{{-1, -1}, {-1, -1}, {1, 1}, {1, 0}, {3, 0}}));
+}
+
+// The float roll's first parameter is the pitch itself: adjusting it changes the velocity.
+TEST_F(FloatRollGui, AdjustingTheFirstParameterChangesTheVelocity)
+{
+    RivozRollWithFloatParams& roll = Make();
+    SetItem(Id(mLayout.Pitch(2, 0)), 60);
+    SetItem(Id(mLayout.Length(2, 0)), 1);
+    SetFromModel(Id(mLayout.Velocity(2, 0)), 0.5f);
+    SetFromModel(Id(mLayout.StepState(2)), 1.0f);
+    const float pitch = roll.GetParam1().At(67, 2);
+    ASSERT_TRUE(roll.AdjustParam1(67, 2, 0.25f));
+    EXPECT_FLOAT_EQ(roll.GetParam2().At(67, 2), 0.75f);
+    EXPECT_EQ(roll.GetParam1().At(67, 2), pitch);
+}
+
+// "OnOff" and a discrete "TrackLength" reach the roll from the model; a note the model removes
+// leaves the selection.
+TEST_F(FloatRollGui, TheModelSwitchesTheRollSetsItsTrackLengthAndClearsAStaleSelection)
+{
+    RivozRollWithFloatParams& roll = Make();
+    SetFromModel(Id(mLayout.mOnOff), 0.0f);
+    EXPECT_FALSE(roll.IsOn());
+    SetItem(Id(mLayout.mTrackLength), 1);
+    EXPECT_EQ(roll.GetTrackLengths(), std::vector<float>(128, 2.0f));
+
+    SetItem(Id(mLayout.Pitch(2, 0)), 60);
+    SetItem(Id(mLayout.Length(2, 0)), 1);
+    SetFromModel(Id(mLayout.StepState(2)), 1.0f);
+    roll.SelectRect(0, 0, kSteps, 128);
+    ASSERT_EQ(roll.GetSelection().size(), 1u);
+    SetFromModel(Id(mLayout.StepState(2)), 0.0f);
+    EXPECT_TRUE(roll.GetSelection().empty());
+}
+
 TEST_F(FloatRollGui, SetEditedNoteMinusOneClearsTheEditedVoiceAndNote)
 {
     RivozRollWithFloatParams& roll = Make();

@@ -33,7 +33,7 @@ protected:
     std::string Make(const std::vector<int>& missing = {})
     {
         std::string xml = "<velocityroll title=\"vr\" x=\"0\" y=\"0\" w=\"200\" h=\"100\" steps-count=\"2\" "
-                          "max-steps-per-column=\"2\" edited-note-color=\"0xFFFF00FF\">";
+                          "max-steps-per-column=\"2\" edited-note-color=\"0xFFFF00FF\" steps-color=\"0xFF3366CC\">";
         const std::vector<std::string> names = mLayout.Names();
         for (std::int32_t i = 0; i < mLayout.mSize; ++i)
         {
@@ -61,7 +61,7 @@ protected:
                 continue;
             const int step = q / kVelocityVoices, voice = q % kVelocityVoices;
             xml += "<softbar title=\"vr_Slider_S" + std::to_string(step) + "_I" + std::to_string(voice) + "\" x=\"" +
-                   std::to_string(100 * step) + "\" y=\"0\" w=\"20\" h=\"100\" type=\"fader\" fader-size=\"10\" param=\"" +
+                   std::to_string(100 * step) + "\" y=\"0\" w=\"20\" h=\"100\" type=\"fader\" fader-size=\"10\" " + mSliderAttributes + " param=\"" +
                    std::to_string(Id(mLayout.Velocity(step, voice))) + "\"/>";
         }
         return Build(xml + "</velocityroll>");
@@ -72,6 +72,8 @@ protected:
     ParamLayout mLayout;
     /// "TrackLength" is a data parameter (one float per row) instead of a discrete one.
     bool mTrackAsData = false;
+    /// More attributes of every slider.
+    std::string mSliderAttributes;
 };
 
 TEST_F(VelocityRollGui, AMissingSliderOrMandatoryParameterFailsTheBuildWithItsLocation)
@@ -158,6 +160,65 @@ TEST_F(VelocityRollGui, ClicksHighlightOneVoiceAndHighlightedSlidersDragTogether
     const float moved = Value(Id(mLayout.Velocity(1, 0))) - before1;
     EXPECT_GT(moved, 0.0f) << "dragged up";
     EXPECT_NEAR(Value(Id(mLayout.Velocity(0, 0))) - before0, moved, 1e-4f) << "the other highlighted one followed";
+}
+
+TEST_F(VelocityRollGui, ASliderTakesItsVelocitysColourAndHidesWithItsStepState)
+{
+    ASSERT_EQ(Make(), "");
+    ISlider& slider = Slider(1, 0);
+    SetFromModel(Id(mLayout.StepState(1)), 1.0f);
+    SetItem(Id(mLayout.Pitch(1, 0)), 60);
+    SetFromModel(Id(mLayout.Velocity(1, 0)), 0.8f);
+    const juce::Colour expected = FloatRollNoteColour(Roll().GetAttributes().mSteps, 0.8f);
+    EXPECT_EQ(slider.GetAttributesDescription().GetAttributeInfo("fader-color").mGetter(slider).ToColour(), expected);
+    ASSERT_TRUE(slider.isVisible());
+    SetFromModel(Id(mLayout.StepState(1)), 0.0f);
+    EXPECT_FALSE(slider.isVisible()) << "an off step shows no slider, whatever its pitch";
+}
+
+TEST_F(VelocityRollGui, TheModelSwitchesTheRollAndSetsItsTrackLength)
+{
+    ASSERT_EQ(Make(), "");
+    SetFromModel(Id(mLayout.mOnOff), 0.0f);
+    EXPECT_FALSE(Roll().IsOn());
+    SetItem(Id(mLayout.mTrackLength), 0);
+    EXPECT_EQ(Roll().GetTrackLengths(), std::vector<float>(128, 1.0f));
+}
+
+TEST_F(VelocityRollGui, AClickOnAnotherSliderMovesTheHighlightToIt)
+{
+    ASSERT_EQ(Make(), "");
+    VelocityRollWithFloatParams& roll = Roll();
+    roll.onSmartComponentClicked(&Slider(1, 0), At(Slider(1, 0), 5, 50, 5, 50));
+    roll.onSmartComponentClicked(&Slider(0, 1), At(Slider(0, 1), 5, 50, 5, 50));
+    EXPECT_EQ(roll.GetHighlighted(), (std::vector<std::pair<std::int32_t, std::int32_t>>{{0, 1}}));
+    ISlider& earlier = Slider(1, 0);
+    EXPECT_DOUBLE_EQ(
+        earlier.GetAttributesDescription().GetAttributeInfo("fader-border-thickness").mGetter(earlier).ToDouble(), 0.0);
+}
+
+// A reversed follower is pressed where its handle is drawn (1 - value), so it moves by the
+// pressed slider's amount instead of jumping.
+TEST_F(VelocityRollGui, AReversedFollowerIsPressedOnItsDrawnHandle)
+{
+    mSliderAttributes = "reverse=\"1\"";
+    ASSERT_EQ(Make(), "");
+    for (int step = 0; step < kVelocitySteps; ++step)
+    {
+        SetFromModel(Id(mLayout.StepState(step)), 1.0f);
+        SetItem(Id(mLayout.Pitch(step, 0)), 60);
+    }
+    SetFromModel(Id(mLayout.Velocity(0, 0)), 0.2f);
+    VelocityRollWithFloatParams& roll = Roll();
+    roll.SetEditedNote(0, 0);
+    roll.SetEditedNote(1, 0);
+    ISlider& pressed = Slider(1, 0);
+    const float before1 = Value(Id(mLayout.Velocity(1, 0)));
+    const juce::Point<float> from = pressed.GetSpanBounds(1.0f - before1, 1.0f).getCentre();
+    Drag(pressed, from, from - juce::Point<float>(0.0f, 20.0f));
+    const float moved = Value(Id(mLayout.Velocity(1, 0))) - before1;
+    EXPECT_NE(moved, 0.0f);
+    EXPECT_NEAR(Value(Id(mLayout.Velocity(0, 0))) - 0.2f, moved, 1e-4f);
 }
 
 TEST_F(VelocityRollGui, ABadParameterBindingIsReportedBeforeBadSizesOrFlags)
