@@ -8,6 +8,7 @@
 #include "jucecorvanelib/src/widgets/tests/helpers/WidgetSnapshots.h"
 #include "jucecorvanelib/src/widgets/keyboards/tests/helpers/KeyboardTestGui.h"
 #include "jucecorvanelib/src/DeclarativeUI/tests/helpers/SyntheticMouse.h"
+#include "basictools/tests/helpers/LogCapture.h"
 
 
 #include <gtest/gtest.h>
@@ -16,6 +17,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace Corvane;
@@ -69,7 +71,7 @@ protected:
         Discrete   ///< model parameters of two items
     };
     /// Builds one GUI; the builder's whole last error, empty when it built.
-    std::string Build(const std::string& components, Keys keys = Keys::Model)
+    std::string Build(const std::string& components, Keys keys = Keys::Model, const std::string& head = "")
     {
         return BuildGui(components, [keys](WidgetTestBuilder& builder) {
             const bool discrete = keys == Keys::Discrete;
@@ -77,7 +79,30 @@ protected:
                 builder.mTable.mRows[kFirstKeyId + i] = {
                     discrete ? FakeParameter::Kind::Discrete : FakeParameter::Kind::Continuous,
                     "KeyboardNote" + std::to_string(61 + i), discrete ? 2 : 0, 0.0f, 0.0f, {}};
-        });
+        }, head);
+    }
+    /// Two-part keys for C, C# and D in folder "two": whites 20 px wide every 20 px, the black
+    /// key 12 px drawn over its top 50 px.
+    void WriteTwoPartKeys()
+    {
+        mTree.MakeDir("two");
+        for (const char* state : {"up", "down"})
+            for (const char* part : {"top", "bottom"})
+            {
+                const std::string suffix = std::string(state) + "_";
+                WriteImage("two/key_" + suffix + "60_bounds_0_20_" + part + ".png", 20, 80, kWhiteUp);
+                WriteImage("two/key_" + suffix + "61_bounds_14_26_" + part + ".png", 12, 80, kBlackUp, 50);
+                WriteImage("two/key_" + suffix + "62_bounds_20_40_" + part + ".png", 20, 80, kWhiteUp);
+            }
+    }
+    /// The notes of the keyboard's children from back to front ("b" after a bottom part's note).
+    std::vector<std::string> Stacking()
+    {
+        std::vector<std::string> notes;
+        for (juce::Component* child : Kb().getChildren())
+            if (auto* key = dynamic_cast<KeyboardKey*>(child))
+                notes.push_back(std::to_string(key->GetNote()) + (key == Kb().GetBottomKey(key->GetNote()) ? "b" : ""));
+        return notes;
     }
     Keyboard& Kb()
     {
@@ -333,6 +358,163 @@ TEST_F(BitmapKeyboardGui, AnyXScaleBuildsAndHugeOnesKeepTheKeysInOrder)
     EXPECT_EQ(Key(60).getX(), 0);
     for (int note = 61; note < 65; ++note)
         EXPECT_GT(Key(note).getX(), 0) << note;
+}
+
+// The glide rules of two-part keys: past the margin towards the new note re-triggers; inside it,
+// only a move from a black key down into a white one or from a white key up into a black one does.
+TEST(SplitKeyGlide, TheMarginAndTheKeyColoursDecideARetrigger)
+{
+    struct Case
+    {
+        int from, to, pointerX, yInTarget;
+        bool retrigger;
+    };
+    // The press was at x 50, y 40; margin 10.
+    const Case cases[] = {
+        {60, 62, 61, 40, true},  {60, 62, 60, 40, false}, {62, 60, 39, 40, true},  {62, 60, 40, 40, false},
+        {61, 62, 55, 51, true},  {61, 62, 55, 50, false}, {60, 61, 55, 29, true},  {60, 61, 55, 30, false},
+        {60, 62, 55, 0, false},  {61, 63, 55, 0, false},  {60, 60, 99, 99, false}, {60, 60, 0, 0, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(SplitKeyGlideRetriggers(c.from, c.to, c.pointerX, 50, c.yInTarget, 40, 10), c.retrigger)
+            << c.from << " -> " << c.to << " at " << c.pointerX << ", " << c.yInTarget;
+}
+
+// Two-part keys are restacked from both ends inwards so that each key's parts overlap their
+// neighbours the right way; worked out by hand for an odd and an even key count.
+TEST(SplitKeyStacking, PartsAreBroughtToFrontFromBothEndsInwards)
+{
+    struct Case
+    {
+        int first, count;
+        std::vector<std::string> expected; ///< back to front
+    };
+    const Case cases[] = {
+        {64, 4, {"64", "67", "64b", "67b", "66", "65", "65b", "66b"}},
+        {60, 5, {"60", "64", "61", "63", "60b", "64b", "62", "61b", "63b", "62b"}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.first);
+        juce::Component parent;
+        std::vector<std::unique_ptr<juce::Component>> parts;
+        for (int note = c.first; note < c.first + c.count; ++note)
+            for (const char* suffix : {"", "b"})
+            {
+                parts.push_back(std::make_unique<juce::Component>(std::to_string(note) + suffix));
+                parent.addAndMakeVisible(*parts.back(), 0);
+                parts.back()->toFront(false);
+            }
+        FixSplitKeyStacking(c.first, c.count, [&](int note, bool bottom) -> juce::Component* {
+            const int index = (note - c.first) * 2 + (bottom ? 1 : 0);
+            return note < c.first || note >= c.first + c.count ? nullptr : parts[static_cast<std::size_t>(index)].get();
+        });
+        std::vector<std::string> order;
+        for (juce::Component* child : parent.getChildren())
+            order.push_back(child->getName().toStdString());
+        EXPECT_EQ(order, c.expected);
+    }
+}
+
+TEST_F(BitmapKeyboardGui, WithTransparencyTheLowerHalfOfTheKeysStacksFromLeftToRight)
+{
+    ASSERT_EQ(Build(KeyboardXml("nb-keys=\"5\" transparency=\"1\"")), "");
+    EXPECT_EQ(Stacking(), (std::vector<std::string>{"64", "63", "62", "60", "61"}));
+    ASSERT_EQ(Build(KeyboardXml()), "");
+    EXPECT_EQ(Stacking(), (std::vector<std::string>{"64", "63", "62", "61", "60"}));
+}
+
+TEST_F(BitmapKeyboardGui, TwoPartKeysAreRestackedAfterTheyAreBuilt)
+{
+    WriteTwoPartKeys();
+    ASSERT_EQ(Build(KeyboardXml("nb-keys=\"3\"", "two")), "");
+    // Added 60, 60b, 61, 61b, 62, 62b (each behind the earlier ones), then restacked.
+    EXPECT_EQ(Stacking(), (std::vector<std::string>{"62", "61b", "60", "61", "60b", "62b"}));
+}
+
+// The image folder's "__SIZE__" names the current picture size; without "only-200p-images" the
+// stored paths keep the constant for the image manager to resolve.
+TEST_F(BitmapKeyboardGui, TheSizeConstantOfTheFolderIsResolvedOrKeptInThePaths)
+{
+    const std::string size = CurrentImageSizeFolder();
+    ASSERT_FALSE(size.empty());
+    mTree.MakeDir("sized/" + size);
+    for (const std::string& name : {"key_up_60_bounds_0_20.png", "key_down_60_bounds_0_20.png"})
+        WriteImage("sized/" + size + "/" + name, 20, 80, kWhiteUp);
+    const std::string resolved = mTree.Root() + "/sized/" + size + "/key_up_60_bounds_0_20.png";
+    const std::string kept = mTree.Root() + "/sized/__SIZE__/key_up_60_bounds_0_20.png";
+    ASSERT_EQ(Build(KeyboardXml("nb-keys=\"1\"", "sized/__SIZE__")), "");
+    EXPECT_EQ(Key(60).GetImagePath("img-off"), resolved);
+    ASSERT_EQ(Build(KeyboardXml("nb-keys=\"1\" only-200p-images=\"0\"", "sized/__SIZE__")), "");
+    EXPECT_EQ(Key(60).GetImagePath("img-off"), kept);
+}
+
+// Two-part keys glide onto a higher or lower note only past the drag margin from where the last
+// note began; the margin is an expression or comes from the predefined style.
+TEST_F(BitmapKeyboardGui, TwoPartGlidesWaitForTheDragMarginFromTheLastTrigger)
+{
+    WriteTwoPartKeys();
+    struct Case
+    {
+        const char* label;
+        std::string attributes, head;
+        int sounding; ///< after the drag onto D at x 25
+    };
+    const std::string style = "<predefined-styles><predefined-style title=\"wide\" drag-margin=\"30\"/></predefined-styles>";
+    const Case cases[] = {
+        {"the default of 10", "nb-keys=\"3\"", "", 62},
+        {"an expression", "nb-keys=\"3\" drag-margin=\"2*15\"", "", 60},
+        {"the style", "nb-keys=\"3\" predefined-style=\"wide\"", style, 60},
+    };
+    const juce::Point<float> down{5.0f, 70.0f};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        ASSERT_EQ(Build(KeyboardXml(c.attributes, "two"), Keys::Model, c.head), "");
+        Down(60, down);
+        Drag(60, {25.0f, 70.0f}, down); // onto D, 20 px right of the press
+        EXPECT_EQ(Kb().GetSoundingNote(60), c.sounding);
+        Up(60, {25.0f, 70.0f}, down);
+    }
+    // The margin counts from where the last note began: back onto C past 10 px from x 25.
+    ASSERT_EQ(Build(KeyboardXml("nb-keys=\"3\"", "two")), "");
+    Down(60, down);
+    Drag(60, {25.0f, 70.0f}, down);
+    ASSERT_EQ(Kb().GetSoundingNote(60), 62);
+    Drag(60, {12.0f, 70.0f}, down);
+    EXPECT_EQ(Kb().GetSoundingNote(60), 60);
+}
+
+TEST_F(BitmapKeyboardGui, PressesGlidesAndNotesWithoutAKeyAreLogged)
+{
+    ASSERT_EQ(Build(KeyboardXml()), "");
+    LogCapture log({"midi", "gui_event"});
+    const juce::Point<float> down{5.0f, 40.0f};
+    Down(60, down);
+    Drag(60, {25.0f, 60.0f}, down);
+    Up(60, {25.0f, 60.0f}, down);
+    Kb().NoteOnMouse(99, 64, 98);
+    Kb().NoteOffMouse(97);
+    struct Line
+    {
+        const char* category;
+        int level;
+        const char* function;
+        const char* text;
+    };
+    const Line lines[] = {
+        {"gui_event", CLog::kNotice, "WriteKeyVelocity", "Keyboard key clicked, param:KeyboardNote61 velocity:0.496063"},
+        {"gui_event", CLog::kNotice, "GlideToKey", "Drag kbd - release note 60"},
+        {"gui_event", CLog::kNotice, "GlideToKey", "Drag event from 60 to 62(velo:95)"},
+        {"midi", CLog::kError, "NoteOnMouse", "Midi Note sent not enabled on Keyboard"},
+        {"midi", CLog::kError, "NoteOnMouse", "[LOG] ## inKeyNum = 99"},
+        {"midi", CLog::kError, "NoteOnMouse", "[LOG] ## inParentKey = 98"},
+        {"midi", CLog::kError, "NoteOffMouse", "Midi Note sent not enabled on Keyboard"},
+        {"midi", CLog::kError, "NoteOffMouse", "[LOG] ## inParentKey = 97"},
+    };
+    for (const Line& l : lines)
+        EXPECT_TRUE(log.HasLocatedMessage(l.category, l.level, l.function, l.text))
+            << l.text << "\n" << ::testing::PrintToString(log.Lines());
 }
 
 } // namespace

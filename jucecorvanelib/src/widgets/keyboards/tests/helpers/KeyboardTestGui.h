@@ -60,14 +60,15 @@ protected:
     }
 
     /// Builds `components` in a root of the fixture's size; `prepare` fills the model before the
-    /// build. The builder's whole last error, empty when it built (the journal then starts empty).
+    /// build, `head` goes before the components (predefined styles). The builder's whole last
+    /// error, empty when it built (the journal then starts empty).
     std::string BuildGui(const std::string& components,
-                         const std::function<void(WidgetTestBuilder&)>& prepare = {})
+                         const std::function<void(WidgetTestBuilder&)>& prepare = {}, const std::string& head = "")
     {
         mRoot.DeleteAllChildren();
         mBuilder.reset();
         std::ofstream(mTree.Path("gui.xml"), std::ios::binary)
-            << "<?xml version=\"1.0\"?><rootnode syntax_version=\"2\"><components x=\"0\" y=\"0\" w=\""
+            << "<?xml version=\"1.0\"?><rootnode syntax_version=\"2\">" << head << "<components x=\"0\" y=\"0\" w=\""
             << mWidth << "\" h=\"" << mHeight << "\">" << components << "</components></rootnode>";
         mBuilder = std::make_unique<WidgetTestBuilder>(nullptr, nullptr, &mRoot, 0);
         mBuilder->mParameters.mRecordGestures = true;
