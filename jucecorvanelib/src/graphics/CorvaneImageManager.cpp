@@ -28,6 +28,8 @@ namespace
 
 namespace fs = std::filesystem;
 
+constexpr const char* kLoadImageLine = "[CorvaneImageManager] Load image from file ";
+
 bool IsStripFile(std::string_view name) noexcept
 {
     return name.ends_with(kStripExtension);
@@ -289,9 +291,15 @@ void CorvaneImageManager::ReloadImage(const std::string& name)
     }
 }
 
+juce::Image CorvaneImageManager::LoadImageFromFile(const std::string& path)
+{
+    CLOG("gui", CLog::kInfo, kLoadImageLine, path);
+    return LoadImageFile(path);
+}
+
 juce::Image CorvaneImageManager::LoadImage(const std::string& name)
 {
-    CLOG("gui", CLog::kInfo, "[CorvaneImageManager] Load image from file " + name);
+    CLOG("gui", CLog::kInfo, kLoadImageLine, name);
     const std::string path = ResolveImagePath(name);
     if (path.empty())
         return {};

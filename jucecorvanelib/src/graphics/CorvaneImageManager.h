@@ -73,6 +73,8 @@ public:
     static juce::Image DecodeImage(std::string_view bytes, const std::string& source);
     /// The image of a file through DecodeImage, kept in JUCE's image cache.
     static juce::Image LoadImageFile(const std::string& path);
+    /// LoadImageFile, announced in the log as a picture load.
+    static juce::Image LoadImageFromFile(const std::string& path);
     /// Drops every cached bitmap whose name equals the path component by component.
     void RemoveImage(const std::string& path);
     /// Also empties the bitmap and strip caches and the load time (drawings stay).

@@ -78,8 +78,15 @@ std::unique_ptr<EightPositionsKeyboard> EightPositionsKeyboard::Create(const Xml
     auto keyboard = std::make_unique<EightPositionsKeyboard>(title, folder, parameters.mParamId, firstNote, keyCount,
                                                              shared.mParameterControllerGenerator, zoom, transparency);
     if (FindAttribute("black-key-height", element, nullptr) != nullptr)
-        keyboard->SetBlackKeyHeight(
-            XMLUtils::GetAttributeInt("black-key-height", element, nullptr, 0, shared.mDoubleConstants, INT_MAX));
+    {
+        const int height =
+            XMLUtils::GetAttributeInt("black-key-height", element, nullptr, 0, shared.mDoubleConstants, INT_MAX);
+        // No ratio can be taken from it: the pictures' own is measured instead.
+        if (height <= 0)
+            CLOG("gui", CLog::kError, "EightPositionsKeyboard ", title, ": black-key-height must be above 0, got ",
+                 height, "; the black-key ratio is measured from the pictures");
+        keyboard->SetBlackKeyHeight(height);
+    }
     return keyboard;
 }
 

@@ -61,7 +61,7 @@ std::string EightPositionsKeyboardKey::GetKeyPositionImagePath(int slot) const
 void EightPositionsKeyboardKey::LoadPositionImage()
 {
     const std::string path = GetKeyPositionImagePath(mPosition);
-    mImage = path.empty() ? juce::Image() : CorvaneImageManager::LoadImageFile(path);
+    mImage = path.empty() ? juce::Image() : CorvaneImageManager::LoadImageFromFile(path);
     repaint();
 }
 

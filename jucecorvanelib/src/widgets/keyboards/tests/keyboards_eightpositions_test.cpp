@@ -145,6 +145,25 @@ TEST_F(EightPositionsGui, PressesPlayTheirKeysAndBlackKeysUseTheirShorterHeight)
     Key(60).mouseUp(MouseOn(Key(60), half, half, {}));
 }
 
+// A black key height that gives no ratio is reported, and the pictures' own ratio is used; every
+// picture of a key is loaded through the image manager's logged file load.
+TEST_F(EightPositionsGui, ABadBlackKeyHeightIsLoggedAndPictureLoadsAreAnnounced)
+{
+    ASSERT_EQ(Build(Xml()), "");
+    const float measured = Kb().GetBlackKeyRatio();
+    LogCapture log({"gui"});
+    ASSERT_EQ(Build(Xml("eight", "black-key-height=\"0\"")), "");
+    EXPECT_FLOAT_EQ(Kb().GetBlackKeyRatio(), measured);
+    EXPECT_TRUE(log.HasLocatedMessage("gui", CLog::kError, "Create",
+                                      "EightPositionsKeyboard kb: black-key-height must be above 0, got 0; the black-key "
+                                      "ratio is measured from the pictures"))
+        << ::testing::PrintToString(log.Lines());
+    const std::string picture = Key(60).GetKeyPositionImagePath(Key(60).GetPosition());
+    EXPECT_TRUE(log.HasLocatedMessage("gui", CLog::kInfo, "LoadImageFromFile",
+                                      "[CorvaneImageManager] Load image from file " + picture))
+        << picture << "\n" << ::testing::PrintToString(log.Lines());
+}
+
 TEST_F(EightPositionsGui, AGlideReleasesTheSoundingNoteAndPlaysTheKeyUnderThePointer)
 {
     ASSERT_EQ(Build(Xml()), "");
