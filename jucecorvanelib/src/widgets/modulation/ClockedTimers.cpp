@@ -3,6 +3,7 @@
 #include "jucecorvanelib/src/actions/ActionClock.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace Corvane::JuceCorvaneLib
 {
@@ -27,8 +28,12 @@ void ClockedTimers::timerCallback(int id)
         stopTimer(id);
         return;
     }
-    if (ActionClock::NowMs() < it->second)
+    // JUCE timers may tick early: wait out the rest instead of a whole period more.
+    if (const double left = it->second - ActionClock::NowMs(); left > 0.0)
+    {
+        startTimer(id, std::max(1, static_cast<int>(std::ceil(left))));
         return;
+    }
     StopDelay(id);
     DelayElapsed(id);
 }

@@ -1,8 +1,8 @@
 #pragma once
 
 // Numbered one-shot delays on JUCE timers whose due times are read from the ActionClock: a tick
-// that comes before its delay has passed leaves the delay pending, so a test can move a manual
-// clock and call timerCallback itself. Message thread only.
+// that comes before its delay has passed leaves the delay pending and waits only for the rest, so
+// a test can move a manual clock and call timerCallback itself. Message thread only.
 
 #include <juce_events/juce_events.h>
 
