@@ -366,10 +366,15 @@ std::string MiniPresetManager::GetValueText(const MiniPresetParam& param)
     return FormatStoredValue(controller.GetMapping().NormalizedToValue(controller.GetNormalizedValue()));
 }
 
+XmlNode* MiniPresetManager::StartDocument(XmlDom& document)
+{
+    return CreateXmlDeclaration(&document);
+}
+
 int MiniPresetManager::SaveInternal(const std::string& path)
 {
     XmlDom document;
-    XmlNode* root = CreateXmlDeclaration(&document);
+    XmlNode* root = StartDocument(document);
     int result = 0;
     if (root == nullptr)
     {

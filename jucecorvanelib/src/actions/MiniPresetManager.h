@@ -11,6 +11,8 @@
 #include "jucecorvanelib/src/DeclarativeUI/Signals.h"
 #include "jucecorvanelib/src/DeclarativeUI/SmartComponent.h"
 
+#include "basictools/xml/XmlTools.h"
+
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -74,6 +76,10 @@ public:
 
     const std::string& GetCurrentPath() const noexcept { return mCurrentPath; }
     const std::vector<MiniPresetParam>& GetParams() const noexcept { return mParams; }
+
+protected:
+    /// Starts a saved document: its declaration and root element, null when that fails.
+    virtual XmlNode* StartDocument(XmlDom& document);
 
 private:
     void LoadStep(const std::string& path);

@@ -274,6 +274,14 @@ TEST_F(AccessibilityLayers, TabEntersLayersThroughTheirChildLayersAndLeavesAHidd
                 <smartcomponent title="c"/></accessibilitylayer></accessibilitylayer></accessibilitylayer>
             </accessibilitylayer>)",
          {{"a", true, "b"}, {"b", true, "c"}, {"c", false, "b"}}},
+        // "Outer" is entered at its first child, which holds nothing: Outer's own position goes on to "T".
+        {"an entered layer whose first child is empty steps on from its own position",
+         R"(<accessibilitylayer title="Main Layer"><smartcomponent title="a"/>
+              <accessibilitylayer title="X"><smartcomponent title="d"/></accessibilitylayer>
+              <accessibilitylayer title="Outer"><accessibilitylayer title="Empty"/>
+                <accessibilitylayer title="T"><smartcomponent title="c"/></accessibilitylayer></accessibilitylayer>
+            </accessibilitylayer>)",
+         {{"a", true, "c"}}},
         // Nothing is on screen here, so the keep-focus layer has no showing component to hold on to.
         {"a keep-focus layer with nothing showing lets Tab go on",
          R"(<accessibilitylayer title="Main Layer"><smartcomponent title="a"/>

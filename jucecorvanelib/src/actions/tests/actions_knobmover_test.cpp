@@ -33,11 +33,14 @@ const std::string kPage = R"(<smartcomponent title="overlay" x="0" y="0" w="400"
 class KnobMoverTest : public test::StandAloneFixture
 {
 protected:
-    KnobMover& Make(const std::string& attributes, const std::string& children)
+    /// `with`: the opening tag of a "with" element around the mover, whose constants it reads.
+    KnobMover& Make(const std::string& attributes, const std::string& children, const std::string& page = kPage,
+                    const std::string& with = "")
     {
         mRows[100] = {FakeParameter::Kind::Continuous, "Gain", 0, 0.8f, 0.5f, {}};
-        mActions = R"(<knob-mover title="km" component="overlay" )" + attributes + ">" + children + "</knob-mover>";
-        EXPECT_TRUE(Build(kPage)) << mBuilder->GetLastError();
+        mActions = with + R"(<knob-mover title="km" component="overlay" )" + attributes + ">" + children +
+                   "</knob-mover>" + (with.empty() ? "" : "</with>");
+        EXPECT_TRUE(Build(page)) << mBuilder->GetLastError();
         auto* mover = dynamic_cast<KnobMover*>(mBuilder->FindAction("km"));
         EXPECT_NE(mover, nullptr);
         for (const char* name : {"AnimationLastStep", "AnimationEnded"})
@@ -235,6 +238,83 @@ TEST_F(KnobMoverTest, DeletingTheOverlayEndsEverything)
     test::PagesGui::CallSlot<void()>(mover, "StartAnimation");
     mover.timerCallback();
     EXPECT_FALSE(mover.isTimerRunning());
+}
+
+// "hide" sweeps a fake knob from its real value back to the centre and fades the components out;
+// "show" sweeps from the centre and fades in from 0. The real value is the knob's shown value, so a
+// reversed knob at 0.8 is swept towards 0.2.
+TEST_F(KnobMoverTest, TheSweepStartsFromTheShownValueOrTheCentreAndTheFadeFollowsTheType)
+{
+    const std::string page = kPage + R"(<knob title="rknob" x="10" y="200" w="20" h="20" param="100"
+        image="knob/knob_64.png" style-reverse="1"/>)";
+    const struct
+    {
+        const char* type;
+        const char* knob;
+        std::vector<float> values; ///< at the start, then after each of three ticks
+        std::vector<float> alphas; ///< likewise, of the fake box
+    } cases[] = {
+        {"show", "knob", {0.5f, 0.575f, 0.65f, 0.725f}, {0.0f, 0.0f, 0.25f, 0.5f}},
+        {"hide", "knob", {0.8f, 0.725f, 0.65f, 0.575f}, {1.0f, 1.0f, 0.75f, 0.5f}},
+        {"show", "rknob", {0.5f, 0.425f, 0.35f, 0.275f}, {0.0f, 0.0f, 0.25f, 0.5f}},
+        {"hide", "rknob", {0.2f, 0.275f, 0.35f, 0.425f}, {1.0f, 1.0f, 0.75f, 0.5f}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.type) + " " + c.knob);
+        mConnections.clear();
+        KnobMover& mover = Make(std::string(R"(time-ms="400" nb-step="4" type=")") + c.type + "\"",
+                                std::string(R"(<knob title=")") + c.knob + R"("/><smartcomponent title="box"/>)", page);
+        test::PagesGui::CallSlot<void()>(mover, "StartAnimation");
+        FakeSlider& fake = *mover.GetFakeSliders()[0];
+        FakeComponent& box = *mover.GetFakeComponents()[0];
+        for (std::size_t tick = 0; tick < c.values.size(); ++tick)
+        {
+            if (tick > 0)
+                mover.timerCallback();
+            EXPECT_NEAR(fake.mCurrentValue, c.values[tick], 1e-5f) << "tick " << tick;
+            EXPECT_NEAR(box.getAlpha(), c.alphas[tick], 0.003f) << "tick " << tick;
+        }
+    }
+}
+
+// The fakes lie over their real components, also when those are not the overlay's children, follow
+// them when they moved before a start, and are the overlay's frontmost children.
+TEST_F(KnobMoverTest, TheFakesCoverTheirRealComponentsInFrontOfTheOverlay)
+{
+    // The overlay gets a child of its own.
+    const std::string withChild = kPage.substr(0, kPage.find("/>")) + R"(><smartcomponent title="under" x="0" y="0"
+        w="400" h="400"/></smartcomponent>)" + kPage.substr(kPage.find("/>") + 2);
+    KnobMover& mover = Make(R"(time-ms="400" nb-step="4" type="show")",
+                            R"(<knob title="knob"/><smartcomponent title="box"/>)", withChild);
+    SmartComponent& overlay = *mover.GetOverlay();
+    FakeSlider& fake = *mover.GetFakeSliders()[0];
+    FakeComponent& box = *mover.GetFakeComponents()[0];
+    EXPECT_EQ(fake.getBounds(), juce::Rectangle<int>(10, 10, 60, 60));
+    EXPECT_EQ(box.getBounds(), juce::Rectangle<int>(10, 100, 20, 20));
+    ASSERT_EQ(overlay.getNumChildComponents(), 3);
+    EXPECT_EQ(overlay.getChildComponent(1), &fake) << "in front of the overlay's own child";
+    EXPECT_EQ(overlay.getChildComponent(2), &box);
+
+    mBuilder->FindComponent("knob")->setBounds(30, 40, 50, 50);
+    test::PagesGui::CallSlot<void()>(mover, "StartAnimation");
+    EXPECT_EQ(fake.getBounds(), juce::Rectangle<int>(30, 40, 50, 50));
+}
+
+// A child's "title" has its string constants expanded; "time-ms" and "nb-step" are plain decimal
+// texts: their leading number counts, a constant's name is no number.
+TEST_F(KnobMoverTest, TitlesReadConstantsAndTheCountsArePlainDecimals)
+{
+    KnobMover& mover = Make(R"(time-ms="100ms" nb-step="4x" type="show")", R"(<knob title="KNOB"/>)", kPage,
+                            R"(<with src="KNOB" string="knob">)");
+    ASSERT_EQ(mover.GetFakeSliders().size(), 1u);
+    EXPECT_EQ(mover.GetFakeSliders()[0]->getName(), "Fake knob");
+    test::PagesGui::CallSlot<void()>(mover, "StartAnimation");
+    EXPECT_EQ(mover.getTimerInterval(), 25);
+
+    mActions = R"(<with src="STEPS" double="4"><knob-mover title="km" component="overlay" time-ms="100" nb-step="STEPS"
+        type="show"/></with>)";
+    ExpectLocatedText(BuildError(kPage), "[Fake Animator] nb-step must be at least 1", "actions/KnobMover");
 }
 
 } // namespace

@@ -7,7 +7,9 @@
 #include "jucecorvanelib/src/DeclarativeUI/IMessagePopup.h"
 #include "jucecorvanelib/src/widgets/tests/helpers/RootSampleSource.h"
 
+#include "basictools/log/CLog.h"
 #include "basictools/resources/Resources.h"
+#include "basictools/tests/helpers/LogCapture.h"
 #include "basictools/tests/helpers/TempTree.h"
 #include "basictools/xml/AtomicFileWrite.h"
 
@@ -18,6 +20,7 @@
 #include <functional>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace Corvane;
@@ -30,6 +33,7 @@ namespace
 constexpr std::int32_t kOther = 103; // continuous, default 0.5
 constexpr std::int32_t kSub = 104;   // a second discrete parameter of four items
 constexpr std::int32_t kPath = 105;  // a file-path data parameter of 300 bytes
+constexpr std::int32_t kLoading = 106; // the loading indicator, continuous
 
 class RecordingPopup : public SmartComponent, public IMessagePopup
 {
@@ -41,6 +45,39 @@ public:
     std::vector<int> mKinds;
     std::vector<std::string> mMessages;
     int mOpened = 0;
+};
+
+/// A view of some parameters that journals, in order, the ids the model tells it have changed,
+/// with the normalised value each had then.
+class MiniPresetWriteProbe : public IViewControlled
+{
+public:
+    MiniPresetWriteProbe(IParameterControllerGenerator& generator, const std::vector<std::int32_t>& ids)
+        : IViewControlled(&generator, ids, nullptr)
+    {
+    }
+    void UpdateViewFromModel(std::int32_t paramId) override
+    {
+        mWrites.emplace_back(paramId, GetParameterController(paramId).GetNormalizedValue());
+    }
+    std::vector<std::int32_t> Ids() const
+    {
+        std::vector<std::int32_t> ids;
+        for (const auto& write : mWrites)
+            ids.push_back(write.first);
+        return ids;
+    }
+    std::vector<std::pair<std::int32_t, float>> mWrites;
+};
+
+/// A manager whose saved document cannot be started.
+class MiniPresetManagerWithoutDocument : public MiniPresetManager
+{
+public:
+    using MiniPresetManager::MiniPresetManager;
+
+protected:
+    XmlNode* StartDocument(XmlDom&) override { return nullptr; }
 };
 
 class MiniPresetsTest : public ::testing::Test
@@ -78,6 +115,19 @@ protected:
         table.SetValue(id, (static_cast<float>(item) + 0.5f) / static_cast<float>(count));
     }
     float Value(std::int32_t id) { return mFixture.mTable.Find(id)->mValue; }
+    std::string Saved(MiniPresetManager& mini, const std::string& name)
+    {
+        const std::string path = mTree.Path(name);
+        EXPECT_EQ(mini.SaveInternal(path), 0);
+        std::ifstream in(path);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    static void CallSlot(MiniPresetManager& mini, const char* name, const std::string& text)
+    {
+        SignalSlotEntry slot;
+        ASSERT_TRUE(mini.GetSlot(name, slot)) << name;
+        boost::any_cast<std::function<void(const std::string&)>>(slot.value)(text);
+    }
 
     TempTree mTree;
     ActionsFixture mFixture;
@@ -185,6 +235,9 @@ TEST_F(MiniPresetsTest, TheLoadParameterLoadsUnlessTheControllerIsLoadingOrResto
     setPath(file);
     EXPECT_EQ(mini.GetCurrentPath(), file);
     EXPECT_FLOAT_EQ(Value(kOther), 0.1f) << "a restore only records the path";
+
+    setPath("C:\\Presets\\busy.xml");
+    EXPECT_EQ(mini.GetCurrentPath(), "C:/Presets/busy.xml") << "recorded with forward slashes";
 
     mGenerator.mManagerBusy = false;
     const std::string other = Write("idle.xml", R"(<param key="other" value="100"/>)");
@@ -332,6 +385,211 @@ TEST_F(MiniPresetsTest, CreationErrorsNameTheirCause)
         ExpectLocatedText(ErrorOf([&] { mFixture.Add<MiniPresetManager>(xml, &MiniPresetManager::Create); }),
                           c.error, c.source, c.line);
     }
+}
+
+// The written texts: a listed float by its item name, other data in Base64; a key inside the
+// condition on "Mode" (item1 or item2) is written for either of its values only.
+TEST_F(MiniPresetsTest, ValueTextsOfListedFloatsAndDataAndTheConditionsValues)
+{
+    MiniPresetManager& mini = Make();
+    const std::vector<std::uint8_t> label{0, 1, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    mFixture.mTable.SetData(kFakeDataId, label);
+    const struct
+    {
+        int item;
+        const char* normalized;
+        bool labelWritten;
+    } cases[] = {{0, "0.125000", false}, {1, "0.375000", true}, {2, "0.625000", true}, {3, "0.875000", false}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE("Mode at item " + std::to_string(c.item));
+        SelectItem(mFixture.mTable, kFakeDiscreteId, c.item, 4);
+        const std::string text = Saved(mini, "texts" + std::to_string(c.item) + ".xml");
+        EXPECT_NE(text.find(R"(<param key="mode" value="item)" + std::to_string(c.item) + R"(" normalized=")" +
+                            c.normalized + R"("/>)"),
+                  std::string::npos)
+            << text;
+        EXPECT_EQ(text.find(R"(<param key="label" value="AAECAAAAAAAAAAAAAAAAAA=="/>)") != std::string::npos,
+                  c.labelWritten)
+            << text;
+    }
+}
+
+// Read back: an item name gives its index over the last index; Base64 data is zero-padded or cut
+// to the parameter's 16 bytes; a key no param declares is passed over with result 0.
+TEST_F(MiniPresetsTest, ReadsItemNamesAndDataToTheParametersSizeAndPassesOverUnknownKeys)
+{
+    MiniPresetManager& mini = Make();
+    mini.LoadPresetFrom(Write("items.xml", R"(<param key="mode" value="item2"/><param key="label" value="AAEC"/>)"));
+    EXPECT_FLOAT_EQ(Value(kFakeDiscreteId), 2.0f / 3.0f);
+    EXPECT_EQ(mFixture.mTable.Find(kFakeDataId)->mData,
+              (std::vector<std::uint8_t>{0, 1, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
+
+    mini.LoadPresetFrom(Write("long.xml", R"(<param key="label" value="AQIDBAUGBwgJCgsMDQ4PEBESExQ="/>)"));
+    EXPECT_EQ(mFixture.mTable.Find(kFakeDataId)->mData,
+              (std::vector<std::uint8_t>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16}))
+        << "20 bytes cut to 16";
+
+    mini.LoadPresetFrom(Write("unknown.xml", R"(<param key="gain" value="x1"/><param key="zzz" value="1"/>)"));
+    EXPECT_EQ(mPopup.mOpened, 0) << "the unknown last key decides: 0";
+}
+
+// A file path read back is cut to 256 bytes; the sample-folder slot puts the folder directly in
+// front of its text, with no separator between.
+TEST_F(MiniPresetsTest, StoredPathsAreCutAndTheSampleFolderSlotAddsNoSeparator)
+{
+    mFixture.mTable.mRows[kPath] = {FakeParameter::Kind::Data, "Sample", 0, 0.0f, 0.0f, std::vector<std::uint8_t>(300, 0)};
+    mGenerator.mFilePaths = {kPath};
+    test::RootSampleSource source(mTree.MakeDir("samples"));
+    mFixture.mShared.mSampleSource = &source;
+    MiniPresetManager& mini = mFixture.Add<MiniPresetManager>(
+        R"(<mini_preset_manager title="cut"><param key="sample" name="Sample"/></mini_preset_manager>)",
+        &MiniPresetManager::Create);
+    mFixture.mShared.mSampleSource = nullptr;
+
+    const std::string longPath = "/" + std::string(290, 'a');
+    mini.LoadPresetFrom(Write("long-path.xml", R"(<param key="sample" value=")" + longPath + R"("/>)"));
+    EXPECT_EQ(FakeParameterController(mFixture.mTable, kPath, nullptr).GetDataText(), longPath.substr(0, 256));
+
+    CallSlot(mini, "LoadPresetFromSampleFolder", "a.xml");
+    ASSERT_FALSE(mPopup.mMessages.empty());
+    EXPECT_EQ(mPopup.mMessages.back(),
+              "An error occured when loading file " + source.mRoot + "a.xml. File could not be opened.");
+}
+
+// A key the file leaves out goes back to its default, unless its parameter is not resettable.
+TEST_F(MiniPresetsTest, KeysLeftOutAreResetUnlessTheirParameterIsNot)
+{
+    for (const bool resettable : {true, false})
+    {
+        SCOPED_TRACE(resettable ? "resettable" : "not resettable");
+        mFixture.mTable.mRows[kOther].mResettable = resettable;
+        mFixture.mTable.SetValue(kOther, 0.1f);
+        MiniPresetManager& mini = Make();
+        mini.LoadPresetFrom(Write("gain-only.xml", R"(<param key="gain" value="20"/>)"));
+        EXPECT_FLOAT_EQ(Value(kFakeContinuousId), 0.1f);
+        EXPECT_FLOAT_EQ(Value(kOther), resettable ? 0.5f : 0.1f);
+    }
+}
+
+// What a bad file or a failed save logs on the manager's channel and shows in the popup.
+TEST_F(MiniPresetsTest, BadFilesAndFailedSavesAreLoggedAndReported)
+{
+    LogCapture log({MiniPresetManager::kChannel});
+    MiniPresetManager& mini = Make();
+    const struct
+    {
+        const char* params;
+        const char* logged; ///< empty: nothing
+    } cases[] = {
+        {R"(<param key="gain" value="x1"/>)", " cannot decode float value for key gain"},
+        {R"(<param key="label" value="@@@"/>)", " cannot decode data for key label"},
+        {R"(<param value="1"/>)", ""},
+        {R"(<param key="gain"/>)", ""},
+    };
+    int n = 0;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.params);
+        log.Clear();
+        const std::string path = Write("bad" + std::to_string(n++) + ".xml", c.params);
+        mini.LoadPresetFrom(path);
+        ASSERT_FALSE(mPopup.mMessages.empty());
+        EXPECT_EQ(mPopup.mMessages.back(), "An error occured when loading file " + path + ". File content is corrupted.");
+        if (*c.logged != '\0')
+            EXPECT_TRUE(log.HasMessage(MiniPresetManager::kChannel, CLog::kError, c.logged));
+        else
+            EXPECT_EQ(log.LineCount(), 0u);
+    }
+
+    const std::string unwritable = mTree.Path("unwritable.xml");
+    SetAtomicWriteFailureForTesting(AtomicWriteResult::kRenameFailed);
+    const int failed = mini.SaveInternal(unwritable);
+    SetAtomicWriteFailureForTesting(AtomicWriteResult::kDone);
+    EXPECT_EQ(failed, 5);
+    EXPECT_TRUE(log.HasMessage(MiniPresetManager::kChannel, CLog::kError, " Failed to save preset " + unwritable));
+
+    MiniPresetManagerWithoutDocument broken("broken", &mGenerator, {{"gain", kFakeContinuousId, {}}}, {}, &mRoot);
+    const std::string never = mTree.Path("never.xml");
+    EXPECT_EQ(broken.SaveInternal(never), 4);
+    EXPECT_TRUE(log.HasMessage(MiniPresetManager::kChannel, CLog::kError, " Error on creating XML document."));
+    EXPECT_EQ(mPopup.mMessages.back(),
+              "An error occured when saving file " + never + ". File content could not be created.");
+    EXPECT_EQ(mPopup.mKinds.back(), IMessagePopup::kError);
+}
+
+// The loading indicator is 1 while a load or a restore writes, and 0 again after (also after a
+// load that fails).
+TEST_F(MiniPresetsTest, TheLoadingIndicatorFramesEveryLoadAndRestore)
+{
+    mFixture.mTable.mRows[kLoading] = {FakeParameter::Kind::Continuous, "Loading", 0, 0.0f, 0.0f, {}};
+    UndoPresetManager presets;
+    mGenerator.mPresets = &presets;
+    MiniPresetManager& mini = Make(R"(preset-loading="Loading" undo-redo-transaction="1")");
+    MiniPresetWriteProbe probe(mGenerator, {kLoading, kFakeContinuousId});
+    using Writes = std::vector<std::pair<std::int32_t, float>>;
+
+    mini.LoadPresetFrom(Write("framed.xml", R"(<param key="gain" value="180"/>)"));
+    EXPECT_EQ(std::exchange(probe.mWrites, {}),
+              (Writes{{kLoading, 1.0f}, {kFakeContinuousId, 0.5f}, {kFakeContinuousId, 0.9f}, {kLoading, 0.0f}}))
+        << "the reset, then the file's value";
+    presets.mUndo.Undo();
+    EXPECT_EQ(std::exchange(probe.mWrites, {}), (Writes{{kLoading, 1.0f}, {kFakeContinuousId, 0.25f}, {kLoading, 0.0f}}));
+
+    mini.LoadPresetFrom(mTree.Path("absent.xml"));
+    EXPECT_EQ(std::exchange(probe.mWrites, {}), (Writes{{kLoading, 1.0f}, {kLoading, 0.0f}}));
+    mGenerator.mPresets = nullptr;
+}
+
+// Undo restores the keys that held before the load, last declared first unless "reversed-undo" is
+// off; a value that no longer reads back stops the restore, reported without a path. Under
+// "dont-reload" the redo of a load whose path is still current changes nothing.
+TEST_F(MiniPresetsTest, UndoRestoresInTheChosenOrderStopsAtABadValueAndRedoKeepsTheReloadRule)
+{
+    UndoPresetManager presets;
+    mGenerator.mPresets = &presets;
+    const std::string file =
+        Write("three.xml", R"(<param key="gain" value="180"/><param key="label" value="AAEC"/><param key="mode" value="item3"/>)");
+    const struct
+    {
+        const char* attributes;
+        std::vector<std::int32_t> restored;
+    } cases[] = {
+        {"", {kFakeDiscreteId, kFakeDataId, kFakeContinuousId}},
+        {R"(reversed-undo="0")", {kFakeContinuousId, kFakeDataId, kFakeDiscreteId}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.attributes);
+        mFixture.mTable.SetValue(kFakeContinuousId, 0.3f);
+        SelectItem(mFixture.mTable, kFakeDiscreteId, 2, 4); // "label" holds
+        mFixture.mTable.SetData(kFakeDataId, std::vector<std::uint8_t>(16, 7));
+        MiniPresetManager& mini = Make(std::string(R"(undo-redo-transaction="1" )") + c.attributes);
+        mini.LoadPresetFrom(file);
+        MiniPresetWriteProbe probe(mGenerator, {kFakeContinuousId, kFakeDiscreteId, kFakeDataId});
+        presets.mUndo.Undo();
+        EXPECT_EQ(probe.Ids(), c.restored);
+        EXPECT_FLOAT_EQ(Value(kFakeContinuousId), 0.3f);
+    }
+
+    // "Mode" stops being a list: its saved item name is no number any more, so the restore stops there.
+    mFixture.mTable.SetValue(kFakeContinuousId, 0.3f);
+    MiniPresetManager& mini = Make(R"(undo-redo-transaction="1")");
+    mini.LoadPresetFrom(file);
+    mFixture.mTable.mRows[kFakeDiscreteId] = {FakeParameter::Kind::Continuous, "Mode", 0, 0.0f, 0.0f, {}};
+    presets.mUndo.Undo();
+    EXPECT_EQ(mPopup.mMessages.back(), "An error occured when loading file . File content is corrupted.");
+    EXPECT_FLOAT_EQ(Value(kFakeContinuousId), 0.9f) << "the keys after it are left";
+
+    mFixture.mTable.mRows[kFakeDiscreteId] = {FakeParameter::Kind::Discrete, "Mode", 4, 0.0f, 0.0f, {}};
+    mFixture.mTable.SetValue(kFakeContinuousId, 0.3f);
+    MiniPresetManager& once = Make(R"(undo-redo-transaction="1" dont-reload="1")");
+    once.LoadPresetFrom(Write("once.xml", R"(<param key="gain" value="180"/>)"));
+    presets.mUndo.Undo();
+    ASSERT_FLOAT_EQ(Value(kFakeContinuousId), 0.3f);
+    presets.mUndo.Redo();
+    EXPECT_FLOAT_EQ(Value(kFakeContinuousId), 0.3f) << "the path is still the current one";
+    mGenerator.mPresets = nullptr;
 }
 
 } // namespace
