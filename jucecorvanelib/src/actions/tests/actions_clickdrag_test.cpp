@@ -73,6 +73,27 @@ TEST(ClickAndDragSelector, AnOnButtonSweptOverOffButtonsTurnsEachOnOnce)
     for (const std::string& line : log.Lines())
         drags += line.find("Drag on button w0->") != std::string::npos ? 1 : 0;
     EXPECT_EQ(drags, 3u) << "a button already in the state is not touched again";
+    EXPECT_TRUE(log.HasLocatedMessage("gui", CLog::kInfo, "onSmartComponentMouseDrag",
+                                      "Drag on button w0->w1 on the ClickAndDragSelector : 1"));
+    EXPECT_TRUE(log.HasLocatedMessage("gui", CLog::kDebug, "onSmartComponentClicked",
+                                      "Click on button w0 on the ClickAndDragSelector : 1"));
+}
+
+// Whatever the pressed control is, the buttons it crosses take its value as on or off.
+TEST(ClickAndDragSelector, AFaderPressedAtAValueSwitchesTheButtonsItCrossesOn)
+{
+    const std::string row = R"(<smartcomponent title="grid" x="0" y="0" w="80" h="100">
+        <fader title="w0" x="0" y="0" w="20" h="100" style="kVerticalFader" istrigonmousedown="1" param="150"/>
+        <button title="w1" x="20" y="0" w="20" h="100" istrigonmousedown="1" bg-color="#FF303030" param="151"/>
+        <button title="w2" x="40" y="0" w="20" h="100" istrigonmousedown="1" bg-color="#FF303030" param="152"/>
+        <button title="w3" x="60" y="0" w="20" h="100" istrigonmousedown="1" bg-color="#FF303030" param="153"/></smartcomponent>)";
+    PagesGui gui;
+    ASSERT_TRUE(Build(gui, row, ClickDragSelector(1),
+                      [](WidgetTestBuilder& builder) { builder.mTable.mRows[150].mValue = 0.5f; }))
+        << gui.Error();
+    Sweep(gui, 50.0f, {{30.0f, 50.0f}, {50.0f, 50.0f}, {70.0f, 50.0f}});
+    for (const char* name : {"w1", "w2", "w3"})
+        EXPECT_TRUE(dynamic_cast<Button&>(gui.Component(name)).GetToggleState()) << name;
 }
 
 TEST(ClickAndDragSelector, ASweepPressesEachSliderAtThePointersHeightAndReleasesItOnce)
@@ -85,6 +106,7 @@ TEST(ClickAndDragSelector, ASweepPressesEachSliderAtThePointersHeightAndReleases
     std::vector<boost::signals2::scoped_connection> connections;
     for (const char* name : {"w0", "w1", "w2", "w3"})
         connections.push_back(test::ListenTo<void()>(gui.Component(name), "MouseUpVoid", [&ups, name] { ++ups[name]; }));
+    LogCapture log({"gui"});
     Sweep(gui, 50.0f, {{30.0f, 80.0f}, {50.0f, 60.0f}, {70.0f, 25.0f}});
     auto& table = gui.Builder().mTable;
     EXPECT_FLOAT_EQ(table.Find(151)->mValue, 0.2f);
@@ -93,6 +115,47 @@ TEST(ClickAndDragSelector, ASweepPressesEachSliderAtThePointersHeightAndReleases
     EXPECT_EQ(ups, (std::map<std::string, int>{{"w0", 1}, {"w1", 1}, {"w2", 1}, {"w3", 1}}));
     EXPECT_FALSE(dynamic_cast<Slider&>(gui.Component("w0")).IsUnboundedDrag());
     EXPECT_EQ(gui.Action<ClickAndDragSelector>("cd").GetDragValue(), -1.0f) << "idle again";
+    EXPECT_TRUE(log.HasLocatedMessage("gui", CLog::kDebug, "onSmartComponentClicked",
+                                      "Click on slider w0 on the ClickAndDragSelector : 0"))
+        << "the value before the press moves it";
+
+    // Back over a slider already crossed: it is released once all the same.
+    ups.clear();
+    Sweep(gui, 50.0f, {{30.0f, 80.0f}, {50.0f, 60.0f}, {30.0f, 40.0f}});
+    EXPECT_EQ(ups["w1"], 1);
+    EXPECT_EQ(ups["w2"], 1);
+}
+
+// Once the sweep has left the pressed slider that slider no longer follows the pointer; its next
+// press drags it again.
+TEST(ClickAndDragSelector, ThePressedSliderStopsFollowingOnceTheSweepLeavesIt)
+{
+    const char* const rows[] = {R"(style="kVerticalFader" istrigonmousedown="1")", R"(istrigonmousedown="1")"};
+    const char* const tags[] = {"fader", "softbar"};
+    for (int row = 0; row < 2; ++row)
+    {
+        SCOPED_TRACE(tags[row]);
+        PagesGui gui;
+        ASSERT_TRUE(Build(gui, ClickDragRow(tags[row], rows[row]), ClickDragSelector())) << gui.Error();
+        auto& table = gui.Builder().mTable;
+        SmartComponent& pressed = gui.Component("w0");
+        const juce::Point<float> down{10.0f, 50.0f};
+        pressed.mouseDown(MouseOn(pressed, down, down));
+        pressed.mouseDrag(MouseOn(pressed, {30.0f, 80.0f}, down));
+        const float held = table.Find(150)->mValue;
+        pressed.mouseDrag(MouseOn(pressed, {50.0f, 10.0f}, down));
+        pressed.mouseDrag(MouseOn(pressed, {70.0f, 20.0f}, down));
+        EXPECT_FLOAT_EQ(table.Find(150)->mValue, held);
+        pressed.mouseUp(MouseOn(pressed, {70.0f, 20.0f}, down));
+
+        const float before = table.Find(150)->mValue;
+        const juce::Point<float> again{10.0f, 50.0f};
+        pressed.mouseDown(MouseOn(pressed, again, again));
+        pressed.mouseDrag(MouseOn(pressed, {10.0f, 10.0f}, again));
+        pressed.mouseDrag(MouseOn(pressed, {10.0f, 5.0f}, again));
+        pressed.mouseUp(MouseOn(pressed, {10.0f, 5.0f}, again));
+        EXPECT_NE(table.Find(150)->mValue, before) << "a new press follows the pointer";
+    }
 }
 
 TEST(ClickAndDragSelector, ASweepOverBarsPressesEachBarItCrossesAndReleasesItOnce)
@@ -204,28 +267,85 @@ TEST(ClickAndDragSelector, WithShiftTheSweepStaysOnTheCurrentSlider)
     EXPECT_EQ(table.Find(152)->mValue, 0.0f);
 }
 
+TEST(ClickAndDragSelector, WithShiftTheSweepStaysOnTheCurrentBar)
+{
+    PagesGui gui;
+    ASSERT_TRUE(Build(gui, ClickDragRow("softbar", R"(istrigonmousedown="1")"), ClickDragSelector())) << gui.Error();
+    std::map<std::string, int> ups;
+    std::vector<boost::signals2::scoped_connection> connections;
+    for (const char* name : {"w1", "w2"})
+        connections.push_back(test::ListenTo<void()>(gui.Component(name), "MouseUpVoid", [&ups, name] { ++ups[name]; }));
+    SmartComponent& pressed = gui.Component("w0");
+    const juce::Point<float> down{10.0f, 50.0f};
+    pressed.mouseDown(MouseOn(pressed, down, down));
+    pressed.mouseDrag(MouseOn(pressed, {30.0f, 80.0f}, down));
+    const juce::ModifierKeys shift(juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::shiftModifier);
+    pressed.mouseDrag(MouseOn(pressed, {50.0f, 10.0f}, down, shift));
+    pressed.mouseUp(MouseOn(pressed, {50.0f, 10.0f}, down, shift));
+    EXPECT_EQ(ups, (std::map<std::string, int>{{"w1", 1}})) << "the bar under the pointer is not taken";
+}
+
 TEST(ClickAndDragSelector, OffTheGridTheStyleDecidesWhichSliderIsProbed)
 {
     // Below the grid, over the third column: a fader probes the pointer's x on the press's row
     // and takes the third slider; a rotary knob probes the grid's origin, the pressed one itself.
+    // A bar probes the same way when it is vertical.
     const struct
     {
+        const char* tag;
         const char* style;
         int thirdUps;
-    } cases[] = {{"kVerticalFader", 1}, {"kRotaryKnob", 0}};
+    } cases[] = {{"fader", "kVerticalFader", 1}, {"fader", "kRotaryKnob", 0}, {"fader", "kDraggableIcon", 1},
+                 {"softbar", nullptr, 1}};
     for (const auto& c : cases)
     {
         PagesGui gui;
-        ASSERT_TRUE(Build(gui, ClickDragRow("fader", std::string("style=\"") + c.style + "\" istrigonmousedown=\"1\""),
-                          ClickDragSelector()))
+        const std::string style = c.style != nullptr ? std::string("style=\"") + c.style + "\" " : "";
+        ASSERT_TRUE(Build(gui, ClickDragRow(c.tag, style + "istrigonmousedown=\"1\""), ClickDragSelector()))
             << gui.Error();
         std::map<std::string, int> ups;
         std::vector<boost::signals2::scoped_connection> connections;
         for (const char* name : {"w0", "w2"})
             connections.push_back(test::ListenTo<void()>(gui.Component(name), "MouseUpVoid", [&ups, name] { ++ups[name]; }));
         Sweep(gui, 50.0f, {{50.0f, 150.0f}});
-        EXPECT_EQ(ups["w2"], c.thirdUps) << c.style;
-        EXPECT_EQ(ups["w0"], 1) << c.style;
+        SCOPED_TRACE(std::string(c.tag) + " " + style);
+        EXPECT_EQ(ups["w2"], c.thirdUps);
+        EXPECT_EQ(ups["w0"], 1);
+    }
+}
+
+TEST(ClickAndDragSelector, BesideAColumnTheHorizontalStylesProbeThePressesColumn)
+{
+    // Right of a column of four cells, at the third one's height: a horizontal fader probes the
+    // press's x at the pointer's height and takes the third slider; draggable text probes the
+    // column's origin, the pressed one itself.
+    const struct
+    {
+        const char* style;
+        int thirdUps;
+    } cases[] = {{"kHorizontalFader", 1}, {"kDraggableText", 0}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.style);
+        std::string column = R"(<smartcomponent title="grid" x="0" y="0" w="100" h="80">)";
+        for (int i = 0; i < 4; ++i)
+            column += R"(<fader title="w)" + std::to_string(i) + R"(" x="0" y=")" + std::to_string(20 * i) +
+                      R"(" w="100" h="20" style=")" + c.style + R"(" istrigonmousedown="1" param=")" +
+                      std::to_string(150 + i) + R"("/>)";
+        column += "</smartcomponent>";
+        PagesGui gui;
+        ASSERT_TRUE(Build(gui, column, ClickDragSelector())) << gui.Error();
+        std::map<std::string, int> ups;
+        std::vector<boost::signals2::scoped_connection> connections;
+        for (const char* name : {"w0", "w2"})
+            connections.push_back(test::ListenTo<void()>(gui.Component(name), "MouseUpVoid", [&ups, name] { ++ups[name]; }));
+        SmartComponent& pressed = gui.Component("w0");
+        const juce::Point<float> down{50.0f, 10.0f};
+        pressed.mouseDown(MouseOn(pressed, down, down));
+        pressed.mouseDrag(MouseOn(pressed, {150.0f, 50.0f}, down));
+        pressed.mouseUp(MouseOn(pressed, {150.0f, 50.0f}, down));
+        EXPECT_EQ(ups["w2"], c.thirdUps);
+        EXPECT_EQ(ups["w0"], 1);
     }
 }
 

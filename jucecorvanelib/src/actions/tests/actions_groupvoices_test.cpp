@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+using namespace Corvane;
 using namespace Corvane::JuceCorvaneLib;
 using namespace Corvane::JuceCorvaneLib::DeclarativeUI;
 using test::MenuAnswer;
@@ -190,6 +191,33 @@ TEST_F(GroupVoicesTest, TooManyVoicesAreRefused)
                       "actions/GroupVoiceManager");
 }
 
+TEST_F(GroupVoicesTest, AnEditButtonSharedByTwoVoicesSelectsEachOfTheirGroupsInTurn)
+{
+    std::string voices;
+    for (int i = 0; i < 4; ++i)
+        voices += "<children group_component=\"g" + std::to_string(i) + "\" edit_component=\"e" + std::to_string(i) +
+                  "\"/>";
+    voices += R"(<children group_component="g3" edit_component="e0"/>)";
+    ASSERT_TRUE(Build({0, 1, 1, 2}, 0, 5, voices)) << mGui.Error();
+    mEditedGroups.clear();
+    ClickOn("e0");
+    EXPECT_EQ(mEditedGroups, (std::vector<int>{0, 2})) << "voice 0's group, then the fifth voice's";
+    EXPECT_EQ(Manager().GetEditedGroup(), 2);
+}
+
+TEST_F(GroupVoicesTest, TheVoiceCountIsAnExpressionTruncatedTowardZero)
+{
+    ASSERT_TRUE(Build({0, 0, 0, 0}, 4, -1, {}, R"(nb-voices="3+1.7")")) << mGui.Error();
+    EXPECT_EQ(Manager().GetVoices().size(), 4u);
+}
+
+TEST_F(GroupVoicesTest, TheVoiceCountExpressionBoundsTheChildren)
+{
+    EXPECT_FALSE(Build({0, 0, 0, 0}, 5, -1, {}, R"(nb-voices="3+1.7")"));
+    ExpectLocatedText(mGui.Error(), "Too many children [5] for component gvm_Listener[Max=4]",
+                      "actions/GroupVoiceManager");
+}
+
 struct ChildCase
 {
     const char* voice;
@@ -236,7 +264,8 @@ TEST_F(GroupVoicesTest, AGroupAtOrAboveTheVoiceCountCountsAsGroupZeroButTheRefre
     EXPECT_EQ(Manager().GetEditedGroup(), 0);
     EXPECT_EQ(mEditedGroups, (std::vector<int>{0}));
     EXPECT_EQ(Lit(2), (std::vector<bool>{true, false}));
-    EXPECT_TRUE(log.Contains("GroupVoiceManager : Invalid Value for GroupID recorded for combobox g1 : 3"));
+    EXPECT_TRUE(log.HasLocatedMessage("parameters", CLog::kError, "GetVoiceGroupIdx",
+                                      "GroupVoiceManager : Invalid Value for GroupID recorded for combobox g1 : 3"));
 
     MenuAnswer menu(0);
     ClickOn("g0");
@@ -250,7 +279,9 @@ TEST_F(GroupVoicesTest, AGroupAtOrAboveTheVoiceCountCountsAsGroupZeroButTheRefre
     for (const int voice : {-1, 2})
     {
         EXPECT_EQ(Manager().GetVoiceGroupIdx(voice), 0);
-        EXPECT_TRUE(log.Contains("GroupVoiceManager : Invalid Voice Idx : " + std::to_string(voice))) << voice;
+        EXPECT_TRUE(log.HasLocatedMessage("parameters", CLog::kError, "GetVoiceGroupIdx",
+                                          "GroupVoiceManager : Invalid Voice Idx : " + std::to_string(voice)))
+            << voice;
     }
 }
 

@@ -7,6 +7,7 @@
 #include "jucecorvanelib/src/actions/tests/helpers/MenuAnswer.h"
 #include "jucecorvanelib/src/actions/tests/helpers/PagesGui.h"
 #include "jucecorvanelib/src/widgets/actions/ModulationManager.h"
+#include "jucecorvanelib/src/widgets/buttons/Button.h"
 #include "jucecorvanelib/src/widgets/buttons/ModulableButton.h"
 #include "jucecorvanelib/src/widgets/sliders/features/WithModulationDisplay.h"
 #include "jucecorvanelib/src/Utils/tests/helpers/XmlFixture.h"
@@ -15,7 +16,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace Corvane;
@@ -184,7 +187,7 @@ TEST_F(ModulationMatrixTest, TheDocumentsFaultsAreRefused)
         std::string children;
         int sourceItems;
         std::string message;
-        std::string source = "actions/ModulationManager"; ///< empty: the shared component lookup's
+        std::string source = "actions/ModulationManager";
     };
     const std::string plain = R"(<smartcomponent title="plain" x="0" y="90" w="10" h="10"/>
         <signalless-view title="w" x="10" y="90" w="10" h="10"/>)";
@@ -220,7 +223,18 @@ TEST_F(ModulationMatrixTest, TheDocumentsFaultsAreRefused)
          "ModulationManager: Src SC component should have a signal ParameterValueChangedWithParamId"},
         {"", two + Param("first-activated", kActivated), R"(<src title="t0" activated="w"/>)", 2,
          "ModulationManager: Src Activated component should have a signal ParameterValueChangedWithParamId"},
-        {"", two, R"(<src title="a0"/>)", 2, "Mandatory component a0 has wrong type. Must be a ButtonControlled.", ""},
+        {"", two, R"(<src title="a0"/>)", 2, "Mandatory component a0 has wrong type. Must be a ButtonControlled."},
+        {"", two + Param("first-sidechain-amount", kDepth), R"(<src title="t0" sc-amount="plain"/>)", 2,
+         "Mandatory component plain has wrong type. Must be a IViewControlled."},
+        {"", two, kSources + R"(<dest title="nowhere"/>)", 4, "Mandatory component nowhere not found."},
+        {"", two, kSources + R"(<dest title="d0" select="nowhere"/>)", 4, "Mandatory component nowhere not found."},
+        {"", two, R"(<src title="nowhere"/>)", 2, "Mandatory component nowhere not found. Must be a ButtonControlled."},
+        {"", two, R"(<src title="t0" amount="nowhere"/>)", 2, "Mandatory component nowhere not found."},
+        {"", two, R"(<src title="t0" activated="nowhere"/>)", 2,
+         "Mandatory component nowhere not found. Must be a IViewControlled."},
+        {"", two, kSources + R"(<misc title="t0,nowhere" group="5"/>)", 4, "Mandatory component nowhere not found."},
+        {"", two, kSources + R"(<misc group="5"/>)", 4, "Attribute (title) required not defined"},
+        {"", two, kSources + R"(<misc title="t0"/>)", 4, "Attribute (group) required not defined"},
         {"", two, R"(<src title="s0"/>)", 2,
          "mm: src 0: component s0 should be a buttoncontrolled connected to the current-mod-src param."},
         {"", two + Param("current-mod-dest", kDest), kSources + R"(<dest title="d0" select="t0"/><dest title="d1"/>)",
@@ -242,10 +256,7 @@ TEST_F(ModulationMatrixTest, TheDocumentsFaultsAreRefused)
                                    "</modulationmanager>",
                                [&](WidgetTestBuilder& builder) { AddRows(builder, c.sourceItems); }))
             << c.message;
-        if (c.source.empty())
-            ExpectLocatedSomewhere(gui.Error(), c.message);
-        else
-            ExpectLocatedText(gui.Error(), c.message, c.source);
+        ExpectLocatedText(gui.Error(), c.message, c.source);
     }
 }
 
@@ -281,7 +292,12 @@ TEST_F(ModulationMatrixTest, NestedDestsShareTheirIndexAndTheDestAssignedEntryIs
     const ModulationManager& manager = Manager();
     EXPECT_EQ(manager.destinationCount, 2u);
     for (const char* name : {"d1", "da"})
-        EXPECT_EQ(manager.destinations[manager.destinationByComponent.at(&mGui.Component(name))].index, 1u) << name;
+    {
+        const auto& entry = manager.destinations[manager.destinationByComponent.at(&mGui.Component(name))];
+        EXPECT_EQ(entry.index, 1u) << name;
+        EXPECT_EQ(dynamic_cast<WithModulationDisplay&>(*entry.dest).mAssignedByteIndex, 1u)
+            << name << ": the widget is told its destination";
+    }
     const auto& assigned = manager.destinations[manager.destinationByComponent.at(&mGui.Component("da"))];
     ASSERT_GE(assigned.dest->GetAssignedParamIndex(), 0);
     EXPECT_EQ(BoundId("da", assigned.dest->GetAssignedParamIndex()), 1501) << "first-dest-assigned + destination";
@@ -345,7 +361,8 @@ TEST_F(ModulationMatrixTest, SourceGroupFiltersAndLocksHideTheSourceControls)
 
 TEST_F(ModulationMatrixTest, DestinationsMayComeFromTheStyleButNotFromBoth)
 {
-    const XmlFixture style(R"(<style title="matrix"><dest title="d0"/><dest><dest title="d1"/></dest></style>)");
+    const XmlFixture style(R"(<style title="matrix" src-color-default="#FF0000FF" hover-on-src="1"
+        signal-assigned-to-dst="1" allow-rm-popup="1"><dest title="d0"/><dest><dest title="d1"/></dest></style>)");
     const auto useStyle = [&](WidgetTestBuilder& builder)
     {
         AddRows(builder, 4);
@@ -355,6 +372,13 @@ TEST_F(ModulationMatrixTest, DestinationsMayComeFromTheStyleButNotFromBoth)
     ASSERT_TRUE(Build(R"(predefined-style="matrix")", two, kSources, 4, "", useStyle)) << mGui.Error();
     EXPECT_EQ(Manager().destinationCount, 2u);
     EXPECT_EQ(Manager().GetDestinationsByIndex()[1]->component, &mGui.Component("d1"));
+    // The element's own attributes may stand on the style too.
+    EXPECT_EQ(Manager().defaultColour, 0xFF0000FFu);
+    EXPECT_TRUE(Manager().coloursEnabled);
+    EXPECT_TRUE(Manager().hoverOnSource);
+    EXPECT_TRUE(Manager().allowRemovePopup);
+    SignalSlotEntry assigned;
+    EXPECT_TRUE(Manager().GetSignal("SrcAssignedToCurrentDst", assigned));
 
     PagesGui gui;
     EXPECT_FALSE(gui.Build(kWidgets,
@@ -455,6 +479,67 @@ TEST_F(ModulationMatrixTest, HoveringTakesEffectFiftyMillisecondsAfterTheLastCha
     manager.timerCallback(ModulationManager::kSourceHoverTimer);
     EXPECT_EQ(TakeSignals(), (std::vector<std::string>{"FocusedSrc(3)"}));
     EXPECT_EQ(BoundId("d0", 1), 1002);
+    // Leaving it goes back to the current source (none) 50 ms later.
+    Exit("t2");
+    clock.Advance(50);
+    manager.timerCallback(ModulationManager::kSourceHoverTimer);
+    const std::vector<std::string> left = TakeSignals();
+    ASSERT_FALSE(left.empty());
+    EXPECT_EQ(left.front(), "FocusedSrc(0)");
+
+    // Entering a select and then choosing a destination forgets the hovered one.
+    Enter("s1");
+    ASSERT_TRUE(manager.isTimerRunning(ModulationManager::kDestHoverTimer));
+    SelectDest(0);
+    EXPECT_FALSE(manager.isTimerRunning(ModulationManager::kDestHoverTimer));
+    // While a destination is current, destinations and selects are not hovered.
+    TakeSignals();
+    for (const char* name : {"s1", "d1"})
+    {
+        Enter(name);
+        EXPECT_FALSE(manager.isTimerRunning(ModulationManager::kDestHoverTimer)) << name;
+        Exit(name);
+        EXPECT_FALSE(manager.isTimerRunning(ModulationManager::kDestHoverTimer)) << name;
+    }
+    EXPECT_TRUE(TakeSignals().empty());
+}
+
+// The components report to the manager themselves: titles, destinations and selects with
+// "hover-on-src", amounts always.
+TEST_F(ModulationMatrixTest, TheManagerHearsTheComponentsItListensTo)
+{
+    ASSERT_TRUE(BuildMatrix(R"(hover-on-src="1")")) << mGui.Error();
+    ModulationManager& manager = Manager();
+    const auto hover = [&](const char* name, int timer)
+    {
+        SmartComponent& component = mGui.Component(name);
+        component.mouseEnter(EventOn(name));
+        const bool running = manager.isTimerRunning(timer);
+        component.mouseExit(EventOn(name));
+        manager.stopTimer(timer);
+        return running;
+    };
+    EXPECT_TRUE(hover("t2", ModulationManager::kSourceHoverTimer));
+    EXPECT_TRUE(hover("d1", ModulationManager::kDestHoverTimer));
+    EXPECT_TRUE(hover("s0", ModulationManager::kDestHoverTimer));
+    SelectDest(1);
+    EXPECT_TRUE(hover("a1", ModulationManager::kAmountHoverTimer));
+
+    PagesGui plain;
+    ASSERT_TRUE(plain.Build(kWidgets,
+                            R"(<modulationmanager title="mm">)" + Param("first-amount", kAmount) +
+                                Param("current-mod-src", kSource) + kSources + kDests + "</modulationmanager>",
+                            [](WidgetTestBuilder& builder) { AddRows(builder, 4); }))
+        << plain.Error();
+    ModulationManager& quiet = plain.Action<ModulationManager>("mm");
+    for (const char* name : {"t2", "d1"})
+    {
+        SmartComponent& component = plain.Component(name);
+        const juce::Point<float> centre = component.getLocalBounds().getCentre().toFloat();
+        component.mouseEnter(MouseOn(component, centre, centre));
+    }
+    EXPECT_FALSE(quiet.isTimerRunning(ModulationManager::kSourceHoverTimer)) << "without hover-on-src";
+    EXPECT_FALSE(quiet.isTimerRunning(ModulationManager::kDestHoverTimer));
 }
 
 TEST_F(ModulationMatrixTest, SlotsNotifyTheFocusOverrideTheHoveredSourceAndUnselect)
@@ -485,6 +570,13 @@ TEST_F(ModulationMatrixTest, SlotsNotifyTheFocusOverrideTheHoveredSourceAndUnsel
     PagesGui::CallSlot<void()>(manager, "UnselectModSrc");
     EXPECT_FLOAT_EQ(Value(kSource), 0.0f);
     EXPECT_EQ(manager.GetCurrentSource(), -1);
+
+    // A hovered source title is the focused source before the current one.
+    SelectSource(0);
+    Enter("t2");
+    TakeSignals();
+    PagesGui::CallSlot<void()>(manager, "NotifyFocusedSrc");
+    EXPECT_EQ(TakeSignals(), (std::vector<std::string>{"FocusedSrc(3)"}));
 }
 
 TEST_F(ModulationMatrixTest, AnAmountControlPreviewsItsSourceOnTheCurrentDestinationAndOnlyOneSourceKeepsOne)
@@ -495,14 +587,38 @@ TEST_F(ModulationMatrixTest, AnAmountControlPreviewsItsSourceOnTheCurrentDestina
                       kSources + R"(<dest title="d0" select="s0"/><dest title="d1" select="s1" only-one-src="1"/>)"))
         << mGui.Error();
     test::ManualActionClock clock;
+    // Without a current destination an amount control previews nothing.
+    TakeSignals();
+    Enter("a1");
+    EXPECT_FALSE(Manager().isTimerRunning(ModulationManager::kAmountHoverTimer));
+    clock.Advance(50);
+    Manager().timerCallback(ModulationManager::kAmountHoverTimer);
+    EXPECT_TRUE(TakeSignals().empty());
+
     SelectDest(1);
     TakeSignals();
     Enter("a1");
     clock.Advance(50);
     Manager().timerCallback(ModulationManager::kAmountHoverTimer);
     EXPECT_EQ(TakeSignals(), (std::vector<std::string>{"FocusedSrc(2)"}));
-    EXPECT_EQ(BoundId("d1", dynamic_cast<ModulationManagerDest&>(mGui.Component("d1")).GetModAmountParamIndex()), 1004);
+    const int amountEntry = dynamic_cast<ModulationManagerDest&>(mGui.Component("d1")).GetModAmountParamIndex();
+    EXPECT_EQ(BoundId("d1", amountEntry), 1004);
     EXPECT_EQ(BoundId("d0", 1), 1000) << "only the current destination";
+    // A select is not left while a destination is current.
+    Exit("s0");
+    EXPECT_FALSE(Manager().isTimerRunning(ModulationManager::kDestHoverTimer));
+    // Leaving it: the focus goes back to no source, and the destination is shown again.
+    Exit("a1");
+    clock.Advance(50);
+    Manager().timerCallback(ModulationManager::kSourceHoverTimer);
+    EXPECT_FALSE(Manager().isTimerRunning(ModulationManager::kSourceHoverTimer));
+    const std::vector<std::string> focus = TakeSignals();
+    ASSERT_FALSE(focus.empty());
+    EXPECT_EQ(focus.front(), "FocusedSrc(0)");
+    Manager().timerCallback(ModulationManager::kDestHoverTimer);
+    const std::vector<std::string> shown = TakeSignals();
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown.front(), "HoveredDest(0)");
 
     for (const std::int32_t cell : {kAmount + 3, kAmount + 4, kAmount + 5})
         Table().SetValue(cell, 0.9f);
@@ -524,6 +640,51 @@ TEST_F(ModulationMatrixTest, AmountChangesReportTheAssignmentOfTheCurrentDestina
     PagesGui::CallSlot<void(int, float)>(Manager(), "SrcAmountChanged", kAmount + 6, 1.0f); // outside the block
     PagesGui::CallSlot<void(int, float)>(Manager(), "SrcAmountChanged", kAmount - 1, 1.0f);
     EXPECT_TRUE(TakeSignals().empty());
+}
+
+TEST_F(ModulationMatrixTest, AnAmountControlMovedByTheMouseReportsTheAssignment)
+{
+    ASSERT_TRUE(BuildMatrix()) << mGui.Error();
+    SelectDest(1);
+    TakeSignals();
+    SmartComponent& amount = mGui.Component("a1"); // shows cell (1, 1)
+    const juce::Point<float> down{50.0f, 10.0f};
+    amount.mouseDown(MouseOn(amount, down, down));
+    amount.mouseDrag(MouseOn(amount, {95.0f, 10.0f}, down));
+    amount.mouseUp(MouseOn(amount, {95.0f, 10.0f}, down));
+    ASSERT_NE(Value(kAmount + 4), 0.5f) << "the gesture moved the cell";
+    const std::vector<std::string> signals = TakeSignals();
+    ASSERT_FALSE(signals.empty());
+    EXPECT_EQ(signals.back(), "Assigned(1,1)");
+}
+
+TEST_F(ModulationMatrixTest, TheSelectionsInTheModelAtConstructionAreApplied)
+{
+    const auto sourceOne = [](WidgetTestBuilder& builder)
+    {
+        builder.mTable.mRows[kAmount + 1].mValue = 1.0f; // cell (1, 0) assigned
+        builder.mTable.mRows[kSource].mValue = 2.5f / 4.0f;
+    };
+    const std::string params = Param("first-amount", kAmount) + Param("current-mod-src", kSource) +
+                               Param("current-mod-dest", kDest);
+    ASSERT_TRUE(Build("", params, kSources + kDests, 4, "", sourceOne)) << mGui.Error();
+    EXPECT_EQ(Manager().GetCurrentSource(), 1);
+    EXPECT_EQ(Manager().GetCurrentDest(), -1);
+    EXPECT_TRUE(Button0().HasModulation());
+    EXPECT_EQ(BoundId("d0", 1), kAmount + 1);
+
+    PagesGui gui;
+    ASSERT_TRUE(gui.Build(kWidgets, R"(<modulationmanager title="mm">)" + params + kSources + kDests +
+                                        "</modulationmanager>",
+                          [](WidgetTestBuilder& builder)
+                          {
+                              AddRows(builder, 4);
+                              builder.mTable.mRows[kDest].mValue = 1.0f;
+                          }))
+        << gui.Error();
+    EXPECT_EQ(gui.Action<ModulationManager>("mm").GetCurrentDest(), 1);
+    EXPECT_EQ(dynamic_cast<IViewControlled&>(gui.Component("a2")).GetParamIdFromIdx(0), kAmount + 5)
+        << "the source controls show destination 1's cells";
 }
 
 TEST_F(ModulationMatrixTest, ASideChainChoiceMarksTheSourceItNames)
@@ -577,6 +738,13 @@ TEST_F(ModulationMatrixTest, TheRemoveMenuListsTheAssignedSourcesAndAppliesTheCh
         EXPECT_FLOAT_EQ(Value(kAmount + 3), 0.8f) << "muting keeps the amount";
         Table().SetValue(kActivated + 3, 1.0f);
     }
+    {
+        MenuAnswer menu(1);
+        Manager().onSmartComponentClicked(&mGui.Component("s1"), right);
+        EXPECT_EQ(menu.mItems.at(1), "1 Remove LFO 1");
+        EXPECT_FLOAT_EQ(Value(kAmount + 3), 0.5f) << "the one source is removed";
+        Table().SetValue(kAmount + 3, 0.8f);
+    }
     Table().SetValue(kAmount + 5, 0.2f); // cell (2, 1)
     {
         MenuAnswer menu(6);
@@ -591,6 +759,57 @@ TEST_F(ModulationMatrixTest, TheRemoveMenuListsTheAssignedSourcesAndAppliesTheCh
         EXPECT_FLOAT_EQ(Value(kAmount + 5), 0.5f);
         EXPECT_FLOAT_EQ(Value(kActivated + 5), 1.0f);
     }
+}
+
+TEST_F(ModulationMatrixTest, RemovingASourceResetsItsSideChainAndTheMenuNeedsItsFlag)
+{
+    constexpr std::int32_t kSidechainActivated = 1500;
+    const auto rows = [](WidgetTestBuilder& builder)
+    {
+        for (int cell = 0; cell < 6; ++cell)
+            builder.mTable.mRows[kSidechainActivated + cell] = {FakeParameter::Kind::Continuous, "P", 0, 0.0f, 0.0f, {}};
+    };
+    ASSERT_TRUE(Build(R"(allow-rm-popup="1")",
+                      Param("first-amount", kAmount) + Param("current-mod-src", kSource) +
+                          Param("current-mod-dest", kDest) + Param("first-activated", kActivated) +
+                          Param("first-sidechain", kSidechain) + Param("first-sidechain-amount", kDepth) +
+                          Param("first-sidechain-activated", kSidechainActivated),
+                      kSources + kDests, 4, "", rows))
+        << mGui.Error();
+    for (const std::int32_t cell : {3, 5}) // sources 0 and 2 on destination 1
+    {
+        Table().SetValue(kAmount + cell, 0.8f);
+        Table().SetValue(kSidechain + cell, 0.5f);
+        Table().SetValue(kDepth + cell, 0.9f);
+    }
+    TakeSignals();
+    MenuAnswer menu(5);
+    Manager().onSmartComponentClicked(&mGui.Component("s1"), EventOn("s1", juce::ModifierKeys::rightButtonModifier));
+    ASSERT_EQ(menu.mItems.back(), "5 Remove All");
+    for (const std::int32_t cell : {3, 5})
+    {
+        EXPECT_FLOAT_EQ(Value(kAmount + cell), 0.5f) << cell;
+        EXPECT_FLOAT_EQ(Value(kSidechain + cell), 0.0f) << cell;
+        EXPECT_FLOAT_EQ(Value(kDepth + cell), 0.5f) << cell << ": the destination's neutral amount";
+        EXPECT_FLOAT_EQ(Value(kSidechainActivated + cell), 1.0f) << cell;
+    }
+    const std::vector<std::string> signals = TakeSignals();
+    ASSERT_FALSE(signals.empty());
+    EXPECT_EQ(signals.front(), "HoveredDest(0)") << "the destination is shown again";
+
+    PagesGui plain;
+    ASSERT_TRUE(plain.Build(kWidgets,
+                            R"(<modulationmanager title="mm">)" + Param("first-amount", kAmount) +
+                                Param("current-mod-src", kSource) + Param("current-mod-dest", kDest) + kSources +
+                                kDests + "</modulationmanager>",
+                            [](WidgetTestBuilder& builder) { AddRows(builder, 4); }))
+        << plain.Error();
+    MenuAnswer none(0);
+    SmartComponent& select = plain.Component("s1");
+    const juce::Point<float> centre = select.getLocalBounds().getCentre().toFloat();
+    plain.Action<ModulationManager>("mm").onSmartComponentClicked(
+        &select, MouseOn(select, centre, centre, juce::ModifierKeys::rightButtonModifier));
+    EXPECT_EQ(none.mShown, 0) << "without allow-rm-popup";
 }
 
 TEST_F(ModulationMatrixTest, LockedSourcesHideWhereTheyAreNotAssigned)
@@ -632,6 +851,30 @@ TEST_F(ModulationMatrixTest, GroupSlotsReachTheMembersAndGroupSignalsCombineThem
     EXPECT_EQ(combined.back(), 0);
     dynamic_cast<FixtureWidget&>(mGui.Component("m1")).SetFixtureValue(1);
     EXPECT_EQ(combined.back(), 1);
+}
+
+TEST_F(ModulationMatrixTest, VoidAndStringGroupSlotsReachTheSourceAndDestinationTitlesOfTheirGroups)
+{
+    ASSERT_TRUE(Build("", Param("first-amount", kAmount) + Param("current-mod-src", kSource),
+                      R"(<src title="t0" amount="a0"/><src title="t1" amount="a1" group="2"/><src title="t2" amount="a2"/>
+                         <dest title="d0" select="s0" group="1,2"/><dest title="d1" select="s1"/><misc title="b9" group="2"/>
+                         <slot title="On" transfer-to-group="2" slot="SwitchOn" type="void"/>
+                         <slot title="Paint" transfer-to-group="2" slot="SetTextColorActive" type="string"/>)",
+                      4, R"(<button title="b9" x="200" y="100" w="20" h="20"/>)"))
+        << mGui.Error();
+    std::vector<std::string> switched;
+    for (const char* name : {"b9", "d0", "t1"})
+        mConnections.push_back(
+            test::ListenTo<void()>(mGui.Component(name), "ToggleOn", [&switched, name] { switched.push_back(name); }));
+    PagesGui::CallSlot<void(const std::string&)>(Manager(), "Paint", std::string("FF123456"));
+    for (const char* name : {"t1", "d0"})
+        EXPECT_EQ(dynamic_cast<Button&>(mGui.Component(name)).GetOnTextColour(), juce::Colour(0xFF123456u)) << name;
+    EXPECT_NE(dynamic_cast<Button&>(mGui.Component("t0")).GetOnTextColour(), juce::Colour(0xFF123456u));
+    PagesGui::CallSlot<void()>(Manager(), "On");
+    for (const char* name : {"t1", "d0"})
+        EXPECT_TRUE(dynamic_cast<Button&>(mGui.Component(name)).GetToggleState()) << name;
+    EXPECT_EQ(switched, (std::vector<std::string>{"t1", "d0", "b9"})) << "source titles, destinations, then the others";
+    EXPECT_FALSE(dynamic_cast<Button&>(mGui.Component("t2")).GetToggleState());
 }
 
 TEST_F(ModulationMatrixTest, TitleColoursAndTheModulationRangeArePainted)

@@ -76,6 +76,27 @@ TEST(PositionnerLayouts, AnExplicitPositionWinsOverTheCentre)
     EXPECT_FLOAT_EQ(k.mRelativeY, 0.4f);
 }
 
+TEST(PositionnerLayouts, TheHorizontalCentreAloneTheParentHeightAndAHiddenFlagFromAConstant)
+{
+    PagesGui gui;
+    const std::string layout = R"(<positionner title="p" parent="pane">
+        <layout name="mid"><component name="k" center-x="PW/2" y="PH-30" hide="${H}"/>
+          <component name="j" hide="${S}"/></layout>
+        <layouts><item name="mid"/></layouts></positionner>)";
+    ASSERT_TRUE(gui.Build(kPositionedPane, layout,
+                          [](WidgetTestBuilder& builder)
+                          {
+                              builder.GetShared().mDoubleConstants["H"] = 1.0;
+                              builder.GetShared().mDoubleConstants["S"] = 0.0;
+                          }))
+        << gui.Error();
+    const std::vector<PositionnerItem>& items = gui.Action<Positionner>("p").GetLayouts()[0].mItems;
+    EXPECT_FLOAT_EQ(items[0].mRelativeX, 0.48f) << "centre 250 less half of 20";
+    EXPECT_FLOAT_EQ(items[0].mRelativeY, 0.7f) << "100 - 30";
+    EXPECT_FALSE(items[0].mVisible);
+    EXPECT_TRUE(items[1].mVisible);
+}
+
 TEST(PositionnerLayouts, TheParameterPicksTheLayout)
 {
     PagesGui gui;
@@ -86,6 +107,11 @@ TEST(PositionnerLayouts, TheParameterPicksTheLayout)
     EXPECT_EQ(gui.Component("k").getX(), 460) << "the value's layout once the GUI is loaded";
     gui.Builder().mTable.SetValue(101, 0.3f);
     EXPECT_EQ(gui.Component("k").getX(), 0);
+    // A layout shows the components it lists that were hidden.
+    gui.Component("k").setVisible(false);
+    gui.Builder().mTable.SetValue(101, 0.8f);
+    EXPECT_TRUE(gui.Component("k").isVisible());
+    gui.Builder().mTable.SetValue(101, 0.3f);
     gui.Component("pane").setSize(200, 100);
     gui.Builder().mTable.SetValue(101, 0.6f);
     EXPECT_EQ(gui.Component("k").getX(), 184);
@@ -118,6 +144,9 @@ TEST(PositionnerDocument, RefusedElementsAndAParentOfNoSize)
          "[Positionner] p - layout a already found", create},
         {R"(<positionner title="p" parent="pane"><layout name="a"><component name="q"/></layout><layouts/></positionner>)",
          "Component q not found for Positionner p", create},
+        {R"(<positionner title="p" parent="pane"><layout name="a"><component name="k"/><component name="k"/></layout>
+            <layouts/></positionner>)",
+         "[Positionner] p - layout a - component k already found", create},
         {R"(<positionner title="p"><layouts/></positionner>)", "Attribute (parent) required not defined", unit},
         {R"(<positionner title="p" parent="pane"><layout/><layouts/></positionner>)",
          "Attribute (name) required not defined", unit},
@@ -201,11 +230,33 @@ TEST(RelativePositionnerRules, TheFirstRuleWhoseConditionIsShownAppliesAndVisibi
         << gui.Error();
     SmartComponent& c = gui.Component("c");
     EXPECT_EQ(c.getY(), 40);
+    // c itself is not watched: its new height counts once a watched component reports a new parent.
+    c.setSize(30, 20);
+    EXPECT_EQ(c.getY(), 40);
+    gui.Action<RelativePositionner>("rp").onSmartComponentParentChanged(&gui.Component("r"));
+    EXPECT_EQ(c.getY(), 30);
+    c.setSize(30, 10);
     gui.Component("c1").setVisible(false);
     EXPECT_EQ(c.getY(), 70) << "the second rule, on the condition's report";
     gui.Component("r").setVisible(false);
     EXPECT_FALSE(c.isVisible()) << "hidden like the reference";
     EXPECT_EQ(c.getY(), 70) << "where it was";
+    gui.Component("r").setTopLeftPosition(100, 150);
+    EXPECT_EQ(c.getY(), 70) << "a hidden component is not moved";
+}
+
+TEST(RelativePositionnerRules, WithoutAdaptVisibilityTheComponentStaysShownAndPlaced)
+{
+    PagesGui gui;
+    ASSERT_TRUE(gui.Build(Glued(10), R"(<relative-positionner title="rp" comp="c" reference_comp="r"
+          direction="bottom" adapt_visibility="0"/>)"))
+        << gui.Error();
+    SmartComponent& c = gui.Component("c");
+    SmartComponent& r = gui.Component("r");
+    r.setVisible(false);
+    EXPECT_TRUE(c.isVisible());
+    r.setTopLeftPosition(100, 150);
+    EXPECT_EQ(c.getY(), 170);
 }
 
 TEST(RelativePositionnerRules, TheComponentFollowsItsReferenceUntilAWatchedOneIsDeleted)
@@ -261,7 +312,8 @@ TEST(RelativePositionnerDocument, RefusedRules)
     {
         PagesGui gui;
         EXPECT_FALSE(gui.Build(Glued(10), R"(<relative-positionner title="rp" comp="c" reference_comp="r" adapt_size="yes"/>)"));
-        EXPECT_NE(gui.Error().find("Invalid argument"), std::string::npos) << gui.Error();
+        ExpectLocatedSomewhere(gui.Error(), "Invalid argument for attribute adapt_size in node rp: required one of 0, "
+                                            "false, 1, true instead of : yes");
     }
     for (const char* accepted : {R"(<relative-positionner title="rp" comp="c"/>)",
                                  R"(<relative-positionner title="rp" comp="c"><condition if_comp="c1"/></relative-positionner>)"})

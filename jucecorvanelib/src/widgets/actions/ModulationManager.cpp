@@ -102,6 +102,21 @@ public:
 private:
     [[noreturn]] void Fail(const std::string& message) const { ThrowActionError(mName + message, kClass, __LINE__); }
 
+    /// The component `name` names; unknown (or of another type than T) throws the shared lookup's
+    /// text, `note` after it, located at this action.
+    template <typename T = SmartComponent>
+    T* Lookup(const std::string& name, const std::string& note = "") const
+    {
+        const std::string after = note.empty() ? "" : " " + note;
+        const auto found = mShared.mComponents.find(name);
+        if (found == mShared.mComponents.end() || found->second == nullptr)
+            ThrowActionError("Mandatory component " + name + " not found." + after, kClass, __LINE__);
+        T* typed = dynamic_cast<T*>(found->second);
+        if (typed == nullptr)
+            ThrowActionError("Mandatory component " + name + " has wrong type." + after, kClass, __LINE__);
+        return typed;
+    }
+
     bool IsUsed(SmartComponent* component) const
     {
         return mAttributes.destinationByComponent.count(component) != 0 || mAttributes.selects.count(component) != 0;
@@ -132,7 +147,7 @@ private:
         for (const std::string& text : AllTexts(node, "title", mShared))
             for (const std::string& name : Split(text, text.find(';') != std::string::npos ? ';' : ','))
             {
-                SmartComponent* component = mShared.GetRequiredComponent(name, "", "");
+                SmartComponent* component = Lookup(name);
                 if (IsUsed(component))
                     Fail(": title Component " + name + " already used in another select or in another title");
                 entry.component = component;
@@ -149,7 +164,7 @@ private:
         for (const std::string& text : AllTexts(node, "select", mShared))
             for (const std::string& name : Split(text, ','))
             {
-                SmartComponent* component = mShared.GetRequiredComponent(name, "", "");
+                SmartComponent* component = Lookup(name);
                 if (IsUsed(component))
                     Fail(": Component " + name + " already used in another select or in a title");
                 mAttributes.selects[component] = {index, component};
@@ -163,12 +178,12 @@ private:
         for (const std::string& text : AllTexts(node, "title", mShared))
             for (const std::string& name : Split(text, ','))
                 mAttributes.sourceTitles.push_back(
-                    {index, mShared.GetRequiredComponentAs<ButtonControlled>(name, "", "Must be a ButtonControlled."),
+                    {index, Lookup<ButtonControlled>(name, "Must be a ButtonControlled."),
                      group});
         for (const std::string& text : AllTexts(node, "amount", mShared))
             for (const std::string& name : Split(text, ','))
             {
-                SmartComponent* component = mShared.GetRequiredComponent(name, "", "");
+                SmartComponent* component = Lookup(name);
                 auto* view = dynamic_cast<IViewControlled*>(component);
                 if (view == nullptr)
                     Fail(": Amount Component " + name + " doesn't control a parameter.");
@@ -181,8 +196,8 @@ private:
             for (const std::string& text : AllTexts(node, attribute, mShared))
                 for (const std::string& name : Split(text, ','))
                 {
-                    auto* view = mShared.GetRequiredComponentAs<IViewControlled>(name, "", "Must be a IViewControlled.");
-                    list.push_back({index, mShared.GetRequiredComponent(name, "", ""), view, entry});
+                    auto* view = Lookup<IViewControlled>(name, "Must be a IViewControlled.");
+                    list.push_back({index, Lookup(name), view, entry});
                 }
         };
         readControls("sidechain", mAttributes.sidechains, 0);
@@ -200,12 +215,12 @@ private:
     void ReadMisc(const XmlNode* node)
     {
         const ActionAttributes attributes(node, mShared);
-        attributes.Required("title");
-        attributes.Required("group");
+        attributes.Required("title", kClass, __LINE__);
+        attributes.Required("group", kClass, __LINE__);
         const std::int32_t group = attributes.Int("group", 0);
         for (const std::string& text : AllTexts(node, "title", mShared))
             for (const std::string& name : Split(text, ','))
-                mAttributes.miscMembers.emplace_back(group, mShared.GetRequiredComponent(name, "", ""));
+                mAttributes.miscMembers.emplace_back(group, Lookup(name));
     }
 
     ModulationManagerAttributes& mAttributes;
