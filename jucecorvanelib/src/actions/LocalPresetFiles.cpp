@@ -177,10 +177,20 @@ int ReadLocalPresetFile(const std::string& path, LocalPresetContent& content)
     return kLocalPresetNoError;
 }
 
+namespace
+{
+bool gDocumentFails = false;
+}
+
+void SetLocalPresetDocumentFailureForTesting(bool on) noexcept
+{
+    gDocumentFails = on;
+}
+
 bool WriteLocalPresetFile(const std::string& path, const std::vector<LocalPresetWriteEntry>& entries)
 {
     XmlDom document;
-    XmlNode* root = CreateXmlDeclaration(&document);
+    XmlNode* root = gDocumentFails ? nullptr : CreateXmlDeclaration(&document);
     if (root == nullptr)
     {
         LogError(" Error on creating XML document.");

@@ -101,6 +101,9 @@ struct LocalPresetWriteEntry
 /// Writes a user preset file (a temporary file, then a rename: a failure leaves an existing file
 /// as it was). False, logged, when it cannot be written.
 bool WriteLocalPresetFile(const std::string& path, const std::vector<LocalPresetWriteEntry>& entries);
+/// Test seam: while on, the preset writer's new document gets no root, as when its declaration
+/// cannot be made.
+void SetLocalPresetDocumentFailureForTesting(bool on) noexcept;
 
 // ---- stored value texts (shared with the mini presets) --------------------------------------
 

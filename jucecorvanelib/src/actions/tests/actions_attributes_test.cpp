@@ -34,6 +34,7 @@ TEST(ByteAttribute, ReadsBoundedValuesAndRefusesTheRest)
         {nullptr, 1, 0, "1"}, // the default is not bounded
         {"7", 0, 255, "7"},
         {"2.9", 0, 255, "2"},
+        {"-0.5", 0, 255, "0"}, // toward zero, not down
         {"THREE", 0, 255, "3"},
         {"200", 0, 100, "attribute check_value too big: 200 (max 100)"},
         // The whole value is compared: neither wraps into its low byte.

@@ -257,6 +257,33 @@ TEST(DataDispatcherBlocks, TheRebuildKeepsEveryByteItDoesNotOwn)
     EXPECT_EQ(off.Data(140), source);
 }
 
+// A source too short for its blocks: the blocks that fit are written back, the rest is reported
+// and left alone, and the source still gets its bytes.
+TEST(DataDispatcherBlocks, TheRebuildStopsAtTheEndOfTheSource)
+{
+    // byte, gap of 3, float, blob of 8 past the 14 bytes.
+    const std::string blocks = R"(<data_block forward_to="Byte" block_size="1"/><data_block skip="3"/>)"
+                               R"(<data_block forward_to="Float"/><data_block forward_to="Blob" block_size="8"/>)";
+    Bytes source(14);
+    for (std::size_t i = 0; i < source.size(); ++i)
+        source[i] = static_cast<std::uint8_t>(5 * i + 1);
+    source = WithFloat(source, 4, 0.25f);
+
+    DispatchFixture f;
+    f.mTable.Find(140)->mData.resize(14);
+    f.Make(R"(<data_dispatcher title="d" param="Table" build_data_when_children_changed="1">)" + blocks +
+           "</data_dispatcher>");
+    f.mTable.SetData(140, source);
+    ASSERT_EQ(f.Value(142), 0.25f);
+    f.mTable.SetData(143, Bytes(8, 9));
+
+    LogCapture log({"parameters"});
+    f.mTable.SetValue(142, 0.5f);
+    EXPECT_TRUE(log.HasLocatedMessage("parameters", CLog::kError, "Rebuild",
+                                      "Data Dispatcher : there is more target blocks than available data !"));
+    EXPECT_EQ(f.Data(140), WithFloat(source, 4, 0.5f)) << "the float written back, the tail untouched";
+}
+
 TEST(DataDispatcherBuild, RefusedDocumentsThrowTheirText)
 {
     const std::pair<std::string, std::string> cases[] = {
@@ -271,7 +298,7 @@ TEST(DataDispatcherBuild, RefusedDocumentsThrowTheirText)
         {R"(<data_dispatcher title="d" param="Src" forward_to="Dst" dest_offset="one"/>)", "invalid stof argument"},
         {R"(<data_dispatcher title="d" param="Src" forward_to="Dst" if_dest_equals="1e99"/>)", "out of range"},
         {R"(<data_dispatcher title="d" param="Table"><data_block forward_to="Float" check_value="300"/></data_dispatcher>)",
-         "too big"},
+         "attribute check_value too big: 300 (max 255)"},
     };
     for (const auto& [xml, error] : cases)
     {

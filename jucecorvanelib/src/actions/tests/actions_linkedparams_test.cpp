@@ -218,6 +218,52 @@ TEST_F(LinkedDispatcherTest, ModeAttributesSelectOnlyForTheIntegerOne)
         MoveMaster(d, "Osc1_Level", 0.7f);
         EXPECT_NEAR(Value("Osc2_Level"), c.follower, 1e-6f) << c.attributes;
     }
+    // Signal mode leaves Osc2 at 0.2, so the second move tells the kept difference (0.9 - 0.3)
+    // from the relative step (0.2 + 0.2).
+    for (const auto& [keep, announced] : std::vector<std::pair<std::string, std::string>>{
+             {"1", "121=0.60"}, {"01", "121=0.60"}, {"true", "121=0.40"}, {"2", "121=0.40"}})
+    {
+        mSignals.clear();
+        LinkedComponentParamDispatcher& d = Make(R"(update-mode="signal" keep_diff=")" + keep + "\"");
+        mGui.Set("Osc1_Level", 0.5f);
+        mGui.Set("Osc2_Level", 0.2f);
+        Status(d, 0, 3);
+        Status(d, 1, 1);
+        MoveMaster(d, "Osc1_Level", 0.7f);
+        MoveMaster(d, "Osc1_Level", 0.9f);
+        EXPECT_EQ(mSignals, (Strings{"121=0.40", announced})) << "keep_diff=" << keep;
+    }
+}
+
+// The prefix and suffix are taken as written; a count of 0 or less gives no family.
+TEST_F(LinkedDispatcherTest, NamesAreTakenAsWrittenAndNoCountGivesNoFamily)
+{
+    const auto constants = [](test::NamedParamsBuilder& builder)
+    {
+        builder.GetShared().AddStringConstant("P", "Osc", false);
+        builder.GetShared().AddStringConstant("S", "_Level", false);
+    };
+    for (const char* attributes : {R"(param_prefix="${P}" param_suffix="_Level")",
+                                   R"(param_prefix="Osc" param_suffix="${S}")"})
+    {
+        SCOPED_TRACE(attributes);
+        ASSERT_TRUE(mGui.Build("", std::string(R"(<linkedcompparamdispatcher title="lcpd" params_count="2" )") +
+                                       attributes + "/>",
+                               constants))
+            << mGui.Error();
+        const auto& entries = mGui.Action<LinkedComponentParamDispatcher>("lcpd").GetEntries();
+        ASSERT_EQ(entries.size(), 2u);
+        for (const auto& entry : entries)
+            EXPECT_EQ(entry.mParamId, -1) << "no constant is expanded";
+    }
+    for (const char* count : {"0", "-1"})
+    {
+        SCOPED_TRACE(count);
+        EXPECT_TRUE(mGui.Build("", std::string(R"(<linkedcompparamdispatcher title="lcpd" param_prefix="Osc" params_count=")") +
+                                       count + "\"/>"))
+            << mGui.Error();
+        EXPECT_TRUE(mGui.Action<LinkedComponentParamDispatcher>("lcpd").GetEntries().empty());
+    }
 }
 
 // ---- linked views ------------------------------------------------------------------------------

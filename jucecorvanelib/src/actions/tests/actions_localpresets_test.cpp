@@ -185,6 +185,39 @@ TEST_F(LocalPresetsTest, ListsFactoryThenUserPresetsAndSavesOutsideTheBundle)
     EXPECT_EQ(log.CountMessage(kLocalPresetChannel, CLog::kError, " Failed to save preset" + (User() / "Pad.env").string()),
               1u);
     EXPECT_EQ(Read(User() / "Pad.env"), before);
+
+    // No document to write into: the same code, its own line, and the old file kept.
+    SetLocalPresetDocumentFailureForTesting(true);
+    const bool made = manager.SavePreset("Pad", 0, false);
+    SetLocalPresetDocumentFailureForTesting(false);
+    EXPECT_FALSE(made);
+    EXPECT_EQ(manager.GetErrorCode(), kLocalPresetCannotCreate);
+    EXPECT_EQ(log.CountMessage(kLocalPresetChannel, CLog::kError, " Error on creating XML document."), 1u);
+    EXPECT_EQ(Read(User() / "Pad.env"), before);
+}
+
+// The user list leaves "Default" where it sorts; the subfolders' names are sorted among
+// themselves, after the top-level ones.
+TEST_F(LocalPresetsTest, TheUserListKeepsDefaultInPlaceAndSortsTheSubfolderNames)
+{
+    mTree.Touch("bundle/resources/env/Factory/Default.env", PresetText(0, ""));
+    mTree.Touch("bundle/resources/env/Factory/A.env", PresetText(0, ""));
+    for (const char* name : {"A", "Default", "zed", "Pads/soft", "Pads/a", "Bass/z", "Mid/m", "Keys/k", "Arp/x"})
+        mTree.Touch("ProgramData/Corvane/Shared/Tessaro3/env/User/" + std::string(name) + ".env", PresetText(0, ""));
+    LocalPresetManager& manager = Make(R"(show-subfolders="1")");
+    EXPECT_EQ(manager.GetFactoryList(), (std::vector<std::string>{"Default", "A"}));
+    EXPECT_EQ(manager.GetUserList(), (std::vector<std::string>{"A", "Default", "zed", "Arp/x", "Bass/z", "Keys/k",
+                                                               "Mid/m", "Pads/a", "Pads/soft"}));
+}
+
+// With "path_shared" both folders live in the shared data folder and are made with the manager.
+TEST_F(LocalPresetsTest, TheSharedModeMakesBothFoldersAtOnce)
+{
+    const fs::path root = fs::path(mTree.Root()) / "ProgramData/Corvane/Shared/Tessaro3/env";
+    ASSERT_FALSE(fs::exists(root));
+    Make(R"(path_shared="1")");
+    EXPECT_TRUE(fs::is_directory(root / "Factory"));
+    EXPECT_TRUE(fs::is_directory(root / "User"));
 }
 
 TEST(StoredPaths, StayInsideTheSampleFolder)
@@ -256,6 +289,12 @@ TEST_F(LocalPresetsTest, ReadsTheFileFormat)
 
     ASSERT_TRUE(manager.LoadPreset(0, 0));
     EXPECT_EQ(mFixture.mTable.Find(kBlob)->mData, (std::vector<std::uint8_t>{0, 1, 2, 0}));
+
+    mTree.Touch("bundle/resources/env/Factory/Wide.env", PresetText(1, R"(<param id="6" value="AAECAwQF"/>)"));
+    manager.RefreshPresetLists();
+    ASSERT_EQ(manager.GetPresetNameFromIdx(3), "Wide");
+    ASSERT_TRUE(manager.LoadPreset(3, 0));
+    EXPECT_EQ(mFixture.mTable.Find(kBlob)->mData, (std::vector<std::uint8_t>{0, 1, 2, 3})) << "cut to its size";
 }
 
 TEST_F(LocalPresetsTest, RefusesHostileNamesFactoryRemovalsAndRemovesOnlyTheListedFile)

@@ -79,6 +79,7 @@ TEST_F(MultiStepTest, TwoStepsPlayInOrderAndSignalTheirRunAndEnd)
     PagesGui::CallSlot<void(int)>(animator, "animate", 5);
     Ticks(animator, 3);
     EXPECT_EQ(Shown(), juce::Rectangle<int>(150, 0, 40, 20));
+    EXPECT_EQ(animator.getTimerInterval(), 40);
     Ticks(animator, 100);
     EXPECT_EQ(Shown(), juce::Rectangle<int>(200, 100, 80, 40));
     EXPECT_EQ(animator.GetCurrentStep(mGui.Component("m")), 1) << "the step without time-ms is left out";
@@ -149,6 +150,112 @@ TEST_F(MultiStepTest, DisabledJumpsToTheEndAtOnce)
     EXPECT_EQ(Shown(), juce::Rectangle<int>(200, 100, 80, 40));
     EXPECT_FALSE(animator.isTimerRunning());
     EXPECT_EQ(TakeSignals(), (std::vector<std::string>{"direction(1)", "running(0)", "ended"}));
+    PagesGui::CallSlot<void(int)>(animator, "animate", 0);
+    EXPECT_EQ(Shown(), juce::Rectangle<int>(0, 0, 40, 20)) << "backwards: the first step's start";
+    EXPECT_EQ(TakeSignals(), (std::vector<std::string>{"direction(0)", "running(0)", "ended"}));
+}
+
+/// The animator of `MultiStepAnimator` with `params` (<multiple_params> children) before its components.
+std::string WithParams(const std::string& params)
+{
+    const std::string actions = MultiStepAnimator("");
+    return R"(<ms-component-animator title="ms" component="stage">)" + params +
+           actions.substr(actions.find("<smartcomponent"));
+}
+
+TEST_F(MultiStepTest, ANameHoldingDisableAndPositionNamesTheDisableParameter)
+{
+    ASSERT_TRUE(mGui.Build(kStage, WithParams(R"(<multiple_params title="PositionDisable" param="101"/>)"))) << mGui.Error();
+    auto& animator = mGui.Action<MultipleStepComponentAnimator>("ms");
+    mGui.Builder().mTable.SetValue(101, 0.7f);
+    EXPECT_TRUE(animator.IsDisabled());
+    EXPECT_FALSE(animator.isTimerRunning()) << "not taken as a position";
+}
+
+// After the load, the position plays only when it crosses one half.
+TEST_F(MultiStepTest, APositionCrossingOneHalfPlaysThatWayAndOneOnTheSameSideDoesNothing)
+{
+    ASSERT_TRUE(mGui.Build(kStage, WithParams(R"(<multiple_params title="Disable" param="101"/>)"
+                                              R"(<multiple_params title="Position" param="100"/>)")))
+        << mGui.Error();
+    auto& animator = mGui.Action<MultipleStepComponentAnimator>("ms");
+    mConnections.push_back(test::ListenTo<void(int)>(
+        animator, "mscompanim_direction", [this](int d) { mSignals.push_back("direction(" + std::to_string(d) + ")"); }));
+    const auto position = [&](float value) { mGui.Builder().mTable.SetValue(100, value); };
+    position(0.3f);
+    EXPECT_TRUE(TakeSignals().empty()) << "backwards already";
+    position(0.7f);
+    EXPECT_EQ(TakeSignals(), (std::vector<std::string>{"direction(1)"}));
+    Ticks(animator, 2);
+    position(0.9f);
+    EXPECT_TRUE(TakeSignals().empty()) << "forwards already";
+    Ticks(animator, 100);
+    EXPECT_EQ(Shown(), juce::Rectangle<int>(200, 100, 80, 40));
+    position(0.2f);
+    EXPECT_EQ(TakeSignals(), (std::vector<std::string>{"direction(0)"}));
+    Ticks(animator, 100);
+    EXPECT_EQ(Shown(), juce::Rectangle<int>(0, 0, 40, 20));
+}
+
+// Time moves in whole milliseconds per tick: twenty ticks of 1.5 ms are 20 ms of a 400 ms slide.
+TEST_F(MultiStepTest, EachTickAddsWholeMilliseconds)
+{
+    auto& animator = Make("");
+    PagesGui::CallSlot<void(int)>(animator, "animate", 1);
+    for (int tick = 0; tick < 20; ++tick)
+    {
+        mClock.AdvanceNs(1500000);
+        animator.timerCallback();
+    }
+    EXPECT_EQ(Shown(), juce::Rectangle<int>(10, 0, 40, 20));
+}
+
+TEST_F(MultiStepTest, ResizingTheRootWhileGoingBackwardsPlacesAtTheStepsStart)
+{
+    auto& animator = Make("");
+    PagesGui::CallSlot<void()>(animator, "animateVoid");
+    Ticks(animator, 100);
+    ASSERT_EQ(Shown(), juce::Rectangle<int>(200, 100, 80, 40));
+    PagesGui::CallSlot<void(int)>(animator, "animate", 0);
+    PagesGui::CallSlot<void()>(animator, "interuptVoid");
+    ASSERT_EQ(animator.GetCurrentStep(mGui.Component("m")), 1);
+    mGui.Component("stage").setSize(800, 400);
+    EXPECT_EQ(Shown(), juce::Rectangle<int>(400, 0, 80, 40));
+}
+
+// A step of no time ends at the tick that starts it, at its end rectangle.
+TEST_F(MultiStepTest, AStepOfNoTimeMovesOnAtItsFirstTick)
+{
+    PagesGui gui;
+    ASSERT_TRUE(gui.Build(kStage, R"(<ms-component-animator title="ms" component="stage">
+        <smartcomponent title="m"><step time-ms="0" initial-width="0.1" initial-height="0.1" final-pos-x="0.5"
+          final-width="0.1" final-height="0.1"/><step time-ms="400" initial-pos-x="0.5" initial-width="0.1"
+          initial-height="0.1" final-pos-x="0.5" final-pos-y="0.5" final-width="0.1" final-height="0.1"/>
+        </smartcomponent></ms-component-animator>)"))
+        << gui.Error();
+    auto& animator = gui.Action<MultipleStepComponentAnimator>("ms");
+    PagesGui::CallSlot<void(int)>(animator, "animate", 1);
+    EXPECT_EQ(animator.GetCurrentStep(gui.Component("m")), 1);
+    EXPECT_EQ(gui.Component("m").getBoundsInParent(), juce::Rectangle<int>(200, 0, 40, 20));
+}
+
+// Without "component" the build's root (600 x 400) scales the steps; the name is taken as written.
+TEST_F(MultiStepTest, TheRootIsTheBuildsRootWithoutAComponentAndANameIsTakenAsWritten)
+{
+    ASSERT_TRUE(mGui.Build(kStage, R"(<ms-component-animator title="ms"><smartcomponent title="m" init-step="0">
+        <step time-ms="400" initial-pos-x="0.5" initial-width="0.1" initial-height="0.1"/></smartcomponent>
+        </ms-component-animator>)"))
+        << mGui.Error();
+    EXPECT_EQ(Shown(), juce::Rectangle<int>(300, 0, 60, 40));
+    mGui.Root().setSize(1200, 800);
+    EXPECT_EQ(Shown(), juce::Rectangle<int>(600, 0, 120, 80));
+
+    PagesGui named;
+    EXPECT_FALSE(named.Build(kStage, R"(<ms-component-animator title="ms" component="${S}"/>)",
+                             [](test::WidgetTestBuilder& builder)
+                             { builder.GetShared().AddStringConstant("S", "stage", false); }));
+    ExpectLocatedText(named.Error(), "The Animator root component ${S} has not been found.",
+                      "actions/MultipleStepComponentAnimator");
 }
 
 TEST_F(MultiStepTest, APositionParameterAtLoadJumpsAboveOneHalfAndStaysBelow)
@@ -338,6 +445,33 @@ TEST(MultiStepEasing, AStepMovesAlongItsEasing)
     }
 }
 
+// An easing that overshoots its end is held at the end value.
+TEST(MultiStepEasing, AnOvershootingEasingStopsAtTheEnd)
+{
+    struct Case
+    {
+        const char* easing;
+        int ms; // into the 400 ms slide, where the curve is above 1
+    };
+    for (const Case& c : {Case{"BackEaseOut", 280}, Case{"ElasticEaseOut", 40}})
+    {
+        SCOPED_TRACE(c.easing);
+        ManualActionClock clock;
+        PagesGui gui;
+        ASSERT_TRUE(gui.Build(kStage, std::string(R"(<ms-component-animator title="ms" component="stage">
+            <smartcomponent title="m"><step time-ms="400" easing=")") + c.easing + R"(" initial-width="0.1"
+              initial-height="0.1" final-pos-x="0.5" final-width="0.1" final-height="0.1"/></smartcomponent>
+            </ms-component-animator>)"))
+            << gui.Error();
+        auto& animator = gui.Action<MultipleStepComponentAnimator>("ms");
+        PagesGui::CallSlot<void(int)>(animator, "animate", 1);
+        clock.Advance(c.ms);
+        animator.timerCallback();
+        ASSERT_TRUE(animator.isTimerRunning());
+        EXPECT_EQ(gui.Component("m").getBoundsInParent(), juce::Rectangle<int>(200, 0, 40, 20));
+    }
+}
+
 TEST(MultiStepRefusals, AnUnknownRootOrAComponentUnknownOrUntitledStopsTheBuildWithItsLocation)
 {
     PagesGui unknownRoot;
@@ -378,7 +512,8 @@ TEST(MultiStepRefusals, AParameterListWithAParameterWithoutNameIsRefused)
     EXPECT_FALSE(gui.Build(kStage, R"(<ms-component-animator title="ms" component="stage">
         <multiple_params title="Position" param="100"/><multiple_params param="101"/>
         <smartcomponent title="m"><step time-ms="400"/></smartcomponent></ms-component-animator>)"));
-    EXPECT_FALSE(gui.Error().empty());
+    // The name looked up past the end of the names: the list's out-of-range refusal.
+    EXPECT_NE(gui.Error().find("range_check"), std::string::npos) << gui.Error();
 }
 
 } // namespace

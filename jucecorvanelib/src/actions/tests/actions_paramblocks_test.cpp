@@ -223,6 +223,29 @@ TEST_F(BlockSelectorTest, RefusedDocumentsNameTheirFault)
                       pattern);
     ASSERT_TRUE(Build(R"(block-start-param="Env${BLOCK_IDX}_Attack")"));
     EXPECT_FALSE(mGui.Builder().GetShared().mStringConstants.contains("BLOCK_IDX"));
+
+    // An action target must be parameter-bound.
+    EXPECT_FALSE(mGui.Build(Widget("Decay", "Env1_Decay"),
+                            R"(<signal_dispatcher title="sd" slot_transfered="SignalAllVoid"/><param_block_selector title="sel" param="EnvSel")"
+                            R"( block-start-param="Env${BLOCK_IDX}_Attack"><action title="sd"/></param_block_selector>)"));
+    ExpectLocatedText(mGui.Error(), "sel: action \"sd\" is not a IViewControlled.", selector);
+}
+
+// A parameter-bound component whose children are included comes before them.
+TEST_F(BlockSelectorTest, ABoundComponentWithItsChildrenIsATargetItself)
+{
+    ASSERT_TRUE(mGui.Build(R"(<fixture-widget title="Box" x="0" y="0" w="100" h="100" param="Env1_Sustain">)" +
+                               Widget("A", "Env1_Attack") + "</fixture-widget>",
+                           R"(<param_block_selector title="sel" param="EnvSel" block-start-param="Env${BLOCK_IDX}_Attack">)"
+                           R"(<smartcomponent title="Box" include-children="1"/></param_block_selector>)"))
+        << mGui.Error();
+    Strings names;
+    for (const ParamBlockSelector::Target& target : mGui.Action<ParamBlockSelector>("sel").GetTargets())
+        names.push_back(target.component != nullptr ? target.component->getName().toStdString() : "?");
+    EXPECT_EQ(names, (Strings{"Box", "A"}));
+    mGui.SetItem("EnvSel", 1);
+    EXPECT_EQ(Bound("Box"), mGui.Id("Env2_Sustain"));
+    EXPECT_EQ(Bound("A"), mGui.Id("Env2_Attack"));
 }
 
 // The children of an "include-children" target, depth first; an excluded child goes with its
@@ -335,6 +358,12 @@ TEST_F(BlockSelectorTest, AnEnvelopeEditorAmongTheTargetsIsToldOfEverySwitch)
     mGui.SetItem("EnvSel", 1);
     EXPECT_EQ(seen, (std::vector<bool>{true, false}));
     EXPECT_EQ(editor.GetParamIdFromIdx(0), mGui.Id("Env2_Attack"));
+
+    // The editor's slot is taken: a second connection is refused, and so is the load.
+    ExpectLocatedText(ErrorOf([&] { mGui.Action<ParamBlockSelector>("sel").onAllGUILoaded(); }),
+                      "Cannot connect signal BlockUpdating from ParamBlockSelector to slot UpdatingParamBlock from "
+                      "BasicMultiPointEnvelopEditor",
+                      "actions/ParamBlockSelector");
 }
 
 // ---- block modifier ----------------------------------------------------------------------------

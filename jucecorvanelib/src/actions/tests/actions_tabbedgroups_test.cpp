@@ -2,6 +2,7 @@
 // buttons and signals; the parameter-bound group's writes and checks; the sliding group driven
 // tick by tick; the resizable groups' base; and the refused documents.
 
+#include "jucecorvanelib/src/Utils/tests/helpers/XmlFixture.h"
 #include "jucecorvanelib/src/actions/tests/helpers/PagesGui.h"
 #include "jucecorvanelib/src/widgets/actions/ResizableTabbedGroup.h"
 #include "jucecorvanelib/src/widgets/actions/SlidingTabbedGroupControlled.h"
@@ -772,6 +773,88 @@ TEST(ResizableTabbedGroupPages, TheBaseTakesThePageSizePlusItsMargins)
     EXPECT_EQ(group.GetBaseComponent(), nullptr);
     PagesGui::Click(Tab(gui, 1)); // the pages still work
     EXPECT_TRUE(gui.Component("p1").isVisible());
+}
+
+// The margins and flags are expressions, truncated, read from the element alone: a predefined
+// style gives none of them.
+TEST(ResizableTabbedGroupPages, MarginsAndFlagsAreTruncatedExpressionsOfTheElementAlone)
+{
+    const std::string components = R"(<smartcomponent title="base" x="5" y="5" w="10" h="10"/>
+        <button title="t0" x="0" y="0" w="20" h="20"/><button title="t1" x="30" y="0" w="20" h="20"/>
+        <smartcomponent title="p0" x="0" y="0" w="300" h="200"/><smartcomponent title="p1" x="0" y="0" w="500" h="100"/>)";
+    const XmlFixture style(R"(<style title="s" base-w="99" base-h="99" resize-flags="1"/>)");
+    struct Case
+    {
+        const char* attributes;
+        juce::Rectangle<int> fitted; // the base on page 1
+    };
+    const Case cases[] = {
+        {R"(base-w="20.7" base-h="M" resize-flags="F")", {5, 5, 520, 140}},
+        {R"(base-w="M - 20.2" base-h="-0.5" resize-flags="F - 1")", {5, 5, 10, 100}},
+        {R"(predefined-style="s")", {5, 5, 10, 100}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.attributes);
+        PagesGui gui;
+        ASSERT_TRUE(gui.Build(components,
+                              Group("resizable_tabbed_group", std::string(R"(base-component="base" )") + c.attributes,
+                                    Controllers(2)),
+                              [&](WidgetTestBuilder& builder)
+                              {
+                                  builder.GetShared().mDoubleConstants["M"] = 40.9;
+                                  builder.GetShared().mDoubleConstants["F"] = 3.9;
+                                  builder.GetShared().mPredefinedStyles["s"] = style.Root();
+                              }))
+            << gui.Error();
+        PagesGui::Click(Tab(gui, 1));
+        EXPECT_EQ(gui.Component("base").getBounds(), c.fitted);
+    }
+}
+
+// The off component, once shown, sizes the base as a page does; a deleted component that is not
+// the base takes the off component and the pages with it.
+TEST(ResizableTabbedGroupPages, TheShownOffComponentIsWatchedAndADeletedPageIsForgotten)
+{
+    const std::string components = R"(<smartcomponent title="base" x="0" y="0" w="10" h="10"/>
+        <button title="t0" x="0" y="0" w="20" h="20"/>
+        <smartcomponent title="p0" x="0" y="0" w="300" h="200"/><smartcomponent title="off" x="0" y="0" w="100" h="50"/>)";
+    static constexpr int kTwoItems = 150;
+    for (const bool controlled : {false, true})
+    {
+        SCOPED_TRACE(controlled ? "controlled" : "plain");
+        PagesGui gui;
+        ASSERT_TRUE(gui.Build(components,
+                              Group("resizable_tabbed_group", R"(base-component="base" base-h="10")",
+                                    std::string(R"(<controller control="t0" component="p0" component_off="off"/>)") +
+                                        (controlled ? R"(<default param="150"/>)" : "")),
+                              [](WidgetTestBuilder& builder) {
+                                  builder.mTable.mRows[kTwoItems] = {FakeParameter::Kind::Discrete, "OnOff", 2, 0.0f, 0.0f, {}};
+                              }))
+            << gui.Error();
+        auto& group = gui.Action<TabbedGroup>("g");
+        ASSERT_EQ(dynamic_cast<ResizableTabbedGroupControlled*>(&group) != nullptr, controlled);
+        if (controlled)
+        {
+            gui.Builder().mTable.SetValue(kTwoItems, 1.0f);
+            gui.Builder().mTable.SetValue(kTwoItems, 0.0f);
+        }
+        else
+        {
+            PagesGui::Click(Tab(gui, 0));
+        }
+        ASSERT_TRUE(gui.Component("off").isVisible());
+        ASSERT_EQ(gui.Component("base").getHeight(), 60);
+        gui.Component("off").setSize(100, 70);
+        EXPECT_EQ(gui.Component("base").getHeight(), 80) << "the off component is the one shown";
+        gui.Component("p0").setSize(300, 250);
+        EXPECT_EQ(gui.Component("base").getHeight(), 80) << "the hidden page";
+
+        gui.Root().DeleteChild(&gui.Component("p0"));
+        EXPECT_EQ(group.GetOffComponent(), nullptr);
+        EXPECT_TRUE(group.GetPages().empty());
+        EXPECT_NE(dynamic_cast<ResizableTabbedGroupBase&>(group).GetBaseComponent(), nullptr) << "the base is kept";
+    }
 }
 
 TEST(ResizableTabbedGroupPages, TheOffComponentSizesTheBaseOfASinglePage)

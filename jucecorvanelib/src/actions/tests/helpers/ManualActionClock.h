@@ -19,6 +19,7 @@ public:
     ManualActionClock& operator=(const ManualActionClock&) = delete;
 
     void Advance(std::int64_t ms) noexcept { mNowNs += ms * 1000000; }
+    void AdvanceNs(std::int64_t ns) noexcept { mNowNs += ns; }
 
 private:
     std::int64_t mNowNs = 1000000000; // not 0, which the movement records read as "not started"
