@@ -24,11 +24,6 @@ namespace
 {
 constexpr const char* kWhiteTemplateSuffix = " White Key Template";
 constexpr const char* kBlackTemplateSuffix = " Black Key Template";
-
-int RequiredInt(std::string_view name, const XmlNode* element, const XmlNode* style, DeclarativeUI::SShared& shared)
-{
-    return static_cast<int>(GetRequiredDoubleAttribute(name, element, style, shared.mDoubleConstants, "", INT_MAX));
-}
 } // namespace
 
 SoftKeyboard::SoftKeyboard(const std::string& name, DeclarativeUI::IParameterControllerGenerator* generator,
@@ -55,7 +50,8 @@ std::unique_ptr<SoftKeyboard> SoftKeyboard::Create(const XmlNode* element, const
 {
     const DeclarativeUI::ParametersAttributes parameters =
         DeclarativeUI::GetParametersAttributes(element, title, shared, "param");
-    const int keyCount = RequiredInt("nb-keys", element, nullptr, shared);
+    const int keyCount =
+        XMLUtils::GetRequiredAttributeInt("nb-keys", element, nullptr, shared.mDoubleConstants, INT_MAX);
     const int handled =
         XMLUtils::GetAttributeInt("nb-keys-handled", element, nullptr, keyCount, shared.mDoubleConstants, 128);
     std::vector<std::int32_t> ids;
@@ -75,7 +71,8 @@ std::unique_ptr<SoftKeyboard> SoftKeyboard::Create(const XmlNode* element, const
 
 void SoftKeyboard::ReadOwnAttributes(const XmlNode* element, const XmlNode* style, DeclarativeUI::SShared& shared)
 {
-    mFirstMidiNote = RequiredInt("first-midi-note", element, nullptr, shared);
+    mFirstMidiNote =
+        XMLUtils::GetRequiredAttributeInt("first-midi-note", element, nullptr, shared.mDoubleConstants, INT_MAX);
     mStartNoteOffset = XMLUtils::GetAttributeInt("start-note-offset", element, nullptr, mStartNoteOffset,
                                                  shared.mDoubleConstants, INT_MAX);
     mStretch = GetOptionalBoolAttributeOrConstant("stretch", element, style, mStretch, shared.mDoubleConstants);
@@ -89,8 +86,8 @@ std::int32_t SoftKeyboard::GetMainParamId()
 int SoftKeyboard::CountWhiteKeys() const noexcept
 {
     int white = 0;
-    for (int note = mFirstMidiNote; note < mFirstMidiNote + mKeyCount; ++note)
-        white += IsBlackKey(note) ? 0 : 1;
+    for (std::int64_t note = mFirstMidiNote; note < std::int64_t{mFirstMidiNote} + mKeyCount; ++note)
+        white += IsBlackKey(static_cast<int>(note % 12)) ? 0 : 1;
     return white;
 }
 
@@ -184,8 +181,8 @@ int SoftKeyboard::KeyIndexOf(const DeclarativeUI::SmartComponent* component) con
 
 int SoftKeyboard::KeyIndexOfEntry(int entryIndex) const noexcept
 {
-    const int index = entryIndex - mStartNoteOffset;
-    return index >= 0 && index < mKeyCount ? index : -1;
+    const std::int64_t index = std::int64_t{entryIndex} - mStartNoteOffset;
+    return index >= 0 && index < mKeyCount ? static_cast<int>(index) : -1;
 }
 
 void SoftKeyboard::ShowKey(int index, bool pressed)
@@ -230,7 +227,10 @@ int SoftKeyboard::VelocityFromPosition(bool, bool, int y, int height)
 
 void SoftKeyboard::WriteKey(int keyIndex, float value)
 {
-    const std::int32_t id = GetParamIdFromIdx(mStartNoteOffset + keyIndex);
+    // Beyond the int range the entry is outside the list either way; the clamped index is logged.
+    const std::int64_t entry = std::int64_t{mStartNoteOffset} + keyIndex;
+    const std::int32_t id =
+        GetParamIdFromIdx(static_cast<int>(std::clamp<std::int64_t>(entry, INT_MIN, INT_MAX)));
     if (id == -1)
         return; // GetParamIdFromIdx logged it (internal ids are negative too)
     GetPressEditScope().SetParamValue(id, value, true);

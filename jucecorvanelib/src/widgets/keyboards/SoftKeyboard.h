@@ -78,7 +78,13 @@ protected:
     int CountWhiteKeys() const noexcept;
 
 private:
-    bool IsBlackKeyIndex(int index) const noexcept { return IsBlackKey(mFirstMidiNote + mStartNoteOffset + index); }
+    /// Whether key `index` plays a black note; the note is summed in 64 bits (only its pitch
+    /// class counts).
+    bool IsBlackKeyIndex(int index) const noexcept
+    {
+        const std::int64_t note = std::int64_t{mFirstMidiNote} + mStartNoteOffset + index;
+        return IsBlackKey(static_cast<int>(note % 12));
+    }
     void BuildKeys();
     /// Key index of a key button; -1 for anything else.
     int KeyIndexOf(const DeclarativeUI::SmartComponent* component) const;

@@ -6,21 +6,38 @@
 #include "jucecorvanelib/src/widgets/lists/ZoomableComponent.h"
 
 #include "basictools/common/MidiNotes.h"
+#include "basictools/log/CLog.h"
 #include "basictools/xml/XmlTools.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <string>
 
 namespace Corvane::JuceCorvaneLib
 {
 
 namespace
 {
+/// Truncation toward zero, held to +-2^30 so that far-off rows (extreme notes) stay defined
+/// and leave room for the label arithmetic; such rows are off the ruler either way.
 int Trunc(float value)
 {
-    return static_cast<int>(value);
+    constexpr float kLimit = 1073741824.0f;
+    return static_cast<int>(std::clamp(value, -kLimit, kLimit));
+}
+/// A note's name by the same rule as NoteNameAnyOctave, for notes beyond the int range too.
+std::string NoteName(std::int64_t note)
+{
+    if (note >= INT_MIN && note <= INT_MAX)
+        return NoteNameAnyOctave(static_cast<int>(note));
+    const std::int64_t octave = note >= 0 ? note / 12 : (note - 11) / 12;
+    std::string pitchClass = NoteNameAnyOctave(static_cast<int>(note - octave * 12)); // "<class>-2"
+    pitchClass.resize(pitchClass.size() - 2);
+    return pitchClass + std::to_string(octave - 2);
 }
 /// The laid-out size of a text in a font, rounded (0 x 0 for an empty text).
 juce::Point<int> TextSize(const juce::Font& font, const std::string& text)
@@ -52,6 +69,13 @@ void RivozRuler::ReadOwnAttributes(const XmlNode* element, const XmlNode* style,
         mZoomableName = shared.ExpandConstants(AttributeText(zoomable));
     mLowestNote = XMLUtils::GetAttributeInt("minimum-midi-note", element, style, mLowestNote, constants, INT_MAX);
     mNoteCount = XMLUtils::GetAttributeInt("nb-notes", element, style, mNoteCount, constants, INT_MAX);
+    // MIDI has no more notes: more rows would only make every paint loop longer.
+    if (mNoteCount > kMidiNoteCount)
+    {
+        CLOG("gui", CLog::kError, "Ruler ", getName().toStdString(), ": nb-notes ", mNoteCount,
+             " is more than ", kMidiNoteCount, ", ", kMidiNoteCount, " notes are shown");
+        mNoteCount = kMidiNoteCount;
+    }
     mMaxZoom = XMLUtils::GetFloatAttributeWithMax("max-zoom", element, style, mMaxZoom, constants, FLT_MAX);
     mBlackKeys = GetOptionalColourAttribute("black-keys-color", element, style, juce::Colour(0xFF000000u), shared);
     mWhiteKeys = GetOptionalColourAttribute("white-keys-color", element, style, juce::Colour(0xFFFFFFFFu), shared);
@@ -126,7 +150,7 @@ void RivozRuler::DrawComponent(juce::Graphics& g)
 
     for (int i = 0; i < mNoteCount; ++i)
     {
-        g.setColour(IsBlackKey(NoteOfRow(i)) ? mBlackKeys : mWhiteKeys);
+        g.setColour(IsBlackKey(static_cast<int>(NoteOfRow(i) % 12)) ? mBlackKeys : mWhiteKeys);
         g.fillRect(juce::Rectangle<float>(w * 0.5f, static_cast<float>(i) * rowH, w, rowH));
     }
 
@@ -135,7 +159,8 @@ void RivozRuler::DrawComponent(juce::Graphics& g)
     g.setFont(font);
     if (mHoveredNote >= 0)
     {
-        const int yh = Trunc(static_cast<float>(mLowestNote + mNoteCount - mHoveredNote) * rowH + 0.5f);
+        const std::int64_t below = std::int64_t{mLowestNote} + mNoteCount - mHoveredNote;
+        const int yh = Trunc(static_cast<float>(below) * rowH + 0.5f);
         const std::string name = NoteNameAnyOctave(mHoveredNote);
         const juce::Point<int> size = TextSize(font, name);
         g.setColour(text.GetTextColour().withAlpha(static_cast<std::uint8_t>(204)));
@@ -150,9 +175,9 @@ void RivozRuler::DrawComponent(juce::Graphics& g)
     const juce::Rectangle<float> halfLine(w * 0.5f, 0.0f, w - w * 0.5f, 1.0f);
     for (int i = 0; i <= mNoteCount; ++i)
     {
-        const int n = mLowestNote + mNoteCount - i;
+        const std::int64_t n = std::int64_t{mLowestNote} + mNoteCount - i;
         const int y = Trunc(static_cast<float>(i) * rowH + 0.5f);
-        const int pitchClass = ((n % 12) + 12) % 12;
+        const int pitchClass = static_cast<int>(((n % 12) + 12) % 12);
         if (pitchClass == 5)
         {
             g.setColour(border);
@@ -160,7 +185,7 @@ void RivozRuler::DrawComponent(juce::Graphics& g)
         }
         else if (pitchClass == 0)
         {
-            const std::string name = NoteNameAnyOctave(n);
+            const std::string name = NoteName(n);
             const juce::Point<int> size = TextSize(font, name);
             const juce::Rectangle<int> box(0, y - (size.y + 1), size.x, size.y);
             if (!box.isEmpty() && !hoveredBox.isEmpty() && box.intersects(hoveredBox))

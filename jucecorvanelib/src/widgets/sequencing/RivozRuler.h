@@ -41,8 +41,12 @@ public:
 
     void SetHoveredNote(int note);
     int GetHoveredNote() const noexcept { return mHoveredNote; }
-    /// The note shown by row i (0 at the top).
-    int NoteOfRow(int row) const noexcept { return mLowestNote + mNoteCount - 1 - row; }
+    /// The note shown by row i (0 at the top), in 64 bits: a lowest note near the int maximum
+    /// puts the top rows beyond it.
+    std::int64_t NoteOfRow(int row) const noexcept
+    {
+        return std::int64_t{mLowestNote} + mNoteCount - 1 - row;
+    }
     ZoomableComponent* GetZoomable() const noexcept { return mZoomable; }
 
 private:

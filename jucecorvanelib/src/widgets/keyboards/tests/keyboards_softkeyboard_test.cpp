@@ -77,13 +77,14 @@ protected:
 
     /// Builds one GUI of `components`; the builder's last error after " : ", empty when it built.
     /// `modelKeys` key parameters from kFirstKeyId live in the test model, the others record.
-    std::string Build(const std::string& components, int modelKeys = 0)
+    /// `head` goes before the components (constants, predefined styles).
+    std::string Build(const std::string& components, int modelKeys = 0, const std::string& head = {})
     {
         mRoot.DeleteAllChildren();
         mBuilder.reset();
         std::ofstream(mTree.Path("gui.xml"), std::ios::binary)
-            << "<?xml version=\"1.0\"?><rootnode syntax_version=\"2\"><components x=\"0\" y=\"0\" w=\"400\" "
-               "h=\"100\">"
+            << "<?xml version=\"1.0\"?><rootnode syntax_version=\"2\">" << head
+            << "<components x=\"0\" y=\"0\" w=\"400\" h=\"100\">"
             << components << "</components></rootnode>";
         mBuilder = std::make_unique<WidgetTestBuilder>(nullptr, nullptr, &mRoot, 0);
         mBuilder->mParameters.mRecordGestures = true;
@@ -342,6 +343,186 @@ TEST_F(SoftKeyboardGui, BadDescriptionsFailTheBuildWithTheirText)
         const std::string result = Build(xml);
         EXPECT_EQ(result.rfind(error, 0), 0u) << "nothing before the text: " << result;
     }
+}
+
+TEST_F(SoftKeyboardGui, TooBigIntegersFailWithTheSharedTextWhole)
+{
+    const std::string plain = "<soft-keyboard title=\"kb\" param=\"200\" x=\"0\" y=\"0\" w=\"140\" h=\"60\" ";
+    const std::pair<std::string, std::string> cases[] = {
+        {plain + "nb-keys=\"3000000000\" first-midi-note=\"60\"/>",
+         "attribute nb-keys too big: 3000000000 (max 2147483647)"},
+        {plain + "nb-keys=\"12\" first-midi-note=\"3000000000\"/>",
+         "attribute first-midi-note too big: 3000000000 (max 2147483647)"},
+    };
+    for (const auto& [xml, error] : cases)
+    {
+        const std::string result = Build(xml);
+        EXPECT_EQ(result.substr(0, result.rfind("(jucecorvanelib")), error) << "the text before its location";
+    }
+}
+
+/// Which of the keys are black, read from their templates' heights (black 36, white 60).
+std::vector<bool> BlackKeys(SoftKeyboard& keyboard)
+{
+    std::vector<bool> black;
+    for (int j = 0; j < keyboard.GetKeyCount(); ++j)
+        black.push_back(keyboard.GetKey(j)->getHeight() == 36);
+    return black;
+}
+
+// Notes at the ends of the int range: values below it are held at its lowest value, and the
+// notes past its ends (first note + offset + key) keep their place in the octave.
+TEST_F(SoftKeyboardGui, NotesAtTheEndsOfTheIntRangeKeepTheirPlaceInTheOctave)
+{
+    struct Case
+    {
+        const char* name;
+        const char* firstNote;
+        const char* attributes;
+        int firstMidiNote;
+        std::vector<bool> black;
+    };
+    // INT_MAX is a G (2147483647 mod 12 = 7); INT_MIN an E, so INT_MIN - 5 is a B.
+    const std::vector<bool> fromG = {false, true, false, true, false, false, true, false, true, false, false, true};
+    const std::vector<bool> fromB = {false, false, true, false, true, false, false, true, false, true, false, true};
+    const Case cases[] = {
+        {"up to INT_MAX + 11", "2147483647", "", INT_MAX, fromG},
+        {"below INT_MIN, shifted down", "-10000000000", "start-note-offset=\"-5\"", INT_MIN, fromB},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::string xml = KeyboardXml(12, 0, 155, c.attributes);
+        const std::string note = "first-midi-note=\"0\"";
+        xml.replace(xml.find(note), note.size(), std::string("first-midi-note=\"") + c.firstNote + "\"");
+        ASSERT_EQ(Build(xml), "");
+        EXPECT_EQ(Keyboard().GetFirstMidiNote(), c.firstMidiNote);
+        EXPECT_EQ(BlackKeys(Keyboard()), c.black);
+        // Seven white keys spread over 155 px, as from note 60.
+        std::vector<int> whiteX;
+        for (int j = 0; j < 12; ++j)
+            if (!c.black[static_cast<std::size_t>(j)])
+                whiteX.push_back(Key(j).getX());
+        EXPECT_EQ(whiteX, (std::vector<int>{0, 22, 44, 67, 89, 112, 134}));
+    }
+    // A key count below the int range is no key at all.
+    std::string xml = KeyboardXml(12, 60, 155);
+    const std::string keys = "nb-keys=\"12\"";
+    xml.replace(xml.find(keys), keys.size(), "nb-keys=\"-3000000000\"");
+    ASSERT_EQ(Build(xml), "");
+    EXPECT_EQ(Keyboard().GetKeyCount(), 0);
+    EXPECT_EQ(Keyboard().GetKey(0), nullptr);
+}
+
+// A key whose list entry lies past the list writes nothing and logs the lookup, but its press is
+// still held: a glide from it plays the key it enters.
+TEST_F(SoftKeyboardGui, AKeyPastTheListWritesNothingButItsPressIsHeld)
+{
+    ASSERT_EQ(Build(KeyboardXml(12, 60, 155, "start-note-offset=\"1\"")), "");
+    EXPECT_EQ(Keyboard().GetStartNoteOffset(), 1);
+    LogCapture log({"gui"});
+    const juce::Point<float> down{5.0f, 60.0f};
+    Down(11, down); // note 72 with the offset: entry 12 of 12
+    EXPECT_TRUE(Take().empty());
+    EXPECT_TRUE(log.Contains("Cannot find index 12 on the parameter controller list (size:12)"));
+    Drag(11, {-5.0f, 30.0f}, down); // onto key 10 (note 71, white): entry 11
+    Up(11, {-5.0f, 30.0f}, down);
+    EXPECT_EQ(Take(), (Journal{"begin 211", Set(211, 63), "set 211 0.000000 notify", "end 211"}));
+
+    // Beyond the int range the entry is still outside the list: the lookup logs the int maximum.
+    ASSERT_EQ(Build(KeyboardXml(12, 60, 155, "start-note-offset=\"2147483647\"")), "");
+    Down(1, {6.0f, 30.0f});
+    Up(1, {6.0f, 30.0f}, {6.0f, 30.0f});
+    EXPECT_TRUE(Take().empty());
+    EXPECT_TRUE(log.Contains("Cannot find index 2147483647 on the parameter controller list (size:12)"));
+}
+
+TEST_F(SoftKeyboardGui, KeysAreNamedMonostableButtonsInAContainerScaledToTheKeyboard)
+{
+    ASSERT_EQ(Build(KeyboardXml(12, 60, 155)), "");
+    SoftKeyboard& keyboard = Keyboard();
+    SmartComponent* container = keyboard.GetKeysContainer();
+    ASSERT_NE(container, nullptr);
+    EXPECT_EQ(container->getName().toStdString(), "kb_KeysContainer");
+    EXPECT_EQ(container->getParentComponent(), &keyboard);
+    for (int j : {0, 1, 11})
+    {
+        EXPECT_EQ(Key(j).getName().toStdString(), "kb_Key" + std::to_string(j));
+        EXPECT_TRUE(Key(j).IsMonostable()) << j;
+        EXPECT_EQ(Key(j).getParentComponent(), container) << j;
+    }
+    // The keys are laid out once; a resize scales their container to the new size.
+    keyboard.setSize(310, 90);
+    keyboard.UpdateChildrenBounds();
+    EXPECT_EQ(container->getBounds(), juce::Rectangle<int>(0, 0, 155, 60));
+    EXPECT_EQ(container->getTransform(), juce::AffineTransform::scale(2.0f, 1.5f));
+    EXPECT_EQ(Key(2).getX(), 22);
+}
+
+TEST_F(SoftKeyboardGui, TheOffsetAndStretchComeFromTheNodeTheStyleOrAConstant)
+{
+    struct Case
+    {
+        const char* name;
+        const char* attributes;
+        const char* head;
+        int firstWhiteX; ///< 0 stretched, 1 packed
+    };
+    const Case cases[] = {
+        {"stretched by default", "", "", 0},
+        {"a constant", "stretch=\"PACK\"", "<constants><double name=\"PACK\" value=\"0\"/></constants>", 1},
+        {"the style", "predefined-style=\"packed\"",
+         "<predefined-styles><predefined-style title=\"packed\" stretch=\"false\"/></predefined-styles>", 1},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(Build(KeyboardXml(12, 60, 155, c.attributes), 0, c.head), "");
+        EXPECT_EQ(Key(0).getX(), c.firstWhiteX);
+    }
+
+    // "start-note-offset" on the node: key 0 plays the third entry, and the notes' colours move
+    // with it (key 0 is now D, key 1 D#).
+    ASSERT_EQ(Build(KeyboardXml(12, 60, 155, "start-note-offset=\"2\" nb-keys-handled=\"14\"")), "");
+    EXPECT_EQ(Keyboard().GetStartNoteOffset(), 2);
+    EXPECT_EQ(Key(1).getHeight(), 36);
+    Down(0, {5.0f, 60.0f});
+    Up(0, {5.0f, 60.0f}, {5.0f, 60.0f});
+    EXPECT_EQ(Take(), (Journal{"begin 202", Set(202, 127), "set 202 0.000000 notify", "end 202"}));
+}
+
+// A glide looks for black keys first, and only for enabled ones whose own hit test takes the
+// point: here the black template's lower half is transparent and alpha-tested.
+TEST_F(SoftKeyboardGui, AGlideEntersOnlyAnEnabledBlackKeyThatItsOwnHitTestTakes)
+{
+    juce::Image half(juce::Image::ARGB, 12, 36, true, juce::SoftwareImageType());
+    {
+        juce::Graphics g(half);
+        g.setColour(kBlackUp);
+        g.fillRect(0, 0, 12, 18);
+    }
+    {
+        juce::FileOutputStream out(juce::File(mTree.Path("images/black_half.png")));
+        ASSERT_TRUE(out.openedOk() && juce::PNGImageFormat().writeImageToStream(half, out));
+    }
+    std::string xml = KeyboardXml(12, 60, 155);
+    const std::string black = "bg-image=\"images/black.png\"";
+    xml.replace(xml.find(black), black.size(), "bg-image=\"images/black_half.png\" alpha-hit-test=\"1\"");
+    ASSERT_EQ(Build(xml), "");
+    ASSERT_TRUE(Key(1).IsAlphaHitTest());
+
+    const juce::Point<float> down{5.0f, 50.0f};
+    Down(0, down);
+    Drag(0, {16.0f, 30.0f}, down); // over C#'s transparent half: still C
+    EXPECT_EQ(Take(), (Journal{"begin 200", Set(200, 105)}));
+    Key(1).setEnabled(false);
+    Drag(0, {16.0f, 10.0f}, down); // over C#'s drawn half, but C# is disabled: still C
+    EXPECT_TRUE(Take().empty());
+    Key(1).setEnabled(true);
+    Drag(0, {16.0f, 10.0f}, down); // now C# takes it
+    Up(0, {16.0f, 10.0f}, down);
+    EXPECT_EQ(Take(), (Journal{"set 200 0.000000 notify", "begin 201", Set(201, 35), "set 201 0.000000 notify",
+                               "end 200", "end 201"}));
 }
 
 } // namespace

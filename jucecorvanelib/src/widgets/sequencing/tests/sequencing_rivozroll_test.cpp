@@ -73,7 +73,8 @@ protected:
                     builder.mParameters.mDataSizes[id] = static_cast<int>(grid);
             };
         BuildOrFail(Xml(rows, steps, attributes,
-                        BaseParams() + Param("SequencerParam1State", kP1) + Param("SequencerParam2State", kP2) +
+                        BaseParams() + (mUnbindParam1 ? "" : Param("SequencerParam1State", kP1)) +
+                            (mUnbindParam2 ? "" : Param("SequencerParam2State", kP2)) +
                             Param("TrackLength", kTrack) + Param("OnOff", kOnOff) + extraParams));
         mBuilder->mParameters.mJournal.clear();
         return Find<RivozRoll>("roll");
@@ -118,6 +119,8 @@ protected:
     int mRows = 0, mSteps = 0;
     /// The grids go to journaling controllers instead of the table.
     bool mRecorded = false;
+    /// The value roles left unbound in the rolls made from now on.
+    bool mUnbindParam1 = false, mUnbindParam2 = false;
 };
 
 std::string Colours()
@@ -867,6 +870,264 @@ TEST_F(RollGui, TheEditSlotsWriteTheHoveredCellAndTheTrackSlotARow)
     EXPECT_EQ(p1[2 + 8], 0.7f) << "other rows keep their values";
     ASSERT_TRUE((DeclarativeUI::CallSlot<void(double, int)>(roll, "Param1TrackChanged", 0.9, 4)));
     EXPECT_EQ(Stored(kP1), p1) << "a row outside the grid is ignored";
+}
+
+// ---- selections, free draw and the note operations ------------------------------------------------
+
+// A selection moves and resizes as one: every selected note's limits narrow the offset, and the
+// release moves each note with its own noted length and follows it in the selection.
+TEST_F(RollGui, ASelectionMovesAndResizesAsOneWithinEveryNotesLimits)
+{
+    const std::string select = "multi-select=\"1\" max-steps-per-column=\"4\" ";
+    {
+        SCOPED_TRACE("move");
+        RivozRoll& roll = Make(4, 8, select);
+        SetNotes({{0, 1, 2.0f}, {1, 3, 1.0f}});
+        Gesture(roll, Centre(roll, 0, 0), Centre(roll, 1, 3));
+        ASSERT_EQ(roll.GetSelection(), (std::vector<RollCell>{{0, 1}, {1, 3}}));
+        EXPECT_EQ(roll.GetCurrentCell(), (RollCell{0, 1})) << "the lasso's release takes the first selected note";
+        EXPECT_EQ(roll.GetEditedLength(), 2.0f);
+        // Asked 5 right and 3 down; (1, 3) can go 4 right, and 2 down.
+        Gesture(roll, Centre(roll, 0, 2), Centre(roll, 3, 7));
+        EXPECT_EQ(NoteOf(roll, 2, 5), 2.0f);
+        EXPECT_EQ(NoteOf(roll, 3, 7), 1.0f);
+        EXPECT_EQ(NoteOf(roll, 0, 1), 0.0f);
+        EXPECT_EQ(NoteOf(roll, 1, 3), 0.0f);
+        EXPECT_EQ(roll.GetSelection(), (std::vector<RollCell>{{2, 5}, {3, 7}}));
+    }
+    {
+        SCOPED_TRACE("left edges");
+        RivozRoll& roll = Make(4, 8, select + "enable-notes-resizing=\"1\" ");
+        SetNotes({{0, 2, 3.0f}, {1, 4, 2.0f}});
+        Gesture(roll, Centre(roll, 0, 0), Centre(roll, 1, 5));
+        ASSERT_EQ(roll.GetSelection().size(), 2u);
+        // Asked 3 right; the two-step note can lose one step only.
+        Gesture(roll, Centre(roll, 0, 2, 0.1f), Centre(roll, 0, 5));
+        EXPECT_EQ(NoteOf(roll, 0, 3), 2.0f);
+        EXPECT_EQ(NoteOf(roll, 1, 5), 1.0f);
+        EXPECT_EQ(NoteOf(roll, 0, 2), 0.0f);
+        EXPECT_EQ(roll.GetSelection(), (std::vector<RollCell>{{0, 3}, {1, 5}}));
+    }
+    {
+        SCOPED_TRACE("left edges, leftwards");
+        RivozRoll& roll = Make(4, 8, select + "enable-notes-resizing=\"1\" ");
+        SetNotes({{0, 1, 1.0f}, {1, 3, 1.0f}});
+        Gesture(roll, Centre(roll, 0, 0), Centre(roll, 1, 3));
+        ASSERT_EQ(roll.GetSelection().size(), 2u);
+        // Asked 3 left from column 3; the note at column 1 stops at column 0.
+        Gesture(roll, Centre(roll, 1, 3, 0.1f), Centre(roll, 1, 0));
+        EXPECT_EQ(NoteOf(roll, 0, 0), 2.0f);
+        EXPECT_EQ(NoteOf(roll, 1, 2), 2.0f);
+        EXPECT_EQ(NoteOf(roll, 1, 0), 0.0f);
+    }
+    {
+        SCOPED_TRACE("right edges");
+        RivozRoll& roll = Make(4, 8, select + "enable-notes-resizing=\"1\" ");
+        SetNotes({{0, 1, 1.0f}, {1, 3, 1.0f}});
+        Gesture(roll, Centre(roll, 0, 0), Centre(roll, 1, 3));
+        ASSERT_EQ(roll.GetSelection().size(), 2u);
+        // Asked 6 longer; the note at column 3 can grow by 4 only, and so does each.
+        Gesture(roll, Centre(roll, 0, 1, 0.9f), Centre(roll, 0, 7));
+        EXPECT_EQ(NoteOf(roll, 0, 1), 5.0f);
+        EXPECT_EQ(NoteOf(roll, 1, 3), 5.0f);
+    }
+    {
+        SCOPED_TRACE("right edges in half steps");
+        RivozRoll& roll = Make(4, 8, select + "enable-notes-resizing=\"1\" length-in-half-steps=\"1\" ");
+        SetNotes({{0, 1, 1.0f}, {1, 3, 1.5f}});
+        Gesture(roll, Centre(roll, 0, 0), Centre(roll, 1, 3));
+        ASSERT_EQ(roll.GetSelection().size(), 2u);
+        // Two and a half steps longer, each from its own noted length.
+        Gesture(roll, Centre(roll, 0, 1, 0.9f), Centre(roll, 0, 4, 0.3f));
+        EXPECT_EQ(NoteOf(roll, 0, 1), 3.5f);
+        EXPECT_EQ(NoteOf(roll, 1, 3), 4.0f);
+    }
+}
+
+TEST_F(RollGui, APressOutsideTheSelectionOnlyClearsIt)
+{
+    RivozRoll& roll = Make(4, 8, "multi-select=\"1\" max-steps-per-column=\"4\" ");
+    SetNotes({{0, 1, 1.0f}});
+    Gesture(roll, Centre(roll, 0, 0), Centre(roll, 1, 2));
+    ASSERT_EQ(roll.GetSelection().size(), 1u);
+    Click(roll, Centre(roll, 3, 6).x, Centre(roll, 3, 6).y);
+    EXPECT_TRUE(roll.GetSelection().empty());
+    EXPECT_EQ(NoteOf(roll, 3, 6), 0.0f) << "the press ended there: no note";
+    EXPECT_EQ(NoteOf(roll, 0, 1), 1.0f);
+}
+
+// Free draw: the note a new one replaces in its column hands on its second value, the first
+// value is the row over the highest note value, and a deletion resets the column's second values.
+TEST_F(RollGui, FreeDrawCarriesTheReplacedSecondValueAndDeletesResetTheColumn)
+{
+    RivozRoll& roll =
+        Make(4, 8, "free-draw=\"1\" max-steps-per-column=\"1\" reset-param2=\"1\" param2-default-val=\"0.75\" ");
+    std::vector<float> p2(32, 0.0f);
+    p2[2 + 2 * 8] = 0.3f;
+    p2[2 + 3 * 8] = 0.9f;
+    mBuilder->mTable.SetData(kP2, Floats(p2));
+    SetNotes({{2, 2, 1.0f}});
+    const juce::Point<float> at = Centre(roll, 1, 2);
+    roll.mouseDown(At(roll, at.x, at.y, at.x, at.y));
+    roll.mouseDrag(At(roll, at.x, at.y, at.x, at.y));
+    roll.mouseUp(At(roll, at.x, at.y, at.x, at.y));
+    EXPECT_EQ(Stored()[2 + 1 * 8], 1.0f);
+    EXPECT_EQ(Stored()[2 + 2 * 8], 0.0f) << "the column's earlier note";
+    EXPECT_FLOAT_EQ(Stored(kP1)[2 + 1 * 8], 1.0f / 127.0f);
+    EXPECT_FLOAT_EQ(Stored(kP2)[2 + 1 * 8], 0.3f);
+
+    Click(roll, at.x, at.y, juce::ModifierKeys::rightButtonModifier);
+    EXPECT_EQ(Stored()[2 + 1 * 8], 0.0f);
+    for (int row = 0; row < 4; ++row)
+        EXPECT_FLOAT_EQ(Stored(kP2)[static_cast<std::size_t>(2 + row * 8)], 0.75f) << row;
+}
+
+TEST_F(RollGui, NoteOperationsRefuseAFullColumnAndAMoveCutsTheNoteItLandsOn)
+{
+    {
+        RivozRoll& roll = Make(4, 8, "max-steps-per-column=\"1\" ");
+        SetNotes({{0, 2, 3.0f}, {1, 4, 1.0f}});
+        EXPECT_TRUE(roll.MoveNoteStart(0, 2, 4)) << "refused, but handled";
+        EXPECT_EQ(NoteOf(roll, 0, 2), 3.0f);
+        EXPECT_EQ(NoteOf(roll, 0, 4), 0.0f);
+        EXPECT_TRUE(roll.MoveNoteStart(0, 2, 3));
+        EXPECT_EQ(NoteOf(roll, 0, 3), 2.0f);
+    }
+    RivozRoll& roll = Make(4, 8);
+    std::vector<float> p1(32, 0.0f), p2(32, 0.0f);
+    p1[5 + 8] = 0.7f;
+    p2[5 + 8] = 0.2f;
+    mBuilder->mTable.SetData(kP1, Floats(p1));
+    mBuilder->mTable.SetData(kP2, Floats(p2));
+    SetNotes({{0, 0, 4.0f}, {1, 5, 2.0f}});
+    EXPECT_TRUE(roll.MoveNote(1, 5, 0, 2, false, 0.0f));
+    EXPECT_EQ(NoteOf(roll, 0, 0), 2.0f) << "cut where the moved note lands";
+    EXPECT_EQ(NoteOf(roll, 0, 2), 2.0f);
+    EXPECT_EQ(NoteOf(roll, 1, 5), 0.0f);
+    for (const int column : {2, 3})
+    {
+        EXPECT_EQ(roll.GetParam1().At(0, column), 0.7f) << column;
+        EXPECT_EQ(roll.GetParam2().At(0, column), 0.2f) << column;
+    }
+    EXPECT_EQ(roll.GetParam1().At(0, 4), 0.0f) << "past the note";
+}
+
+// Hovering signals the edited note only on a note and only when the hovered cell changes.
+TEST_F(RollGui, HoverSignalsOnlyWhenItFindsAnotherNote)
+{
+    RivozRoll& roll = Make(4, 8);
+    SetNotes({{1, 2, 2.0f}, {3, 5, 1.0f}});
+    int signals = 0;
+    const auto on = ListenTo<void(int)>(roll, "CurrentEditedNoteOn", [&](int) { ++signals; });
+    const auto move = [&](int row, int column) {
+        const juce::Point<float> at = Centre(roll, row, column);
+        roll.mouseMove(At(roll, at.x, at.y, at.x, at.y, juce::ModifierKeys()));
+        return signals;
+    };
+    EXPECT_EQ(move(1, 2), 1);
+    EXPECT_EQ(move(1, 3), 1) << "the same note";
+    EXPECT_EQ(move(2, 6), 1) << "no note";
+    EXPECT_EQ(move(3, 5), 2);
+}
+
+/// The hover mode at a point, with Shift held or not (read in real time).
+RollMouseMode HoverMode(RivozRoll& roll, juce::Point<float> at, bool shift)
+{
+    const juce::ModifierKeys saved = juce::ModifierKeys::currentModifiers;
+    juce::ModifierKeys::currentModifiers = shift ? juce::ModifierKeys(juce::ModifierKeys::shiftModifier)
+                                                 : juce::ModifierKeys();
+    roll.mouseMove(DeclarativeUI::MouseOn(roll, at, at, juce::ModifierKeys()));
+    juce::ModifierKeys::currentModifiers = saved;
+    return roll.GetMouseMode();
+}
+
+// The top quarter of a note and, without step edit, the whole note drag the values whose roles
+// are bound; with the first value unbound and the second bound, an unshifted top keeps the mode.
+TEST_F(RollGui, TheValueDragZonesFollowTheBoundRoles)
+{
+    using Mode = RollMouseMode;
+    struct Case
+    {
+        const char* name;
+        bool param1, param2, stepEdit, shift;
+        Mode before; ///< the mode of the hover before, on the note's body or off it
+        Mode expected;
+    };
+    const Case cases[] = {
+        {"both roles", true, true, true, false, Mode::None, Mode::DragParam1},
+        {"no roles", false, false, true, false, Mode::None, Mode::Move},
+        {"the second only, shifted", false, true, true, true, Mode::None, Mode::DragParam2},
+        {"the second only, from off the note", false, true, true, false, Mode::None, Mode::None},
+        {"the second only, from the body", false, true, true, false, Mode::Move, Mode::Move},
+        {"no step edit: the whole note", true, true, false, false, Mode::None, Mode::DragParam1},
+        {"no step edit, shifted", true, true, false, true, Mode::None, Mode::DragParam2},
+        {"no step edit, no first value", false, true, false, false, Mode::None, Mode::None},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        mUnbindParam1 = !c.param1;
+        mUnbindParam2 = !c.param2;
+        RivozRoll& roll = Make(4, 8, std::string("enable-drag-top-step=\"1\" ") +
+                                         (c.stepEdit ? "" : "enable-step-edit=\"0\" "));
+        SetNotes({{1, 2, 2.0f}});
+        const juce::Point<float> body{50.0f, 35.0f}, top{50.0f, 22.0f}, off{110.0f, 50.0f};
+        ASSERT_EQ(HoverMode(roll, c.before == Mode::Move ? body : off, false), c.before);
+        // Without step edit the whole note is the handle: its body, below the top quarter.
+        EXPECT_EQ(HoverMode(roll, c.stepEdit ? top : body, c.shift), c.expected);
+    }
+    mUnbindParam1 = mUnbindParam2 = false;
+    RivozRoll& roll = Make(4, 8, "enable-step-edit=\"0\" enable-drag-top-step=\"0\" ");
+    SetNotes({{1, 2, 2.0f}});
+    EXPECT_EQ(HoverMode(roll, {50.0f, 22.0f}, false), Mode::None) << "no step edit, no top drags";
+}
+
+TEST_F(RollGui, InHalfStepsANoteShorterThanAStepHasNarrowerEdgeZones)
+{
+    RivozRoll& roll = Make(4, 8, "length-in-half-steps=\"1\" enable-notes-resizing=\"1\" ");
+    SetNotes({{0, 1, 0.5f}});
+    // Column 1 is 20..40; the note ends at 30 and each zone is 20 / 6 wide.
+    EXPECT_EQ(HoverMode(roll, {22.0f, 10.0f}, false), RollMouseMode::ResizeStart);
+    EXPECT_EQ(HoverMode(roll, {25.0f, 10.0f}, false), RollMouseMode::Move);
+    EXPECT_EQ(HoverMode(roll, {28.0f, 10.0f}, false), RollMouseMode::ResizeEnd);
+}
+
+// A drag clears the edited note when it is not the hovered one, and reads the pointer as if the
+// roll had stayed where it was at the press.
+TEST_F(RollGui, ADragDropsAnotherEditedNoteAndIgnoresTheRollMovingOnScreen)
+{
+    RivozRoll& roll = Make(4, 8, "edit=\"1\" ");
+    SetNotes({{2, 2, 2.0f}, {0, 5, 1.0f}});
+    HoverClick(roll, Centre(roll, 2, 2));
+    ASSERT_EQ(roll.GetEditedNote(), (RollCell{2, 2}));
+    const juce::Point<float> from = Centre(roll, 0, 5);
+    roll.mouseMove(At(roll, from.x, from.y, from.x, from.y, juce::ModifierKeys()));
+    roll.mouseDown(At(roll, from.x, from.y, from.x, from.y));
+    roll.mouseDrag(At(roll, from.x + 1.0f, from.y, from.x, from.y));
+    EXPECT_EQ(roll.GetEditedNote(), RollCell{}) << "another note is hovered";
+    roll.mouseUp(At(roll, from.x + 1.0f, from.y, from.x, from.y));
+
+    // Hovering the edited note keeps it through the drag.
+    HoverClick(roll, Centre(roll, 2, 2));
+    const juce::Point<float> note = Centre(roll, 2, 3);
+    roll.mouseMove(At(roll, note.x, note.y, note.x, note.y, juce::ModifierKeys()));
+    roll.mouseDown(At(roll, note.x, note.y, note.x, note.y));
+    roll.mouseDrag(At(roll, note.x + 1.0f, note.y, note.x, note.y));
+    EXPECT_EQ(roll.GetEditedNote(), (RollCell{2, 2}));
+    roll.mouseUp(At(roll, note.x + 1.0f, note.y, note.x, note.y));
+
+    // The roll moves two steps right on screen during a move: the pointer over column 5 is
+    // taken as column 3, one step from the press.
+    RivozRoll& moving = Make(4, 8);
+    SetNotes({{1, 2, 1.0f}});
+    const juce::Point<float> press = Centre(moving, 1, 2), to = Centre(moving, 1, 5);
+    moving.mouseMove(At(moving, press.x, press.y, press.x, press.y, juce::ModifierKeys()));
+    moving.mouseDown(At(moving, press.x, press.y, press.x, press.y));
+    moving.setTopLeftPosition(40, 0);
+    moving.mouseDrag(At(moving, to.x, to.y, press.x, press.y));
+    moving.mouseUp(At(moving, to.x, to.y, press.x, press.y));
+    EXPECT_EQ(NoteOf(moving, 1, 3), 1.0f);
+    EXPECT_EQ(NoteOf(moving, 1, 5), 0.0f);
 }
 
 } // namespace

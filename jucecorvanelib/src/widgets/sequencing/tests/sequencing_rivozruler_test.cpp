@@ -7,6 +7,11 @@
 #include "jucecorvanelib/src/widgets/sequencing/RivozRuler.h"
 
 #include "basictools/common/MidiNotes.h"
+#include "basictools/tests/helpers/LogCapture.h"
+
+#include <climits>
+#include <cstdint>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -21,12 +26,15 @@ class RulerGui : public PadChainGui
 {
 protected:
     /// A 200 x 100 view "Z" over a 200 x 1280 content holding the 40 x 1280 ruler "R" (10 pixels a note).
-    RivozRuler& Make(const std::string& zoomable = "Z", const std::string& attributes = "")
+    /// `styles` are predefined styles; they may close their list to add constants beside it.
+    RivozRuler& Make(const std::string& zoomable = "Z", const std::string& attributes = "",
+                     const std::string& styles = "")
     {
         BuildOrFail("<zoomablecomponent title=\"Z\" x=\"0\" y=\"0\" w=\"200\" h=\"100\" attached_comp=\"Content\">"
                     "<smartcomponent title=\"Content\" x=\"0\" y=\"0\" w=\"200\" h=\"1280\" check-bounds=\"0\">"
                     "<pianoruler title=\"R\" x=\"0\" y=\"0\" w=\"40\" h=\"1280\" check-bounds=\"0\" border-color=\"0xFFFF0000\" "
-                    "zoomable-comp=\"" + zoomable + "\" " + attributes + "/></smartcomponent></zoomablecomponent>");
+                    "zoomable-comp=\"" + zoomable + "\" " + attributes + "/></smartcomponent></zoomablecomponent>",
+                    styles);
         return Find<RivozRuler>("R");
     }
     static juce::MouseEvent On(RivozRuler& ruler, juce::Point<float> at, juce::Point<float> down)
@@ -147,6 +155,119 @@ TEST_F(RulerGui, TheAttributesSetTheRangeTheColoursAndTheZoomCap)
         ruler.mouseDrag(On(ruler, at + juce::Point<float>(10.0f, 0.0f), at));
         EXPECT_EQ(content.getHeight(), 1344) << drag;
     }
+}
+
+/// `text` as the ruler labels it above line y: its font, centred and bottom-aligned in the left
+/// half, over transparent black of the ruler's size.
+juce::Image LabelAt(const RivozRuler& ruler, const std::string& text, int y, juce::Colour colour)
+{
+    juce::Image image(juce::Image::ARGB, ruler.getWidth(), ruler.getHeight(), true, juce::SoftwareImageType());
+    const juce::Font font = ruler.Text().GetFont();
+    juce::GlyphArrangement glyphs;
+    glyphs.addLineOfText(font, text, 0.0f, 0.0f);
+    const int h = juce::roundToInt(glyphs.getBoundingBox(0, -1, true).getHeight());
+    juce::Graphics g(image);
+    g.setFont(font);
+    g.setColour(colour);
+    g.drawText(text, juce::Rectangle<int>(0, y - (h + 1), ruler.getWidth() / 2, h + 1),
+               juce::Justification::centredBottom, true);
+    return image;
+}
+
+/// How many pixels of the left half, rows y0..y1 (inclusive), differ between two images.
+int LabelDifferences(const juce::Image& drawn, const juce::Image& expected, int y0, int y1)
+{
+    int count = 0;
+    for (int y = y0; y <= y1; ++y)
+        for (int x = 0; x < drawn.getWidth() / 2; ++x)
+            count += drawn.getPixelAt(x, y) == expected.getPixelAt(x, y) ? 0 : 1;
+    return count;
+}
+
+// The labels show their note's name, in the text colour (the hovered one at alpha 204), centred
+// in the left half and sitting on their line; the rows above the line hold only the label.
+TEST_F(RulerGui, LabelsShowTheirNoteCentredOnTheirLine)
+{
+    const juce::Colour text(0xFF20C040u);
+    RivozRuler& ruler = Make("Z", "text-color=\"0xFF20C040\"");
+    ruler.SetHoveredNote(64); // E3: its row ends at y 640
+    const juce::Image drawn = Draw(ruler);
+    struct Case
+    {
+        const char* name;
+        int y;
+        juce::Colour colour;
+    } cases[] = {{"C3", 680, text}, {"C8", 80, text}, {"E3", 640, text.withAlpha(static_cast<std::uint8_t>(204))}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const juce::Image expected = LabelAt(ruler, c.name, c.y, c.colour);
+        ASSERT_GT(PaintedLabelPixels(expected, c.y - 20, c.y - 1), 0);
+        EXPECT_EQ(LabelDifferences(drawn, expected, c.y - 20, c.y - 1), 0);
+    }
+}
+
+// More rows than MIDI has notes would make every paint loop that often: the count is held at
+// 128 with a logged error.
+TEST_F(RulerGui, MoreThan128NotesAreLoggedAndHeldAt128)
+{
+    LogCapture log({"gui"});
+    RivozRuler& ruler = Make("Z", "nb-notes=\"2147483647\"");
+    EXPECT_TRUE(log.Contains("Ruler R: nb-notes 2147483647 is more than 128, 128 notes are shown"));
+    EXPECT_EQ(ruler.NoteOfRow(0), 127);
+    const juce::Image image = Draw(ruler);
+    EXPECT_EQ(image.getPixelAt(30, 15), juce::Colour(0xFF000000u)) << "rows of 10 pixels: F#8 is black";
+    EXPECT_EQ(image.getPixelAt(5, 680), kBorder) << "C3's line";
+}
+
+// A lowest note at the int maximum puts the top rows beyond it: they keep their place in the
+// octave and their names, and a hovered note far below draws off the ruler.
+TEST_F(RulerGui, NotesBeyondTheIntMaximumKeepTheirOctaveAndName)
+{
+    RivozRuler& ruler = Make("Z", "minimum-midi-note=\"2147483647\" text-color=\"0xFFFFFFFF\"");
+    EXPECT_EQ(ruler.NoteOfRow(0), std::int64_t{INT_MAX} + 127);
+    const juce::Image plain = Draw(ruler);
+    // INT_MAX + 127 is a D (white), then C# (black); the C below it ends at y 30.
+    EXPECT_EQ(plain.getPixelAt(30, 5), juce::Colour(0xFFFFFFFFu));
+    EXPECT_EQ(plain.getPixelAt(30, 15), juce::Colour(0xFF000000u));
+    EXPECT_EQ(plain.getPixelAt(5, 30), kBorder);
+    EXPECT_EQ(LabelDifferences(plain, LabelAt(ruler, "C178956979", 30, juce::Colour(0xFFFFFFFFu)), 11, 29), 0);
+    ruler.SetHoveredNote(0);
+    const juce::Image hovered = Draw(ruler);
+    EXPECT_EQ(LabelDifferences(hovered, plain, 0, hovered.getHeight() - 1), 0);
+}
+
+TEST_F(RulerGui, AnEvenDragScrollsAndAZoomKeepsThePointUnderThePointer)
+{
+    RivozRuler& ruler = Make();
+    DeclarativeUI::SmartComponent& content = *ruler.GetZoomable()->GetAttachedComponent();
+    content.setTopLeftPosition(0, -100);
+    const juce::Point<float> at(20.0f, 200.0f);
+    ruler.mouseDown(On(ruler, at, at));
+    ruler.mouseDrag(On(ruler, at + juce::Point<float>(10.0f, 10.0f), at)); // |dx| = |dy|: a scroll
+    EXPECT_EQ(content.getY(), -90);
+    EXPECT_EQ(content.getHeight(), 1280);
+
+    // 10 right at ruler y 200, with the content at -90: the anchor is 110 in the view, so
+    // the content grows by 128 and moves up by (110 + 90) x 0.1.
+    ruler.mouseDown(On(ruler, at, at));
+    ruler.mouseDrag(On(ruler, at + juce::Point<float>(10.0f, 0.0f), at));
+    EXPECT_EQ(content.getHeight(), 1408);
+    EXPECT_EQ(content.getY(), -110);
+}
+
+// The view's name expands string constants; the attributes fall back to the style node.
+TEST_F(RulerGui, TheViewNameTakesConstantsAndTheAttributesComeFromTheStyle)
+{
+    const std::string styles = "<predefined-style title=\"keys\" nb-notes=\"64\" white-keys-color=\"0xFF00FF00\" "
+                               "black-keys-color=\"0xFF0000FF\"/></predefined-styles>"
+                               "<constants><string name=\"view\" value=\"Z\"/></constants><predefined-styles>";
+    RivozRuler& ruler = Make("${view}", "predefined-style=\"keys\"", styles);
+    EXPECT_EQ(ruler.GetZoomable(), &Find<ZoomableComponent>("Z"));
+    EXPECT_EQ(ruler.NoteOfRow(0), 63);
+    const juce::Image image = Draw(ruler);
+    EXPECT_EQ(image.getPixelAt(30, 5), juce::Colour(0xFF0000FFu));
+    EXPECT_EQ(image.getPixelAt(30, 25), juce::Colour(0xFF00FF00u));
 }
 
 } // namespace
