@@ -260,5 +260,31 @@ TEST_F(TagFileTest, TheTagsListFileOperationsWriteRowsThenFiles)
     EXPECT_NE(ReadAll(tags / "Blue.json").find("\"display_name\":\"Sky\""), std::string::npos);
 }
 
+// Without its row the tag has no key: a preset the database knows cannot be linked, so the
+// save fails and the file is not written.
+TEST_F(TagFileTest, ATagWithoutItsRowCannotSaveAKnownPreset)
+{
+    const std::string one = AddPreset("One");
+    ASSERT_EQ(model.GetDatabase().execute(
+                  "CREATE TRIGGER no_tag BEFORE INSERT ON Tags_V2 BEGIN SELECT RAISE(ABORT, 'no'); END"),
+              0);
+    TagFile file("Red", model);
+    ASSERT_TRUE(Single(model.GetDatabase(), "SELECT COUNT(*) FROM Tags_V2 WHERE name = 'Red'") == "0");
+    const std::string before = fs::exists(tags / "Red.json") ? ReadAll(tags / "Red.json") : std::string();
+    file.AddPreset(one);
+    EXPECT_FALSE(file.Save(true));
+    EXPECT_EQ(fs::exists(tags / "Red.json") ? ReadAll(tags / "Red.json") : std::string(), before);
+    EXPECT_EQ(Links(), 0);
+}
+
+TEST_F(TagFileTest, IntegersAreReadFromAnyNumber)
+{
+    WriteTag("Green", R"({"color":"111111","display_name":"Mine","idx":3.0,"name":"Green","presets":[{"name":"P","path":"/x/P","date_added":-5},{"name":"Q","path":"/x/Q","date_added":7}],"show_in_menu":true,"version":1.0})");
+    TagFile file("Green", model);
+    EXPECT_EQ(file.data.displayName, "Mine") << "the file's record is kept";
+    ASSERT_EQ(file.data.presets.size(), 2u);
+    EXPECT_EQ(file.data.presets[1].dateAdded, 7u);
+}
+
 } // namespace
 } // namespace Corvane::JuceCorvaneLib

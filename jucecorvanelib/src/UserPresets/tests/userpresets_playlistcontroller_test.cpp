@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <fstream>
 #include <regex>
@@ -730,6 +731,227 @@ TEST_F(PlaylistControllerTest, ProgramNumbersSkipAnEmptyFirstSong)
     Make("Live", {{"E", {}}, {"A", {"a1"}}});
     EXPECT_TRUE(Playlists().SelectPresetByNumber(0));
     EXPECT_EQ(Playlists().currentEntry, 2);
+}
+
+// Rows that go to the end of the queries: a song named "", a preset whose type or subtype row
+// is gone; and a view that is removed is told nothing more.
+TEST_F(PlaylistControllerTest, ReadingSkipsWhatTheQueriesCannotJoinAndRemovedViews)
+{
+    PlaylistController& c = Playlists();
+    std::vector<PlaylistSong> read;
+    EXPECT_FALSE(c.LoadSongs("", read));
+    EXPECT_TRUE(read.empty());
+
+    // With no playlist at all the browser's node is left as it is.
+    BrowseNode& node = controller->GetRootNode().FindOrAddChild("My Playlists", kBrowseMyPlaylists);
+    node.ClearChildren();
+    node.AddChild("Kept", kBrowsePlaylist, nullptr, nullptr);
+    c.ReloadPlaylists();
+    ASSERT_EQ(node.children.size(), 1u);
+    EXPECT_EQ(node.children[0]->name, "Kept");
+
+    Make("Live", {{"A", {"a1", "a2", "a3"}}});
+    ASSERT_EQ(EntryNames(), (Names{"[A]", "a1", "a2", "a3"}));
+    Db().execute(SqlFragment("UPDATE Preset_Id SET type_v2 = 9999 WHERE name = 'a1' AND file_path LIKE '%/Playlists/%'"));
+    Db().execute(
+        SqlFragment("UPDATE Preset_Id SET subtype_v2 = 9999 WHERE name = 'a3' AND file_path LIKE '%/Playlists/%'"));
+    c.RefreshEntries();
+    EXPECT_EQ(EntryNames(), (Names{"[A]", "a2"}));
+
+    NotificationLog log;
+    c.AddView(&log);
+    c.RemoveView(&log);
+    c.RefreshEntries();
+    EXPECT_EQ(log.Take(), Names{});
+}
+
+TEST_F(PlaylistControllerTest, ForwardingReachesTheKeyboardsPlaylistCheck)
+{
+    struct Keyboard : Testing::RecordingOutputManager
+    {
+        int checks = 0;
+        void CheckPlaylistSelection() override { ++checks; }
+    } keyboard;
+    Playlists().ForwardToBrowserController();
+    manager.output = &keyboard;
+    Playlists().ForwardToBrowserController();
+    EXPECT_EQ(keyboard.checks, 1);
+    manager.output = nullptr;
+}
+
+// A rename stamps the playlist, equal names included, and rewrites its file; renaming the
+// current playlist keeps it current under its new name.
+TEST_F(PlaylistControllerTest, RenamesStampThePlaylistAndFollowTheCurrentOne)
+{
+    Make("Live", {{"A", {}}});
+    IPlaylistController& c = Playlists();
+    const fs::path file = PlaylistFolder("Live") / "Live.json";
+    const auto old = fs::file_time_type::clock::now() - std::chrono::hours(24);
+    fs::last_write_time(file, old);
+    Db().execute(SqlFragment("UPDATE Playlists_V2 SET last_change = 0"));
+    std::string error;
+    ASSERT_TRUE(c.RenamePlaylist("Live", "Live", error)) << error;
+    EXPECT_EQ(Rows("SELECT COUNT(*) FROM Playlists_V2 WHERE name = 'Live' AND last_change > 0"), 1);
+    EXPECT_NE(fs::last_write_time(file), old) << "the file is written again";
+
+    Db().execute(SqlFragment("UPDATE Playlists_V2 SET last_change = 0"));
+    ASSERT_EQ(c.currentPlaylistName, "Live");
+    ASSERT_TRUE(c.RenamePlaylist("Live", "Show", error)) << error;
+    EXPECT_EQ(Rows("SELECT COUNT(*) FROM Playlists_V2 WHERE name = 'Show' AND last_change > 0"), 1);
+    EXPECT_EQ(c.currentPlaylistName, "Show");
+    EXPECT_EQ(EntryNames(), Names{"[A]"});
+}
+
+TEST_F(PlaylistControllerTest, DeletedSongsLeaveTheOthersIndexes)
+{
+    Make("Live", {{"A", {"a1"}}, {"B", {}}, {"C", {"c1"}}});
+    IPlaylistController& c = Playlists();
+    c.DeleteSongs("Live", {c.songs[1]});
+    Names songs;
+    for (const PlaylistSong& song : c.songs)
+        songs.push_back(song.name + "@" + std::to_string(song.index));
+    EXPECT_EQ(songs, (Names{"A@0", "C@2"}));
+}
+
+// Placeholders stand for empty slots: they keep their place in the copy buffer, their file
+// is never deleted, and a paste inserts them without copying anything.
+TEST_F(PlaylistControllerTest, PlaceholdersAreNeitherDeletedNorCopied)
+{
+    Make("Live", {{"A", {"a1", "a2"}}});
+    PlaylistController& c = Playlists();
+    c.entries[1].preset.placeholder = true;
+    const std::string file = c.entries[1].preset.filePath;
+    c.CopyEntries({1});
+    c.DeletePresets({1});
+    EXPECT_TRUE(fs::exists(file));
+    ASSERT_EQ(c.copyBuffer.size(), 1u);
+    c.ReloadCurrentPlaylist();
+    EXPECT_EQ(EntryNames(), (Names{"[A]", "a2"})) << "the row goes all the same";
+
+    c.copyBuffer[0].preset.filePath = (root / "nowhere" / "gone").generic_string();
+    EXPECT_TRUE(c.PasteCopiedElements(-2, "Live"));
+    c.ReloadCurrentPlaylist();
+    EXPECT_EQ(EntryNames(), (Names{"[A]", "a2"}));
+}
+
+// A paste into the playlist it was copied from makes fresh copies with their own uuids.
+TEST_F(PlaylistControllerTest, APasteIntoItsOwnPlaylistMakesFreshCopies)
+{
+    Make("Live", {{"A", {"a1"}}});
+    PlaylistController& c = Playlists();
+    const PlaylistPresetInfo original = c.entries[1].preset;
+    c.CopyEntries({1});
+    ASSERT_TRUE(c.PasteCopiedElements(-2, "Live"));
+    c.ReloadCurrentPlaylist();
+    ASSERT_EQ(EntryNames(), (Names{"[A]", "a1", "a1"}));
+    const PlaylistPresetInfo& pasted = c.entries[2].preset;
+    EXPECT_NE(pasted.uuid, original.uuid);
+    EXPECT_EQ(pasted.uuid.size(), 19u);
+    EXPECT_TRUE(std::regex_match(pasted.uuid, std::regex("[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}")))
+        << pasted.uuid;
+    EXPECT_NE(pasted.filePath, original.filePath);
+    EXPECT_TRUE(fs::exists(pasted.filePath));
+    EXPECT_TRUE(fs::exists(original.filePath));
+    EXPECT_EQ(c.entries[1].preset.uuid, original.uuid);
+}
+
+// Loading a song header keeps the current entry and tells the views again; -1 clears it
+// without a word.
+TEST_F(PlaylistControllerTest, LoadingAHeaderOrNothing)
+{
+    Make("Live", {{"A", {"a1"}}, {"B", {"b1"}}});
+    PlaylistController& c = Playlists();
+    ASSERT_TRUE(c.LoadEntry(1, true));
+    const std::string uuid = c.currentUuid;
+    NotificationLog log;
+    c.AddView(&log);
+    EXPECT_TRUE(c.LoadEntry(2, false));
+    EXPECT_EQ(c.currentEntry, 1);
+    EXPECT_EQ(c.currentUuid, uuid);
+    EXPECT_EQ(log.Take(), (Names{"Show 1", "Highlight 1", "Show 1", "Current 1"}));
+
+    EXPECT_TRUE(c.LoadEntry(-1, false));
+    EXPECT_EQ(c.currentEntry, -1);
+    EXPECT_TRUE(c.currentUuid.empty());
+    EXPECT_EQ(log.Take(), Names{});
+    c.RemoveView(&log);
+}
+
+TEST_F(PlaylistControllerTest, AdjacentSongsSkipEmptyOnesBothWays)
+{
+    Make("Live", {{"A", {"a1"}}, {"B", {"b1"}}, {"C", {"c1"}}, {"D", {}}});
+    PlaylistController& c = Playlists();
+    ASSERT_EQ(EntryNames(), (Names{"[A]", "a1", "[B]", "b1", "[C]", "c1", "[D]"}));
+    ASSERT_TRUE(c.LoadEntry(3, true));
+    c.SelectAdjacentSong(false);
+    EXPECT_EQ(c.currentEntry, 1);
+    c.SelectAdjacentSong(false); // wraps over the empty song to C
+    EXPECT_EQ(c.currentEntry, 5);
+
+    // Every other song empty: nothing happens at all.
+    Make("Lone", {{"A", {"a1"}}, {"B", {}}, {"C", {}}});
+    ASSERT_TRUE(c.LoadEntry(1, true));
+    NotificationLog log;
+    c.AddView(&log);
+    c.SelectAdjacentSong(true);
+    c.SelectAdjacentSong(false);
+    EXPECT_EQ(c.currentEntry, 1);
+    EXPECT_EQ(log.Take(), Names{});
+    c.RemoveView(&log);
+}
+
+// The navigation's edges: the current entry stands for -1, highlights past the list stay,
+// names of a song with fewer presets, copies of entries outside the list.
+TEST_F(PlaylistControllerTest, NavigationAtTheEdgesOfTheList)
+{
+    Make("Live", {{"A", {"a1", "a2"}}, {"B", {"b1"}}});
+    PlaylistController& c = Playlists();
+    ASSERT_TRUE(c.LoadEntry(2, true));
+    NotificationLog log;
+    c.AddView(&log);
+    c.NotifyShowEntry(-1);
+    EXPECT_EQ(log.Take(), Names{"Show 2"});
+
+    c.highlightedEntry = 9;
+    c.HighlightPreviousPreset();
+    EXPECT_EQ(c.highlightedEntry, 9);
+    EXPECT_EQ(log.Take(), Names{});
+
+    c.entries[2].preset.index = 5;
+    EXPECT_EQ(c.GetCurrentSongAndPresetNames(), (std::pair<std::string, std::string>{"A", ""}));
+    c.entries[2].preset.index = -1;
+    EXPECT_EQ(c.GetCurrentSongAndPresetNames(), (std::pair<std::string, std::string>{"A", "No preset"}));
+
+    c.CopyEntries({-1, 1, 99});
+    ASSERT_EQ(c.copyBuffer.size(), 1u);
+    EXPECT_EQ(c.copyBuffer[0].preset.name, "a1");
+    c.RemoveView(&log);
+}
+
+// The first song made for added presets takes the new-song name of the current playlist.
+TEST_F(PlaylistControllerTest, AFirstSongForAddedPresetsTakesTheNextFreeName)
+{
+    Make("Empty", {});
+    Make("Set", {{"Song 1", {}}});
+    IPlaylistController& c = Playlists();
+    c.AddPresets({Preset("Pad")}, "Empty", -1);
+    c.SetCurrentPlaylist("Empty");
+    EXPECT_EQ(EntryNames(), (Names{"[Song 2]", "Pad"}));
+}
+
+// Rows of other instruments are looked up in their own instrument's folder.
+TEST_F(PlaylistControllerTest, OrphanRowsOfOtherInstrumentsAreLookedUpInTheirFolder)
+{
+    const std::string other = GetInstrumentName(60, true);
+    ASSERT_NE(other, GetProductInstrumentName());
+    fs::create_directories(root / other / "Playlists" / "Theirs");
+    fs::create_directories(PlaylistFolder("Lost"));
+    Db().execute(SqlFragment("INSERT INTO Playlists_V2 (name, instrument_key, idx, last_change) VALUES "
+                             "('Theirs', 60, 0, '0'), ('Lost', 60, 1, '0')"));
+    Playlists().RemoveOrphanPlaylistRows();
+    EXPECT_EQ(Rows("SELECT COUNT(*) FROM Playlists_V2 WHERE instrument_key = 60 AND name = 'Theirs'"), 1);
+    EXPECT_EQ(Rows("SELECT COUNT(*) FROM Playlists_V2 WHERE instrument_key = 60 AND name = 'Lost'"), 0)
+        << "a folder of the product's own does not count";
 }
 
 TEST_F(PlaylistControllerTest, PastePlacesFreshCopiesAndDeletedPresetsLeaveTheBuffer)

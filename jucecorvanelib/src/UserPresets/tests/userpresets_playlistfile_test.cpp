@@ -7,6 +7,8 @@
 #include "basictools/xml/XmlTools.h"
 #include "helpers/PlaylistTestTree.h"
 #include "jucecorvanelib/src/Preset/PresetFiles.h"
+#include "jucecorvanelib/src/Preset/PresetSlots.h"
+#include "jucecorvanelib/src/PresetBrowser/IPlaylistController.h"
 #include "jucecorvanelib/src/PresetBrowser/PlaylistFile.h"
 
 namespace Corvane::JuceCorvaneLib
@@ -392,7 +394,10 @@ TEST_F(PlaylistFileTest, ABrokenFileIsLoggedStartsEmptyAndIsNeverWrittenOver)
         LogCapture logs({"playlists"});
         auto file = Open(c.name);
         EXPECT_TRUE(file->data.songs.empty());
-        EXPECT_TRUE(logs.Contains("Unreadable playlist file kept as it is"));
+        EXPECT_TRUE(logs.HasMessage("playlists", CLog::kError,
+                                    "[PlaylistFile] Unreadable playlist file kept as it is : " +
+                                        (PlaylistFolder(c.name) / (std::string(c.name) + ".json")).string()))
+            << ::testing::PrintToString(logs.Lines());
         EXPECT_EQ(Testing::Single(Db(), SqlFragment("SELECT idx FROM Playlists_V2 WHERE name = ?", {c.name})), c.idx);
         file->AddSong("A", -1);
         EXPECT_FALSE(file->Save(true));
@@ -724,6 +729,99 @@ TEST_F(PlaylistFileTest, RenamesFollowTheCopiesAndUpdateUuidMovesTheFolder)
     EXPECT_FALSE(fs::exists(PlaylistFolder("Gig") / "Live.json"));
     EXPECT_EQ(Testing::Single(Db(), SqlFragment("SELECT name FROM Preset_Id WHERE file_path = ?", {copy})), "Warm");
     EXPECT_EQ(Rows("SELECT COUNT(*) FROM Playlists_V2 WHERE name = 'Gig'"), 1);
+}
+
+// A host multi (60) put into the product's playlist becomes the single of its first slot, that
+// part made a user copy of the playlist; a single put into a host playlist gets its effect
+// selectors from the instrument of its slot.
+TEST_F(PlaylistFileTest, ConversionsBetweenTheHostsMultiAndTheProductsSingle)
+{
+    auto product = Open("Live");
+    PlaylistFile host("Host", GetInstrumentName(kHostMultiInstrumentId, true), *controller, true, false);
+    const fs::path source = fs::path(root) / "source";
+    const fs::path destination = fs::path(root) / "copies" / "u1" / "Multi";
+
+    PresetData multi(PresetDataId("Bank", "Multi", "Lead", "Designer"));
+    multi.id.instrumentId = kHostMultiInstrumentId;
+    PresetDataId part("Bank", "Pad", "Lead", "Designer");
+    part.instrumentId = kProductInstrumentId;
+    part.isFactory = true;
+    multi.parts = {part};
+    multi.partParts = {{}};
+    ASSERT_TRUE(PresetData::WritePresetFile(source, multi));
+    PresetData record;
+    ASSERT_TRUE(product->ConvertPresetToPlaylistPreset(record, source.string(), destination.string()));
+    EXPECT_EQ(record.id.instrumentId, kProductInstrumentId);
+    EXPECT_EQ(record.id.name, "Pad");
+    EXPECT_FALSE(record.id.isFactory);
+    EXPECT_EQ(record.id.pack, "User");
+    EXPECT_EQ(record.id.playlistPreset, 1);
+
+    PresetData single(PresetDataId("Bank", "Pad", "Lead", "Designer"));
+    single.id.instrumentId = kProductInstrumentId;
+    ASSERT_TRUE(PresetData::WritePresetFile(source, single));
+    PresetData wrapped;
+    ASSERT_TRUE(host.ConvertPresetToPlaylistPreset(wrapped, source.string(), destination.string()));
+    EXPECT_EQ(wrapped.id.instrumentId, kHostMultiInstrumentId);
+    EXPECT_EQ(wrapped.paramValues.count(kFx1SelectorKey), 1u);
+    EXPECT_EQ(wrapped.paramValues.count(kFx2SelectorKey), 1u);
+}
+
+TEST_F(PlaylistFileTest, RemovedEntriesRenumberTheRestUnlessIndexesAreKept)
+{
+    for (const bool keep : {false, true})
+    {
+        SCOPED_TRACE(keep ? "indexes kept" : "indexes renumbered");
+        auto file = Open(keep ? "Kept" : "Renumbered", keep);
+        JsonData::Song& song = *file->AddSong("A", -1);
+        for (const char* name : {"Pad", "Lead", "Bass"})
+            ASSERT_TRUE(file->InsertPreset(Preset(name), song, -1));
+        PlaylistPresetInfo removed;
+        removed.uuid = song.presets[1].uuid;
+        file->RemovePresetsByUuid(song, {removed});
+        EXPECT_EQ(Indexes(song), (keep ? std::vector<std::int32_t>{0, 2} : std::vector<std::int32_t>{0, 1}));
+    }
+}
+
+TEST_F(PlaylistFileTest, RowsOfPlaceholdersAreNotWritten)
+{
+    auto file = Open("Live");
+    file->AddSong("A", -1);
+    file->InsertPreset(Preset("Pad"), file->data.songs[0], -1);
+    ASSERT_TRUE(file->Save(true));
+    PlaylistEntry header;
+    header.isSongHeader = true;
+    header.song.name = "A";
+    PlaylistEntry pad;
+    pad.preset.name = "Pad";
+    pad.preset.uuid = file->data.songs[0].presets[0].uuid;
+    pad.preset.filePath = file->AbsolutePath(file->data.songs[0].presets[0].path);
+    PlaylistEntry placeholder = pad;
+    placeholder.preset.placeholder = true;
+    placeholder.preset.uuid = "0000-0000-0000-0000";
+    file->SetSongsFromRows({header, placeholder, pad});
+    ASSERT_EQ(file->data.songs.size(), 1u);
+    ASSERT_EQ(file->data.songs[0].presets.size(), 1u);
+    EXPECT_EQ(file->data.songs[0].presets[0].uuid, pad.preset.uuid);
+    EXPECT_EQ(file->data.songs[0].presets[0].idx, 0);
+}
+
+// A save says so at info level; one whose rows fail says nothing of the kind.
+TEST_F(PlaylistFileTest, ASaveIsLoggedOnlyWhenTheFileIsWritten)
+{
+    auto file = Open("Live");
+    file->AddSong("A", -1);
+    {
+        LogCapture log({"playlists"});
+        ASSERT_TRUE(file->Save(true));
+        EXPECT_TRUE(log.HasMessage("playlists", CLog::kInfo, "Saving playlist Live"))
+            << ::testing::PrintToString(log.Lines());
+    }
+    file->InsertPreset(Preset("Pad"), file->data.songs[0], -1);
+    Db().execute("DELETE FROM Playlist_Songs");
+    LogCapture log({"playlists"});
+    EXPECT_FALSE(file->Save(true));
+    EXPECT_FALSE(log.Contains("Saving playlist"));
 }
 
 } // namespace

@@ -193,9 +193,13 @@ void SourceEditorBase::UpdateAfterChildrenLoading()
             const std::string zoneName = name + "Drop Amount " + number;
             auto* zone = new SidechainDropZone(zoneName, *this, mSidechainKnobSize, mSidechainZoneBgColour, mSrcColours);
             auto* element = new SmartComponent(zoneName + " Zone");
+            // Declared children are not JUCE children by themselves: both are added to the
+            // hierarchy too, so the disc is drawn and the zone takes drops at the UI scale.
+            zone->addAndMakeVisible(element);
             zone->AddChild(element);
             element->setVisible(true);
             zone->SetZoneElement(element);
+            zoneParent.addAndMakeVisible(zone);
             zoneParent.AddChild(zone);
             zone->setBounds(0, 0, ScaledSize(scale, mKnobSize), ScaledSize(scale, mKnobSize + mSidechainKnobSize));
             zone->setVisible(true);

@@ -2,7 +2,10 @@
 // the drag sources are driven through their drag-and-drop and mouse operations, the delays by
 // a manual clock. Every parameter write is its own gesture.
 
+#include "jucecorvanelib/src/DeclarativeUI/GLRenderState.h"
 #include "jucecorvanelib/src/DeclarativeUI/ModulationDragSourceDisplay.h"
+#include "jucecorvanelib/src/DeclarativeUI/MouseGroups.h"
+#include "jucecorvanelib/src/widgets/buttons/Button.h"
 #include "jucecorvanelib/src/widgets/modulation/ModulationDragDest.h"
 #include "jucecorvanelib/src/widgets/modulation/ModulationDragSource.h"
 #include "jucecorvanelib/src/widgets/modulation/ModulationDragTarget.h"
@@ -708,6 +711,77 @@ TEST_F(ModulationDrags, SourceBoundsAreGivenInTheEditorsParent)
                     "</smartcomponent>");
     ASSERT_EQ(Build(xml), "");
     EXPECT_EQ(Widget<ModulationDragSource>("Src2").GetBoundsInEditorParent(), juce::Rectangle<int>(150, 40, 40, 40));
+}
+
+TEST_F(ModulationDrags, DestinationBoundsAreGivenInTheEditorsParent)
+{
+    // Dest0 sits in a panel at (20, 30) of the container that holds its editor.
+    std::string xml = Gui();
+    const std::string destination = Destination("Dest0", 1, "SE", 100, 500);
+    xml.replace(xml.find(destination), destination.size(),
+                "<smartcomponent title=\"Panel\" x=\"20\" y=\"30\" w=\"400\" h=\"300\">" + destination +
+                    "</smartcomponent>");
+    ASSERT_EQ(Build(xml), "");
+    auto& dest = Widget<ModulationDragDestComponent>("Dest0");
+    ASSERT_EQ(dest.GetSourceEditor(), &Widget<SourceEditorWithSlots>("SE"));
+    EXPECT_EQ(dest.GetBoundsInEditorParent(), juce::Rectangle<int>(120, 230, 60, 60));
+}
+
+TEST_F(ModulationDrags, DestinationsGiveTheirIndexToTheirDisplays)
+{
+    EXPECT_EQ(Widget<ModulationDragDestComponent>("Dest0").GetModulationDisplays()[0]->mAssignedByteIndex, 1u);
+    EXPECT_EQ(Widget<ModulationDragDestComponent>("Dest1").GetModulationDisplays()[0]->mAssignedByteIndex, 2u);
+}
+
+TEST_F(ModulationDropTargets, AnEditorNameOfAnotherKindOfComponentGivesNoEditorSilently)
+{
+    PrepareModel(mModel);
+    LogCapture log({"gui"});
+    ASSERT_EQ(Build(Gui() + Destination("Odd", 2, "T0", 500, 520)), "");
+    auto& odd = Widget<ModulationDragDestComponent>("Odd");
+    EXPECT_EQ(odd.GetSourceEditor(), nullptr);
+    EXPECT_FALSE(log.Contains("Source Editor Component not found"));
+    odd.itemDragEnter({juce::var(juce::String()), &Widget<ModulationDragSource>("Src1"), {0, 0}});
+    EXPECT_TRUE(Take().empty());
+}
+
+TEST_F(ModulationDropTargets, DragTargetViewsAreBuiltWithTheirAttributes)
+{
+    ASSERT_EQ(Build("<modulation-drag-target title=\"Group\" view=\"smartcomponentmousegroup\" x=\"0\" y=\"0\" "
+                    "w=\"9\" h=\"9\"/>"
+                    "<modulation-drag-target title=\"Push\" monostable=\"1\" text-color-active=\"0xff112233\" "
+                    "x=\"10\" y=\"0\" w=\"9\" h=\"9\"/>"),
+              "");
+    EXPECT_NO_THROW(Widget<ModulationDragTargetT<SmartComponentMouseGroup>>("Group"));
+    auto& push = Widget<ModulationDragTargetT<Button>>("Push");
+    EXPECT_FALSE(push.IsToggleable()) << "monostable, given to the button when it is made";
+    EXPECT_EQ(push.GetOnTextColour(), juce::Colour(0xff112233u)) << "the toggle attributes applied";
+}
+
+TEST_F(ModulationDrags, TheZonesDiscFollowsTheUiScale)
+{
+    GLRenderState state;
+    state.mUIScale = 2.0f;
+    mRoot.SetRenderState(&state);
+    mModel.mValues[kMatrixAmount + 0 + 4 * 2] = 0.7f;
+    auto& dest = Widget<ModulationDragDestComponent>("Dest1");
+    auto& editor = Widget<SourceEditorWithMatrix>("SM");
+    ModulationDragSource& source = Src(2);
+    StartDragging(source);
+    dest.itemDragEnter(From(source));
+    DragOver(source, editor);
+    dest.itemDragExit(From(source));
+    ASSERT_TRUE(editor.mDropOnEditor);
+    SidechainDropZone& zone = *editor.GetZones()[0];
+    ASSERT_TRUE(zone.isVisible());
+    EXPECT_TRUE(editor.isParentOf(&zone)) << "the zone is in the editor's hierarchy";
+    EXPECT_EQ(zone.GetZoneElement()->getParentComponent(), &zone);
+    // The knob size of 20 at scale 2.
+    const SmartComponent& disc = *zone.GetZoneElement();
+    EXPECT_EQ(disc.getBounds(), juce::Rectangle<int>((zone.getWidth() - 40) / 2, zone.getHeight() - 40, 40, 40));
+    EXPECT_FLOAT_EQ(disc.GetRoundedCornersSize(), 20.0f);
+    EXPECT_FLOAT_EQ(disc.Border().GetThickness(), 2.0f);
+    mRoot.SetRenderState(nullptr);
 }
 
 } // namespace

@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -759,19 +760,99 @@ TEST_F(ModulationEditors, MatrixCellsOutOfRangeLogAndActOnNothing)
     auto& destinations = Widget<DestinationEditorWithMatrix>("DM");
     EXPECT_EQ(editor.Cell(SourceEditorWithMatrix::kFirstAmount, 3, 2), kMatrixAmount + 11);
     EXPECT_EQ(editor.Cell(SourceEditorWithMatrix::kFirstActivated, 0, 0), -1);
-    LogCapture capture({"param"});
-    EXPECT_EQ(editor.Cell(SourceEditorWithMatrix::kFirstAmount, 4, 0), -1);
-    EXPECT_EQ(destinations.Cell(ModulationMatrixParamController::kFirstAmount, 0, 3), -1);
-    const auto lines = capture.Lines();
-    const auto has = [&](const char* text)
-    { return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return l.find(text) != std::string::npos; }); };
-    EXPECT_TRUE(has("SourceEditorWithMatrix: out of range src index."));
-    EXPECT_TRUE(has("ModulationMatrixParamController: out of range dest index."));
+    struct OutOfRange
+    {
+        std::function<std::int32_t()> cell;
+        const char* line;
+    };
+    const OutOfRange cases[] = {
+        {[&] { return editor.Cell(SourceEditorWithMatrix::kFirstAmount, 4, 0); },
+         "SourceEditorWithMatrix: out of range src index."},
+        {[&] { return editor.Cell(SourceEditorWithMatrix::kFirstAmount, 0, 3); },
+         "SourceEditorWithMatrix: out of range dest index."},
+        {[&] { return destinations.Cell(ModulationMatrixParamController::kFirstAmount, 4, 0); },
+         "ModulationMatrixParamController: out of range src index."},
+        {[&] { return destinations.Cell(ModulationMatrixParamController::kFirstAmount, 0, 3); },
+         "ModulationMatrixParamController: out of range dest index."},
+    };
+    for (const OutOfRange& c : cases)
+    {
+        LogCapture capture({"param"});
+        EXPECT_EQ(c.cell(), -1) << c.line;
+        EXPECT_TRUE(capture.HasLocatedMessage("param", CLog::kError, "MatrixCell", c.line))
+            << ::testing::PrintToString(capture.Lines());
+    }
     EXPECT_EQ(destinations.Read(-1), 0.5f);
     editor.RemoveAssignment(-1);
     editor.RemoveSidechain(-1, std::nullopt);
     EXPECT_EQ(editor.AddAssignment(4, 0), std::nullopt);
     EXPECT_TRUE(Take().empty());
+}
+
+TEST_F(ModulationEditors, SwitchIdsOfBothLayouts)
+{
+    // Slots with switches: sources' switches at 300 + source, slots' at 400 + 10 d + s.
+    ChoiceItems(3, 3, 4);
+    std::string switches;
+    for (int i = 0; i < 4; ++i)
+        switches += Param("src" + std::to_string(i) + "-activated", 300 + i);
+    for (int d = 0; d < 3; ++d)
+        switches += Param("dest" + std::to_string(d) + "-activated-first", 400 + 10 * d);
+    ASSERT_EQ(Build(SlotsDestinationEditor(2, "dest-names=\"A,B,C\"", switches)), "");
+    auto& slots = Widget<DestinationEditorWithSlots>("DE");
+    ASSERT_TRUE(slots.HasSwitches());
+    Assign(1, 2, 2, 0.7f);
+    const std::vector<DestinationEntry> entries = slots.GetDestinations(2);
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].mOnOffParam, 412);
+    EXPECT_EQ(slots.GetSourceOnOffParam(2), 302);
+    ASSERT_EQ(Build(SlotsDestinationEditor(2)), "");
+    EXPECT_EQ(Widget<DestinationEditorWithSlots>("DE").GetSourceOnOffParam(2), -1);
+
+    // Matrix: the cells of "first-activated", the sources' switches after "first-source-activated".
+    ASSERT_EQ(Build(MatrixDestinationEditor(3, "dest-names=\"a,b,c\"",
+                                            Param("first-activated", kMatrixActivated) +
+                                                Param("first-source-activated", 1300))),
+              "");
+    auto& matrix = Widget<DestinationEditorWithMatrix>("DM");
+    mModel.mValues[kMatrixAmount + 1 + 4 * 2] = 0.7f;
+    const std::vector<DestinationEntry> cells = matrix.GetDestinations(1);
+    ASSERT_EQ(cells.size(), 1u);
+    EXPECT_EQ(cells[0].mOnOffParam, kMatrixActivated + 1 + 4 * 2);
+    EXPECT_EQ(matrix.GetSourceOnOffParam(2), 1302);
+    ASSERT_EQ(Build(MatrixDestinationEditor(3, "dest-names=\"a,b,c\"")), "");
+    EXPECT_EQ(Widget<DestinationEditorWithMatrix>("DM").GetSourceOnOffParam(2), -1);
+}
+
+TEST_F(ModulationEditors, MatrixSourceEditorListsInTheDisplayedOrderAndReadsItsSwitches)
+{
+    std::string xml = MatrixSourceEditor(Param("first-activated", kMatrixActivated));
+    xml.replace(xml.find("margin=\"5\""), 10, "margin=\"5\" src-displayed=\"2,0\"");
+    ASSERT_EQ(Build(xml), "");
+    auto& editor = Widget<SourceEditorWithMatrix>("SM");
+    for (int source = 0; source < 3; ++source)
+        mModel.mValues[kMatrixAmount + source + 4 * 1] = 0.7f;
+    std::vector<int> sources;
+    for (const ModulationAssignment& assignment : editor.GetAssignments(1))
+        sources.push_back(assignment.mSource);
+    EXPECT_EQ(sources, (std::vector<int>{2, 0}));
+
+    mModel.mValues[kMatrixActivated + 1 + 4 * 2] = 0.0f;
+    EXPECT_FALSE(editor.IsAssignmentActive(1, 2));
+    mModel.mValues[kMatrixActivated + 1 + 4 * 2] = 1.0f;
+    EXPECT_TRUE(editor.IsAssignmentActive(1, 2));
+}
+
+TEST_F(ModulationEditors, MissingRequiredParametersFailWithTheComponentsName)
+{
+    // Six parameters, one of them under a further slot's role: the count holds, a declared role is missing.
+    std::string slots = SlotsSourceEditor({});
+    slots.replace(slots.find("dest1-amount-first"), 18, "dest0-INTERNAL-amount-1");
+    EXPECT_NE(Build(slots).find("SE: Missing required parameter ."), std::string::npos) << Build(slots);
+    std::string matrix = MatrixSourceEditor();
+    const std::string amount = Param("first-amount", kMatrixAmount);
+    matrix.replace(matrix.find(amount), amount.size(), Param("first-activated", kMatrixActivated));
+    EXPECT_NE(Build(matrix).find("SM: Missing required parameter ."), std::string::npos) << Build(matrix);
 }
 
 } // namespace
