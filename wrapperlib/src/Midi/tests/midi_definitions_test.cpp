@@ -2,6 +2,7 @@
 #include "wrapperlib/src/Midi/OutputMidiManager.h"
 
 #include "helpers/ActionsTestHarness.h"
+#include "helpers/midi/RecordingMidiPort.h"
 
 #include "basictools/tests/helpers/LogCapture.h"
 #include "basictools/tests/helpers/TempTree.h"
@@ -315,6 +316,29 @@ TEST_F(DefinitionsTest, NothingToLoadAndAnUnknownStoredControllerAreNotErrors)
     ASSERT_EQ(manager.GetControllers().size(), 2u); // the default one is added with no ports
     EXPECT_EQ(manager.GetControllers()[1].mName, "Absent");
     EXPECT_EQ(manager.GetCurrentControllerName(), "");
+}
+
+// A reload first closes the open port and forgets the current controller, also when the new
+// file then gives nothing to load.
+TEST_F(DefinitionsTest, AReloadClosesTheOpenPortAndForgetsTheController)
+{
+    Testing::PortRecording recording;
+    OutputMidiManager opened{std::make_unique<Testing::RecordingMidiPortFactory>(recording)};
+    const std::string pad = Write("pad.xml", kHead + R"(<controller name="Pad" midiname="A"/>)");
+    Write("more.xml", R"(<controller name="Other" midiname="X"/>)");
+    const std::string includesOnly = Write("top.xml", kHead + R"(<include controllers="more.xml"/>)");
+    const std::string missing = (folder / "missing.xml").string();
+    for (const std::string& reload : {includesOnly, missing})
+    {
+        SCOPED_TRACE(reload);
+        ASSERT_TRUE(opened.LoadControllersFile(pad, resolver));
+        ASSERT_EQ(opened.SetCurrentController(opened.GetControllerByName("Pad"), {"A"}, "", ""), 1);
+        ASSERT_NE(opened.GetCurrentPort(), nullptr);
+        ASSERT_EQ(opened.GetCurrentControllerName(), "Pad");
+        EXPECT_FALSE(opened.LoadControllersFile(reload, resolver));
+        EXPECT_EQ(opened.GetCurrentPort(), nullptr);
+        EXPECT_EQ(opened.GetCurrentControllerName(), "");
+    }
 }
 
 TEST_F(DefinitionsTest, ControllerNamesFollowEveryIncludeAndStopAtACycle)

@@ -38,6 +38,7 @@ struct Recording
     std::condition_variable changed;
     std::vector<Bytes> messages;
     int opened = 0;
+    int unlocked = 0;
 
     void Add(const juce::MidiMessage& message)
     {
@@ -63,7 +64,11 @@ class RecordingPort : public IMidiOutputPort
 public:
     explicit RecordingPort(Recording& recording) : mRecording(recording) {}
     bool Lock() override { return true; }
-    bool Unlock() override { return true; }
+    bool Unlock() override
+    {
+        ++mRecording.unlocked;
+        return true;
+    }
     bool SendMessageNow(const juce::MidiMessage& message) override
     {
         mRecording.Add(message);
@@ -261,6 +266,94 @@ TEST_F(OutputMidiTest, OriginsDecideWhatIsTransmittedAndWhen)
     EXPECT_TRUE(manager.GetPendingParams().empty());
 }
 
+// The echo of a controller's own change is dropped up to 50 ms inclusive, sent just after.
+TEST_F(OutputMidiTest, TheEchoWindowEndsStrictlyAfterFiftyMilliseconds)
+{
+    OpenController(Action(OutputMidiActionKind::Rpn, 1, 10, 7));
+    manager.ParamChangedNotification(10, ParamValue(0.5f), 5);
+    now += 50 * kOneMsInNanos;
+    manager.ParamChangedNotification(10, ParamValue(0.6f), 1);
+    EXPECT_TRUE(manager.GetPendingParams().empty()) << "at exactly 50 ms";
+    now += 1;
+    manager.ParamChangedNotification(10, ParamValue(0.7f), 1);
+    EXPECT_EQ(manager.GetPendingParams().size(), 1u) << "1 ns later";
+}
+
+// Each origin asks its own flag of the action: transmitted changes wait for the timer, others
+// are only recorded as sent, and a change refused by "transmitfromother" is not even recorded.
+TEST_F(OutputMidiTest, EachOriginIsTransmittedByItsOwnFlag)
+{
+    struct Case
+    {
+        const char* name;
+        int origin;
+        bool fromCC, fromRpn, fromOther;
+        bool pending, recorded;
+    };
+    const Case cases[] = {
+        {"rpn without transmitfromrpn", 12, false, false, true, false, true},
+        {"rpn with transmitfromrpn", 12, false, true, true, true, false},
+        {"controller with transmitfromcc", 5, true, false, true, true, false},
+        {"editor without transmitfromother", 1, true, true, false, false, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        OutputMidiAction action = Action(OutputMidiActionKind::Rpn, 1, 10, 7);
+        action.mTransmitFromCC = c.fromCC;
+        action.mTransmitFromRpn = c.fromRpn;
+        action.mTransmitFromOther = c.fromOther;
+        manager.GetControllers().clear();
+        OpenController(action);
+        ASSERT_TRUE(manager.GetLastSentValues().empty());
+        manager.ParamChangedNotification(10, ParamValue(0.5f), c.origin);
+        EXPECT_EQ(manager.GetPendingParams().size(), c.pending ? 1u : 0u);
+        EXPECT_EQ(manager.GetLastSentValues().count(10), c.recorded ? 1u : 0u);
+        recording.Take();
+    }
+}
+
+// A change that is not transmitted makes an asynchronous action's waiting values stale: they go.
+TEST_F(OutputMidiTest, AnUntransmittedChangeDropsTheAsyncPendingValues)
+{
+    OutputMidiAction action = Action(OutputMidiActionKind::Rpn, 1, 10, 7);
+    action.mAsync = true;
+    OpenController(action);
+    manager.ParamChangedNotification(10, ParamValue(0.25f), 1);
+    ASSERT_EQ(manager.GetPendingParams().size(), 1u);
+    manager.ParamChangedNotification(10, ParamValue(0.5f), 5);
+    EXPECT_TRUE(manager.GetPendingParams().empty());
+    manager.timerCallback();
+    EXPECT_TRUE(recording.Take().empty());
+}
+
+// Without an open port a change is neither queued nor recorded.
+TEST_F(OutputMidiTest, WithoutAPortChangesAreIgnored)
+{
+    ControllerDefinition definition;
+    definition.mName = "Pad";
+    definition.mOutputNames = {"Pad Out"};
+    definition.mParamActions.emplace(10, Action(OutputMidiActionKind::Rpn, 1, 10, 7));
+    manager.GetControllers().push_back(definition);
+    ASSERT_EQ(manager.SetCurrentController(manager.GetControllerByName("Pad"), {"Other"}, "", ""), 2);
+    ASSERT_EQ(manager.GetCurrentControllerName(), "Pad");
+    manager.ParamChangedNotification(10, ParamValue(1.0f), 1);
+    manager.ParamChangedNotification(10, ParamValue(0.5f), 5);
+    EXPECT_TRUE(manager.GetPendingParams().empty());
+    EXPECT_TRUE(manager.GetLastSentValues().empty());
+}
+
+// Opening another port first releases the lock held on the open one.
+TEST_F(OutputMidiTest, OpeningAnotherPortUnlocksTheOpenOne)
+{
+    OpenController(Action(OutputMidiActionKind::Rpn, 1, 10, 7));
+    const int before = recording.unlocked;
+    ASSERT_EQ(manager.SetMidiOutput(manager.GetControllerByName("Pad"), "in", "Other Out", 1), 1);
+    EXPECT_EQ(recording.unlocked, before + 1);
+    EXPECT_EQ(manager.SetMidiOutput(manager.GetControllerByName("Pad"), "in", "Gone", 9), 0);
+    EXPECT_EQ(recording.unlocked, before + 2);
+}
+
 TEST_F(OutputMidiTest, PendingOutputsLeaveOnePerTickAndAsyncCoalesces)
 {
     OutputMidiAction action = Action(OutputMidiActionKind::Rpn, 1, 10, 7);
@@ -313,6 +406,14 @@ TEST_F(OutputMidiTest, OnlyIfChangedSkipsTheSameValueUntilATickClearsTheList)
     manager.timerCallback();
     EXPECT_TRUE(recording.Take().empty());
     EXPECT_TRUE(manager.GetPendingParams().empty());
+
+    // A new selection forgets what was sent: the same value goes out again.
+    ASSERT_EQ(manager.SetCurrentController(manager.GetControllerByName("Pad"), {"Synth", "Pad Out"}, "", ""), 1);
+    EXPECT_TRUE(manager.GetLastSentValues().empty());
+    recording.Take();
+    manager.ParamChangedNotification(10, ParamValue(0.5f), 1);
+    manager.timerCallback();
+    EXPECT_EQ(recording.Take().size(), 4u);
 }
 
 TEST_F(OutputMidiTest, ANegativeOrRefusedPortLeavesTheOutputClosed)
@@ -451,6 +552,7 @@ TEST_F(OutputMidiTest, ControlActionsBindToLearnedControllersAndAssignmentsAddAc
 
     Config config;
     config.AssignCC(21, 0, 42, false, false);
+    config.AssignCC(21, 9, 46, false, false); // the takeover mode is set on every channel
     std::vector<int> attached;
     manager.SetParamAttacher([&](int id) { attached.push_back(id); });
     manager.BindControlActions(config, -1);
@@ -458,6 +560,7 @@ TEST_F(OutputMidiTest, ControlActionsBindToLearnedControllersAndAssignmentsAddAc
     EXPECT_EQ(pad.mControlActions.at(22).mParamId, -1);
     EXPECT_EQ(config.GetAssignment(21, 5).takeoverMode, 0); // no entry on channel 6
     EXPECT_EQ(config.GetAssignment(21, 0).takeoverMode, 4);
+    EXPECT_EQ(config.GetAssignment(21, 9).takeoverMode, 4);
     EXPECT_EQ(attached, (std::vector<int>{42}));
     manager.BindControlActions(config, 21);
     EXPECT_EQ(attached.size(), 1u); // already listened to
@@ -501,6 +604,7 @@ TEST(OutputMidiPorts, ConnectedNamesAndSelectionByInputPortFollowTheSystemList)
         std::vector<std::string> mNames{"Synth", "Pad Out 2", "Keys"};
     };
     juce::ScopedJuceInitialiser_GUI juce;
+    LogCapture log(TempLogConfPath("midi_output_test"), {"midi"});
     Recording recording;
     Listed manager(std::make_unique<RecordingFactory>(recording));
     ControllerDefinition pad;
@@ -517,6 +621,8 @@ TEST(OutputMidiPorts, ConnectedNamesAndSelectionByInputPortFollowTheSystemList)
     std::vector<std::string> names;
     manager.GetConnectedControllerNames(names);
     EXPECT_EQ(names, (std::vector<std::string>{"Pad", "Keys", "Keys"}));
+    for (const char* device : {"Synth", "Pad Out 2", "Keys"})
+        EXPECT_TRUE(log.HasMessage("midi", CLog::kNotice, std::string("Device found : ") + device)) << device;
 
     EXPECT_FALSE(manager.SelectControllerForInputPort("Nobody"));
     EXPECT_EQ(manager.GetCurrentControllerName(), "");

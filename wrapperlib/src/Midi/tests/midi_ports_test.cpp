@@ -15,7 +15,9 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <string>
 #include <thread>
+#include <vector>
 
 using namespace Corvane;
 using namespace Corvane::WrapperLib;
@@ -230,6 +232,82 @@ TEST(MidiPortsTavrin, APortWithoutAnIndexAsksTheLibraryWhichRefusesIt)
     EXPECT_TRUE(open->Lock());
     EXPECT_EQ(lockState(client, 3), 3);
     EXPECT_TRUE(closePort(client, 3));
+}
+
+namespace
+{
+// A library double for the factory's entries: it accepts every (client, index), answers a lock
+// state of 7, opens every index as client 5 and records each call.
+struct MidiPortsLibraryDouble
+{
+    static inline std::vector<std::string> calls;
+    static void Record(const char* entry, int client, int index)
+    {
+        calls.push_back(std::string(entry) + " " + std::to_string(client) + " " + std::to_string(index));
+    }
+    static int Open(int index, void (*)(void*, bool), void*)
+    {
+        Record("open", -1, index);
+        return 5;
+    }
+    template <const char* kEntry>
+    static bool Accept(int client, int index)
+    {
+        Record(kEntry, client, index);
+        return true;
+    }
+    static int LockState(int client, int index)
+    {
+        Record("state", client, index);
+        return 7;
+    }
+    static void Install(TavrinPortFactory& factory)
+    {
+        static constexpr char kLock[] = "lock", kUnlock[] = "unlock", kDisconnect[] = "disconnect",
+                              kSpeak[] = "speak", kClose[] = "close";
+        calls.clear();
+        factory.mOpenPort = &Open;
+        factory.mLockPort = &Accept<kLock>;
+        factory.mUnlockPort = &Accept<kUnlock>;
+        factory.mSendSoftDisconnect = &Accept<kDisconnect>;
+        factory.mCanSpeak = &Accept<kSpeak>;
+        factory.mGetLockState = &LockState;
+        factory.mClosePort = &Accept<kClose>;
+    }
+};
+} // namespace
+
+// The port asks the library whatever its index; only the library decides about index -1.
+TEST(MidiPortsTavrin, APortWithoutAnIndexLeavesTheAnswersToTheLibrary)
+{
+    TavrinPortFactory factory(nullptr, TAVRIN_LOOPBACK_LIBRARY);
+    MidiPortsLibraryDouble::Install(factory);
+    TavrinPort unopened(-1, factory);
+    EXPECT_TRUE(unopened.Lock());
+    EXPECT_TRUE(unopened.Unlock());
+    EXPECT_TRUE(unopened.SendSoftDisconnect());
+    EXPECT_TRUE(unopened.CanSpeak());
+    EXPECT_EQ(unopened.GetLockState(), 7);
+    EXPECT_EQ(MidiPortsLibraryDouble::calls,
+              (std::vector<std::string>{"lock -1 -1", "unlock -1 -1", "disconnect -1 -1", "speak -1 -1", "state -1 -1"}));
+}
+
+// A port opened at index -1 is not closed when it goes; one with an index is.
+TEST(MidiPortsTavrin, OnlyAPortWithAnIndexIsClosedWhenItGoes)
+{
+    TavrinPortFactory factory(nullptr, TAVRIN_LOOPBACK_LIBRARY);
+    MidiPortsLibraryDouble::Install(factory);
+    {
+        TavrinPort withoutIndex(-1, factory);
+        ASSERT_TRUE(withoutIndex.Open());
+    }
+    EXPECT_EQ(MidiPortsLibraryDouble::calls, (std::vector<std::string>{"open -1 -1"}));
+    MidiPortsLibraryDouble::calls.clear();
+    {
+        TavrinPort indexed(2, factory);
+        ASSERT_TRUE(indexed.Open());
+    }
+    EXPECT_EQ(MidiPortsLibraryDouble::calls, (std::vector<std::string>{"open -1 2", "close 5 2"}));
 }
 
 TEST(MidiPortsTavrin, AMissingLibraryIsRefusedWithItsText)

@@ -79,8 +79,12 @@ INSTANTIATE_TEST_SUITE_P(
         TakeoverCase{"ScaleStepIsAtLeastOneSixtyFourth", kScale, 0.5f, {{0.41f, {}}, {0.4f, 0.5f - 1.0f / 64.0f}}},
         // At the end of its travel the control has no room left: the parameter stays.
         TakeoverCase{"ScaleWithoutControlRoomStays", kScale, 0.5f, {{0.9f, {}}, {1.0f, 0.5f}}},
+        // A step past the end of the range stops at 0 and is not yet a pick-up.
+        TakeoverCase{"ScaleStepStopsAtTheEndOfTheRange", kScale, 0.05f, {{0.5f, {}}, {0.1f, 0.0f}}},
         TakeoverCase{"UnknownModeRefuses", 9, 0.5f, {{0.1f, {}}, {0.5f, 0.5f}}},
         TakeoverCase{"LegacyRelativeUp", kLegacyRelative, 0.5f, {{1.0f / 128.0f, 65.0f / 127.0f}}},
+        // The incoming value is truncated to its step, not rounded.
+        TakeoverCase{"LegacyRelativeTruncates", kLegacyRelative, 0.5f, {{1.6f / 128.0f, 65.0f / 127.0f}}},
         TakeoverCase{"LegacyRelativeDown", kLegacyRelative, 0.5f, {{65.0f / 128.0f, 63.0f / 127.0f}}},
         TakeoverCase{"LegacyRelativeCentre", kLegacyRelative, 0.2f, {{0.5f, 64.0f / 127.0f}, {0.5f, 64.0f / 127.0f}}},
         TakeoverCase{"LegacyRelativeLimits", kLegacyRelative, 0.2f, {{-1.0f, 64.0f / 127.0f}, {2.0f, 1.0f / 127.0f}}}),
@@ -96,6 +100,29 @@ TEST(Takeover, GlobalFollowsTheManagersMode)
     EXPECT_EQ(value, 0.5f);
     EXPECT_TRUE(manager->ApplyTakeoverMode(0, 11, 3, 5, 0.6f, value)); // crossed: picked up
     EXPECT_FLOAT_EQ(value, 0.6f);
+}
+
+// The legacy relative mode works from the incoming value alone: it neither reads nor writes the
+// takeover state of its controller.
+TEST(Takeover, LegacyRelativeLeavesTheStateAlone)
+{
+    auto manager = std::make_unique<Corvane::WrapperLib::MidiTest::TestAssignmentManager>();
+    float value = 0.3f;
+    ASSERT_TRUE(manager->ApplyTakeoverMode(0, 7, 0, kLegacyRelative, 0.2f, value));
+    const auto untouched = manager->GetTakeoverState(0, 7, 0);
+    EXPECT_EQ(untouched.lastIncoming, -1.0f);
+    EXPECT_EQ(untouched.lastValue, -1.0f);
+    EXPECT_EQ(untouched.pickedUp, 0);
+
+    value = 0.5f;
+    ASSERT_TRUE(manager->ApplyTakeoverMode(1, 7, 0, kHook, 0.5f, value)); // picked up
+    value = 0.9f; // a hook entry would drop its pick-up for this value
+    ASSERT_TRUE(manager->ApplyTakeoverMode(1, 7, 0, kLegacyRelative, 1.0f / 128.0f, value));
+    EXPECT_FLOAT_EQ(value, 65.0f / 127.0f);
+    const auto kept = manager->GetTakeoverState(1, 7, 0);
+    EXPECT_EQ(kept.pickedUp, 1);
+    EXPECT_FLOAT_EQ(kept.lastIncoming, 0.5f);
+    EXPECT_FLOAT_EQ(kept.lastValue, 0.5f);
 }
 
 TEST(Takeover, APickUpIsLostWhenTheParameterMovesMeanwhile)
@@ -137,14 +164,23 @@ TEST(Takeover, ResetsReachBothSetsAndOnlyTheirController)
     for (const int set : {0, 1})
         EXPECT_EQ(manager->GetTakeoverState(set, 8, 2).lastIncoming, -1.0f);
 
-    // Learning resets the learnt controller; a configuration switch resets everything.
+    // Learning and removing reset that controller; a configuration switch resets everything.
     touch(0, 9);
     touch(1, 10);
     manager->SetMIDICCAssigned(5, 9, 2, false, false);
     EXPECT_EQ(manager->GetTakeoverState(0, 9, 2).pickedUp, 0);
     EXPECT_EQ(manager->GetTakeoverState(1, 10, 2).pickedUp, 1);
+    for (const int set : {0, 1})
+        touch(set, 9);
+    ASSERT_TRUE(manager->SetMIDICCAssigned(5, -1, 2, false, false));
+    for (const int set : {0, 1})
+        EXPECT_EQ(manager->GetTakeoverState(set, 9, 2).pickedUp, 0) << "set " << set;
+    EXPECT_EQ(manager->GetTakeoverState(1, 10, 2).pickedUp, 1);
     manager->SetCurrentMidiConfigName({"Other", false});
     EXPECT_EQ(manager->GetTakeoverState(1, 10, 2).pickedUp, 0);
+    touch(0, 10);
+    manager->SetCurrentFallbackMidiConfigName("Other");
+    EXPECT_EQ(manager->GetTakeoverState(0, 10, 2).pickedUp, 0);
 
     // Out of range: refused, no state touched.
     float value = 0.5f;

@@ -3,6 +3,7 @@
 // through an injected chooser.
 
 #include "basictools/tests/helpers/CExceptionCheck.h"
+#include "basictools/tests/helpers/LogCapture.h"
 #include "helpers/StandardWidgetsGuiTest.h"
 
 #include "jucecorvanelib/src/DeclarativeUI/tests/helpers/SyntheticMouse.h"
@@ -18,6 +19,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdlib>
@@ -25,6 +27,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #if defined(HAMMERCORE_LIBRARY)
@@ -87,8 +90,9 @@ protected:
     // throughout, so the list's timer runs only where the case applies the pending update.
     void SetUp() override
     {
-        mPreviousShower = MenuRunner::SetShower([this](const juce::PopupMenu& menu, const juce::PopupMenu::Options&,
+        mPreviousShower = MenuRunner::SetShower([this](const juce::PopupMenu& menu, const juce::PopupMenu::Options& options,
                                                        std::function<void(int)> done) {
+            mMenuPlaces.push_back({options.getMinimumWidth(), options.getTargetComponent()});
             mMenus.push_back(Items(menu));
             done(Choose(mMenus.back()));
         });
@@ -171,6 +175,8 @@ protected:
     std::optional<platform::vst3::HostCallLock> mLock;
     MenuRunner::Shower mPreviousShower;
     std::vector<std::vector<Item>> mMenus;
+    /// Each menu's minimum width and the component it is attached to.
+    std::vector<std::pair<int, juce::Component*>> mMenuPlaces;
     int mAnswer = 0;
     std::string mPick;
 };
@@ -257,9 +263,14 @@ TEST_F(MidiLearnListOnTheController, KeyboardSelectAllTogglesAndTheContextMenuAc
 
     List().SetSelection({0, 2}, false);
     mAnswer = 2; // "Relative"
+    LogCapture log({"gui"});
     RightClickRow(2);
     EXPECT_EQ(List().GetSelection(), (std::vector<int>{0, 2})) << "a right click on a selected row keeps the selection";
     ASSERT_EQ(mMenus.size(), 1u);
+    EXPECT_TRUE(log.HasLocatedMessage("gui", CLog::kInfo, "ApplyContextMenu", "Right-Click - Set Absolute/Relative"));
+    ASSERT_EQ(mMenuPlaces.size(), 1u);
+    EXPECT_GE(mMenuPlaces[0].first, 200);
+    EXPECT_EQ(mMenuPlaces[0].second, List().GetRows()[2].mMinSlider.get()) << "the menu opens at the row's minimum";
     const std::vector<Item>& menu = mMenus.front();
     ASSERT_EQ(menu.size(), 3u) << "no \"Change Parameter\" with two rows selected";
     EXPECT_EQ(menu[0].text, "Absolute");
@@ -281,6 +292,10 @@ TEST_F(MidiLearnListOnTheController, KeyboardSelectAllTogglesAndTheContextMenuAc
     EXPECT_EQ(mMenus[0].back().text, "Change Parameter");
     EXPECT_EQ(config.GetParamOfCC(3, 0), Id("Ambient Mics"));
     EXPECT_TRUE(Manager().GetAssignmentsOfParam(Id("Pitch Center"), false, false).empty());
+    // The clicked row already names the picked parameter, so the new assignment updates it in place.
+    ASSERT_TRUE(List().HasPendingUpdate());
+    List().ApplyPendingUpdate();
+    EXPECT_EQ(Rows(), (std::vector<std::string>{"1||Hammer Hardness", "1||Ambient Mics", "16||Master Volume"}));
 }
 
 TEST_F(MidiLearnListOnTheController, TheRowEditorsMoveAndBoundTheirAssignment)
@@ -295,6 +310,11 @@ TEST_F(MidiLearnListOnTheController, TheRowEditorsMoveAndBoundTheirAssignment)
     EXPECT_EQ(Manager().GetCurrentMidiConfig(false).GetParamOfCC(3, 0), Id("Pitch Center"));
     Assign("Master Volume", 3, 15);
     pitch.mChannelSelector->SetAssignmentChannel(15);
+    // The removal of (3, 0) came while the selector applied the move: the row's editors stay
+    // (the selector then takes its new place), the CC box unbound.
+    ASSERT_TRUE(List().GetRows()[1].mChannelSelector && List().GetRows()[1].mCCBox);
+    EXPECT_EQ(List().GetRows()[1].mChannelSelector.get(), pitch.mChannelSelector.get());
+    EXPECT_EQ(List().GetRows()[1].mCCBox->GetCC(), -1);
     const MidiAssignmentConfig& config = Manager().GetCurrentMidiConfig(false);
     EXPECT_EQ(config.GetParamOfCC(3, 15), Id("Pitch Center"));
     EXPECT_FALSE(config.IsCCAssigned(3, 0));
@@ -634,7 +654,9 @@ TEST_F(MidiLearnListOnTheController, ANewerPendingUpdateReplacesTheOlderOne)
     Assign("Pitch Center", 30, 0);
     ASSERT_TRUE(List().HasPendingUpdate());
     Assign("Pitch Center", 31, 0);
-    List().ApplyPendingUpdate();
+    // Timer 2 applies it, every 50 ms.
+    EXPECT_EQ(List().getTimerInterval(2), 50);
+    List().timerCallback(2);
     EXPECT_FALSE(List().HasPendingUpdate());
     const std::vector<WrapperLib::MidiAssignmentRow>& rows = List().GetRows();
     ASSERT_EQ(rows.size(), 3u);
@@ -671,6 +693,108 @@ TEST_F(MidiLearnListOnTheController, TheListAndTheHeaderShareTheColumnTable)
         EXPECT_EQ(cells[i].mJustification, expected[i].cell);
         EXPECT_EQ(titles[i].mJustification, expected[i].header);
     }
+}
+
+// Each row's editors sit in their columns: the sliders within the margin, one pixel short of the
+// row, the selector and the CC box over their cells, all in the list's editing look.
+TEST_F(MidiLearnListOnTheController, TheRowEditorsArePlacedAndStyledInTheirColumns)
+{
+    ThreeRows();
+    const std::vector<JuceCorvaneLib::ResultListColumn>& columns = List().GetColumns();
+    const int height = List().GetRowHeight();
+    ASSERT_EQ(height, 20);
+    const int top = height; // row 1
+    const int margin = 2;
+    const WrapperLib::MidiAssignmentRow& row = List().GetRows()[1];
+    ASSERT_TRUE(row.mMinSlider && row.mMaxSlider && row.mChannelSelector && row.mCCBox);
+    const std::pair<MidiMinMaxSlider*, std::size_t> sliders[] = {{row.mMinSlider.get(), 3}, {row.mMaxSlider.get(), 4}};
+    for (const auto& [slider, column] : sliders)
+    {
+        SCOPED_TRACE(column);
+        EXPECT_EQ(slider->getBounds(), juce::Rectangle<int>(columns[column].mX + margin, top,
+                                                            columns[column].mWidth - 2 * margin, height - 1));
+        EXPECT_TRUE(slider->getMouseCursor() == juce::MouseCursor(juce::MouseCursor::UpDownResizeCursor));
+        EXPECT_FLOAT_EQ(slider->Text().GetFontSize(), 10.0f) << "half the row height";
+        EXPECT_EQ(slider->Text().GetTextColour(), juce::Colour(0xFFFFFFFFu)) << "slider-text-color";
+        EXPECT_EQ(slider->Text().GetJustification(), juce::Justification::centredLeft);
+    }
+    const juce::Colour hover(0x16FFFFFFu);
+    WrapperLib::MidiAssignementChannel& selector = *row.mChannelSelector;
+    EXPECT_EQ(selector.getBounds(), juce::Rectangle<int>(columns[0].mX, top, columns[0].mWidth, height - 1));
+    EXPECT_EQ(selector.HoverDrawable().Background().GetColour(), hover);
+    WrapperLib::MidiAssignementCC& box = *row.mCCBox;
+    EXPECT_EQ(box.getBounds(), juce::Rectangle<int>(columns[1].mX, top, columns[1].mWidth, height));
+    EXPECT_EQ(box.HoverDrawable().Background().GetColour(), hover);
+    EXPECT_EQ(box.GetEditor().findColour(juce::TextEditor::backgroundColourId), hover);
+    EXPECT_TRUE(box.getMouseCursor() == juce::MouseCursor(juce::MouseCursor::IBeamCursor));
+    // The rows' font ("fontsize" 12) and the list's text colour.
+    const juce::Font font = box.Text().GetFont();
+    EXPECT_EQ(font.getTypefaceName(), "DejaVu Sans");
+    EXPECT_NEAR(box.Text().GetFontSize(), 12.0f * font.getTypefacePtr()->getHeightToPointsFactor(), 0.01f);
+    EXPECT_EQ(box.Text().GetTextColour(), List().Text().GetTextColour());
+    // At most three digits.
+    box.GetEditor().setText("", false);
+    box.GetEditor().insertTextAtCaret("4a5678");
+    EXPECT_EQ(box.GetEditor().getText().toStdString(), "456");
+}
+
+// In controller edit mode a CC box caught editing by a layout keeps its text and leaves editing.
+TEST_F(MidiLearnListOnTheController, InControllerEditModeALayoutEndsACCBoxEdit)
+{
+    auto& list = Find<MidiAssignmentResultList>("Fallback List");
+    ASSERT_TRUE(Manager().SetMIDICCAssigned(Id("Pitch Center"), 10, 0, true, false));
+    ASSERT_TRUE(Manager().SetMIDICCEditable(true, 10, 0, true));
+    list.OnFallbackMidiConfigChanged();
+    ASSERT_EQ(list.GetNumRows(), 1);
+    WrapperLib::MidiAssignementCC& box = *list.GetRows()[0].mCCBox;
+    box.SetEditMode(true);
+    box.GetEditor().setText("42", false);
+    ASSERT_TRUE(box.IsEditing());
+    list.UpdateChildrenBounds();
+    EXPECT_FALSE(box.IsEditing());
+    EXPECT_EQ(box.GetText(), "42") << "the edited text was committed";
+    EXPECT_TRUE(Manager().GetCurrentMidiConfig(true).IsCCAssigned(10, 0)) << "the assignment stays where it was";
+}
+
+// The header shows only its column titles: a title line given to it is not drawn.
+TEST_F(MidiLearnListOnTheController, TheHeaderDrawsNoTitleLine)
+{
+    auto& header = Find<WrapperLib::MidiAssignmentResultListHeader>("Header");
+    header.SetTitles("WWWWWWWWWW", "WWWWWWWWWW");
+    juce::Image image(juce::Image::ARGB, header.getWidth(), header.getHeight(), true);
+    {
+        juce::Graphics g(image);
+        header.paintEntireComponent(g, false);
+    }
+    // The title is drawn in white ("title-color"), the second title in cyan ("text-active-color");
+    // the column titles are grey and the bar green.
+    int titleInk = 0;
+    for (int y = 0; y < image.getHeight(); ++y)
+        for (int x = 0; x < image.getWidth(); ++x)
+        {
+            const juce::Colour c = image.getPixelAt(x, y);
+            if (c.getAlpha() > 128 && c.getGreen() > 200 && c.getBlue() > 200)
+                ++titleInk;
+        }
+    EXPECT_EQ(titleInk, 0);
+}
+
+// With several rows selected a new learn target keeps them selected beside its own row; with one,
+// only the target's row is selected.
+TEST_F(MidiLearnListOnTheController, ANewTargetKeepsAMultipleSelection)
+{
+    ThreeRows();
+    List().SetSelection({0, 2}, false);
+    Manager().SetCurrentParamIdSelectedForMidiCCAssignment(Id("Pitch Transpose"), false);
+    ASSERT_EQ(Rows().back(), "-|-|Pitch Transpose");
+    std::vector<int> selection = List().GetSelection();
+    std::sort(selection.begin(), selection.end());
+    EXPECT_EQ(selection, (std::vector<int>{0, 2, 3}));
+
+    List().SetSelection({1}, false);
+    Manager().SetCurrentParamIdSelectedForMidiCCAssignment(Id("Ambient Mics"), false);
+    ASSERT_EQ(Rows().back(), "-|-|Ambient Mics");
+    EXPECT_EQ(List().GetSelection(), (std::vector<int>{3}));
 }
 
 TEST_F(MidiLearnListOnTheController, TheAssignButtonIsRequired)

@@ -444,6 +444,8 @@ TEST_F(MessageArea, OutOfRangeScrollNumbersKeepTheValuesInForceAndWarn)
         {"scroll-period=\"1000\" scroll-delay=\"2000\"", 1000.0f, 2000.0f, nullptr},
         {"scroll-period=\"9.5\"", 60.0f, 500.0f,
          "Scroll Period for component : L is out of range. Using default value of 60"},
+        {"scroll-period=\"1000.5\"", 60.0f, 500.0f,
+         "Scroll Period for component : L is out of range. Using default value of 60"},
         {"scroll-delay=\"2000.5\"", 60.0f, 500.0f,
          "Scroll Delay for component : L is out of range. Using default value of 500"},
     };
@@ -460,11 +462,49 @@ TEST_F(MessageArea, OutOfRangeScrollNumbersKeepTheValuesInForceAndWarn)
         EXPECT_EQ(label->GetScrollPeriod(), c.period) << c.attributes;
         EXPECT_EQ(label->GetScrollDelay(), c.delay) << c.attributes;
         if (c.warning != nullptr)
-            EXPECT_TRUE(log.Contains(c.warning)) << c.attributes;
+            EXPECT_TRUE(log.HasLocatedMessage("GUI", CLog::kWarning, "ReadRangedMs", c.warning)) << c.attributes;
         else
             EXPECT_FALSE(log.Contains("out of range")) << c.attributes;
         mRoot.DeleteAllChildren();
     }
+}
+
+// The timer runs at the period cut to whole milliseconds; each tick still counts the exact period.
+// Without a delay the first tick's count already moves the text on the next one.
+TEST_F(MessageArea, TheRunUsesTheTruncatedPeriodAndStartsAtOnceWithoutADelay)
+{
+    Build(Gui("", false, "scroll-period=\"60.5\" scroll-delay=\"500\""));
+    SetOverflowingText();
+    mLabel->mouseEnter(MouseOn(*mLabel, {5, 5}, {5, 5}));
+    EXPECT_EQ(mLabel->getTimerInterval(), 60);
+    mLabel->mouseExit(MouseOn(*mLabel, {5, 5}, {5, 5}));
+    mRoot.DeleteAllChildren();
+
+    Build(Gui("", false, "scroll-period=\"60\" scroll-delay=\"0\""));
+    SetOverflowingText();
+    mLabel->mouseEnter(MouseOn(*mLabel, {5, 5}, {5, 5}));
+    mLabel->timerCallback();
+    EXPECT_EQ(mLabel->GetOffset(), 0.0f) << "the run starts at the text's start";
+    mLabel->timerCallback();
+    EXPECT_NEAR(mLabel->GetOffset(), -1.0f, 1e-3f) << "one pixel on the second tick, no rest";
+    mLabel->mouseExit(MouseOn(*mLabel, {5, 5}, {5, 5}));
+}
+
+// A resize and the end of the building both measure the text again, not only a new text.
+TEST_F(MessageArea, TheLabelMeasuresAgainAfterAResizeAndAfterTheBuild)
+{
+    Build(Gui("", false));
+    mLabel->setSize(400, 20);
+    mLabel->SetText("WWWWWWWWWW");
+    ASSERT_FALSE(mLabel->NeedsScrolling());
+    mLabel->setSize(30, 20);
+    EXPECT_TRUE(mLabel->NeedsScrolling()) << "after shrinking";
+    mLabel->setSize(400, 20);
+    EXPECT_FALSE(mLabel->NeedsScrolling()) << "after growing again";
+    mRoot.DeleteAllChildren();
+
+    Build(Gui("", false, "text=\"WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW\""));
+    EXPECT_TRUE(mLabel->NeedsScrolling()) << "a declared text too wide for the label";
 }
 
 TEST_F(MessageArea, TheControlledAreaAsksTheEngineAndShowsItsAnswerByDescriptionMode)
