@@ -548,6 +548,12 @@ void Database::CloseThreadConnection() noexcept
     mThreadConnections.erase(found);
 }
 
+std::size_t Database::GetThreadConnectionCount() const
+{
+    std::lock_guard<std::mutex> lock(mConnectionMutex);
+    return mThreadConnections.size();
+}
+
 void Database::Checkpoint(int mode) noexcept
 {
     if (!mLoaded)

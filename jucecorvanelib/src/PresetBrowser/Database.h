@@ -121,6 +121,8 @@ public:
     void OpenThreadConnection();
     /// Closes the calling thread's own connection; the thread uses the main one again.
     void CloseThreadConnection() noexcept;
+    /// How many threads hold a connection of their own.
+    std::size_t GetThreadConnectionCount() const;
     /// Runs a WAL checkpoint (0 passive, 1 full) on the calling thread's connection.
     void Checkpoint(int mode) noexcept;
     /// Drops every index, then every table, commits and vacuums; true when the commit succeeded.

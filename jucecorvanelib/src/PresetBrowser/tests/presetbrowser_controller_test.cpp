@@ -336,6 +336,9 @@ TEST_F(ControllerTest, APopulationErrorIsLoggedByTheTimerAndTheConnectionClosed)
     EXPECT_FALSE(controller->HasPopulationTask());
     EXPECT_FALSE(controller->IsBackgroundPopulationRunning());
     EXPECT_EQ(controller->getTimerInterval(0), 5000);
+    // The population ran on a connection of its own, which the failure closed.
+    EXPECT_TRUE(controller->populatedOnOwnConnection);
+    EXPECT_EQ(controller->GetModel().GetDatabase().GetThreadConnectionCount(), 0u);
 }
 
 TEST_F(ControllerTest, TimerFollowsOtherWritersThroughTheStatusRows)

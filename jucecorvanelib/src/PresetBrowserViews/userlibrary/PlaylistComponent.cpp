@@ -701,8 +701,9 @@ juce::Image PlaylistComponent::MakeDragImage(int draggedRow, int& rowTop) const
     const auto dragged = std::find(selected.begin(), selected.end(), draggedRow);
     const int k = static_cast<int>(dragged - selected.begin());
     const int count = std::min(static_cast<int>(selected.size()), ResultList::kMaxDragImageRows);
-    // The painted window keeps the dragged row in it.
-    const int first = k >= count ? k - count + 1 : 0;
+    // The painted window keeps the dragged row in it, and stays in the selection for a row
+    // outside it.
+    const int first = std::clamp(k - count + 1, 0, static_cast<int>(selected.size()) - count);
     const Button* draggedItem = GetItem(static_cast<std::size_t>(draggedRow));
     int height = 0;
     for (int i = first; i < first + count; ++i)

@@ -88,6 +88,7 @@ TEST_F(BasicModelTest, AnyIdAnswersTheDefaultParameter)
         EXPECT_TRUE(controller.BeginEdit());
         EXPECT_TRUE(controller.EndEdit());
         EXPECT_EQ(controller.GetIntProperty(), -1);
+        EXPECT_EQ(controller.GetIntProperty2(), -1);
 
         controller.SetValue(0.9f, true);
         EXPECT_FLOAT_EQ(controller.GetNormalizedValue(), 0.5f);
@@ -112,6 +113,12 @@ TEST_F(BasicModelTest, StoredParametersAnswerTheirItemsAndTellTheirViews)
     std::unique_ptr<IParameterController> controller = builder.CreateParameterController(4, nullptr, &view);
     EXPECT_EQ(controller->GetItemIndex(), 1);
     EXPECT_EQ(controller->GetValueText(), "b dB");
+    // A discrete value is its item's index; a continuous one goes through the mapping.
+    EXPECT_FLOAT_EQ(BasicParameterController(4, nullptr).GetPlainValue(), 1.0f);
+    BasicParam ranged = Named(5, "cutoff", 0.25f);
+    ranged.mapping.SetRange(10.0f, 20.0f);
+    BasicParametersDescriptors::GetInstance().AddParam(ranged);
+    EXPECT_FLOAT_EQ(BasicParameterController(5, nullptr).GetPlainValue(), 12.5f);
     controller->SetValue(1.0f, true);
     EXPECT_EQ(controller->GetItemIndex(), 2);
     EXPECT_EQ(view.mUpdates, 1);

@@ -9,6 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 namespace Corvane::JuceCorvaneLib::test
 {
 namespace
@@ -41,7 +45,8 @@ protected:
         Record<const std::string&>(Panel(), "song-preset-name-changed");
     }
     std::string BuildStage(const std::string& contentViewport = PlaylistLiveComponent::kContentViewportName,
-                           const std::string& menuButton = PlaylistLivePanel::kMenuButtonName)
+                           const std::string& menuButton = PlaylistLivePanel::kMenuButtonName,
+                           const std::string& extra = "")
     {
         const std::string items = " item-height=\"20\" item-text-x-pos=\"6\" item-text-color-active=\"FFFFFFFF\""
                                   " item-text-color-inactive=\"FFE0E0E0\" item-bg-color-active=\"FF4060A0\""
@@ -53,7 +58,7 @@ protected:
                              " attached_comp=\"Live Playlist Component\" zooming=\"0\"><liveplaylistcomponent"
                              " title=\"Live Playlist Component\" x=\"0\" y=\"0\" w=\"200\" h=\"30\"" + items +
                              "/></zoomablecomponent><button title=\"" + menuButton +
-                             "\" x=\"350\" y=\"0\" w=\"50\" h=\"20\"/>");
+                             "\" x=\"350\" y=\"0\" w=\"50\" h=\"20\"/>" + extra);
     }
     PlaylistLivePanel& Panel() { return Find<PlaylistLivePanel>(kPanel); }
     PlaylistLiveComponent& List() { return *Panel().GetLiveComponent(); }
@@ -312,9 +317,85 @@ TEST_F(LiveViewTest, TheMenuButtonChoosesAnotherPlaylist)
     EXPECT_EQ(Panel().GetSongItemCount(), 3u);
 }
 
+TEST_F(LiveViewTest, AnotherPlaylistFromTheMenuStartsAtItsFirstPreset)
+{
+    playlists->AddPresets({paths[3]}, "Studio", -1);
+    menuChoice = 2;
+    auto& button = Find<DeclarativeUI::SmartComponent>(PlaylistLivePanel::kMenuButtonName);
+    Click(button);
+    ASSERT_EQ(menuOptions.size(), 1u);
+    EXPECT_EQ(menuOptions.back().getTargetComponent(), &button) << "the menu hangs from its button";
+    Pump();
+    ASSERT_EQ(playlists->currentPlaylistName, "Studio");
+    ASSERT_EQ(playlists->entries.size(), 4u);
+    EXPECT_EQ(playlists->currentEntry, 3);
+    EXPECT_FALSE(playlists->entries[3].preset.filePath.empty());
+}
+
+TEST_F(LiveViewTest, TheSongItemsTextIsAsHighAsTheItem)
+{
+    ASSERT_GT(Panel().GetSongItemCount(), 0u);
+    for (std::size_t i = 0; i < Panel().GetSongItemCount(); ++i)
+        EXPECT_FLOAT_EQ(Panel().GetSongItem(i)->Text().GetBounds().getHeight(), 20.0f) << i;
+}
+
+TEST_F(LiveViewTest, PresetsWithoutANameOrAFileAreLeftOut)
+{
+    PlaylistPresetInfo named;
+    named.name = "Named";
+    named.filePath = "/a/Named.cpreset";
+    PlaylistPresetInfo nameless = named;
+    nameless.name.clear();
+    PlaylistPresetInfo pathless = named;
+    pathless.filePath.clear();
+    List().SetSong("Song", 0, {nameless, named, pathless});
+    EXPECT_EQ(PresetItems(), std::vector<std::string>{"Named"});
+}
+
+TEST_F(LiveViewTest, APlaylistWithoutSongsNamesNoSong)
+{
+    std::string name = "Empty", error;
+    ASSERT_TRUE(playlists->CreatePlaylist(name, error, false, {})) << error;
+    TakeEmitted();
+    playlists->SetCurrentPlaylist("Empty");
+    Pump();
+    const std::vector<std::string> emitted = TakeEmitted();
+    EXPECT_NE(std::find(emitted.begin(), emitted.end(), "song-name-changed "), emitted.end());
+    for (const std::string& signal : emitted)
+    {
+        if (signal.rfind("song-name-changed", 0) == 0)
+        {
+            EXPECT_EQ(signal, "song-name-changed ");
+        }
+    }
+}
+
+TEST_F(LiveViewTest, DeletedPartsAreForgotten)
+{
+    PlaylistLiveComponent& list = List();
+    Panel().onSmartComponentDeleted(&list);
+    list.RemoveListener(&Panel());
+    EXPECT_EQ(Panel().GetLiveComponent(), nullptr);
+    playlists->ReloadCurrentPlaylist();
+    Pump();
+
+    auto& button = Find<DeclarativeUI::SmartComponent>(PlaylistLivePanel::kMenuButtonName);
+    Panel().onSmartComponentDeleted(&button);
+    button.RemoveListener(&Panel());
+    Click(button);
+    EXPECT_TRUE(menus.empty()) << "the forgotten button opens no menu";
+}
+
 TEST_F(LiveViewTest, TheNamedPartsAreRequired)
 {
     ExpectLocatedText(BuildStage("Elsewhere"),
+                      "Cannot find zoomable parent of PlaylistLiveComponent(Live Playlist Component)"
+                      " named Playlist Content Viewport",
+                      "Corvane::JuceCorvaneLib::PlaylistLiveComponent::InitAfterAllGUILoaded");
+    // A part of another type under the viewport's name is no viewport either.
+    ExpectLocatedText(BuildStage("Elsewhere", PlaylistLivePanel::kMenuButtonName,
+                                 "<label title=\"" + std::string(PlaylistLiveComponent::kContentViewportName) +
+                                     "\" x=\"0\" y=\"60\" w=\"10\" h=\"10\"/>"),
                       "Cannot find zoomable parent of PlaylistLiveComponent(Live Playlist Component)"
                       " named Playlist Content Viewport",
                       "Corvane::JuceCorvaneLib::PlaylistLiveComponent::InitAfterAllGUILoaded");
@@ -327,10 +408,14 @@ TEST_F(LiveViewTest, PostedCallsDoNothingOnceThePanelIsGone)
 {
     Click(*Panel().GetSongItem(2));
     Panel().ShowEntry(6);
+    const IPlaylistController::IView* gone = &Panel();
+    const std::size_t registered = playlists->views.size();
+    ASSERT_NE(std::find(playlists->views.begin(), playlists->views.end(), gone), playlists->views.end());
     ASSERT_EQ(BuildPage(), "");
     Pump();
     EXPECT_EQ(playlists->currentEntry, -1);
-    EXPECT_EQ(std::find(playlists->views.begin(), playlists->views.end(), nullptr), playlists->views.end());
+    EXPECT_EQ(std::find(playlists->views.begin(), playlists->views.end(), gone), playlists->views.end());
+    EXPECT_EQ(playlists->views.size(), registered - 1);
 }
 
 } // namespace

@@ -1,12 +1,14 @@
 // Row drags of the playlist editing view through JUCE's real drag and drop, in a window on a
 // virtual X display of the test's own (skipped without Xvfb): the start threshold, ctrl joining a
-// row, presets landing by the half of the row they are dropped on, songs moving before the first.
+// row, presets landing by the half of the row they are dropped on, songs moving before the first;
+// and an entry of the playlists menu dragged to reorder the playlists.
 
 #include "jucecorvanelib/src/PresetBrowserViews/userlibrary/tests/helpers/UserLibraryGui.h"
 
 #include "jucecorvanelib/src/builder/ViewComp.h"
 #include "jucecorvanelib/src/DeclarativeUI/tests/helpers/ElementTestTools.h"
 #include "jucecorvanelib/src/PresetBrowserViews/userlibrary/PlaylistComponent.h"
+#include "jucecorvanelib/src/PresetBrowserViews/userlibrary/PlaylistsMenu.h"
 #include "jucecorvanelib/src/graphics/tests/helpers/VirtualDisplay.h"
 #include "jucecorvanelib/src/widgets/tests/helpers/PeerMouse.h"
 #include "jucecorvanelib/src/widgets/tests/helpers/PumpUntil.h"
@@ -124,6 +126,21 @@ TEST_F(PlaylistRealDrag, SixPixelsStartNothingSevenADragOfTheRow)
     EXPECT_FALSE(View().GetDraggingLine().isVisible());
 }
 
+TEST_F(PlaylistRealDrag, ARunningDragIsNotStartedAgainByTheNextMoves)
+{
+    const juce::Point<float> from = RowPoint(3);
+    Send(from);
+    Send(from, true);
+    Send(from + juce::Point<float>(0, 8), true);
+    ASSERT_TRUE(mView.isDragAndDropActive());
+    playlists->copyBuffer.clear();
+    Send(from + juce::Point<float>(0, 12), true);
+    Send(from + juce::Point<float>(0, 14), true);
+    EXPECT_TRUE(playlists->copyBuffer.empty()) << "nothing copied for a second drag";
+    Send(from + juce::Point<float>(0, 14));
+    EXPECT_TRUE(PumpUntil([this] { return !mView.isDragAndDropActive(); }));
+}
+
 TEST_F(PlaylistRealDrag, RowsDroppedAfterThePlaylistChangedArePastedIntoTheNewOne)
 {
     const std::vector<std::string> live = Rows();
@@ -183,6 +200,39 @@ TEST_F(ResultRowToPlaylist, AResultRowDroppedOnASongLandsInIt)
     DragTo(row, RowPoint(0, 15.0f));
     EXPECT_EQ(Rows(), (std::vector<std::string>{"[Intro]", dragged, "[Middle]", "[End]", "Alpha", "Beta", "[Encore]",
                                                 "Gamma"}));
+}
+
+// The user library's views with the playlists menu ("Live", then "Studio", 20 high each).
+class MenuEntryRealDrag : public PlaylistRealDrag
+{
+protected:
+    std::string BuildGui() override { return BuildLibrary(); }
+    /// A point of entry `entry`, `dy` below its top, in the window's coordinates.
+    juce::Point<float> EntryPoint(int entry, float dy = 10.0f)
+    {
+        return mView.getLocalPoint(&Menu(), juce::Point<float>(10.0f, 20.0f * static_cast<float>(entry) + dy));
+    }
+};
+
+TEST_F(MenuEntryRealDrag, AnEntryDragCarriesTheMenusDescriptionAndItsDropReordersThePlaylists)
+{
+    ASSERT_EQ(Menu().GetItemCount(), 2u);
+    ASSERT_EQ(PlaylistNames(), (std::vector<std::string>{"Live", "Studio"}));
+    const juce::Point<float> from = EntryPoint(1);
+    Send(from);
+    Send(from, true);
+    Send(from + juce::Point<float>(0, 8), true);
+    ASSERT_TRUE(mView.isDragAndDropActive());
+    EXPECT_EQ(mView.getCurrentDragDescription().toString(), PlaylistsMenu::kMenuDragDescription);
+    EXPECT_EQ(Menu().GetSelection(), std::set<int>{1});
+
+    // The upper half of "Live": "Studio" moves before it.
+    Send(EntryPoint(0, 3.0f), true);
+    Send(EntryPoint(0, 3.0f), true);
+    Send(EntryPoint(0, 3.0f));
+    EXPECT_TRUE(PumpUntil([this] { return !mView.isDragAndDropActive(); }));
+    PumpUntil([this] { return PlaylistNames().front() == "Studio"; });
+    EXPECT_EQ(PlaylistNames(), (std::vector<std::string>{"Studio", "Live"}));
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The playlist editing view as a drop target and drag source, driven with drag details: the row
-// and insertion index under a position, the song lit while presets from elsewhere hover, their
-// insertion, which sources it takes, unreadable presets, and the bounded drag image.
+// and insertion index under a position, the dragging line, the song lit while presets from
+// elsewhere hover, their insertion, which sources it takes, a source's prepared presets, the
+// dragged path and count, unreadable presets, and the bounded drag image.
 
 #include "jucecorvanelib/src/PresetBrowserViews/userlibrary/tests/helpers/UserLibraryGui.h"
 
@@ -106,6 +107,81 @@ TEST_F(PlaylistDropTest, PresetsFromElsewhereLightTheirSongAndLandAfterTheRow)
     // Beside the rows nothing lands.
     View().itemDropped(Drag(source, {500, 30}));
     EXPECT_EQ(Rows().size(), 8u);
+
+    // A drop leaves the normal pointer.
+    View().setMouseCursor(juce::MouseCursor::CopyingCursor);
+    View().itemDropped(Drag(source, {10, 75}));
+    EXPECT_TRUE(View().getMouseCursor() == juce::MouseCursor(juce::MouseCursor::NormalCursor));
+}
+
+// Where the line goes: for presets from elsewhere at the top of the row after the one under the
+// pointer (the last row's bottom after the last); for the view's own rows at the bottom of the
+// insertion row (the top of the view before the first). The 3 pixel line is centred on its place
+// and kept inside the view.
+TEST_F(PlaylistDropTest, TheDraggingLineMarksTheInsertionPlace)
+{
+    struct Case
+    {
+        int select;
+        bool foreign;
+        juce::Point<int> at;
+        int line;
+    };
+    const Case cases[] = {
+        {3, true, {10, 75}, 79},   // after "Alpha": the top of "Beta", 80
+        {3, true, {10, 45}, 39},   // after "Middle": the top of "End", 40
+        {3, true, {10, 135}, 137}, // the last row: its bottom, 140
+        {3, false, {10, 65}, 59},  // presets after "End": its bottom, 60
+        {3, false, {10, 3}, 19},   // presets after the first header: 20
+        {2, false, {10, 3}, 0},    // songs before the first: the top
+        {2, false, {10, 75}, 99},  // songs after "Beta", before "Encore": 100
+    };
+    FakePresetSource source;
+    source.paths = {paths[3]};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.at.toString() + (c.foreign ? " foreign" : " own"));
+        Click(c.select);
+        const auto details = c.foreign ? Drag(source, c.at) : Drag(View(), c.at);
+        View().itemDragMove(details);
+        EXPECT_TRUE(View().GetDraggingLine().isVisible());
+        EXPECT_EQ(View().GetDraggingLine().getY(), c.line);
+        View().itemDragExit(details);
+    }
+    // Without a drag over the view, songs are not snapped to a boundary.
+    ASSERT_EQ(View().GetSelectionKind(), PlaylistComponent::kSongs);
+    EXPECT_EQ(View().GetDropIndex({10, 75}), 3);
+}
+
+TEST_F(PlaylistDropTest, ASourcesPreparedPresetsAreTakenOverOnTheDrop)
+{
+    FakePresetSource source;
+    source.paths = {paths[3]};
+    source.preparedPresets.emplace_back(PresetData{}, paths[4]);
+    source.preparedAreDragged = true;
+    View().itemDragMove(Drag(source, {10, 75}));
+    View().itemDropped(Drag(source, {10, 75}));
+    ASSERT_EQ(Rows().size(), 8u);
+    EXPECT_EQ(std::filesystem::u8path(playlists->entries[4].preset.filePath).filename(),
+              std::filesystem::u8path(paths[4]).filename())
+        << "the prepared preset, not the source's own";
+    EXPECT_TRUE(source.preparedPresets.empty());
+    EXPECT_FALSE(source.preparedAreDragged);
+}
+
+TEST_F(PlaylistDropTest, TheDraggedPathIsTheFirstCopiedPresetsAndSongsDragNoPresets)
+{
+    Click(3);
+    View().onSmartComponentClicked(&Row(4), DeclarativeUI::MouseOn(Row(4), {5, 5}, {5, 5},
+                                                                   juce::ModifierKeys::ctrlModifier |
+                                                                       juce::ModifierKeys::leftButtonModifier));
+    playlists->CopyEntries({3, 4});
+    EXPECT_EQ(View().GetDraggedPresetCount(), 2u);
+    EXPECT_EQ(View().GetDraggedPresetPath(), playlists->entries[3].preset.filePath);
+    Click(2);
+    ASSERT_FALSE(playlists->copyBuffer.empty());
+    EXPECT_EQ(View().GetDraggedPresetCount(), 0u);
+    EXPECT_EQ(View().GetDraggedPresetPath(), "");
 }
 
 TEST_F(PlaylistDropTest, PresetsFromElsewhereSnapToASongBoundaryWhileSongsAreSelected)
@@ -146,7 +222,7 @@ TEST_F(PlaylistDropTest, AnUnreadablePresetIsLoggedAndLeftOutOfTheDraggedOnes)
     const auto presets = View().ReadDraggedPresets();
     ASSERT_EQ(presets.size(), 1u);
     EXPECT_EQ(presets[0].second, playlists->entries[4].preset.filePath);
-    EXPECT_TRUE(log.Contains("Preset " + gone + " could not be read"));
+    EXPECT_TRUE(log.HasMessage("playlists", CLog::kError, "Preset " + gone + " could not be read"));
     EXPECT_EQ(View().GetDraggedPresetPath(), "") << "nothing copied for a drag yet";
 }
 
@@ -166,6 +242,26 @@ TEST_F(PlaylistDropTest, TheDragImageOfManyRowsPaintsTwentyFive)
     EXPECT_EQ(top, 24 * 20) << "the dragged row stays in the picture, under the pointer";
     EXPECT_EQ(View().MakeDragImage(3, top).getHeight(), 25 * 20);
     EXPECT_EQ(top, 0);
+}
+
+TEST_F(PlaylistDropTest, TheDragImageOfARowOutsideTheSelectionPaintsTheSelectedRows)
+{
+    Click(3);
+    View().onSmartComponentClicked(&Row(4), DeclarativeUI::MouseOn(Row(4), {5, 5}, {5, 5},
+                                                                   juce::ModifierKeys::ctrlModifier |
+                                                                       juce::ModifierKeys::leftButtonModifier));
+    ASSERT_EQ(View().GetSelection(), (std::set<int>{3, 4}));
+    int top = -1;
+    const juce::Image selected = View().MakeDragImage(3, top);
+    const juce::Image outside = View().MakeDragImage(6, top);
+    EXPECT_EQ(top, 0);
+    ASSERT_EQ(outside.getBounds(), selected.getBounds());
+    ASSERT_EQ(outside.getHeight(), 40);
+    int differing = 0;
+    for (int x = 0; x < outside.getWidth(); ++x)
+        for (int y = 0; y < outside.getHeight(); ++y)
+            differing += outside.getPixelAt(x, y) != selected.getPixelAt(x, y) ? 1 : 0;
+    EXPECT_EQ(differing, 0) << "rows 3 and 4, in their order";
 }
 
 TEST_F(PlaylistDropTest, TheDragImageIsPaintedAtSevenTenthsOpacity)

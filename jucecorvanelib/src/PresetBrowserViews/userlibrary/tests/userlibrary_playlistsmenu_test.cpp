@@ -6,6 +6,8 @@
 
 #include "jucecorvanelib/src/Preset/TextValidation.h"
 #include "jucecorvanelib/src/PresetBrowserViews/userlibrary/PlaylistComponent.h"
+#include "jucecorvanelib/src/widgets/base/FileChooserRunner.h"
+#include "jucecorvanelib/src/widgets/base/Glyphs.h"
 
 #include "basictools/tests/helpers/LogCapture.h"
 
@@ -38,6 +40,7 @@ TEST_F(PlaylistsMenuTest, ListsThePlaylistsAndIsOneEntryHighWhenEmpty)
     ASSERT_EQ(Menu().GetItemCount(), 2u);
     EXPECT_EQ(Entry(0).playlistName, "Live");
     EXPECT_EQ(Entry(1).GetText(), "Studio");
+    EXPECT_TRUE(Entry(1).Text().GetEllipsize()) << "long names end in an ellipsis";
     EXPECT_EQ(Menu().getHeight(), 40);
     for (const std::string name : {"Live", "Studio"})
         ASSERT_TRUE(playlists->DeletePlaylist(name));
@@ -156,6 +159,77 @@ TEST_F(PlaylistsMenuTest, ExportShowsAWaitingPopupWhileTheChooserIsUp)
     EXPECT_EQ(title, "Export Playlist");
     EXPECT_EQ(message, "Exporting, please wait . . .");
     EXPECT_FALSE(Popup().isVisible());
+}
+
+TEST_F(PlaylistsMenuTest, ExportWaitsUnderAnInfoPopupWithoutButtonsAndAFailureShowsAnError)
+{
+    std::string icon;
+    bool buttonShown = true;
+    int flags = 0;
+    const auto previous = FileChooserRunner::SetChooser(
+        [&](const FileChooserRunner::Request& request, juce::Array<juce::File>& results) {
+            icon = Popup().GetTitleIconComponent()->GetText();
+            buttonShown = Find<DeclarativeUI::SmartComponent>("MessagePopup Buttons 1").isVisible();
+            flags = request.mFlags;
+            results.add(juce::File("/proc/no/Live.cplst"));
+            return true;
+        });
+    menuChoice = 4;
+    RightClick(0);
+    FileChooserRunner::SetChooser(previous);
+    EXPECT_EQ(icon, Glyphs::GlyphText(0xE90E)) << "the Info kind";
+    EXPECT_FALSE(buttonShown) << "\"Please wait\" is no button to press";
+    EXPECT_TRUE(flags & juce::FileBrowserComponent::canSelectFiles);
+    EXPECT_TRUE(flags & juce::FileBrowserComponent::warnAboutOverwriting);
+    EXPECT_TRUE(Popup().isVisible());
+    EXPECT_EQ(TextOf("MessagePopup Title"), "Error");
+}
+
+// The name prompts of the context menu: their glyph, names of at most 32 allowed characters, a
+// Cancel that runs no callback an earlier user left, and a refused duplicate under "Error".
+TEST_F(PlaylistsMenuTest, TheNamePromptsShowTheirGlyphRestrictTheNameAndReportRefusals)
+{
+    for (const auto& [choice, title] : {std::pair{1, "Rename Playlist"}, std::pair{2, "Duplicate Playlist"}})
+    {
+        const int chosen = choice;
+        ExpectPlainNamePrompt([&, chosen] {
+            menuChoice = chosen;
+            RightClick(1);
+        }, title, UserPresetsViewBase::kRenameGlyph);
+    }
+
+    menuChoice = 2;
+    RightClick(1);
+    Confirm("Live");
+    std::string refusal;
+    EXPECT_FALSE(playlists->DuplicatePlaylist("Studio", "Live", refusal));
+    ASSERT_FALSE(refusal.empty());
+    EXPECT_TRUE(Popup().isVisible());
+    EXPECT_EQ(TextOf("MessagePopup Title"), "Error");
+    EXPECT_EQ(TextOf("MessagePopup Message"), refusal);
+    EXPECT_EQ(PlaylistNames(), (std::vector<std::string>{"Live", "Studio"}));
+}
+
+TEST_F(PlaylistsMenuTest, LeavingThePlaylistsRedrawsTheMenuWithoutTheHighlight)
+{
+    Menu().onSmartComponentClicked(&Entry(1), DeclarativeUI::MouseOn(Entry(1), {5, 5}, {5, 5}));
+    Pump();
+    ASSERT_TRUE(Entry(1).GetToggleState());
+    CallSlot(Menu(), "ExitPlaylists");
+    Pump();
+    EXPECT_FALSE(Entry(1).GetToggleState());
+}
+
+TEST_F(PlaylistsMenuTest, AMenuBuiltWithAPlaylistOpenShowsIt)
+{
+    ASSERT_TRUE(playlists->SetCurrentPlaylist("Studio"));
+    Pump();
+    playlists->playlistShown = false;
+    ASSERT_EQ(BuildLibrary(), "");
+    Pump();
+    EXPECT_TRUE(playlists->playlistShown);
+    EXPECT_TRUE(Entry(1).GetToggleState()) << "the open playlist is highlighted";
+    EXPECT_FALSE(Entry(0).GetToggleState());
 }
 
 // The toolbar's slots act on the open playlist.
@@ -291,6 +365,34 @@ TEST_F(PlaylistsMenuTest, PlaylistPresetsDroppedOnAnEmptyPlaylistFirstMakeASong)
     Menu().itemDragMove(drag);
     Menu().itemDropped(drag);
     EXPECT_EQ(Songs("Empty"), std::vector<std::string>{"Song 1:2"});
+}
+
+TEST_F(PlaylistsMenuTest, PlaylistPresetsDroppedOnAPlaylistWithSongsMakeNoSongAndTheOpenOneIsReloaded)
+{
+    playlists->SetCurrentPlaylist("Live");
+    Pump();
+    std::set<std::int32_t> presets;
+    for (std::size_t k = 0; k < playlists->entries.size(); ++k)
+        if (!playlists->entries[k].isSongHeader)
+            presets.insert(static_cast<std::int32_t>(k));
+    ASSERT_EQ(presets.size(), 2u);
+    playlists->CopyEntries(presets);
+    PlaylistComponent view("Source", playlists);
+    view.Refresh();
+    view.HighlightEntry(*presets.begin());
+    ASSERT_EQ(Entry(1).playlistName, "Studio");
+    const auto onStudio = Drag(view, On(1), PlaylistsMenu::kPlaylistDragDescription);
+    Menu().itemDragMove(onStudio);
+    Menu().itemDropped(onStudio);
+    Pump();
+    EXPECT_EQ(Songs("Studio"), (std::vector<std::string>{"Intro:0", "Middle:0", "End:2"}));
+
+    // Into the open playlist: its entries are read again.
+    const std::size_t entries = playlists->entries.size();
+    const auto onLive = Drag(view, On(0), PlaylistsMenu::kPlaylistDragDescription);
+    Menu().itemDragMove(onLive);
+    Menu().itemDropped(onLive);
+    EXPECT_EQ(playlists->entries.size(), entries + 2);
 }
 
 TEST_F(PlaylistsMenuTest, APresetDragRestingOnAnEntryOpensItsPlaylistOnce)

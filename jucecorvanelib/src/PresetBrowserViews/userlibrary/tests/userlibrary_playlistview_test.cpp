@@ -11,6 +11,8 @@
 #include <boost/signals2.hpp>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace Corvane::JuceCorvaneLib::test
 {
 namespace
@@ -410,6 +412,127 @@ TEST_F(PlaylistViewTest, CopyPasteAndDuplicateByKeysAndTheRowMenu)
     EXPECT_EQ(Songs("Live")[2], "End:4");
 }
 
+TEST_F(PlaylistViewTest, TheRowMenuCopiesRenamesTheClickedRowAndPastesAtIt)
+{
+    Click(3);
+    Click(4, juce::ModifierKeys(kShift));
+    menuChoice = 1;
+    Click(4, juce::ModifierKeys(kRight));
+    EXPECT_EQ(playlists->copyBuffer.size(), 2u);
+
+    menuChoice = 3;
+    Click(6, juce::ModifierKeys(kRight));
+    Pump();
+    EXPECT_EQ(Songs("Live"), (std::vector<std::string>{"Intro:0", "Middle:0", "End:2", "Encore:3"}));
+
+    struct Case
+    {
+        int row;
+        const char* title;
+        const char* text;
+    };
+    for (const Case& c : {Case{0, "Rename Song", "Intro"}, Case{3, "Rename Preset", "Alpha"}})
+    {
+        SCOPED_TRACE(c.row);
+        menuChoice = 2;
+        Click(c.row, juce::ModifierKeys(kRight));
+        ASSERT_TRUE(TextPopup().isVisible());
+        EXPECT_EQ(TextOf("TextInputPopup Title"), c.title);
+        EXPECT_EQ(TextPopup().GetTextEntry()->GetText(), c.text);
+        TextPopup().OnButtonClicked(&Find<DeclarativeUI::SmartComponent>("TextInputPopup Buttons 2")); // "Cancel"
+        EXPECT_FALSE(TextPopup().isVisible());
+    }
+}
+
+TEST_F(PlaylistViewTest, ClicksWaitForADragOverTheViewAndAPressThatMovedDoesNotLoad)
+{
+    FakePresetSource source;
+    source.paths = {paths[3]};
+    const std::set<int> before = View().GetSelection();
+    const std::size_t loads = manager.requests.size();
+    View().itemDragMove(Drag(source, {10, 75}));
+    Click(4);
+    EXPECT_EQ(View().GetSelection(), before) << "while presets hover";
+    EXPECT_EQ(manager.requests.size(), loads);
+    View().itemDragExit(Drag(source, {10, 75}));
+
+    // Released ten pixels below where it was pressed: selected, not loaded.
+    View().onSmartComponentClicked(&Row(4), DeclarativeUI::MouseOn(Row(4), {5, 15}, {5, 5}));
+    EXPECT_EQ(View().GetSelection(), std::set<int>{4});
+    EXPECT_EQ(manager.requests.size(), loads);
+    Click(4);
+    EXPECT_EQ(manager.requests.size(), loads + 1);
+}
+
+TEST_F(PlaylistViewTest, RenamingAPresetOtherThanTheCurrentOneAnnouncesNothing)
+{
+    Record<const std::string&>(View(), "RenamePresetDone");
+    Click(3);
+    ASSERT_EQ(playlists->currentEntry, 3);
+    View().onSmartComponentDoubleClicked(&Row(4), DeclarativeUI::MouseOn(Row(4), {5, 5}, {5, 5}));
+    Pump();
+    ASSERT_EQ(TextOf("TextInputPopup Title"), "Rename Preset");
+    Confirm("Second");
+    Pump();
+    EXPECT_EQ(playlists->entries[4].preset.name, "Second");
+    EXPECT_TRUE(TakeEmitted().empty());
+}
+
+// Every name prompt: its title glyph, names of at most 32 allowed characters, and a Cancel that
+// runs no callback an earlier user of the popup left.
+TEST_F(PlaylistViewTest, NamePromptsShowTheirGlyphRestrictTheNameAndCancelPlainly)
+{
+    struct Case
+    {
+        const char* title;
+        char32_t glyph;
+        std::function<void()> open;
+    };
+    const std::vector<Case> cases = {
+        {"New Song", PlaylistComponent::kNewGlyph, [this] { CallSlot(View(), "CreateNewSong"); }},
+        {"Rename Song", UserPresetsViewBase::kRenameGlyph,
+         [this] {
+             View().onSmartComponentDoubleClicked(&Row(0), DeclarativeUI::MouseOn(Row(0), {5, 5}, {5, 5}));
+             Pump();
+         }},
+        {"Rename Preset", UserPresetsViewBase::kRenameGlyph,
+         [this] {
+             View().onSmartComponentDoubleClicked(&Row(3), DeclarativeUI::MouseOn(Row(3), {5, 5}, {5, 5}));
+             Pump();
+         }},
+        {"Save Playlist As", PlaylistComponent::kNewGlyph,
+         [this] {
+             menuChoice = 2;
+             CallSlot(View(), "PlaylistMenuClicked");
+         }},
+    };
+    for (const Case& c : cases)
+        ExpectPlainNamePrompt(c.open, c.title, c.glyph);
+
+    // Without a current playlist there is no song to make.
+    playlists->SetCurrentPlaylist("");
+    Pump();
+    CallSlot(View(), "CreateNewSong");
+    EXPECT_FALSE(TextPopup().isVisible());
+}
+
+TEST_F(PlaylistViewTest, TheDeleteKeyWantsNoModifierAndASelection)
+{
+    Click(3);
+    for (const int mods : {juce::ModifierKeys::shiftModifier, juce::ModifierKeys::ctrlModifier,
+                           juce::ModifierKeys::altModifier})
+    {
+        SCOPED_TRACE(mods);
+        EXPECT_FALSE(Key(juce::KeyPress::deleteKey, juce::ModifierKeys(mods)));
+        EXPECT_FALSE(Popup().isVisible());
+    }
+    playlists->currentUuid.clear();
+    playlists->ReloadCurrentPlaylist();
+    ASSERT_TRUE(View().GetSelection().empty());
+    EXPECT_FALSE(Key(juce::KeyPress::deleteKey));
+    EXPECT_FALSE(Popup().isVisible());
+}
+
 TEST_F(PlaylistViewTest, PostedCallsDoNothingOnceTheViewIsGone)
 {
     auto view = std::make_unique<PlaylistComponent>("Gone", playlists);
@@ -418,10 +541,14 @@ TEST_F(PlaylistViewTest, PostedCallsDoNothingOnceTheViewIsGone)
     playlists->CopyEntries(presets);
     view->PasteAt(-1);
     view->ShowEntry(3);
+    const IPlaylistController::IView* gone = view.get();
+    const std::size_t registered = playlists->views.size();
+    ASSERT_NE(std::find(playlists->views.begin(), playlists->views.end(), gone), playlists->views.end());
     view.reset();
     Pump();
     EXPECT_EQ(Songs("Live"), (std::vector<std::string>{"Intro:0", "Middle:0", "End:2", "Encore:1"}));
-    EXPECT_EQ(std::find(playlists->views.begin(), playlists->views.end(), nullptr), playlists->views.end());
+    EXPECT_EQ(std::find(playlists->views.begin(), playlists->views.end(), gone), playlists->views.end());
+    EXPECT_EQ(playlists->views.size(), registered - 1);
 }
 
 TEST_F(PlaylistViewTest, WithoutItsZoomableTheViewDoesNotBuild)
@@ -429,6 +556,17 @@ TEST_F(PlaylistViewTest, WithoutItsZoomableTheViewDoesNotBuild)
     ExpectLocatedText(BuildView("Elsewhere"),
                       "[playlistcomponent] Mandatory component Playlist View Zoomable not found.",
                       "Corvane::JuceCorvaneLib::DeclarativeUI::SShared::GetRequiredComponent");
+}
+
+TEST_F(PlaylistViewTest, AZoomableOfAnotherTypeUnderTheNameIsRefused)
+{
+    ExpectLocatedText(BuildPage("", "<label title=\"Playlist View Zoomable\" x=\"0\" y=\"0\" w=\"10\" h=\"10\"/>"
+                                    "<zoomablecomponent title=\"Elsewhere\" x=\"0\" y=\"20\" w=\"400\" h=\"60\""
+                                    " attached_comp=\"Playlist View\" zooming=\"0\"><playlistcomponent"
+                                    " title=\"Playlist View\" x=\"0\" y=\"0\" w=\"400\" h=\"20\"" +
+                                    std::string(kListStyle) + "/></zoomablecomponent>"),
+                      "[playlistcomponent] Mandatory component Playlist View Zoomable has wrong type.",
+                      "Corvane::JuceCorvaneLib::DeclarativeUI::SShared::GetRequiredComponentAs");
 }
 
 /// The view built over the library's two playlists with none chosen yet.

@@ -131,6 +131,85 @@ TEST_F(TagsList, TaggingAHiddenTagShowsItInTheList)
     EXPECT_EQ(Shown(), (std::vector<std::string>{"Red", "Orange", "Yellow", "Green"}));
 }
 
+TEST_F(TagsList, RemovingPresetsFromATagRewritesItsFileAndRequeriesTheTagsResults)
+{
+    Tags().onSmartComponentClicked(Tags().GetItem(2), DeclarativeUI::MouseOn(*Tags().GetItem(2), {5, 5}, {5, 5}));
+    Pump();
+    ASSERT_EQ(Model().selected, "Yellow");
+    ASSERT_EQ(library->GetModel().browsingMode, 2);
+    const std::size_t before = library->GetModel().results.size();
+    Model().AddPresetsToTag({paths[0], paths[3]}, "Yellow");
+    Pump();
+    ASSERT_EQ(library->GetModel().results.size(), before + 2);
+    const std::size_t tagged = TagJson("Yellow").at("presets").size();
+
+    Model().RemovePresetsFromTag({paths[0]}, "Yellow");
+    Pump();
+    EXPECT_EQ(TagJson("Yellow").at("presets").size(), tagged - 1);
+    EXPECT_EQ(library->GetModel().results.size(), before + 1);
+}
+
+TEST_F(TagsList, TheRightClickMenuRenamesOutsideEditModeOnly)
+{
+    const juce::ModifierKeys right(juce::ModifierKeys::rightButtonModifier);
+    menuChoice = 1;
+    ExpectPlainNamePrompt([&] {
+        Tags().onSmartComponentClicked(Tags().GetItem(0),
+                                       DeclarativeUI::MouseOn(*Tags().GetItem(0), {5, 5}, {5, 5}, right));
+    }, "Rename Tag", UserPresetsViewBase::kRenameGlyph);
+    ASSERT_EQ(menus.size(), 1u);
+    EXPECT_EQ(Texts(menus.back()), std::vector<std::string>{"Rename"});
+
+    ToggleEditMode();
+    Tags().onSmartComponentClicked(Tags().GetItem(0), DeclarativeUI::MouseOn(*Tags().GetItem(0), {5, 5}, {5, 5}, right));
+    EXPECT_EQ(menus.size(), 1u) << "no menu in edit mode";
+}
+
+TEST_F(TagsList, ARebuiltListAnnouncesTheEarlierSelectionOnceConnected)
+{
+    Tags().onSmartComponentClicked(Tags().GetItem(1), DeclarativeUI::MouseOn(*Tags().GetItem(1), {5, 5}, {5, 5}));
+    Pump();
+    ASSERT_EQ(Model().selected, "Orange");
+    ASSERT_EQ(BuildLibrary(), "");
+    Record<const std::string&>(Tags(), "SelectTag");
+    Pump();
+    EXPECT_EQ(TakeEmitted(), std::vector<std::string>{"SelectTag Orange"});
+}
+
+TEST_F(TagsList, APressThatMovedSelectsNothingAndTheLikedEntryTakesTheFocusIndex)
+{
+    Tags().onSmartComponentClicked(Tags().GetItem(1), DeclarativeUI::MouseOn(*Tags().GetItem(1), {5, 15}, {5, 5}));
+    Pump();
+    EXPECT_EQ(Model().selected, "");
+
+    ASSERT_TRUE(Tags().keyPressed(juce::KeyPress(juce::KeyPress::downKey)));
+    ASSERT_EQ(Tags().GetFocusIndex(), 0);
+    auto* liked = dynamic_cast<DeclarativeUI::SmartComponent*>(Tags().GetLikedEntry());
+    ASSERT_NE(liked, nullptr);
+    Tags().onSmartComponentFocusGained(liked);
+    EXPECT_EQ(Tags().GetFocusIndex(), -1);
+}
+
+TEST_F(TagsList, ADropFromASourceOtherThanTheHoveringOneTagsNothing)
+{
+    const std::size_t before = TagJson("Yellow").at("presets").size();
+    FakePresetSource hovering;
+    hovering.paths = {paths[0]};
+    FakePresetSource other;
+    other.paths = {paths[3]};
+    const juce::Point<int> onYellow(10, Tags().GetItem(2)->getY() + 5);
+    Tags().itemDragEnter(Drag(hovering, onYellow));
+    Tags().itemDragMove(Drag(hovering, onYellow));
+    Tags().itemDropped(Drag(other, onYellow));
+    EXPECT_EQ(TagJson("Yellow").at("presets").size(), before);
+    EXPECT_FALSE(Tags().GetItem(2)->GetToggleState());
+}
+
+TEST_F(TagsList, TabIsTakenToFocusTheList)
+{
+    EXPECT_TRUE(Tags().keyPressed(juce::KeyPress(juce::KeyPress::tabKey)));
+}
+
 TEST_F(TagsList, SelectingATagAnnouncesItAndAHiddenSelectedTagReturnsToAllSounds)
 {
     Record<>(Tags(), "OpenTagsView");

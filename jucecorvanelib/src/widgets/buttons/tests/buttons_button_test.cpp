@@ -825,7 +825,27 @@ TEST_F(ButtonTest, TheAttributeDescriptionsSettersReachTheButton)
         b.SetToggleState(row.on);
         SetAttribute(b, row.key, row.value);
         EXPECT_TRUE(row.holds(b)) << row.key;
+        EXPECT_TRUE(GetAttribute(b, row.key) == row.value) << row.key << " read back";
     }
+}
+
+// The description's getters on buttons made in code: what a new button reports, and the latching
+// read back after it was written.
+TEST_F(ButtonTest, TheAttributeDescriptionsGettersReadTheButton)
+{
+    Button latching("latching", true);
+    Button once("once", false);
+    EXPECT_FALSE(GetAttribute(latching, "monostable").ToBool());
+    EXPECT_TRUE(GetAttribute(once, "monostable").ToBool());
+    SetAttribute(once, "monostable", AttributeValue(false));
+    EXPECT_FALSE(GetAttribute(once, "monostable").ToBool());
+    EXPECT_TRUE(once.IsToggleable());
+    for (const char* key : {"text-color-hover", "border-hover-color", "text-color-hover-active",
+                            "border-hover-active-color", "hover-active-color", "bg-active-color",
+                            "border-active-color", "text-color-active"})
+        EXPECT_EQ(GetAttribute(latching, key).ToColour().getARGB(), kButtonUnsetColour) << key;
+    for (const char* key : {"text-active", "hover-text", "icon-text-active"})
+        EXPECT_EQ(GetAttribute(latching, key).ToStringView(), "") << key;
 }
 
 TEST_F(ButtonTest, ScreenReadersAreToldItIsAButton)

@@ -13,11 +13,13 @@
 #include "jucecorvanelib/src/PresetBrowserViews/userlibrary/TagsListComponent.h"
 #include "jucecorvanelib/src/widgets/dialogs/TextInputPopup.h"
 #include "jucecorvanelib/src/widgets/base/FileChooserRunner.h"
+#include "jucecorvanelib/src/widgets/base/Glyphs.h"
 #include "jucecorvanelib/src/widgets/text/TextBox.h"
 
 #include <nlohmann/json.hpp>
 
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -103,6 +105,26 @@ protected:
 
     /// The text of a label of the GUI.
     std::string TextOf(const std::string& name) { return Find<DeclarativeUI::SmartComponent>(name).GetText(); }
+    /// Runs `open`, which must show the name prompt `title`, and checks the prompt: its title glyph,
+    /// names of at most 32 characters, and a Cancel that closes without running the callback an
+    /// earlier user of the popup left.
+    void ExpectPlainNamePrompt(const std::function<void()>& open, const std::string& title, char32_t glyph)
+    {
+        SCOPED_TRACE(title);
+        bool cancelled = false;
+        TextPopup().SetCancelCallback([&cancelled] { cancelled = true; });
+        open();
+        ASSERT_TRUE(TextPopup().isVisible());
+        EXPECT_EQ(TextOf("TextInputPopup Title"), title);
+        EXPECT_EQ(TextPopup().GetTitleIconComponent()->GetText(), Glyphs::GlyphText(glyph));
+        juce::TextEditor& editor = TextPopup().GetTextEntry()->GetEditor();
+        editor.setText("");
+        editor.insertTextAtCaret(juce::String::repeatedString("a", 40));
+        EXPECT_EQ(editor.getText().length(), 32);
+        TextPopup().OnButtonClicked(&Find<DeclarativeUI::SmartComponent>("TextInputPopup Buttons 2")); // "Cancel"
+        EXPECT_FALSE(TextPopup().isVisible());
+        EXPECT_FALSE(cancelled);
+    }
     /// Types `text` into the text-input popup and presses its "Ok".
     void Confirm(const std::string& text)
     {
