@@ -392,7 +392,7 @@ TEST_F(LiveViewTest, TheNamedPartsAreRequired)
                       "Cannot find zoomable parent of PlaylistLiveComponent(Live Playlist Component)"
                       " named Playlist Content Viewport",
                       "Corvane::JuceCorvaneLib::PlaylistLiveComponent::InitAfterAllGUILoaded");
-    // A part of another type under the viewport's name is no viewport either.
+    // A component of another type under the viewport's name is no viewport either.
     ExpectLocatedText(BuildStage("Elsewhere", PlaylistLivePanel::kMenuButtonName,
                                  "<label title=\"" + std::string(PlaylistLiveComponent::kContentViewportName) +
                                      "\" x=\"0\" y=\"60\" w=\"10\" h=\"10\"/>"),
