@@ -18,6 +18,7 @@
 #include <vector>
 
 #include <grp.h>
+#include <pthread.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -558,4 +559,71 @@ TEST_F(SocketServerTest, ANewClientIsServedWhileEverySessionIsTakenByIdleOnes)
     // The others are still served.
     ASSERT_TRUE(idle.back()->Send("source:kept\nreply:1\nmessage:still"));
     EXPECT_EQ(idle.back()->Receive(), "source:" + std::string(kServerName) + "\nmessage:answer:still");
+}
+
+// Sessions are numbered 1, 2, 3 ... in the order they connect, and again from 1 after each Start.
+TEST_F(SocketServerTest, SessionIdsCountFromOneInEachRun)
+{
+    IPCServer server(kServerName);
+    ASSERT_TRUE(server.Start(mRecorder.Callback()));
+    Client first(mPath);
+    ASSERT_TRUE(first.Connected());
+    ASSERT_TRUE(Eventually([&] { return server.GetConnectedCount() == 1; }));
+    Client second(mPath);
+    ASSERT_TRUE(second.Connected());
+    ASSERT_TRUE(Eventually([&] { return server.GetConnectedCount() == 2; }));
+    ASSERT_TRUE(second.Send("source:second\nreply:1\nmessage:b"));
+    ASSERT_TRUE(mRecorder.WaitFor(1));
+    ASSERT_TRUE(first.Send("source:first\nreply:1\nmessage:a"));
+    ASSERT_TRUE(mRecorder.WaitFor(2));
+    EXPECT_EQ(mRecorder.Entries()[0].id, 2);
+    EXPECT_EQ(mRecorder.Entries()[1].id, 1);
+
+    ASSERT_TRUE(server.Stop());
+    ASSERT_TRUE(server.Start(mRecorder.Callback()));
+    Client again(mPath);
+    ASSERT_TRUE(again.Send("source:again\nreply:1\nmessage:c"));
+    ASSERT_TRUE(mRecorder.WaitFor(3));
+    EXPECT_EQ(mRecorder.Entries()[2].id, 1) << "a new run counts from 1";
+}
+
+// The listener takes the name set before Start; a name set while running is ignored, also by
+// the next run. A notification for a stopped server is dropped.
+TEST_F(SocketServerTest, ThreadNameIsSetBeforeStartAndStoppedServersTakeNoNotifications)
+{
+    IPCServer server(kServerName);
+    server.SetThreadName("IpcTestFirst");
+    std::mutex mutex;
+    std::string threadName;
+    const auto callback = [&](std::shared_ptr<IMessageServer::Session> session, const std::string&, bool) {
+        char name[16] = {};
+        ::pthread_getname_np(::pthread_self(), name, sizeof(name));
+        {
+            std::lock_guard lock(mutex);
+            threadName = name;
+        }
+        session->Reply(name);
+    };
+    const auto nameOfCallbackThread = [&]() -> std::string {
+        Client client(mPath);
+        if (!client.Send("source:me\nreply:1\nmessage:name") || !client.Receive())
+            return "<no answer>";
+        std::lock_guard lock(mutex);
+        return threadName;
+    };
+    ASSERT_TRUE(server.Start(callback));
+    EXPECT_EQ(nameOfCallbackThread(), "IpcTestFirst");
+    server.SetThreadName("IpcTestLater");
+    ASSERT_TRUE(server.Stop());
+    ASSERT_TRUE(server.Start(callback));
+    EXPECT_EQ(nameOfCallbackThread(), "IpcTestFirst") << "the name given while running was ignored";
+
+    ASSERT_TRUE(server.Stop());
+    ASSERT_TRUE(server.Start(mRecorder.Callback()));
+    Client client(mPath);
+    ASSERT_TRUE(client.Send("source:me\nmessage:hello"));
+    ASSERT_TRUE(mRecorder.WaitFor(1));
+    ASSERT_TRUE(server.Stop());
+    server.Notify(mRecorder.LastSession(), "late");
+    EXPECT_FALSE(server.HasPendingNotifications()) << "a stopped server takes no notification";
 }

@@ -131,6 +131,8 @@ private:
     using CommandList = std::vector<std::pair<std::string, Command>>;
     using CommandHandler = std::function<std::string(const Tokens&)>;
     void RegisterCommands();
+    /// Adds the entries in list order; a name already registered keeps its first entry.
+    void RegisterCommands(const CommandList& commands);
     /// A handler that calls the member with the command's tokens.
     CommandHandler BindCommand(std::string (RemoteController::*member)(const Tokens&));
     /// The commands by kind, as "help" lists them: MIDI and parameters, presets, tools.

@@ -247,8 +247,13 @@ void RemoteController::RegisterCommands()
 {
     for (CommandList (RemoteController::*group)() :
          {&RemoteController::MidiAndParamCommands, &RemoteController::PresetCommands, &RemoteController::ToolCommands})
-        for (const auto& [name, command] : (this->*group)())
-            mCommands.emplace(name, command);
+        RegisterCommands((this->*group)());
+}
+
+void RemoteController::RegisterCommands(const CommandList& commands)
+{
+    for (const auto& [name, command] : commands)
+        mCommands.emplace(name, command);
 }
 
 } // namespace Corvane::WrapperLib

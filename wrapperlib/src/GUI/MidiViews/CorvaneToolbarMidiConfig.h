@@ -20,6 +20,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Corvane::JuceCorvaneLib
@@ -117,6 +118,10 @@ public:
     bool DeleteCurrentConfig();
     void ImportConfig();
     void ExportCurrentConfig();
+
+    /// The step that closing the save panel through Ok, Overwrite or Discard runs; opening the
+    /// panel resets it to one that does nothing.
+    void SetPendingContinuation(std::function<void()> continuation) { mPendingContinuation = std::move(continuation); }
 
     const std::string& GetExtension() const noexcept { return mExtension; }
     const juce::File& GetLastExportFolder() const noexcept { return mLastExportFolder; }

@@ -259,6 +259,7 @@ TEST_F(ConsoleCommandsTest, ParameterCompletion)
     EXPECT_EQ(mConsole.ExecuteCommandLine("set Cutoff --complete 2"), "Range:20.000000...20000.000000\nCurrent:441.000000");
     EXPECT_EQ(mConsole.ExecuteCommandLine("set Mode --complete 2"), "Range:0...2\nCurrent:0");
     EXPECT_EQ(mConsole.ExecuteCommandLine("set Blob --complete 2"), "");
+    EXPECT_EQ(mConsole.ExecuteCommandLine("set Bogus --complete 2"), "") << "an unknown name has no range";
     EXPECT_EQ(mConsole.ExecuteCommandLine("set1 M --complete 1"), "Mode");
     const std::string all = mConsole.ExecuteCommandLine("get --complete 1");
     EXPECT_NE(all.find("Blob\ncrush\nCutoff"), std::string::npos) << all;

@@ -12,7 +12,10 @@
 #include <algorithm>
 #include <iterator>
 #include <stdexcept>
+#include <string>
 #include <tuple>
+#include <utility>
+#include <vector>
 
 using namespace Corvane::WrapperLib::ConsoleTesting;
 
@@ -25,6 +28,12 @@ public:
     static void Register(RemoteController& console, const std::string& name, RemoteController::Command command)
     {
         console.mCommands[name] = std::move(command);
+    }
+    /// Registers the entries as the console registers its own.
+    static void RegisterInOrder(RemoteController& console,
+                                const std::vector<std::pair<std::string, RemoteController::Command>>& commands)
+    {
+        console.RegisterCommands(commands);
     }
 };
 } // namespace Corvane::WrapperLib
@@ -144,13 +153,17 @@ TEST_F(ConsoleCoreTest, DispatchAndCompletionTable)
         {"set --complete -1", "Error: internal autocompletion error."},
         {"help --complete 1 no", "note\nnoteplayed"},
         {"help help --complete 2", ""},
+        {"help --complete 1 --complete", ""},
         {"save --complete 1", ""},
         {"cc 1 --complete 1", "1\n10\n11\n12\n13\n14\n15"},
         {"cc 9x --complete 1", "0\n1\n2\n3\n4\n5\n6\n7\n8\n9\n10\n11\n12\n13\n14\n15"},
+        {"cc 0 7 --complete 2", ""},
         {"note o --complete 1", "on\noff"},
         {"note on 1 --complete 2", "1\n10\n11\n12\n13\n14\n15"},
+        {"note on 0 C --complete 3", ""},
         {"debug_repaint --complete 1", "0\n1"},
         {"debug_repaint 1", ""},
+        {"debug_repaint 1 --complete 2", ""},
         {"a\\", "Error: can't parse command: cannot end with escape"},
         {"help nothing", "Error: command 'nothing' not found. Type 'help' for a list of commands."},
         {"  help next  ", "next :\n    load the next preset in the main slot.\n"},
@@ -210,6 +223,18 @@ TEST_F(ConsoleCoreTest, AnEntryWithoutAHandlerIsNotImplemented)
     EXPECT_EQ(mConsole.HandleRequest("stub"), "Error: Command 'stub' not implemented.");
     EXPECT_EQ(mConsole.HandleRequest("stub x --complete 1"), "");
     EXPECT_EQ(mConsole.HandleRequest("help stub"), "stub :\n    A stub.\n");
+}
+
+// A name registered twice keeps its first entry, the console's own names included.
+TEST_F(ConsoleCoreTest, ANameRegisteredTwiceKeepsItsFirstEntry)
+{
+    const std::string helpText = mConsole.GetCommand("help").helpText;
+    Corvane::WrapperLib::RemoteControllerTestAccess::RegisterInOrder(
+        mConsole, {{"twice", {"twice :", "The first.", "", {}, {}}},
+                   {"twice", {"twice :", "The second.", "", {}, {}}},
+                   {"help", {"help :", "Another help.", "", {}, {}}}});
+    EXPECT_EQ(mConsole.GetCommand("twice").helpText, "The first.");
+    EXPECT_EQ(mConsole.GetCommand("help").helpText, helpText);
 }
 
 // Every command's usage, help and detail texts, as "help <command>" shows them.

@@ -372,8 +372,10 @@ TEST_F(ConsolePresetsTest, LoadingStateAndTransitions)
     RemoteControllerLinks links{&mParams};
     links.processors = [&processors] { return &processors; };
     RemoteController console(links, NextServerName());
+    processors.SetWaitForAsyncLoad(true);
     EXPECT_EQ(console.ExecuteCommandLine("smooth_preset_transition off"), "Successfully disabled smooth preset transition");
     EXPECT_EQ(processors.GetPresetTransitionKind(), PlugInsManager::kTransitionNone);
+    EXPECT_FALSE(processors.GetWaitForAsyncLoad()) << "off stops waiting for the asynchronous load";
     EXPECT_EQ(console.ExecuteCommandLine("smooth_preset_transition on"), "Successfully enabled smooth preset transition");
     EXPECT_EQ(processors.GetPresetTransitionKind(), PlugInsManager::kTransitionAuto) << "no engine-cache settings";
     EXPECT_FALSE(processors.GetWaitForAsyncLoad());

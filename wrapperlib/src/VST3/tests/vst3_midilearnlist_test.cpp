@@ -4,6 +4,7 @@
 
 #include "basictools/tests/helpers/CExceptionCheck.h"
 #include "basictools/tests/helpers/LogCapture.h"
+#include "helpers/MessagePump.h"
 #include "helpers/StandardWidgetsGuiTest.h"
 
 #include "jucecorvanelib/src/DeclarativeUI/tests/helpers/SyntheticMouse.h"
@@ -997,6 +998,120 @@ TEST_F(MidiLearnListInAScroller, ALongNameIsClippedWithoutAnEllipsis)
             }
     ASSERT_GT(lastInk, x0 + width - 12) << "the name fills the cell";
     EXPECT_LE(lastInk - lastTallInk, 2) << "the cell ends in a glyph, not in \"...\"";
+}
+
+// In the controller's mode the channel selector asks for the occupant of its target place with
+// the fallback consulted: a fallback that bears another name than the generic layouts answers
+// for itself. Hammer Hardness shares the target place and holds an exclusive assignment
+// elsewhere, which only its unassignment removes.
+TEST_F(MidiLearnListOnTheController, InControllerEditModeTheSelectorFindsTheOccupantWithTheFallbackConsulted)
+{
+    MidiAssignmentConfig keyboard;
+    keyboard.SetName("Other Keyboard");
+    keyboard.mFactory = true;
+    Manager().StoreMidiConfig({"Other Keyboard", true}, keyboard, true);
+    Manager().SetCurrentFallbackMidiConfigName("Other Keyboard");
+    ASSERT_EQ(Manager().GetCurrentMidiConfig(true).GetName(), "Other Keyboard");
+    ASSERT_TRUE(Manager().SetMIDICCAssigned(Id("Pitch Center"), 10, 0, true, false));
+    ASSERT_TRUE(Manager().SetMIDICCAssigned(Id("Hammer Hardness"), 10, 5, true, false));
+    Manager().SetMIDICCNonExclusive(true, 10, 5, true);
+    ASSERT_TRUE(Manager().SetMIDICCAssigned(Id("Hammer Hardness"), 40, 5, true, false));
+    ASSERT_EQ(Manager().GetMidiAssignment(10, 5, true).paramId, Id("Hammer Hardness"));
+    ASSERT_FALSE(Manager().GetMidiAssignment(10, 5, false).found) << "the user's configuration has no occupant";
+
+    WrapperLib::MidiAssignementChannel selector("selector", Manager(), 10, 0, true);
+    selector.SetAssignmentChannel(5);
+    const MidiAssignmentConfig& fallback = Manager().GetCurrentMidiConfig(true);
+    EXPECT_EQ(fallback.GetParamOfCC(10, 5), Id("Pitch Center"));
+    EXPECT_FALSE(fallback.IsCCAssigned(40, 5)) << "the occupant was unassigned first";
+    EXPECT_TRUE(Manager().GetAssignmentsOfParam(Id("Hammer Hardness"), true, false).empty());
+}
+
+// The removal that an editor's own move causes keeps the row's editors (the running one
+// included); the list rebuilds them through its pending update.
+TEST_F(MidiLearnListOnTheController, AMovingEditorKeepsItsRowsEditorsUntilThePendingUpdate)
+{
+    ThreeRows();
+    WrapperLib::MidiAssignmentRow& pitch = List().GetRows()[1];
+    WrapperLib::MidiAssignementChannel* selector = pitch.mChannelSelector.get();
+    WrapperLib::MidiAssignementCC* box = pitch.mCCBox.get();
+    ASSERT_TRUE(selector != nullptr && box != nullptr);
+    selector->SetAssignmentChannel(4);
+    ASSERT_TRUE(List().HasPendingUpdate());
+    EXPECT_EQ(List().GetRows()[1].mChannelSelector.get(), selector);
+    EXPECT_EQ(List().GetRows()[1].mCCBox.get(), box);
+    EXPECT_FALSE(selector->IsBusy());
+    EXPECT_EQ(selector->GetCC(), 3) << "the move's own removal did not end the editor";
+    List().ApplyPendingUpdate();
+
+    WrapperLib::MidiAssignmentRow* moved = nullptr;
+    for (WrapperLib::MidiAssignmentRow& row : List().GetRows())
+        if (row.mParamId == Id("Pitch Center"))
+            moved = &row;
+    ASSERT_TRUE(moved != nullptr && moved->mCCBox);
+    selector = moved->mChannelSelector.get();
+    box = moved->mCCBox.get();
+    box->SetAssignmentCC(9);
+    EXPECT_EQ(moved->mChannelSelector.get(), selector);
+    EXPECT_EQ(moved->mCCBox.get(), box);
+    EXPECT_EQ(box->GetCC(), 9);
+    EXPECT_EQ(Manager().GetCurrentMidiConfig(false).GetParamOfCC(9, 4), Id("Pitch Center"));
+}
+
+// A disabled selector, itself or through its list, opens no menu unless it reacts to the mouse
+// when disabled.
+TEST_F(MidiLearnListOnTheController, ADisabledChannelSelectorOpensNoMenu)
+{
+    ThreeRows();
+    WrapperLib::MidiAssignementChannel& selector = *List().GetRows()[1].mChannelSelector;
+    const juce::Point<float> at{2.0f, 2.0f};
+    const auto click = [&] { selector.mouseUp(UI::MouseOn(selector, at, at, juce::ModifierKeys::leftButtonModifier)); };
+    mMenus.clear();
+    selector.setEnabled(false);
+    click();
+    EXPECT_TRUE(mMenus.empty());
+    selector.setEnabled(true);
+    List().setEnabled(false);
+    click();
+    EXPECT_TRUE(mMenus.empty()) << "disabled through its list";
+    selector.SetReactWhenDisabled(true);
+    click();
+    EXPECT_EQ(mMenus.size(), 1u) << "reacting to the mouse when disabled";
+    List().setEnabled(true);
+}
+
+// Escape puts the remembered text back with a change message to the editor's listeners.
+TEST_F(MidiLearnListOnTheController, EscapeInTheCCBoxTellsTheEditorsListeners)
+{
+    struct TextChangeCounter : juce::TextEditor::Listener
+    {
+        int changes = 0;
+        void textEditorTextChanged(juce::TextEditor&) override { ++changes; }
+    } counter;
+    WrapperLib::MidiAssignementCC box("box", {}, Manager(), 3, 0, false);
+    box.GetEditor().setText("5", false);
+    box.GetEditor().addListener(&counter);
+    box.textEditorEscapeKeyPressed(box.GetEditor());
+    EXPECT_EQ(box.GetEditor().getText().toStdString(), "3");
+    mLock.reset(); // the change message goes through the message thread, which the lock would hold
+    EXPECT_TRUE(MessageLoopTesting::PumpUntil([&] { return counter.changes > 0; }));
+    mLock.emplace();
+    EXPECT_EQ(counter.changes, 1);
+    box.GetEditor().removeListener(&counter);
+}
+
+// A disabled learn target is left plain: no tint and no frame.
+TEST_F(MidiLearnListOnTheController, ADisabledLearnTargetDrawsNoFrame)
+{
+    auto& button = Find<UI::SmartComponent>("Switch");
+    const juce::Colour plain = PixelOf(button, 1, 10);
+    Manager().SetMidiLearnActive(true);
+    Manager().SetCurrentParamIdSelectedForMidiCCAssignment(Id("Limiter Enable"), false);
+    ASSERT_EQ(PixelOf(button, 1, 10).getAlpha(), 255) << "the enabled target is framed";
+    button.setEnabled(false);
+    EXPECT_EQ(PixelOf(button, 1, 10), plain);
+    button.setEnabled(true);
+    Manager().SetMidiLearnActive(false);
 }
 
 } // namespace

@@ -6,13 +6,17 @@
 #include "helpers/StandardWidgetsGuiTest.h"
 
 #include "basictools/tests/helpers/LogCapture.h"
+#include "jucecorvanelib/src/widgets/combobox/Combobox.h"
 #include "jucecorvanelib/src/widgets/dialogs/MessagePopup.h"
 #include "jucecorvanelib/src/widgets/base/FileChooserRunner.h"
 #include "jucecorvanelib/src/widgets/base/MenuRunner.h"
 #include "jucecorvanelib/src/widgets/text/TextBox.h"
 #include "wrapperlib/src/Midi/IMidiAssignmentManager.h"
 #include "wrapperlib/src/Midi/KnownMidiControllers.h"
+#include "wrapperlib/src/Midi/MidiConfigPaths.h"
 #include "wrapperlib/src/GUI/MidiViews/CorvaneToolbarMidiConfig.h"
+
+#include "basictools/log/CLog.h"
 
 #include <gtest/gtest.h>
 
@@ -20,6 +24,8 @@
 
 #include <array>
 #include <cstring>
+#include <filesystem>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -60,6 +66,16 @@ TEST(MidiControllerDisplayOrder, ExpectedModelsFirstThenEveryOtherItemOnceInItem
     EXPECT_TRUE(MidiControllerDisplayOrder(items).empty()) << "a missing model keeps the items' own order";
     EXPECT_TRUE(log.Contains("The MIDI Controller expected name " + Known(9) +
                              " defined in MidiAssignmentManager has not been found on controllers.pref.xml"));
+}
+
+TEST(MidiControllerDisplayOrder, AMissingModelIsAnErrorOfTheGuiCategory)
+{
+    Corvane::LogCapture log({"gui", "midi"});
+    EXPECT_TRUE(MidiControllerDisplayOrder({"Other A", "Other B"}).empty());
+    EXPECT_TRUE(log.HasLocatedMessage("gui", Corvane::CLog::kError, "MidiControllerDisplayOrder",
+                                      "The MIDI Controller expected name " + Known(0) +
+                                          " defined in MidiAssignmentManager has not been found on controllers.pref.xml"));
+    EXPECT_EQ(log.LineCount(), 1u) << "one line, for the first missing model";
 }
 } // namespace
 
@@ -438,6 +454,344 @@ TEST_F(MidiToolbarOnTheController, AClickFromAnUnknownComponentIsAFailedAssertio
     EXPECT_TRUE(mMenus.empty());
     EXPECT_EQ(Panel().isVisible(), panelShown);
     EXPECT_EQ(Shown(), shown);
+}
+
+/// A configuration of the user list, stored as the manager stores it.
+void StoreListed(IMidiAssignmentManager& manager, const std::string& name, bool factory)
+{
+    MidiAssignmentConfig config;
+    config.SetName(name);
+    config.mFactory = factory;
+    manager.StoreMidiConfig({name, factory}, config, false);
+}
+
+// The factory section lists only the controller layout's configuration, "Generic" and "Empty",
+// the layout's one marked " (default)" while the user chose none for the controller.
+TEST_F(MidiToolbarOnTheController, TheFactorySectionListsTheLayoutGenericAndEmptyOnly)
+{
+    const std::string controller = Known(5); // a Dorvel model: the layout "Dorvel"
+    MidiAssignmentConfig model;
+    model.SetName(controller);
+    model.mFactory = true;
+    Manager().StoreMidiConfig({controller, true}, model, true);
+    Manager().SetCurrentFallbackMidiConfigName(controller);
+    SaveAs("Dorvel User");
+    for (const char* name : {"Virelo", "Generic", "Dorvel", "Studio Set", "Empty"})
+        StoreListed(Manager(), name, true);
+
+    std::vector<Item> items = OpenMenu();
+    EXPECT_NE(ItemOf(items, "Factory"), nullptr);
+    EXPECT_NE(ItemOf(items, "Dorvel (default)"), nullptr);
+    EXPECT_NE(ItemOf(items, "Generic"), nullptr);
+    EXPECT_NE(ItemOf(items, "Empty"), nullptr);
+    EXPECT_EQ(ItemOf(items, "Virelo"), nullptr) << "another layout's configuration";
+    EXPECT_EQ(ItemOf(items, "Studio Set"), nullptr);
+    EXPECT_NE(ItemOf(items, "Dorvel User"), nullptr);
+    EXPECT_EQ(ItemOf(items, "Dorvel User (default)"), nullptr);
+
+    OpenMenu("Set User Config As Default");
+    ASSERT_EQ(Manager().GetControllerDefaultConfigNames()[5], "Dorvel User");
+    items = OpenMenu();
+    EXPECT_NE(ItemOf(items, "Dorvel"), nullptr) << "a user default takes the mark";
+    EXPECT_EQ(ItemOf(items, "Dorvel (default)"), nullptr);
+    EXPECT_NE(ItemOf(items, "Dorvel User (default)"), nullptr);
+
+    // A factory item switches to the factory configuration, which the menu then ticks.
+    OpenMenu("Generic");
+    EXPECT_EQ(Manager().GetCurrentMidiConfigName(), "Generic");
+    EXPECT_TRUE(Manager().GetCurrentMidiConfig(false).mFactory);
+    items = OpenMenu();
+    EXPECT_TRUE(ItemOf(items, "Generic")->ticked);
+    EXPECT_FALSE(ItemOf(items, "Dorvel User (default)")->ticked);
+    OpenMenu("Reset Factory Default Config");
+}
+
+TEST_F(MidiToolbarOnTheController, WithoutConfigurationsNothingIsDeletedOrExportedAndNoSectionShows)
+{
+    for (const bool factory : {true, false})
+        for (const std::string& name : Manager().GetMidiConfigNames(factory))
+            Manager().DeleteMidiConfig({name, factory});
+    ASSERT_EQ(Manager().GetNbMidiConfigs(), 0);
+    const std::vector<Item> items = OpenMenu();
+    EXPECT_FALSE(ItemOf(items, "Delete Current Config")->enabled);
+    EXPECT_FALSE(ItemOf(items, "Export Current Config")->enabled);
+    EXPECT_TRUE(ItemOf(items, "Import Config")->enabled);
+    EXPECT_EQ(ItemOf(items, "Factory"), nullptr);
+    EXPECT_EQ(ItemOf(items, "User"), nullptr);
+    EXPECT_EQ(items.back().text, "Export Current Config");
+}
+
+// A factory configuration is locked even when a user configuration bears its name.
+TEST_F(MidiToolbarOnTheController, AFactoryConfigurationIsLockedByItsFlagAlone)
+{
+    SaveAs("Twin");
+    StoreListed(Manager(), "Twin", true);
+    Manager().SetCurrentMidiConfigName({"Twin", true});
+    ASSERT_TRUE(Manager().GetCurrentMidiConfig(false).mFactory);
+    ASSERT_TRUE(Manager().IsMidiConfigExisting({"Twin", false}));
+    const std::vector<Item> items = OpenMenu();
+    EXPECT_FALSE(ItemOf(items, "Delete Current Config")->enabled);
+    EXPECT_FALSE(ItemOf(items, "Set User Config As Default")->enabled);
+    EXPECT_TRUE(ItemOf(items, "Export Current Config")->enabled);
+    EXPECT_FALSE(ItemOf(items, "Twin")->ticked) << "the user configuration is not the current one";
+}
+
+TEST_F(MidiToolbarOnTheController, SaveCurrentConfigWritesTheEditsIntoTheUserFile)
+{
+    SaveAs("Kept Edits");
+    ASSERT_TRUE(Manager().SetMIDICCAssigned(Id("Master Volume"), 7, 0, false, false));
+    ASSERT_EQ(Shown(), "Kept Edits*");
+    ASSERT_EQ(Manager().GetMidiConfig({"Kept Edits", false}).GetParamOfCC(7, 0), -1);
+    OpenMenu("Save Current Config");
+    EXPECT_EQ(Manager().GetMidiConfig({"Kept Edits", false}).GetParamOfCC(7, 0), Id("Master Volume"));
+    ASSERT_TRUE(Manager().LoadAllMIDIConfigs(false));
+    EXPECT_EQ(Manager().GetMidiConfig({"Kept Edits", false}).GetParamOfCC(7, 0), Id("Master Volume"))
+        << "read back from the user file";
+}
+
+// The stored configuration's own name is cut to 127 bytes; the current name keeps all of it.
+TEST_F(MidiToolbarOnTheController, ALongNameIsCutInTheStoredConfigurationOnly)
+{
+    const std::string typed = std::string(120, 'L') + "0123456789";
+    const std::string cut = typed.substr(0, 127);
+    SaveAs(typed);
+    EXPECT_TRUE(Manager().IsMidiConfigExisting({cut, false}));
+    EXPECT_EQ(Manager().GetMidiConfig({cut, false}).GetName(), cut);
+    EXPECT_EQ(Manager().GetCurrentMidiConfigName(), typed);
+    EXPECT_EQ(Shown(), typed);
+}
+
+TEST_F(MidiToolbarOnTheController, ImportAsksForOneFileAndSwitchesToWhatItHolds)
+{
+    const juce::File folder = juce::File::createTempFile("").getParentDirectory().getChildFile(
+        "midi_import_" + juce::String(juce::Time::currentTimeMillis()));
+    ASSERT_TRUE(folder.createDirectory());
+    SaveAs("Imported Set");
+    ASSERT_TRUE(Manager().SetMIDICCAssigned(Id("Master Volume"), 9, 1, false, false));
+    OpenMenu("Save Current Config");
+    const juce::File exported = folder.getChildFile("Imported Set.xml");
+    mChosen = exported;
+    Toolbar().ExportCurrentConfig();
+    ASSERT_TRUE(exported.existsAsFile());
+    SaveAs("Before Import");
+    Manager().DeleteMidiConfig({"Imported Set", false});
+    ASSERT_TRUE(Manager().SaveAllMIDIConfigs());
+    ASSERT_FALSE(Manager().IsMidiConfigExisting({"Imported Set", false}));
+
+    // Cancelled: no switch (the name display is left as it was).
+    mRequests.clear();
+    mChosen = juce::File();
+    Toolbar().ImportConfig();
+    ASSERT_EQ(mRequests.size(), 1u);
+    EXPECT_EQ(mRequests[0].mTitle, "Import MIDI Configuration File ");
+    EXPECT_EQ(mRequests[0].mPatterns, "*");
+    EXPECT_EQ(mRequests[0].mStart, juce::File()) << "no initial location";
+    EXPECT_NE(mRequests[0].mFlags & juce::FileBrowserComponent::openMode, 0);
+    EXPECT_NE(mRequests[0].mFlags & juce::FileBrowserComponent::canSelectFiles, 0);
+    EXPECT_EQ(mRequests[0].mFlags & juce::FileBrowserComponent::saveMode, 0);
+    EXPECT_EQ(Shown(), "Before Import");
+
+    // A file that yields no configuration: no switch either.
+    const juce::File broken = folder.getChildFile("broken.xml");
+    ASSERT_TRUE(broken.replaceWithText("not a configuration"));
+    mChosen = broken;
+    Toolbar().ImportConfig();
+    EXPECT_EQ(Shown(), "Before Import");
+
+    mChosen = exported;
+    Toolbar().ImportConfig();
+    EXPECT_EQ(Manager().GetCurrentMidiConfigName(), "Imported Set");
+    EXPECT_EQ(Shown(), "Imported Set");
+    EXPECT_EQ(Manager().GetCurrentMidiConfig(false).GetParamOfCC(9, 1), Id("Master Volume"));
+    folder.deleteRecursively();
+}
+
+TEST_F(MidiToolbarOnTheController, TheMenuAndTheControllerChangeLogTheirNotices)
+{
+    LogCapture log({"midi"});
+    ASSERT_TRUE(Manager().SetMIDICCAssigned(Id("Master Volume"), 7, 2, false, false));
+    OpenMenu();
+    EXPECT_TRUE(log.HasMessage("midi", CLog::kNotice,
+                               "[Current midi config] CC7-Ch2:" + Manager().GetParamName(Id("Master Volume"))));
+    EXPECT_EQ(Manager().GetParamName(Id("Master Volume")), "Master Volume");
+
+    const std::string controller = Known(7);
+    MidiAssignmentConfig model;
+    model.SetName(controller);
+    model.mFactory = true;
+    Manager().StoreMidiConfig({controller, true}, model, true);
+    log.Clear();
+    Manager().SetCurrentFallbackMidiConfigName(controller);
+    EXPECT_EQ(log.CountMessage("midi", CLog::kNotice, "FallbackConfigLoaded " + controller), 1u);
+}
+
+TEST_F(MidiToolbarOnTheController, AFailedSaveIsLoggedAndTheConfigurationStaysCurrent)
+{
+    // A folder where the controllers' file goes makes the save fail.
+    const std::filesystem::path file = WrapperLib::GetUserMidiConfigFolder().empty()
+                                           ? std::filesystem::path()
+                                           : std::filesystem::path(WrapperLib::GetUserControllerMidiConfigFile());
+    ASSERT_FALSE(file.empty());
+    const std::filesystem::path kept = file.string() + ".kept";
+    const bool existed = std::filesystem::exists(file);
+    if (existed)
+        std::filesystem::rename(file, kept);
+    std::filesystem::create_directories(file / "blocker");
+
+    LogCapture log({"gui"});
+    SaveAs("Unsavable");
+    EXPECT_TRUE(log.HasLocatedMessage("gui", CLog::kError, "SaveUnderTypedName", "Cannot save MIDI configs"));
+    EXPECT_EQ(Manager().GetCurrentMidiConfigName(), "Unsavable");
+    EXPECT_EQ(Shown(), "Unsavable");
+
+    std::filesystem::remove_all(file);
+    if (existed)
+        std::filesystem::rename(kept, file);
+}
+
+// Timer 0 (500 ms on opening, 200 ms after a refused name) puts the name box into editing once;
+// timer 1 (200 ms after the menu opened) sends the menu button a mouse exit.
+TEST_F(MidiToolbarOnTheController, TimersEditTheNameAndClearTheMenuButtonsHover)
+{
+    constexpr int kEdit = CorvaneToolbarMidiConfig::kEditNameTimer;
+    constexpr int kHover = CorvaneToolbarMidiConfig::kMenuHoverTimer;
+    Toolbar().OpenSavePanel();
+    EXPECT_EQ(Toolbar().getTimerInterval(kEdit), 500);
+    NameBox().SetTextBoxText("");
+    Toolbar().ConfirmSaveName();
+    EXPECT_EQ(Toolbar().getTimerInterval(kEdit), 200);
+    NameBox().SetEditMode(false);
+    ASSERT_FALSE(NameBox().IsEditing());
+    Toolbar().timerCallback(kEdit);
+    EXPECT_TRUE(NameBox().IsEditing());
+    EXPECT_FALSE(Toolbar().isTimerRunning(kEdit)) << "once";
+
+    // The overwrite prompt's Cancel starts it again.
+    SaveAs("Timed");
+    SaveAs("Timed");
+    ASSERT_TRUE(Popup().isVisible());
+    Toolbar().stopTimer(kEdit);
+    ClickPopupButton(1);
+    EXPECT_EQ(Toolbar().getTimerInterval(kEdit), 200);
+    Toolbar().stopTimer(kEdit);
+
+    struct ExitCounter : UI::ISmartComponentListener
+    {
+        int exits = 0;
+        void onSmartComponentMouseExit(UI::SmartComponent*, const juce::MouseEvent&) override { ++exits; }
+    } counter;
+    auto& menuButton = Find<UI::SmartComponent>("Toolbar_MidiConfig_MidiMenu");
+    menuButton.AddListener(&counter);
+    OpenMenu();
+    EXPECT_EQ(Toolbar().getTimerInterval(kHover), 200);
+    EXPECT_EQ(counter.exits, 0);
+    Toolbar().timerCallback(kHover);
+    EXPECT_EQ(counter.exits, 1);
+    EXPECT_FALSE(Toolbar().isTimerRunning(kHover));
+}
+
+// Ok, Cancel and Discard stop the edit timer; Ok (after a good name) and Discard run the panel's
+// pending step once, Cancel and Escape never; opening the panel resets the step.
+TEST_F(MidiToolbarOnTheController, PanelButtonsCloseThePanelAndRunThePendingStep)
+{
+    constexpr int kEdit = CorvaneToolbarMidiConfig::kEditNameTimer;
+    auto& ok = Find<UI::SmartComponent>("MidiConfig Save Buttons Ok");
+    auto& cancel = Find<UI::SmartComponent>("MidiConfig Save Buttons Cancel");
+    auto& discard = Find<UI::SmartComponent>("MidiConfig Save Buttons Discard");
+    int runs = 0;
+    const auto open = [&](const std::string& name) {
+        Toolbar().OpenSavePanel();
+        Toolbar().SetPendingContinuation([&runs] { ++runs; });
+        NameBox().SetTextBoxText(name);
+    };
+    const auto click = [&](UI::SmartComponent& button) {
+        Toolbar().onSmartComponentClicked(&button, UI::MakeDefaultMouseEvent(button));
+    };
+
+    open("Discarded Name");
+    click(discard);
+    EXPECT_FALSE(Panel().isVisible());
+    EXPECT_EQ(runs, 1);
+    EXPECT_FALSE(Toolbar().isTimerRunning(kEdit));
+    EXPECT_FALSE(Manager().IsMidiConfigExisting({"Discarded Name", false}));
+
+    open("Cancelled Name");
+    click(cancel);
+    EXPECT_FALSE(Panel().isVisible());
+    EXPECT_EQ(runs, 1);
+    EXPECT_FALSE(Toolbar().isTimerRunning(kEdit));
+    EXPECT_TRUE(NameBox().GetEditor().getText().isEmpty());
+
+    open("Escaped Name");
+    Toolbar().textEditorEscapeKeyPressed(NameBox().GetEditor());
+    EXPECT_EQ(runs, 1);
+
+    open("Confirmed Name");
+    click(ok);
+    EXPECT_FALSE(Panel().isVisible());
+    EXPECT_EQ(runs, 2);
+    EXPECT_FALSE(Toolbar().isTimerRunning(kEdit));
+    EXPECT_EQ(Shown(), "Confirmed Name");
+
+    Toolbar().SetPendingContinuation([&runs] { ++runs; });
+    Toolbar().OpenSavePanel();
+    click(discard);
+    EXPECT_EQ(runs, 2) << "opening the panel set a step that does nothing";
+}
+
+// Whatever component goes, the toolbar forgets the panel's children, the menu button and the
+// combo box; the save panel, the name display and the message popup stay known.
+TEST_F(MidiToolbarOnTheController, ADeletedComponentMakesTheToolbarForgetWhatItWatches)
+{
+    auto& title = Find<UI::SmartComponent>("MidiConfig_Save Title");
+    Panel().setVisible(false);
+    Toolbar().onSmartComponentDeleted(&title);
+    Toolbar().OpenSavePanel();
+    EXPECT_FALSE(Panel().isVisible()) << "without its name box the panel does not open";
+    ASSERT_TRUE(Manager().SetMIDICCAssigned(Id("Master Volume"), 7, 0, false, false));
+    EXPECT_EQ(Shown(), Manager().GetCurrentMidiConfigName() + "*");
+    Toolbar().AskToDeleteCurrentConfig();
+    EXPECT_TRUE(Popup().isVisible());
+    ClickPopupButton(1);
+
+    LogCapture log({"gui"});
+    auto& menuButton = Find<UI::SmartComponent>("Toolbar_MidiConfig_MidiMenu");
+    EXPECT_THROW(Toolbar().onSmartComponentClicked(&menuButton, UI::MakeDefaultMouseEvent(menuButton)),
+                 std::logic_error);
+    EXPECT_TRUE(mMenus.empty()) << "the menu button is no longer known";
+}
+
+// The controller combo's own popup is off: a press opens only the toolbar's list, at once or
+// after the unsaved-changes guard, and only a chosen item selects the configuration of the model
+// the combo then shows.
+TEST_F(MidiToolbarOnTheController, TheControllerComboOpensItsListThroughTheGuard)
+{
+    ProductTree::Get().Tree().Touch("strikefront_gui.xml", MidiToolbarGui("", "ConvoReverbWrapper_Impulse"));
+    ASSERT_TRUE(mController->BuildGui(false)) << mController->GetMainUIBuilder()->GetLastError();
+    auto& combo = Find<JuceCorvaneLib::Combobox>("Midi_Settings_Select_MidiController");
+    SaveAs("Combo Pick");
+    SaveAs("Elsewhere");
+    // No known model is shown: the choice of entry 0 applies.
+    Manager().SetControllerDefaultConfigName(0, "Combo Pick");
+
+    mMenus.clear();
+    combo.mouseDown(UI::MakeDefaultMouseEvent(combo));
+    ASSERT_EQ(mMenus.size(), 1u) << "one list, the toolbar's; nothing unsaved: at once";
+    const std::string item = mMenus[0].at(2).text;
+    EXPECT_EQ(Manager().GetCurrentMidiConfigName(), "Elsewhere") << "a dismissed list selects nothing";
+    mPick = item;
+    Toolbar().onSmartComponentClicked(&combo, UI::MakeDefaultMouseEvent(combo));
+    EXPECT_EQ(combo.GetText(), item);
+    EXPECT_EQ(Manager().GetCurrentMidiConfigName(), "Combo Pick");
+
+    ASSERT_TRUE(Manager().SetMIDICCAssigned(Id("Master Volume"), 7, 0, false, false));
+    Toolbar().onSmartComponentClicked(&combo, UI::MakeDefaultMouseEvent(combo));
+    EXPECT_EQ(mMenus.size(), 2u) << "unsaved edits ask first";
+    ASSERT_TRUE(Popup().isVisible());
+    EXPECT_EQ(PopupButtonText(1), "Discard");
+    ClickPopupButton(2);
+    EXPECT_EQ(mMenus.size(), 2u);
+    Manager().SetControllerDefaultConfigName(0, "");
 }
 
 } // namespace
