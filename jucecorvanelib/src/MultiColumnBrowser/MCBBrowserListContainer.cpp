@@ -105,6 +105,7 @@ void MCBBrowserListContainer::UpdateAfterChildrenLoading()
     SetAdaptToChildrenHeight(false);
     SetAdaptToChildrenWidth(false);
     GetViewport().SetScrollBarsShown(true, false, true, false);
+    mViewport->SetAdaptToChildrenLength(true);
     mViewport->SetDirection(juce::FlexBox::Direction::column);
     mViewport->SetBackgroundColour(juce::Colour(0xff008000u));
     ClearRows();

@@ -106,6 +106,7 @@ TEST_F(MCBColumnsTest, ListAndViewportSettings)
     MCBBrowserListContainer& column = mGui.Browser().GetOrCreateList(0);
     EXPECT_FALSE(column.GetCheckBounds());
     EXPECT_TRUE(column.GetViewportElement()->GetCheckBounds());
+    EXPECT_TRUE(column.GetViewportElement()->IsAdaptingToChildrenLength());
     EXPECT_EQ(column.GetViewportElement()->GetFlexBox().flexWrap, juce::FlexBox::Wrap::noWrap);
 
     // With more than one item column the loaded list's viewport wraps.
