@@ -48,8 +48,7 @@ DestinationEditorAttributes::DestinationEditorAttributes(const XmlNode* element,
     const XmlNode* style = shared.GetStyleNode(element);
     mOffsetXFromSource =
         XMLUtils::GetAttributeInt("offset-x-from-source", element, style, 0, shared.mDoubleConstants, INT_MAX);
-    if (const XmlAttribute* names = FindAttribute("dest-names", element, style))
-        mDestNames = SplitString(shared.ExpandConstants(AttributeText(names)), ",");
+    mDestNames = shared.GetStringListAttribute("dest-names", element, style, ",");
     mSourceEditorName = shared.GetAttribute("source-editor-name", element, style, "");
 }
 

@@ -4,6 +4,7 @@
 
 #include "jucecorvanelib/src/widgets/keyboards/EightPositionsKeyboard.h"
 #include "jucecorvanelib/src/widgets/keyboards/EightPositionsKeyboardKey.h"
+#include "jucecorvanelib/src/widgets/keyboards/KeyboardKey.h"
 
 #include "jucecorvanelib/src/widgets/tests/helpers/WidgetSnapshots.h"
 #include "jucecorvanelib/src/widgets/keyboards/tests/helpers/KeyboardTestGui.h"
@@ -17,6 +18,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 using namespace Corvane;
 using namespace Corvane::JuceCorvaneLib;
@@ -164,6 +166,112 @@ TEST_F(EightPositionsGui, ABadBlackKeyHeightIsLoggedAndPictureLoadsAreAnnounced)
         << picture << "\n" << ::testing::PrintToString(log.Lines());
 }
 
+// Without "black-key-height" the first black press measures the ratio on the key's picture:
+// scanning from row 10, the first clear row after an opaque one; 1.0 without such a row.
+TEST_F(EightPositionsGui, TheFirstBlackPressMeasuresTheRatioOnItsPicture)
+{
+    const struct
+    {
+        const char* folder;
+        int filled; // opaque rows at the top of the black keys' pictures
+        float ratio;
+        float value; // of a press at a quarter of the key's height
+    } cases[] = {
+        {"half", 60, 0.5f, 63.0f / 127.0f},
+        {"full", 120, 1.0f, 31.0f / 127.0f},
+        {"above10", 6, 1.0f, 31.0f / 127.0f}, // opaque only above the rows scanned
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.folder);
+        MakeFolder(c.folder);
+        for (int p = 1; p <= 8; ++p)
+        {
+            const std::string name = std::string(c.folder) + "/key_61/pos_" + std::to_string(p) + "_x_14.png";
+            ASSERT_TRUE(juce::File(mTree.Path(name)).deleteFile());
+            WriteImage(name, 12, 120, juce::Colour(40, 40, 40), c.filled);
+        }
+        ASSERT_EQ(Build(Xml(c.folder)), "");
+        EXPECT_FLOAT_EQ(Kb().GetBlackKeyRatio(), 1.0f) << "not measured before a press";
+        const juce::Point<float> quarter{6.0f, 30.0f};
+        Key(61).mouseDown(MouseOn(Key(61), quarter, quarter));
+        EXPECT_FLOAT_EQ(Kb().GetBlackKeyRatio(), c.ratio);
+        EXPECT_NEAR(mBuilder->mTable.Find(kFirstKeyId + 1)->mValue, c.value, 1e-6f);
+        Key(61).mouseUp(MouseOn(Key(61), quarter, quarter, {}));
+    }
+}
+
+// A key's path for a slot: the size constant resolved; a slot outside the list or an empty path
+// is logged and gives no path.
+TEST_F(EightPositionsGui, PositionPathsOutsideTheListOrEmptyAreLogged)
+{
+    const std::string size = CurrentImageSizeFolder();
+    ASSERT_EQ(Build(Xml()), "");
+    EightPositionsKeyboardKey key("alone", 60, mBuilder.get(), kFirstKeyId);
+    key.AppendPositionPath("pics/__SIZE__/pos_1_x_0.png");
+    key.AppendPositionPath("");
+    LogCapture log({"internal"});
+    EXPECT_EQ(key.GetKeyPositionImagePath(0), "pics/" + size + "/pos_1_x_0.png");
+    const struct
+    {
+        int slot;
+        const char* text;
+    } cases[] = {
+        {1, "[EightPositionsKeyboard] Position path is an empty string"},
+        {2, "[EightPositionsKeyboard] Trying to access an element at an invalid position, mPositionPaths size : 2 , "
+            "position : 2"},
+        {-1, "[EightPositionsKeyboard] Trying to access an element at an invalid position, mPositionPaths size : 2 , "
+             "position : -1"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.slot);
+        log.Clear();
+        EXPECT_EQ(key.GetKeyPositionImagePath(c.slot), "");
+        EXPECT_TRUE(log.HasLocatedMessage("internal", CLog::kError, "GetKeyPositionImagePath", c.text))
+            << ::testing::PrintToString(log.Lines());
+    }
+    // Without a picture the key draws nothing, and is hit only where its background is not clear.
+    key.LoadPositionImage();
+    EXPECT_FALSE(key.GetCurrentImage().isValid());
+    key.setBounds(0, 0, 20, 20);
+    EXPECT_FALSE(key.hitTest(5, 5));
+}
+
+// The press's velocity write, the hit test and notes that the keyboard has no key for.
+TEST_F(EightPositionsGui, PressesHitTestsAndUnknownNotesAreLogged)
+{
+    ASSERT_EQ(Build(Xml()), "");
+    LogCapture log({"midi", "gui_event"});
+    const juce::Point<float> half{10.0f, 60.0f};
+    EXPECT_TRUE(Key(60).hitTest(10, 60));
+    Key(60).mouseDown(MouseOn(Key(60), half, half));
+    Key(60).mouseUp(MouseOn(Key(60), half, half, {}));
+    Kb().NoteOnMouse(99, 64, 98);
+    Kb().NoteOffMouse(97);
+    const struct
+    {
+        const char* category;
+        int level;
+        const char* function;
+        const char* text;
+    } lines[] = {
+        {"gui_event", CLog::kNotice, "hitTest", "Down  on component kb_60_Upper"},
+        {"gui_event", CLog::kNotice, "WriteKeyVelocity",
+         "EightPositionsKeyboard key clicked, param:P200 velocity:0.496063"},
+        {"gui_event", CLog::kNotice, "WriteKeyVelocity", "EightPositionsKeyboard key clicked, param:P200 velocity:0"},
+        {"midi", CLog::kError, "NoteOnMouse", "Midi Note sent not enabled on EightPositionsKeyboard"},
+        {"midi", CLog::kError, "NoteOnMouse", "[LOG] ## inKeyNum = 99"},
+        {"midi", CLog::kError, "NoteOnMouse", "[LOG] ## inParentKey = 98"},
+        {"midi", CLog::kError, "NoteOffMouse", "Midi Note sent not enabled on EightPositionsKeyboard"},
+        {"midi", CLog::kError, "NoteOffMouse", "[LOG] ## key = -1"},
+    };
+    for (const auto& l : lines)
+        EXPECT_TRUE(log.HasLocatedMessage(l.category, l.level, l.function, l.text))
+            << l.text << "\n" << ::testing::PrintToString(log.Lines());
+    EXPECT_EQ(Kb().GetSoundingNote(98), -1) << "an unknown note holds nothing";
+}
+
 TEST_F(EightPositionsGui, AGlideReleasesTheSoundingNoteAndPlaysTheKeyUnderThePointer)
 {
     ASSERT_EQ(Build(Xml()), "");
@@ -178,6 +286,61 @@ TEST_F(EightPositionsGui, AGlideReleasesTheSoundingNoteAndPlaysTheKeyUnderThePoi
     EXPECT_NEAR(mBuilder->mTable.Find(kFirstKeyId + 2)->mValue, 105.0f / 127.0f, 1e-6f);
     Key(60).mouseUp(MouseOn(Key(60), {30.0f, 100.0f}, down, {}));
     EXPECT_FLOAT_EQ(mBuilder->mTable.Find(kFirstKeyId + 2)->mValue, 0.0f) << "the release ends the glided note";
+}
+
+// The content is scaled by the fit ratio times the zoom, and a glide looks the key up under the
+// pointer through the same scale.
+TEST_F(EightPositionsGui, AGlideFindsTheKeyThroughTheFitAndTheZoom)
+{
+    const struct
+    {
+        const char* width;
+        const char* zoom;
+        float scale;
+    } cases[] = {{"30", "1", 0.5f}, {"60", "0.5", 0.5f}, {"120", "0.5", 1.0f}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.width) + " x" + c.zoom);
+        std::string xml = Xml("eight", std::string("scale-keys-pos-x=\"") + c.zoom + "\"");
+        xml.replace(xml.find("w=\"60\""), 6, std::string("w=\"") + c.width + "\"");
+        ASSERT_EQ(Build(xml), "");
+        EXPECT_EQ(Kb().GetTransformedComponent().getTransform(), juce::AffineTransform::scale(c.scale, c.scale));
+        LogCapture log({"gui_event"});
+        const juce::Point<float> down{10.0f, 100.0f};
+        Key(60).mouseDown(MouseOn(Key(60), down, down));
+        Key(60).mouseDrag(MouseOn(Key(60), {30.0f, 100.0f}, down));
+        EXPECT_TRUE(log.Contains("Drag event from 60 to 62(velo:105)")) << ::testing::PrintToString(log.Lines());
+        Key(60).mouseUp(MouseOn(Key(60), {30.0f, 100.0f}, down, {}));
+    }
+}
+
+// With lower pictures for every white key: the lower keys follow their lower neighbours like the
+// upper ones, and after the build the keys are restacked (upper keys as top parts, lower keys as
+// bottom parts).
+TEST_F(EightPositionsGui, LowerKeysFollowTheirNeighboursAndAreRestacked)
+{
+    for (int note : {60, 62, 64})
+        for (int p = 1; p <= 8; ++p)
+            WriteImage("eight/key_" + std::to_string(note) + "/lower_pos_" + std::to_string(p) + "_x_" +
+                           std::to_string((note - 60) / 2 * 20) + ".png",
+                       20, 40, juce::Colours::grey);
+    for (const char* transparency : {"0", "1"})
+    {
+        SCOPED_TRACE(transparency);
+        ASSERT_EQ(Build(Xml("eight", std::string("transparency=\"") + transparency + "\"")), "");
+        std::vector<std::string> order;
+        for (juce::Component* child : Kb().GetTransformedComponent().getChildren())
+            order.push_back(child->getName().toStdString().substr(3));
+        // The restacking moves every key but the outer upper ones, so both rules end alike.
+        EXPECT_EQ(order, (std::vector<std::string>{"64_Upper", "60_Upper", "61_Upper", "63_Upper", "60_Lower",
+                                                   "64_Lower", "62_Upper", "62_Lower"}));
+    }
+    Press(60, true);
+    EXPECT_EQ(Kb().GetLowerKey(62)->GetPosition(), 4);
+    Press(61, true);
+    EXPECT_EQ(Kb().GetLowerKey(62)->GetPosition(), 6);
+    Press(62, true);
+    EXPECT_EQ(Kb().GetLowerKey(64)->GetPosition(), 4) << "over the black key between them";
 }
 
 TEST_F(EightPositionsGui, OnlyWhiteKeysWithALowerPictureGetALowerKey)
@@ -227,12 +390,38 @@ TEST_F(EightPositionsGui, BadFoldersFailTheBuildWithTheirText)
                   std::string::npos)
             << error;
     }
-    // A folder that is no key stops the reading and is logged.
+    // "key" alone or a folder name without a piece is no key name.
+    for (const char* bad : {"key", "_"})
+    {
+        SCOPED_TRACE(bad);
+        const std::string folder = std::string("badkey") + (bad[0] == '_' ? "none" : "alone");
+        MakeFolder(folder);
+        mTree.MakeDir(folder + "/" + bad);
+        const std::string error = Build(Xml(folder));
+        EXPECT_NE(error.find("EightPositionsKeyboard bitmap name not well formed : key_up_MIDI_bounds_POSXSTART_POSXEND " +
+                             mTree.Path(folder + "/" + bad)),
+                  std::string::npos)
+            << error;
+    }
+    // A key outside the keyboard's range adds nothing.
+    MakeFolder("outside");
+    mTree.MakeDir("outside/key_70");
+    WriteKeyImage("outside/key_70/pos_1_x_60.png", false, 1);
+    ASSERT_EQ(Build(Xml("outside")), "");
+    EXPECT_EQ(Kb().GetKeyCount(), 5);
+    EXPECT_EQ(Kb().GetKey(70), nullptr);
+    // A folder that is no key stops the reading and is logged: of two such folders only the first.
     LogCapture log({"gui"});
     MakeFolder("withsamples");
     mTree.MakeDir("withsamples/samples");
+    mTree.MakeDir("withsamples/demos");
     Build(Xml("withsamples"));
-    EXPECT_TRUE(log.Contains("Folder found in EightPositionsKeyboard path is not a key : samples"));
+    std::size_t notKey = 0;
+    for (const std::string& line : log.Lines())
+        notKey += line.find("Folder found in EightPositionsKeyboard path is not a key : ") != std::string::npos ? 1 : 0;
+    EXPECT_EQ(notKey, 1u) << ::testing::PrintToString(log.Lines());
+    EXPECT_TRUE(log.Contains("Folder found in EightPositionsKeyboard path is not a key : samples") ||
+                log.Contains("Folder found in EightPositionsKeyboard path is not a key : demos"));
     std::string six = Xml();
     six.replace(six.find("nb-keys=\"5\""), 11, "nb-keys=\"6\"");
     EXPECT_NE(Build(six).find("Nb keys in xml (6) is different of nb resources files (5)"), std::string::npos);

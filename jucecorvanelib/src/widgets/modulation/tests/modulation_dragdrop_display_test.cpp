@@ -171,4 +171,38 @@ TEST_F(ModulationDragOnDisplay, DragBackOutIntoSpaceRemovesThePreview)
     EXPECT_TRUE(Take().empty());
 }
 
+// Without a display inside it, a source is itself what the drag carries.
+TEST_F(ModulationDragOnDisplay, ASourceWithoutADisplayDragsItself)
+{
+    std::string gui = Gui();
+    const std::string display =
+        "<modulation_drag_source_display title=\"Src1 Display\" x=\"0\" y=\"0\" w=\"40\" h=\"40\"/>";
+    ASSERT_NE(gui.find(display), std::string::npos);
+    gui.erase(gui.find(display), display.size());
+    mRoot->DeleteAllChildren();
+    mBuilder.reset();
+    mBuilder = std::make_unique<test::ModulationTestBuilder>(mRoot.get(), mModel);
+    ASSERT_TRUE(mBuilder->BuildText("<rootnode><components x='0' y='0' w='800' h='600'>" + gui +
+                                    "</components></rootnode>"))
+        << mBuilder->GetLastError();
+    Pump();
+    mModel.mJournal.clear();
+    ModulationDragSource& source = Widget<ModulationDragSource>("Src1");
+    ASSERT_EQ(source.GetDisplay(), nullptr);
+    auto& container = Widget<DraggableModulationContainer>("Mods");
+    StartDragging(source);
+    ASSERT_TRUE(source.IsDragging());
+    EXPECT_TRUE(container.isDragAndDropActive());
+
+    DragTo(Centre(source) + juce::Point<float>(6, 6), Centre(Widget<SmartComponent>("Dest0")));
+    EXPECT_EQ(Take(), (std::vector<std::string>{"begin 210", "set 210 0.5", "end 210", "begin 110", "set 110 0.625",
+                                                "end 110"}));
+    Send(Centre(Widget<SmartComponent>("Dest0")));
+    for (int i = 0; i < 20; ++i)
+        Pump();
+    EXPECT_FALSE(container.isDragAndDropActive());
+    EXPECT_FALSE(source.IsDragging());
+    EXPECT_EQ(mModel.Value(kAmount + 10), 0.625f);
+}
+
 } // namespace

@@ -248,13 +248,14 @@ protected:
         mBuilder.reset();
     }
 
-    /// Builds `components` in a root of 800 x 600; the builder's whole last error, empty when built.
-    std::string Build(const std::string& components, int width = 800, int height = 600)
+    /// Builds `components` in a root of 800 x 600; `head` goes before them (constants, predefined
+    /// styles). The builder's whole last error, empty when built.
+    std::string Build(const std::string& components, int width = 800, int height = 600, const std::string& head = "")
     {
         Reset();
         mRoot.setSize(width, height);
         std::ofstream(mTree.Path("gui.xml"), std::ios::binary)
-            << "<?xml version=\"1.0\"?><rootnode syntax_version=\"2\"><components x=\"0\" y=\"0\" w=\"" << width
+            << "<?xml version=\"1.0\"?><rootnode syntax_version=\"2\">" << head << "<components x=\"0\" y=\"0\" w=\"" << width
             << "\" h=\"" << height << "\">" << components << "</components></rootnode>";
         mBuilder = std::make_unique<ModulationTestBuilder>(&mRoot, mModel);
         const bool built = mBuilder->BuildUI(mTree.Path("gui.xml"), "", "", false, nullptr);
