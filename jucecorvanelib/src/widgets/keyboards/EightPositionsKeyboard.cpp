@@ -28,7 +28,7 @@ constexpr const char* kInfoFile = "info.txt";
 
 int RequiredInt(std::string_view name, const XmlNode* element, DeclarativeUI::SShared& shared)
 {
-    return static_cast<int>(GetRequiredDoubleAttribute(name, element, nullptr, shared.mDoubleConstants, "", INT_MAX));
+    return XMLUtils::GetRequiredAttributeInt(name, element, nullptr, shared.mDoubleConstants, INT_MAX);
 }
 } // namespace
 

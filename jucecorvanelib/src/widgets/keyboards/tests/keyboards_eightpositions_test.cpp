@@ -149,6 +149,19 @@ TEST_F(EightPositionsGui, PressesPlayTheirKeysAndBlackKeysUseTheirShorterHeight)
 
 // A black key height that gives no ratio is reported, and the pictures' own ratio is used; every
 // picture of a key is loaded through the image manager's logged file load.
+// The note attributes are read by the shared integer reader: its too-big text, and a value below
+// the int range held at its lowest.
+TEST_F(EightPositionsGui, NoteAttributesOutsideTheIntRangeAreReportedOrHeld)
+{
+    std::string xml = Xml();
+    xml.replace(xml.find("nb-keys=\"5\""), 11, "nb-keys=\"3000000000\"");
+    EXPECT_NE(Build(xml).find("attribute nb-keys too big: 3000000000 (max 2147483647)"), std::string::npos);
+    xml = Xml();
+    xml.replace(xml.find("nb-keys=\"5\""), 11, "nb-keys=\"-3000000000\"");
+    const std::string low = Build(xml);
+    EXPECT_NE(low.find("Nb keys in xml (-2147483648) is different of nb resources files (0)"), std::string::npos) << low;
+}
+
 TEST_F(EightPositionsGui, ABadBlackKeyHeightIsLoggedAndPictureLoadsAreAnnounced)
 {
     ASSERT_EQ(Build(Xml()), "");
