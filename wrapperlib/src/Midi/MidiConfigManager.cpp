@@ -256,6 +256,16 @@ void MidiConfigManager::SetCurrentMidiConfigName(const MidiConfigId& id)
     PublishLookup();
 }
 
+void MidiConfigManager::ReselectCurrentMidiConfig(const std::string& name,
+                                                  const MidiAssignmentConfig& workingCopy)
+{
+    SetCurrentMidiConfigName({name, workingCopy.mFactory});
+    if (!workingCopy.mModified)
+        return;
+    mCurrent = workingCopy;
+    PublishLookup();
+}
+
 void MidiConfigManager::SetCurrentFallbackMidiConfigName(const std::string& name)
 {
     bool changed = false;

@@ -92,6 +92,9 @@ public:
     virtual std::string GetCurrentMidiConfigName() const;
     /// Selects a user-list configuration (the first one when id is unknown); listeners are not told.
     virtual void SetCurrentMidiConfigName(const MidiConfigId& id);
+    /// After the lists were read anew: selects the configuration `name` again and puts back the
+    /// working copy taken before the reading when it had unsaved edits.
+    void ReselectCurrentMidiConfig(const std::string& name, const MidiAssignmentConfig& workingCopy);
 
     // ---- Files (MidiConfigFiles.cpp) -------------------------------------------------------
 

@@ -5,6 +5,7 @@
 #include "jucecorvanelib/src/DeclarativeUI/IViewControlled.h"
 #include "jucecorvanelib/src/DeclarativeUI/TooltipManager.h"
 #include "jucecorvanelib/src/DeclarativeUI/IMidiAssignmentLookup.h"
+#include "jucecorvanelib/src/DeclarativeUI/MidiAssignable.h"
 
 #include "basictools/tests/helpers/LogCapture.h"
 #include "helpers/ElementTestTools.h"
@@ -12,6 +13,9 @@
 #include "jucecorvanelib/src/Utils/tests/helpers/XmlFixture.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 using namespace Corvane;
 using namespace Corvane::JuceCorvaneLib;
@@ -425,6 +429,8 @@ TEST_F(ControlledView, TheAssignmentHighlightFollowsTheModesInRuleOrder)
     MidiAssignable::Marks mapTarget;
     mapTarget.mMapMode = true;
     mapTarget.mAssignTarget = true;
+    MidiAssignable::Marks learnAndTransfer = learn(true);
+    learnAndTransfer.mTransferMode = true;
     const Case cases[] = {
         {"modes off", {true, true, true, true}, learn(false), 7, kClear},
         {"learn, assigned", {true, false, false, false}, learn(true), 7, kRed},
@@ -435,6 +441,7 @@ TEST_F(ControlledView, TheAssignmentHighlightFollowsTheModesInRuleOrder)
         {"transfer, the target", {true, false, false, true}, transferTarget, -1, kRed},
         {"the map target in map mode", {false, false, true, false}, mapTarget, -1, kRed},
         {"transfer, not the target", {true, false, false, true}, transfer, 7, kViolet},
+        {"transfer overrides learn, assigned", {true, false, false, true}, learnAndTransfer, 7, kViolet},
     };
     for (const Case& c : cases)
     {
@@ -469,6 +476,75 @@ TEST_F(ControlledView, TheAssignmentHighlightFollowsTheModesInRuleOrder)
     link.Update(w.Controller(0));
     EXPECT_FALSE(link.GetMarks().mAssignTarget);
     EXPECT_FALSE(link.GetMarks().mSelectedForMidiCC);
+}
+
+// Nothing is drawn without a MIDI configuration, nor on a disabled widget that does not react
+// while disabled, even for the learn target that would get the black frame.
+TEST_F(ControlledView, PaintDrawsNothingWithoutAConfigurationOrOnAnInertWidget)
+{
+    FixedLookup lookup;
+    struct Case
+    {
+        const char* what;
+        IMidiAssignmentLookup* configuration;
+        bool enabled;
+        bool reacts;
+        bool paints;
+    };
+    const Case cases[] = {
+        {"configuration, enabled", &lookup, true, false, true},
+        {"no configuration", nullptr, true, false, false},
+        {"disabled", &lookup, false, false, false},
+        {"disabled, reacting while disabled", &lookup, false, true, true},
+    };
+    for (const Case& c : cases)
+    {
+        RecordingWidget& w = Make({5});
+        SmartComponent parent("Panel");
+        parent.setSize(20, 20);
+        MidiAssignable::Init(w, c.configuration, &parent);
+        MidiAssignable& link = w.GetEntries()[0].mMidiAssignable;
+        link.GetKinds() = {true, false, false, false};
+        link.GetMarks().mLearnMode = true;
+        link.GetMarks().mSelectedForMidiCC = true;
+        parent.setEnabled(c.enabled);
+        parent.SetReactWhenDisabled(c.reacts);
+        juce::Image image(juce::Image::ARGB, 20, 20, true);
+        {
+            juce::Graphics g(image);
+            EXPECT_EQ(link.Paint(g), c.paints) << c.what;
+        }
+        EXPECT_EQ(image.getPixelAt(1, 10).getARGB(), c.paints ? 0xFF000000u : 0u) << c.what << ": the frame";
+    }
+}
+
+// Binding a parameter reads the four things it can take part in from its controller.
+TEST_F(ControlledView, TheLinkReadsWhatTheParameterCanTakePartIn)
+{
+    FixedLookup lookup;
+    SmartComponent parent("Panel");
+    using K = MidiAssignable::Kinds;
+    const K cases[] = {
+        {false, false, false, false}, {true, false, false, false}, {false, true, false, false},
+        {false, false, true, false},  {false, false, false, true}, {true, true, true, true},
+    };
+    for (const K& c : cases)
+    {
+        RecordingWidget& w = Make({5});
+        RecordingController& controller = w.Controller(0);
+        controller.mMidiAssignable = c.mMidiAssignable;
+        controller.mMappable = c.mMappable;
+        controller.mMapAssignable = c.mMapAssignable;
+        controller.mTransferTarget = c.mTransferTarget;
+        MidiAssignable::Init(w, &lookup, &parent);
+        const K& read = w.GetEntries()[0].mMidiAssignable.GetKinds();
+        const std::string what = std::to_string(c.mMidiAssignable) + std::to_string(c.mMappable) +
+                                 std::to_string(c.mMapAssignable) + std::to_string(c.mTransferTarget);
+        EXPECT_EQ(read.mMidiAssignable, c.mMidiAssignable) << what;
+        EXPECT_EQ(read.mMappable, c.mMappable) << what;
+        EXPECT_EQ(read.mMapAssignable, c.mMapAssignable) << what;
+        EXPECT_EQ(read.mTransferTarget, c.mTransferTarget) << what;
+    }
 }
 
 // Sliders and knobs leave the value alone while a mode the parameter takes part in is on.

@@ -534,7 +534,12 @@ bool CorvaneToolbarMidiConfig::DeleteCurrentConfig()
 
 void CorvaneToolbarMidiConfig::ImportConfig()
 {
+    // Reading the user file again selects its default configuration: the current one, with its
+    // unsaved edits, is selected again, so that an import that brings nothing changes nothing.
+    const std::string currentName = mManager->GetCurrentMidiConfigName();
+    const MidiAssignmentConfig workingCopy = mManager->GetCurrentMidiConfig(false);
     mManager->LoadAllMIDIConfigs(false);
+    mManager->ReselectCurrentMidiConfig(currentName, workingCopy);
     FileChooserRunner::Request request;
     request.mTitle = "Import MIDI Configuration File ";
     request.mPatterns = FilePattern();

@@ -23,6 +23,8 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <array>
+#include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -606,6 +608,48 @@ TEST_F(MidiToolbarOnTheController, ImportAsksForOneFileAndSwitchesToWhatItHolds)
     folder.deleteRecursively();
 }
 
+// The import reads the user file again, whose default configuration (none here) is not the
+// current one: a cancelled import, or one of a file that holds nothing, leaves the current configuration
+// and its unsaved edits as they were.
+TEST_F(MidiToolbarOnTheController, AnImportThatBringsNothingKeepsTheCurrentConfigurationAndItsEdits)
+{
+    const juce::File broken = juce::File::createTempFile(".xml");
+    ASSERT_TRUE(broken.replaceWithText("not a configuration"));
+    struct Case
+    {
+        const char* what;
+        std::string name;
+        juce::File chosen;
+        bool edited;
+    };
+    const Case cases[] = {
+        {"cancelled, unsaved edits", "Kept", juce::File(), true},
+        {"unreadable file, unsaved edits", "Kept Too", broken, true},
+        {"cancelled, nothing edited", "Kept Clean", juce::File(), false},
+    };
+    ASSERT_EQ(Manager().GetDefaultConfigId().name, "") << "the user file names no default configuration";
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Manager().SelectMidiConfigForController("");
+        SaveAs(c.name);
+        if (c.edited)
+            ASSERT_TRUE(Manager().SetMIDICCAssigned(Id("Master Volume"), 9, 1, false, false));
+        const std::string shown = Shown();
+        mChosen = c.chosen;
+        Toolbar().ImportConfig();
+        EXPECT_EQ(Manager().GetCurrentMidiConfigName(), c.name);
+        EXPECT_EQ(Manager().GetCurrentMidiConfig(false).GetName(), c.name);
+        EXPECT_EQ(Manager().GetCurrentMidiConfig(false).mModified, c.edited);
+        EXPECT_EQ(Manager().GetCurrentMidiConfig(false).GetParamOfCC(9, 1), c.edited ? Id("Master Volume") : -1);
+        const MidiCCAssignment looked = Manager().GetMidiAssignment(9, 1, false);
+        EXPECT_EQ(looked.found ? looked.paramId : -1, c.edited ? Id("Master Volume") : -1)
+            << "the lookup follows the working copy";
+        EXPECT_EQ(Shown(), shown);
+    }
+    broken.deleteFile();
+}
+
 TEST_F(MidiToolbarOnTheController, TheMenuAndTheControllerChangeLogTheirNotices)
 {
     LogCapture log({"midi"});
@@ -792,6 +836,43 @@ TEST_F(MidiToolbarOnTheController, TheControllerComboOpensItsListThroughTheGuard
     ClickPopupButton(2);
     EXPECT_EQ(mMenus.size(), 2u);
     Manager().SetControllerDefaultConfigName(0, "");
+}
+
+// A controller combo whose parameter lists every known model, in reverse table order with one
+// other model in between: the toolbar shows the expected models first.
+class MidiToolbarWithAModelCombo : public MidiToolbarOnTheController
+{
+protected:
+    void SetUp() override
+    {
+        std::string items;
+        for (std::size_t position = kKnownMidiControllers.size(); position-- > 0;)
+        {
+            mModels.push_back(Known(position));
+            if (position == 7)
+                mModels.push_back("Other Model");
+        }
+        for (const std::string& model : mModels)
+            items += "<item text=\"" + model + "\"/>";
+        ASSERT_TRUE(AddToProductHostSection("<param name=\"Fixture Controller Model\">" + items + "</param>\n"));
+        MidiToolbarOnTheController::SetUp();
+    }
+    std::vector<std::string> mModels;
+};
+
+TEST_F(MidiToolbarWithAModelCombo, TheComboShowsTheExpectedModelsFirst)
+{
+    ProductTree::Get().Tree().Touch("strikefront_gui.xml", MidiToolbarGui("", "Fixture Controller Model"));
+    ASSERT_TRUE(mController->BuildGui(false)) << mController->GetMainUIBuilder()->GetLastError();
+    auto& combo = Find<JuceCorvaneLib::Combobox>("Midi_Settings_Select_MidiController");
+    ASSERT_EQ(combo.GetParamItems(combo.GetMainParamId()), mModels);
+    const std::vector<int32_t> expected = MidiControllerDisplayOrder(mModels);
+    ASSERT_EQ(expected.size(), mModels.size());
+    const std::vector<int32_t>& order = combo.GetDisplayToParam();
+    ASSERT_GE(order.size(), expected.size());
+    const std::vector<int32_t> shown(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(expected.size()));
+    EXPECT_EQ(shown, expected);
+    EXPECT_EQ(mModels[static_cast<std::size_t>(shown.front())], Known(0)) << "the generic model heads the list";
 }
 
 } // namespace

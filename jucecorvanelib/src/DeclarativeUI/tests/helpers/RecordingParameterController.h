@@ -68,6 +68,10 @@ public:
         return mLearnTakesClicks;
     }
     void SetMidiAssignable(MidiAssignable* link) override { mMidiLink = link; }
+    bool IsMidiAssignable() const override { return mMidiAssignable; }
+    bool IsMappable() const override { return mMappable; }
+    bool IsMapAssignable() const override { return mMapAssignable; }
+    bool IsParamTransferTarget() const override { return mTransferTarget; }
     bool CanReset() const override { return mCanReset; }
     const std::string& GetUnit() const override { return mUnit; }
     bool IsManagerBusy() const override { return mManagerBusy; }
@@ -90,6 +94,11 @@ public:
     std::string mTextProperty = "text property";
     MappingTools::PotardMapper mMapping;
     MidiAssignable* mMidiLink = nullptr;
+    /// What the parameter reports it can take part in (all off by default).
+    bool mMidiAssignable = false;
+    bool mMappable = false;
+    bool mMapAssignable = false;
+    bool mTransferTarget = false;
     /// The answer of SelectForMidiAssignment: MIDI learn takes the widget's click.
     bool mLearnTakesClicks = false;
     std::vector<std::string>& mJournal;
