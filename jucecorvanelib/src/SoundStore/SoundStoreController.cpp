@@ -1378,8 +1378,7 @@ bool SoundStoreController::SetDownloadedPackPreview(const std::string& name, boo
     if (!file || !ReadPackInfoFile(*file, pack))
         return false;
     pack.is_preview = value;
-    WritePackInfoFile(*file, pack);
-    return true;
+    return WritePackInfoFile(*file, pack);
 }
 
 bool SoundStoreController::CurrentPackPreviewDownloaded()

@@ -7,6 +7,7 @@
 #include <regex>
 
 #include "basictools/tests/helpers/LogCapture.h"
+#include "basictools/xml/AtomicFileWrite.h"
 #include "helpers/StoreTestHelpers.h"
 #include "jucecorvanelib/src/SoundStore/PackInfoFile.h"
 #include "jucecorvanelib/src/SoundStore/TemporaryFolder.h"
@@ -265,6 +266,13 @@ TEST_F(PackFilesTest, DownloadedPackFilesAreReadAndABrokenOneIsLeftAsItWas)
     JsonData::PresetPack read;
     ASSERT_TRUE(ReadPackInfoFile(file, read));
     EXPECT_EQ(read.version, "2");
+    EXPECT_FALSE(read.is_preview);
+
+    // A write that fails is reported, and the file keeps what it held.
+    SetAtomicWriteFailureForTesting(AtomicWriteResult::kRenameFailed);
+    EXPECT_FALSE(store->SetDownloadedPackPreview("Alpha", true));
+    SetAtomicWriteFailureForTesting(AtomicWriteResult::kDone);
+    ASSERT_TRUE(ReadPackInfoFile(file, read));
     EXPECT_FALSE(read.is_preview);
 
     LogCapture log({"preset"});
