@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <fstream>
 #include <functional>
+#include <vector>
 
 #include "helpers/FakeBrowserPanel.h"
 #include "helpers/StoreTestHelpers.h"
@@ -189,7 +191,8 @@ TEST_F(StoreListsTest, ThePackSelectionBecomesThePresetCondition)
     joins = {};
     store->packsList.BuildSelectionCondition(" OR ", condition, joins);
     EXPECT_EQ(condition.text, "(prod_ids.product_id=? OR prod_ids.product_id=?)");
-    ASSERT_EQ(condition.values.size(), 2u);
+    // One bound id per condition, in the order the catalogue gives them (Beta 2, Gamma 3).
+    EXPECT_EQ(condition.values, (std::vector<SqlValue>{std::int64_t{2}, std::int64_t{3}}));
     EXPECT_NE(joins.text.find("Preset_ProductIds prod_ids"), std::string::npos);
 
     // Names without a catalogue row add no restriction.

@@ -8,6 +8,9 @@
 #include "helpers/StandardWidgetsGuiTest.h"
 
 #include "jucecorvanelib/src/DeclarativeUI/tests/helpers/SyntheticMouse.h"
+#include "jucecorvanelib/src/DeclarativeUI/tests/helpers/ElementTestTools.h"
+#include "jucecorvanelib/src/graphics/tests/helpers/VirtualDisplay.h"
+#include "jucecorvanelib/src/widgets/tests/helpers/PeerMouse.h"
 #include "jucecorvanelib/src/widgets/base/MenuRunner.h"
 #include "jucecorvanelib/src/widgets/lists/ResultListStyle.h"
 #include "jucecorvanelib/src/widgets/tests/helpers/SignalListen.h"
@@ -57,20 +60,23 @@ void ProvideListFont()
         std::filesystem::copy_file("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", tree.Path("fonts/DejaVuSans.ttf"));
 }
 
-std::string ListOptions(bool withMargin)
+std::string ListOptions(bool withMargin, const std::string& sliderTextColour = "#FFFFFFFF")
 {
     return std::string(withMargin ? R"( slider-margin="2")" : "") +
            R"( slider-empty-color="#FF000000" slider-fill-color="#FFFFFF00" slider-border-color="#FFFFFFFF")"
-           R"( slider-border-thickness="1" slider-text-color="#FFFFFFFF" slider-background-transparency="0.5")";
+           R"( slider-border-thickness="1" slider-text-color=")" + sliderTextColour +
+           R"(" slider-background-transparency="0.5")";
 }
 
 /// `scrolled`: "List" is 200 wide (its names overflow the "Control" column) inside a zoomable
-/// view 130 high.
-std::string MidiLearnListGui(bool withMargin = true, bool scrolled = false)
+/// view 130 high. `textColour`, when given, is the text colour of "List".
+std::string MidiLearnListGui(bool withMargin = true, bool scrolled = false,
+                             const std::string& sliderTextColour = "#FFFFFFFF", const std::string& textColour = "")
 {
     const std::string list = R"(<midiassignmentresultlist title="List" x="0" y=")" + std::string(scrolled ? "0" : "40") +
                              R"(" w=")" + (scrolled ? "200" : "400") + R"(" h=")" + (scrolled ? "20" : "200") + R"(" )" + kListStyle +
-                             ListOptions(withMargin) + "/>";
+                             ListOptions(withMargin, sliderTextColour) +
+                             (textColour.empty() ? std::string() : R"( text-color=")" + textColour + R"(")") + "/>";
     return std::string(R"(<?xml version="1.0"?><rootnode syntax_version="2"><components x="0" y="0" w="400" h="300">)") +
            R"(<button title="Midi Assign From List" x="0" y="0" w="100" h="20"/>)" +
            R"(<midiassignmentresultlistheader title="Header" x="0" y="20" w="400" h="20" )" + kListStyle + "/>" +
@@ -737,6 +743,97 @@ TEST_F(MidiLearnListOnTheController, TheRowEditorsArePlacedAndStyledInTheirColum
     box.GetEditor().setText("", false);
     box.GetEditor().insertTextAtCaret("4a5678");
     EXPECT_EQ(box.GetEditor().getText().toStdString(), "456");
+}
+
+// The sliders' value texts and the CC boxes take the colours the list declares, not the white a
+// new editor starts with.
+class MidiLearnListInOwnColours : public MidiLearnListOnTheController
+{
+protected:
+    std::string Gui() const override { return MidiLearnListGui(true, false, "#FF40C0E0", "#FFC08040"); }
+};
+
+TEST_F(MidiLearnListInOwnColours, TheRowEditorsTakeTheListsTextColours)
+{
+    ThreeRows();
+    ASSERT_EQ(List().Text().GetTextColour(), juce::Colour(0xFFC08040u));
+    for (const WrapperLib::MidiAssignmentRow& row : List().GetRows())
+    {
+        ASSERT_TRUE(row.mMinSlider && row.mMaxSlider && row.mCCBox);
+        EXPECT_EQ(row.mMinSlider->Text().GetTextColour(), juce::Colour(0xFF40C0E0u));
+        EXPECT_EQ(row.mMaxSlider->Text().GetTextColour(), juce::Colour(0xFF40C0E0u));
+        EXPECT_EQ(row.mCCBox->Text().GetTextColour(), juce::Colour(0xFFC08040u));
+    }
+}
+
+/// Counts the repaints its component asks for; the component owns it.
+struct LearnListRepaintCounter : juce::CachedComponentImage
+{
+    void paint(juce::Graphics&) override {}
+    bool invalidateAll() override
+    {
+        ++repaints;
+        return true;
+    }
+    bool invalidate(const juce::Rectangle<int>&) override
+    {
+        ++repaints;
+        return true;
+    }
+    void releaseResources() override {}
+    int repaints = 0;
+};
+
+/// A virtual display of the process's own: JUCE keeps its connection to the first one it used.
+const Corvane::JuceCorvaneLib::VirtualDisplay& LearnListDisplay()
+{
+    static const Corvane::JuceCorvaneLib::VirtualDisplay display{"640x480x24"};
+    return display;
+}
+
+// On a virtual display (skipped without Xvfb), the list's GUI in a window: the mouse coming onto
+// a channel selector or a CC box redraws it, for its hover look.
+TEST_F(MidiLearnListOnTheController, TheMouseComingOntoARowEditorRedrawsIt)
+{
+    SKIP_WITHOUT_VIRTUAL_DISPLAY(LearnListDisplay());
+    ThreeRows();
+    juce::Component& window = *List().getTopLevelComponent();
+    ASSERT_EQ(window.getParentComponent(), nullptr);
+    window.addToDesktop(juce::ComponentPeer::windowIsTemporary);
+    window.setVisible(true);
+    JuceCorvaneLib::test::PumpMessages(60);
+    struct Off
+    {
+        juce::Component& window;
+        ~Off() { window.removeFromDesktop(); }
+    } off{window};
+    ASSERT_NE(window.getPeer(), nullptr);
+    juce::int64 time = juce::Time::currentTimeMillis();
+    const WrapperLib::MidiAssignmentRow& row = List().GetRows()[1];
+    ASSERT_TRUE(row.mChannelSelector && row.mCCBox);
+    // The repaints one entry of the mouse onto `editor` asks of it.
+    const auto repaintsOnEntry = [&](juce::Component& editor) {
+        JuceCorvaneLib::test::SendPeerMouse(window, {395.0f, 5.0f}, false, time, 50);
+        JuceCorvaneLib::test::PumpMessages(20);
+        auto* counter = new LearnListRepaintCounter();
+        editor.setCachedComponentImage(counter); // the editor owns it
+        JuceCorvaneLib::test::SendPeerMouse(window, window.getLocalPoint(&editor, editor.getLocalBounds().getCentre().toFloat()),
+                                            false, time, 50);
+        JuceCorvaneLib::test::PumpMessages(20);
+        EXPECT_TRUE(editor.isMouseOver());
+        const int repaints = counter->repaints;
+        editor.setCachedComponentImage(nullptr);
+        return repaints;
+    };
+    for (juce::Component* editor : {static_cast<juce::Component*>(row.mChannelSelector.get()),
+                                    static_cast<juce::Component*>(row.mCCBox.get())})
+    {
+        SCOPED_TRACE(editor->getName());
+        const int asPlaced = repaintsOnEntry(*editor);
+        // Other redraws on entry (the hover itself) stay; the mouse activity's own one goes.
+        editor->setRepaintsOnMouseActivity(false);
+        EXPECT_GT(asPlaced, repaintsOnEntry(*editor));
+    }
 }
 
 // In controller edit mode a CC box caught editing by a layout keeps its text and leaves editing.

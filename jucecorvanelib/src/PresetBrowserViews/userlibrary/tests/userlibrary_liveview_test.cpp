@@ -5,6 +5,7 @@
 #include "jucecorvanelib/src/PresetBrowserViews/userlibrary/tests/helpers/UserLibraryGui.h"
 
 #include "jucecorvanelib/src/PresetBrowserViews/userlibrary/PlaylistLivePanel.h"
+#include "jucecorvanelib/src/graphics/OnColour.h"
 #include "jucecorvanelib/src/widgets/lists/ZoomableComponent.h"
 
 #include <gtest/gtest.h>
@@ -46,11 +47,12 @@ protected:
     }
     std::string BuildStage(const std::string& contentViewport = PlaylistLiveComponent::kContentViewportName,
                            const std::string& menuButton = PlaylistLivePanel::kMenuButtonName,
-                           const std::string& extra = "")
+                           const std::string& extra = "", const std::string& hoverColour = "FF203040")
     {
+        const std::string hover = hoverColour.empty() ? "" : " item-hover-color=\"" + hoverColour + "\"";
         const std::string items = " item-height=\"20\" item-text-x-pos=\"6\" item-text-color-active=\"FFFFFFFF\""
-                                  " item-text-color-inactive=\"FFE0E0E0\" item-bg-color-active=\"FF4060A0\""
-                                  " item-hover-color=\"FF203040\" bg-color=\"FF101010\"";
+                                  " item-text-color-inactive=\"FFE0E0E0\" item-bg-color-active=\"FF4060A0\"" +
+                                  hover + " bg-color=\"FF101010\"";
         return BuildPage("", "<zoomablecomponent title=\"Playlist Live Viewport\" x=\"0\" y=\"0\" w=\"150\" h=\"50\""
                              " attached_comp=\"Stage Songs\" zooming=\"0\"><liveplaylistpanel title=\"Stage Songs\""
                              " x=\"0\" y=\"0\" w=\"150\" h=\"50\"" + items + "/></zoomablecomponent>"
@@ -259,6 +261,31 @@ TEST_F(LiveViewTest, TheCommentIsTheLoadedPresetsOnceItsLoadEnds)
     EXPECT_NE(std::find(emitted.begin(), emitted.end(), "preset-comments-changed bright and close"), emitted.end());
     EXPECT_NE(std::find(emitted.begin(), emitted.end(), "song-preset-name-changed End : Beta"), emitted.end());
     EXPECT_EQ(PresetItems(), (std::vector<std::string>{"Alpha", "Beta*"}));
+}
+
+// Without a hover colour a highlighted preset item takes the no-colour value, not the list's
+// background; a toggled-on item keeps its own background.
+TEST_F(LiveViewTest, AHighlightWithoutAHoverColourClearsTheItemsBackground)
+{
+    struct Case
+    {
+        const char* hoverAttribute;
+        juce::uint32 highlight;
+    };
+    for (const Case& c : {Case{"", 0x00000000u}, Case{"00FFFFFF", kNoColourArgb}})
+    {
+        SCOPED_TRACE(std::string("item-hover-color=") + c.hoverAttribute);
+        ASSERT_EQ(BuildStage(PlaylistLiveComponent::kContentViewportName, PlaylistLivePanel::kMenuButtonName, "",
+                             c.hoverAttribute),
+                  "");
+        ASSERT_TRUE(playlists->LoadEntry(4, false));
+        Pump();
+        ASSERT_EQ(PresetItems(), (std::vector<std::string>{"Alpha", "Beta*"}));
+        ASSERT_EQ(List().GetItem(0)->Background().GetColour().getARGB(), kListBg);
+        Panel().HighlightEntry(3);
+        EXPECT_EQ(List().GetItem(0)->Background().GetColour().getARGB(), c.highlight);
+        EXPECT_EQ(List().GetItem(1)->Background().GetColour().getARGB(), kActive);
+    }
 }
 
 TEST_F(LiveViewTest, SlotsKeysAndSongClicksStepThroughThePlaylist)

@@ -1,12 +1,14 @@
 // Row drags of the playlist editing view through JUCE's real drag and drop, in a window on a
 // virtual X display of the test's own (skipped without Xvfb): the start threshold, ctrl joining a
 // row, presets landing by the half of the row they are dropped on, songs moving before the first;
-// and an entry of the playlists menu dragged to reorder the playlists.
+// an entry of the playlists menu dragged to reorder the playlists; and the keyboard focus handed to
+// the results once a tag is chosen.
 
 #include "jucecorvanelib/src/PresetBrowserViews/userlibrary/tests/helpers/UserLibraryGui.h"
 
 #include "jucecorvanelib/src/builder/ViewComp.h"
 #include "jucecorvanelib/src/DeclarativeUI/tests/helpers/ElementTestTools.h"
+#include "jucecorvanelib/src/PresetBrowserViews/PresetsResultList.h"
 #include "jucecorvanelib/src/PresetBrowserViews/userlibrary/PlaylistComponent.h"
 #include "jucecorvanelib/src/PresetBrowserViews/userlibrary/PlaylistsMenu.h"
 #include "jucecorvanelib/src/graphics/tests/helpers/VirtualDisplay.h"
@@ -233,6 +235,27 @@ TEST_F(MenuEntryRealDrag, AnEntryDragCarriesTheMenusDescriptionAndItsDropReorder
     EXPECT_TRUE(PumpUntil([this] { return !mView.isDragAndDropActive(); }));
     PumpUntil([this] { return PlaylistNames().front() == "Studio"; });
     EXPECT_EQ(PlaylistNames(), (std::vector<std::string>{"Studio", "Live"}));
+}
+
+// The same views shown in the window, for where the keyboard focus goes.
+class TagsListOnScreen : public MenuEntryRealDrag
+{
+};
+
+TEST_F(TagsListOnScreen, ChoosingATagOrTheLikedEntryHandsTheKeyboardFocusToTheResults)
+{
+    auto& results = Find<PresetBrowserResultList>("PRL Body");
+    results.setWantsKeyboardFocus(true); // as a GUI that lets the keyboard reach the list declares it
+    mView.setWantsKeyboardFocus(true);
+    mView.toFront(true);
+    for (const int index : {1, -1})
+    {
+        SCOPED_TRACE(index);
+        mView.grabKeyboardFocus();
+        ASSERT_TRUE(PumpUntil([this] { return mView.hasKeyboardFocus(false); }));
+        Tags().SelectItem(index);
+        EXPECT_TRUE(PumpUntil([&] { return results.hasKeyboardFocus(true); }));
+    }
 }
 
 } // namespace

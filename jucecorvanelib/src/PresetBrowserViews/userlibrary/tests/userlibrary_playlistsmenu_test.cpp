@@ -6,12 +6,19 @@
 
 #include "jucecorvanelib/src/Preset/TextValidation.h"
 #include "jucecorvanelib/src/PresetBrowserViews/userlibrary/PlaylistComponent.h"
+#include "jucecorvanelib/src/UserPresets/PlaylistController.h"
 #include "jucecorvanelib/src/widgets/base/FileChooserRunner.h"
 #include "jucecorvanelib/src/widgets/base/Glyphs.h"
+#include "jucecorvanelib/src/widgets/base/MenuRunner.h"
 
 #include "basictools/tests/helpers/LogCapture.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
 
 namespace Corvane::JuceCorvaneLib::test
 {
@@ -50,6 +57,34 @@ TEST_F(PlaylistsMenuTest, ListsThePlaylistsAndIsOneEntryHighWhenEmpty)
     EXPECT_EQ(Menu().getHeight(), 20);
 }
 
+// The menu's entries take the menu's icon; the new-playlist button has one only with "is-icon".
+TEST_F(PlaylistsMenuTest, TheEntriesTakeTheMenusIconAndTheButtonOneWhenAskedFor)
+{
+    ASSERT_EQ(BuildLibrary("icon-text=\"L\""), "");
+    Pump();
+    ASSERT_EQ(Menu().GetItemCount(), 2u);
+    for (std::size_t i = 0; i < 2; ++i)
+    {
+        EXPECT_TRUE(Entry(i).GetIcon().mShown) << i;
+        EXPECT_EQ(Entry(i).GetIcon().mText, "L") << i;
+    }
+    struct Case
+    {
+        const char* attributes;
+        bool icon;
+    };
+    for (const Case& c : {Case{"", false}, Case{" is-icon=\"0\"", false}, Case{" is-icon=\"1\"", true}})
+    {
+        SCOPED_TRACE(c.attributes);
+        ASSERT_EQ(BuildPage("", std::string("<newplaylistbutton title=\"New Playlist\" x=\"0\" y=\"0\" w=\"60\""
+                                            " h=\"20\" icon-text=\"N\"") +
+                                    c.attributes + "/>"),
+                  "");
+        EXPECT_EQ(NewButton().GetIcon().mShown, c.icon);
+        EXPECT_EQ(NewButton().GetIcon().mText, c.icon ? "N" : "");
+    }
+}
+
 TEST_F(PlaylistsMenuTest, AClickOpensThePlaylistAndTheHighlightFollowsIt)
 {
     Record<>(Menu(), "OpenPlaylistsView");
@@ -65,6 +100,45 @@ TEST_F(PlaylistsMenuTest, AClickOpensThePlaylistAndTheHighlightFollowsIt)
     EXPECT_FALSE(Entry(1).GetToggleState());
     CallSlot(Menu(), "ExitPlaylists");
     EXPECT_FALSE(playlists->playlistShown);
+}
+
+// Every click also reaches the controller keyboard's playlist check. A right-clicked entry
+// leaves its hover look while the menu is up, and a menu dismissed later only shows the
+// selection again.
+TEST_F(PlaylistsMenuTest, AClickReachesTheKeyboardAndADismissedMenuOnlyRefreshesTheEntries)
+{
+    struct Keyboard : Testing::RecordingOutputManager
+    {
+        int checks = 0;
+        void CheckPlaylistSelection() override { ++checks; }
+    } keyboard;
+    manager.output = &keyboard;
+    Menu().onSmartComponentClicked(&Entry(1), DeclarativeUI::MouseOn(Entry(1), {5, 5}, {5, 5}));
+    EXPECT_EQ(keyboard.checks, 1);
+    Pump();
+    ASSERT_TRUE(Entry(1).GetToggleState());
+
+    std::function<void(int)> pending;
+    const MenuRunner::Shower previous = MenuRunner::SetShower(
+        [&pending](const juce::PopupMenu&, const juce::PopupMenu::Options&, std::function<void(int)> done) {
+            pending = std::move(done);
+        });
+    Record<int>(Entry(0), "MouseHover");
+    RightClick(0);
+    EXPECT_EQ(TakeEmitted(), std::vector<std::string>{"MouseHover 0"});
+    EXPECT_EQ(keyboard.checks, 2);
+    ASSERT_TRUE(pending);
+    Entry(0).SetToggleState(true);
+    Entry(1).SetToggleState(false);
+    pending(0);
+    EXPECT_FALSE(Entry(0).GetToggleState());
+    EXPECT_TRUE(Entry(1).GetToggleState());
+    EXPECT_EQ(PlaylistNames(), (std::vector<std::string>{"Live", "Studio"}));
+    EXPECT_EQ(playlists->currentPlaylistName, "Studio");
+    EXPECT_FALSE(TextPopup().isVisible());
+    EXPECT_FALSE(Popup().isVisible());
+    MenuRunner::SetShower(previous);
+    manager.output = nullptr;
 }
 
 TEST_F(PlaylistsMenuTest, TheContextMenuRenamesDuplicatesAndDeletes)
@@ -449,6 +523,46 @@ TEST_F(PlaylistsMenuTest, TheNewPlaylistButtonProposesTheFirstFreeNameAndStartsW
 }
 
 // The hover text colour stays from the drag's entry until "DragEnded" or a drop.
+/// The real playlist controller, with a song noun that makes "<noun> 1" no valid song name.
+class SongRefusingPlaylists : public PlaylistController
+{
+public:
+    using PlaylistController::PlaylistController;
+    std::string GetSongNoun(bool plural) const override { return plural ? " Songs" : " Song"; }
+};
+
+class NewPlaylistWithoutItsFirstSong : public UserLibraryGui
+{
+protected:
+    NewPlaylistWithoutItsFirstSong()
+        : UserLibraryGui([](PresetLibraryController& library) -> std::unique_ptr<IPlaylistController> {
+              return std::make_unique<SongRefusingPlaylists>(library.GetModel(), library.GetPresetManager(), &library,
+                                                             true);
+          })
+    {
+    }
+    void SetUp() override
+    {
+        ASSERT_EQ(BuildLibrary(), "");
+        Pump();
+    }
+};
+
+// The playlist is made even when its first song is refused; the refusal shows under "Error".
+TEST_F(NewPlaylistWithoutItsFirstSong, TheRefusedFirstSongShowsAnError)
+{
+    NewButton().onSmartComponentClicked(&NewButton(), DeclarativeUI::MouseOn(NewButton(), {5, 5}, {5, 5}));
+    ASSERT_TRUE(TextPopup().isVisible());
+    Confirm("Playlist 1");
+    Pump();
+    EXPECT_TRUE(playlists->PlaylistExists("Playlist 1"));
+    EXPECT_EQ(Songs("Playlist 1"), std::vector<std::string>{});
+    EXPECT_FALSE(TextPopup().isVisible());
+    ASSERT_TRUE(Popup().isVisible());
+    EXPECT_EQ(TextOf("MessagePopup Title"), "Error");
+    EXPECT_EQ(TextOf("MessagePopup Message"), GetNameValidityMessage(kNameSpaceAtEnd, " Song"));
+}
+
 TEST_F(PlaylistsMenuTest, TheNewPlaylistButtonShowsAPresetDragUntilItEnds)
 {
     const juce::Colour normal = NewButton().Text().GetTextColour();

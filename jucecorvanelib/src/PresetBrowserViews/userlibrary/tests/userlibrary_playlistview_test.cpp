@@ -6,12 +6,17 @@
 
 #include "jucecorvanelib/src/PresetBrowserViews/userlibrary/PlaylistComponent.h"
 #include "jucecorvanelib/src/PresetBrowserViews/PresetsResultList.h"
+#include "jucecorvanelib/src/widgets/base/MenuRunner.h"
 #include "jucecorvanelib/src/widgets/lists/ZoomableComponent.h"
 
 #include <boost/signals2.hpp>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <set>
+#include <string>
+#include <vector>
 
 namespace Corvane::JuceCorvaneLib::test
 {
@@ -209,6 +214,33 @@ TEST_F(PlaylistViewTest, PresetRowsDrawTheirNumberNameAndTypeInTheirColumns)
     EXPECT_GT(type.grey, 0) << "the type in the grey colour";
     EXPECT_EQ(type.light, 0);
     EXPECT_EQ(rest.light + rest.grey + rest.other, 0) << "the last third stays empty";
+}
+
+// With an italic font only the number leans: the name and the type columns are drawn upright,
+// pixel for pixel as with the upright font.
+TEST_F(PlaylistViewTest, OnlyThePresetNumberTakesAnItalicFont)
+{
+    auto& row = dynamic_cast<PresetsDetailComponent&>(Row(4));
+    row.preset.name = "Beta";
+    row.preset.typeName = "Keys";
+    // A family with an italic face of its own on the system (the default one has none here).
+    const juce::Font upright("DejaVu Serif", row.Text().GetFontObject().getHeight(), juce::Font::plain);
+    const juce::Font italic = upright.italicised();
+    row.Text().SetFont(upright);
+    const juce::Image plain = Paint(row, "playlist_preset_upright");
+    row.Text().SetFont(italic);
+    const juce::Image leaning = Paint(row, "playlist_preset_italic");
+    const int x = static_cast<int>(row.Text().GetBounds().getX());
+    const int n = row.Text().GetFontObject().getStringWidth("9999") + 20;
+    const auto differing = [&](int from, int to) {
+        int count = 0;
+        for (int px = from; px < std::min(to, plain.getWidth()); ++px)
+            for (int py = 0; py < plain.getHeight(); ++py)
+                count += plain.getPixelAt(px, py) != leaning.getPixelAt(px, py) ? 1 : 0;
+        return count;
+    };
+    EXPECT_GT(differing(x, x + n), 0) << "the number leans";
+    EXPECT_EQ(differing(x + n, plain.getWidth()), 0) << "the name and the type stay upright";
 }
 
 TEST_F(PlaylistViewTest, ClicksSelectByTheirModifiersAndPlainClicksOnPresetsLoad)
@@ -410,6 +442,49 @@ TEST_F(PlaylistViewTest, CopyPasteAndDuplicateByKeysAndTheRowMenu)
     EXPECT_TRUE(Key('D', juce::ModifierKeys::ctrlModifier, 'd'));
     Pump();
     EXPECT_EQ(Songs("Live")[2], "End:4");
+}
+
+// Deleting songs also drops the index's names no preset uses any more.
+TEST_F(PlaylistViewTest, DeletingSongsCleansTheIndexOfUnusedNames)
+{
+    Database& db = library->GetModel().GetDatabase();
+    db.execute("INSERT OR IGNORE INTO Artists (name) VALUES ('Nobody')");
+    const SqlFragment nobody("SELECT COUNT(*) FROM Artists WHERE name = ?", {SqlValue("Nobody")});
+    ASSERT_EQ(Testing::Count(db, nobody), 1);
+    Click(0);
+    EXPECT_TRUE(Key(juce::KeyPress::deleteKey));
+    ASSERT_EQ(TextOf("MessagePopup Message"), "Are you sure you want to delete 1 Song ?\n");
+    ClickPopupButton(0);
+    ASSERT_EQ(Songs("Live"), (std::vector<std::string>{"Middle:0", "End:2", "Encore:1"}));
+    EXPECT_EQ(Testing::Count(db, nobody), 0);
+}
+
+// A row menu dismissed while it was up only shows the selection again.
+TEST_F(PlaylistViewTest, ADismissedRowMenuOnlyRefreshesTheRows)
+{
+    Click(3);
+    Click(4, juce::ModifierKeys(kShift));
+    std::function<void(int)> pending;
+    const MenuRunner::Shower previous = MenuRunner::SetShower(
+        [&pending](const juce::PopupMenu&, const juce::PopupMenu::Options&, std::function<void(int)> done) {
+            pending = std::move(done);
+        });
+    Click(4, juce::ModifierKeys(kRight));
+    MenuRunner::SetShower(previous);
+    ASSERT_TRUE(pending);
+    const std::vector<std::string> songs = Songs("Live");
+    View().GetItem(0)->SetToggleState(true);
+    View().GetItem(3)->SetToggleState(false);
+    playlists->selectedEntries.clear();
+    pending(0);
+    EXPECT_FALSE(View().GetItem(0)->GetToggleState());
+    EXPECT_TRUE(View().GetItem(3)->GetToggleState());
+    EXPECT_TRUE(View().GetItem(4)->GetToggleState());
+    EXPECT_EQ(playlists->selectedEntries, (std::set<int>{3, 4}));
+    EXPECT_EQ(Songs("Live"), songs);
+    EXPECT_TRUE(playlists->copyBuffer.empty());
+    EXPECT_FALSE(TextPopup().isVisible());
+    EXPECT_FALSE(Popup().isVisible());
 }
 
 TEST_F(PlaylistViewTest, TheRowMenuCopiesRenamesTheClickedRowAndPastesAtIt)

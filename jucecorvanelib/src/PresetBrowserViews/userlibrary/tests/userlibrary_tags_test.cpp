@@ -5,10 +5,14 @@
 #include "jucecorvanelib/src/PresetBrowserViews/userlibrary/tests/helpers/UserLibraryGui.h"
 
 #include "basictools/tests/helpers/LogCapture.h"
+#include "jucecorvanelib/src/PresetBrowser/BrowseNode.h"
 #include "jucecorvanelib/src/PresetBrowser/TagFile.h"
 #include "jucecorvanelib/src/Preset/TextValidation.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 namespace Corvane::JuceCorvaneLib::test
 {
@@ -147,6 +151,34 @@ TEST_F(TagsList, RemovingPresetsFromATagRewritesItsFileAndRequeriesTheTagsResult
     Pump();
     EXPECT_EQ(TagJson("Yellow").at("presets").size(), tagged - 1);
     EXPECT_EQ(library->GetModel().results.size(), before + 1);
+}
+
+// The browse tree's favourites list the shown tags again after a tag became shown, after a
+// rename and after edit mode ends.
+TEST_F(TagsList, TheFavouritesFollowTheShownTags)
+{
+    const auto favourites = [&] {
+        std::vector<std::string> names;
+        for (const auto& child :
+             Model().controller.GetRootNode().FindOrAddChild("My Favorites", kBrowseMyFavorites).children)
+            names.push_back(child->name);
+        return names;
+    };
+    ASSERT_EQ(favourites(), (std::vector<std::string>{"Liked Sounds", "Red", "Orange", "Yellow"}));
+
+    // The switch shows Green in edit mode; leaving edit mode lists it.
+    ToggleEditMode();
+    Tags().SelectItem(3);
+    ToggleEditMode();
+    EXPECT_EQ(favourites(), (std::vector<std::string>{"Liked Sounds", "Red", "Orange", "Yellow", "Green"}));
+
+    std::string error;
+    ASSERT_TRUE(Model().RenameTag(Model().tags[0].name, "Red", "Crimson", error)) << error;
+    EXPECT_EQ(favourites(), (std::vector<std::string>{"Liked Sounds", "Crimson", "Orange", "Yellow", "Green"}));
+
+    Model().AddPresetsToTag({paths[0]}, "Blue");
+    EXPECT_EQ(favourites(),
+              (std::vector<std::string>{"Liked Sounds", "Crimson", "Orange", "Yellow", "Green", "Blue"}));
 }
 
 TEST_F(TagsList, TheRightClickMenuRenamesOutsideEditModeOnly)

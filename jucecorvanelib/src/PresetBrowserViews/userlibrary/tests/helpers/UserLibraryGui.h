@@ -21,6 +21,7 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Corvane::JuceCorvaneLib::test
@@ -50,7 +51,9 @@ protected:
         " item-h=\"20\" text-color=\"FFE0E0E0\" item-active-color=\"FF4060A0\" text-color-active=\"FFFFFFFF\""
         " text-color-hover=\"FFFFFF00\"";
 
-    UserLibraryGui() : BrowserPageGui(MakePlaylistController)
+    /// `makePlaylists`: the library's playlist controller, the real one unless a case stands in.
+    explicit UserLibraryGui(PresetLibraryController::PlaylistControllerFactory makePlaylists = MakePlaylistController)
+        : BrowserPageGui(std::move(makePlaylists))
     {
         playlists = library->GetPlaylistController();
         for (const char* name : {"Live", "Studio"})
