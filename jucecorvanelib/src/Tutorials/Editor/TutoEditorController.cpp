@@ -282,10 +282,10 @@ void TutoEditorController::LoadTutoFromName(const std::string& name)
         return;
     }
     const std::vector<TutoInfo>& catalogue = mAction->GetCatalogue();
-    if (catalogue.empty())
-        return;
     const int id = mAction->GetTutoIdFromName(name);
     mCatalogueIndex = id;
+    if (catalogue.empty())
+        return;
     const std::size_t entry = id < 0 || static_cast<std::size_t>(id) >= catalogue.size() ? 0u : static_cast<std::size_t>(id);
     LoadTutoFromPath(catalogue[entry].mPath);
 }

@@ -88,6 +88,19 @@ protected:
     std::unique_ptr<TutoEditorController> mEditor;
 };
 
+// With no tutorial at all, a name is still looked up (and its absence logged) and nothing opens.
+using TutoEditorWithoutTutorials = test::TutoPlayerFixture;
+TEST_F(TutoEditorWithoutTutorials, ANameLookedUpInAnEmptyCatalogueIsLoggedAndOpensNothing)
+{
+    ASSERT_TRUE(Build()) << mBuilder->GetLastError();
+    ASSERT_TRUE(Player().GetCatalogue().empty());
+    TutoEditorController editor(&mManager, &Player(), nullptr, mBuilder->GetShared(), false);
+    editor.LoadTutoFromName("Missing");
+    EXPECT_TRUE(Logged("GetTutoIdFromName", "Tutorials - [GetTutoIdFromName] Couldn't load Tutorial Missing"));
+    EXPECT_EQ(editor.GetCatalogueIndex(), -1);
+    EXPECT_FALSE(editor.IsLoaded());
+}
+
 TEST_F(TutoEditorTest, ANewStepGetsAFreeIndexAndItsElementGoesWhereTheStepGoes)
 {
     EXPECT_EQ(mEditor->GetCatalogueIndex(), 0);
