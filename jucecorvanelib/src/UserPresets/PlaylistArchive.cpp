@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <atomic>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -12,6 +13,21 @@
 namespace Corvane::JuceCorvaneLib
 {
 namespace fs = std::filesystem;
+
+namespace
+{
+std::atomic<PlaylistStepFailure> gStepFailure{PlaylistStepFailure::kNone};
+} // namespace
+
+void SetPlaylistStepFailureForTesting(PlaylistStepFailure failure)
+{
+    gStepFailure = failure;
+}
+
+bool PlaylistStepFails(PlaylistStepFailure failure)
+{
+    return failure != PlaylistStepFailure::kNone && gStepFailure == failure;
+}
 
 std::string GenericText(const fs::path& path)
 {

@@ -2,6 +2,7 @@
 #include <chrono>
 #include <fstream>
 #include <future>
+#include <system_error>
 
 #include <juce_events/juce_events.h>
 #include <nlohmann/json.hpp>
@@ -39,7 +40,8 @@ void Clear(const fs::path& folder)
 bool MoveOrClear(const fs::path& from, const fs::path& to, const fs::path& clearOnFailure)
 {
     std::error_code code;
-    fs::rename(from, to, code);
+    if (!PlaylistStepFails(PlaylistStepFailure::kRenameLeavesNoTarget))
+        fs::rename(from, to, code);
     if (!code && fs::exists(to))
         return true;
     CLOG(kCategory, CLog::kError, "[PlaylistController::Import] Failed to rename  : ", G(from), " to ", G(to),
@@ -361,6 +363,9 @@ bool PlaylistController::ProcessPresetsFromImport(const std::string& playlistNam
     {
         KnownPresetFiles known;
         browser->GetIndex().FillPathsAndStamps(known, instrument);
+        if (PlaylistStepFails(PlaylistStepFailure::kImportScan))
+            throw fs::filesystem_error("cannot scan", model->GetPresetsFolder() / instrumentName,
+                                       std::make_error_code(std::errc::io_error));
         browser->GetIndex().ProcessPresetsFiles(G(model->GetPresetsFolder() / instrumentName), known, "", false);
         // The scan passes over the playlists folder, so the playlist's own copies are taken in here.
         RebuildPlaylistFromFolder(playlistName, instrumentName);

@@ -18,6 +18,20 @@ std::string GenericText(const std::filesystem::path& path);
 /// GenericText in double quotes, each '"' and '&' inside preceded by '&' (the logs' path form).
 std::string QuotedText(const std::filesystem::path& path);
 
+/// File-system steps of the playlist import and the legacy migration that tests can make fail
+/// as a refusing file system would, for states no real folder can be put in.
+enum class PlaylistStepFailure
+{
+    kNone,
+    kImportScan,           ///< the rescan after an import raises a file-system error
+    kRenameLeavesNoTarget, ///< a rename reports success but leaves no target
+    kClearPathRaises,      ///< the removal raises something other than a file-system error
+    kClearPathRefused,     ///< the removal reports an error
+    kClearPathKeeps,       ///< the removal reports success but the folder is still there
+};
+void SetPlaylistStepFailureForTesting(PlaylistStepFailure failure);
+bool PlaylistStepFails(PlaylistStepFailure failure);
+
 /// Most entries a playlist bundle or a legacy project archive may hold.
 inline constexpr std::size_t kMaxArchiveEntries = 4096;
 

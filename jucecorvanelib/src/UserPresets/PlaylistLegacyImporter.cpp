@@ -1,6 +1,8 @@
 #include "jucecorvanelib/src/UserPresets/PlaylistLegacyImporter.h"
 
 #include <algorithm>
+#include <new>
+#include <system_error>
 
 #include "basictools/common/CException.h"
 #include "basictools/common/Paths.h"
@@ -355,7 +357,12 @@ bool PlaylistLegacyImporter::ClearPath(const fs::path& folder)
     }
     try
     {
-        fs::remove_all(folder, error);
+        if (PlaylistStepFails(PlaylistStepFailure::kClearPathRaises))
+            throw std::bad_alloc();
+        if (PlaylistStepFails(PlaylistStepFailure::kClearPathRefused))
+            error = std::make_error_code(std::errc::device_or_resource_busy);
+        else if (!PlaylistStepFails(PlaylistStepFailure::kClearPathKeeps))
+            fs::remove_all(folder, error);
     }
     catch (...)
     {

@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
 #include <regex>
 #include <sstream>
 #include <stdexcept>
+#include <system_error>
 #include <tuple>
 
 #include <unistd.h>
@@ -19,6 +22,7 @@
 #include "basictools/tests/helpers/TempTree.h"
 #include "basictools/xml/XmlTools.h"
 #include "jucecorvanelib/src/Preset/PresetFiles.h"
+#include "jucecorvanelib/src/PresetBrowser/JsonFile.h"
 #include "jucecorvanelib/src/PresetBrowser/PlaylistFile.h"
 #include "helpers/PlaylistTestTree.h"
 #include "helpers/ZipBytes.h"
@@ -203,6 +207,57 @@ TEST_F(BundleTest, AnImportRescansTheInstrumentFolderAndALegacyImportReloadsBefo
         EXPECT_EQ(left.find("playlist-import-"), std::string::npos) << left;
 }
 
+// Failures no real folder can be put in come from the step-failure hook; each fails the import
+// with its own located line.
+TEST_F(BundleTest, AnImportWhoseRescanOrRenameFailsSaysSo)
+{
+    const fs::path bundle = ExportLive();
+    const std::string scanned =
+        fs::filesystem_error("cannot scan", Model().GetPresetsFolder() / GetProductInstrumentName(),
+                             std::make_error_code(std::errc::io_error))
+            .what();
+    // The rename reports success, so the line ends with the target's path and no error text.
+    const std::regex renamed(
+        R"(PlaylistBundles\.cpp:\d+ \[MoveOrClear\] \[PlaylistController::Import\] Failed to rename  : \S.* to \S.*[^ ]\n$)");
+    struct Case
+    {
+        const char* label;
+        PlaylistStepFailure failure;
+        std::function<bool(const std::string&)> isLine;
+    };
+    const std::vector<Case> cases{
+        {"the rescan raises", PlaylistStepFailure::kImportScan,
+         [&](const std::string& line) {
+             const std::string tail = " | error   | PlaylistBundles.cpp:";
+             const std::string end =
+                 " [ProcessPresetsFromImport] [PlaylistController::Import] Failed to processPresetsFiles : " +
+                 scanned + "\n";
+             return line.find(tail) != std::string::npos && line.size() >= end.size() &&
+                    line.compare(line.size() - end.size(), end.size(), end) == 0;
+         }},
+        {"a rename leaves no target", PlaylistStepFailure::kRenameLeavesNoTarget,
+         [&](const std::string& line) {
+             return line.find(" | error   | ") != std::string::npos && std::regex_search(line, renamed) &&
+                    line.find(" : ", line.rfind(" to ")) == std::string::npos;
+         }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        LogCapture log({"playlists"});
+        SetPlaylistStepFailureForTesting(c.failure);
+        const bool imported = Playlists().ImportAndWait(bundle);
+        SetPlaylistStepFailureForTesting(PlaylistStepFailure::kNone);
+        EXPECT_FALSE(imported);
+        const Names lines = log.Lines();
+        EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), c.isLine)) << ::testing::PrintToString(lines);
+        std::error_code error;
+        EXPECT_FALSE(fs::exists(PlaylistFolder("Live (1)"), error)) << "the new playlist folder is cleared";
+        EXPECT_TRUE(fs::exists(PlaylistFolder("Live"), error));
+        EXPECT_TRUE(TmpContent().empty()) << ::testing::PrintToString(TmpContent());
+    }
+}
+
 TEST_F(BundleTest, HostileBundlesAreRefusedWithNothingChangedOutside)
 {
     const std::string json =
@@ -234,11 +289,37 @@ TEST_F(BundleTest, HostileBundlesAreRefusedWithNothingChangedOutside)
          {{"Missing/", ""}, {"Missing/readme.txt", json}},
          "The playlist doesn't contain any JSON file : "},
     };
+    // The whole lines of the two document refusals: the JSON file is by then in the new playlist folder.
+    const auto parserText = [](const std::string& text) {
+        std::istringstream in(text);
+        try
+        {
+            ParseBoundedJson(in);
+        }
+        catch (const std::exception& e)
+        {
+            return std::string(e.what());
+        }
+        ADD_FAILURE() << text << " parsed";
+        return std::string();
+    };
+    const std::map<std::string, std::string> whole{
+        {"Array.cplst", "Invalid Json file : " + QuotedText(PlaylistFolder("Array") / "Array.json")},
+        {"Broken.cplst",
+         "Failed to load : " + GenericText(PlaylistFolder("Broken") / "Broken.json") + " : " + parserText("{oops")},
+    };
     for (const Case& c : cases)
     {
         WriteZip(root / c.file, c.entries);
         LogCapture log({"playlists"});
         EXPECT_FALSE(Playlists().ImportAndWait(root / c.file)) << c.file;
+        if (const auto line = whole.find(c.file); line != whole.end())
+        {
+            EXPECT_TRUE(log.HasLocatedMessage("playlists", CLog::kError, "ImportInNewThread",
+                                              "[PlaylistController::Import] " + line->second))
+                << line->second << "\n"
+                << ::testing::PrintToString(log.Lines());
+        }
         const Names lines = log.Lines();
         const std::string located = " [ImportInNewThread] [PlaylistController::Import] " + c.line;
         EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
@@ -400,6 +481,27 @@ TEST_F(BundleTest, LegacyProjectsThatCannotBeReadAreRefusedAndCleared)
         EXPECT_FALSE(fs::exists(project, error)) << k.project;
     }
     EXPECT_TRUE(PlaylistNames().empty());
+
+    // A readable project whose presets cannot be copied: a file stands where the playlists folder belongs.
+    const fs::path playlists = root / GetProductInstrumentName() / "Playlists";
+    fs::remove_all(playlists);
+    fs::create_directories(playlists.parent_path());
+    std::ofstream(playlists) << "not a folder";
+    const fs::path project = root / "tmp" / "Blocked";
+    fs::create_directories(project / "Playlist" / "Set");
+    fs::copy_file(Preset("Pad"), project / "Playlist" / "Set" / "Pad");
+    std::ofstream(project / "Playlist" / "plugin.concert.xml")
+        << R"(<?xml version="1.0"?><rootnode><playlist name="Set"><preset path="Pad"/></playlist></rootnode>)";
+    LogCapture log({"playlists"});
+    ASSERT_TRUE(fs::is_regular_file(playlists));
+    EXPECT_FALSE(Playlists().ImportLegacy("Blocked", project.generic_string()));
+    EXPECT_TRUE(log.HasLocatedMessage("playlists", CLog::kError, "ImportLegacy",
+                                      "[PlaylistController::ImportLegacy] Couldn't CopyPlaylists : " +
+                                          project.generic_string() + "\\Playlist\\plugin.concert.xml"))
+        << ::testing::PrintToString(log.Lines());
+    std::error_code error;
+    EXPECT_FALSE(fs::exists(project, error));
+    fs::remove(playlists);
 }
 
 TEST(UnpackArchiveTest, ARefusedArchiveLeavesNoPartialFiles)
@@ -633,7 +735,17 @@ TEST_F(BundleTest, AnUnwritableBackupFailsTheMigrationAndThePopulationGoesOn)
     WriteZip(resources / "projects" / "Demo Playlist.cplst", {{"x", "y"}});
     fs::create_directories(resources / "ProjectsBackup.zip"); // nothing can be written there
     UserPresets::PlaylistLegacyImporter importer(resources.string(), root.string());
-    EXPECT_FALSE(importer.ImportLegacySNV());
+    {
+        LogCapture backup({"init"});
+        EXPECT_FALSE(importer.ImportLegacySNV());
+        const std::string zip = GenericText(resources / "ProjectsBackup.zip");
+        std::string error;
+        EXPECT_FALSE(PackFolder(resources / "projects", "projects", zip, error));
+        EXPECT_FALSE(error.empty());
+        EXPECT_TRUE(backup.HasLocatedMessage("init", CLog::kError, "BackupFolder",
+                                             "[ImportLegacySNV::BackupFolder] Couldn't archive : \n" + zip + " " + error))
+            << ::testing::PrintToString(backup.Lines());
+    }
     EXPECT_TRUE(fs::exists(resources / "projects"));
 
     const std::string late = Testing::WritePresetFile(root, "Bank", "Late").generic_string();
@@ -692,6 +804,16 @@ TEST(LegacyPlaylistTest, LinesCarryTheirLocationAndQuotedPathsAndMissingAttribut
         EXPECT_FALSE(UserPresets::PlaylistLegacyImporter::ParseFromFile(playlists, file.string()));
         EXPECT_TRUE(logs.Contains("[ImportLegacySNV::ParseFromFile][XML] Error on parse playlist file " + file.string()));
         EXPECT_TRUE(logs.Contains(std::string("Attribute (") + c.missing + ")")) << "the missing attribute is named";
+        // The whole line; the reader's text ends with the place it was raised from.
+        const std::regex special(R"([.^$|()\[\]{}*+?\\])");
+        const std::regex whole(R"(\| error   \| PlaylistLegacyImporter\.cpp:\d+ \[ParseFromFile\] )"
+                               R"(\[ImportLegacySNV::ParseFromFile\]\[XML\] Error on parse playlist file )" +
+                               std::regex_replace(file.string(), special, R"(\$&)") + R"( : Attribute \()" +
+                               c.missing + R"(\) required not defined\([^()]*:\d+\)\n$)");
+        const Names lines = logs.Lines();
+        EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
+                                [&](const std::string& line) { return std::regex_search(line, whole); }))
+            << ::testing::PrintToString(lines);
     }
     fs::remove(file);
     {
@@ -933,6 +1055,135 @@ TEST(LegacyPlaylistTest, ExistenceChecksRaiseOnFileSystemErrorsAndLogMissingEntr
         EXPECT_TRUE(logs.HasLocatedMessage("init", l.level, l.function, l.message))
             << l.message << "\n"
             << ::testing::PrintToString(logs.Lines());
+}
+
+// Each step of the migration that the file system refuses says which step, which paths and why,
+// reached here with real states: a damaged archive, a file where a folder must be, a missing source.
+TEST(LegacyPlaylistTest, RefusedFileSystemStepsNameTheirPathsAndCause)
+{
+    using Importer = UserPresets::PlaylistLegacyImporter;
+    TempTree tree;
+    const fs::path root(tree.Root());
+    Importer importer(tree.Root(), tree.Root());
+    struct Case
+    {
+        const char* label;
+        std::function<bool()> run;          ///< the step, expected to fail
+        int level;
+        const char* function;
+        std::function<std::string()> line; ///< the whole message, built after the step
+    };
+    const fs::path plain = root / "plain.txt"; // a file where a folder is expected
+    std::ofstream(plain) << "x";
+    const fs::path damaged = root / "Damaged.cplst";
+    std::ofstream(damaged, std::ios::binary) << Testing::MakeZipBytes(
+        {{"Damaged.cplst/Playlist/plugin.concert.xml", "<rootnode/>"}},
+        [](zip::ZipFile& zip) { zip.mDirectoryEntries[0].crc32 ^= 1u; }); // data that fails its check
+    const fs::path taken = root / "Taken.cplst";
+    WriteZip(taken, {{"Taken.cplst", "a file under the project's own name"},
+                     {"Old.snconcert/Playlist/plugin.concert.xml", "old"}});
+    const UserPresets::PresetToMove unmakable{GenericText(plain), GenericText(plain / "Song"),
+                                              GenericText(plain / "Song" / "Pad")};
+    fs::create_directories(root / "copies");
+    const UserPresets::PresetToMove gone{GenericText(root / "gone"), GenericText(root / "copies"),
+                                         GenericText(root / "copies" / "Pad")};
+    const std::vector<Case> cases{
+        {"a project folder that is a file",
+         [&] {
+             std::vector<std::string> names;
+             return importer.GetAvailableProjectsSNV(GenericText(plain), names);
+         },
+         CLog::kError, "GetAvailableProjectsSNV",
+         [&] {
+             std::string what;
+             try
+             {
+                 fs::directory_iterator listing{plain};
+             }
+             catch (const fs::filesystem_error& e)
+             {
+                 what = e.what();
+             }
+             EXPECT_FALSE(what.empty());
+             return " [ImportLegacySNV::GetAvailableProjectsSNV] Failed to find/create project directory: " + what;
+         }},
+        {"a damaged archive", [&] { return importer.UnzipAndRenameProject("Damaged", damaged, GenericText(root / "Damaged")); },
+         CLog::kError, "UnzipAndRenameProject",
+         [&] {
+             std::string first;
+             std::string error;
+             EXPECT_FALSE(UnpackArchive(damaged, root / "Damaged", first, error));
+             EXPECT_FALSE(error.empty());
+             return " [ImportLegacySNV::UnzipAndRenameProject] Failed to unzip " + GenericText(damaged) +
+                    " ERROR CODE : " + error;
+         }},
+        {"a concert folder renamed onto a file",
+         [&] { return importer.UnzipAndRenameProject("Taken", taken, GenericText(root / "Taken")); }, CLog::kNotice,
+         "UnzipAndRenameProject",
+         [&] {
+             return " [ImportLegacySNV::UnzipAndRenameProject] Cannot rename imported project folder from " +
+                    GenericText(root / "Taken" / "Old.snconcert") + " to " +
+                    GenericText(root / "Taken" / "Taken.cplst") +
+                    std::make_error_code(std::errc::not_a_directory).message();
+         }},
+        {"a song folder below a file", [&] { return Importer::CopyPlaylists({unmakable}); }, CLog::kError,
+         "CopyPlaylists",
+         [&] {
+             std::error_code code;
+             fs::create_directories(unmakable.destinationFolder, code);
+             EXPECT_TRUE(code);
+             return "[ImportLegacySNV::CopyPlaylists] Couldn't create directory : " + unmakable.destinationFolder +
+                    " " + std::to_string(code.value());
+         }},
+        {"a source that is gone", [&] { return Importer::CopyPlaylists({gone}); }, CLog::kError, "CopyPlaylists",
+         [&] {
+             return "[ImportLegacySNV::CopyPlaylists] Couldn't copy file : \n" + gone.source + " to \n" +
+                    gone.destinationFile + " " + std::to_string(ENOENT);
+         }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        LogCapture logs({"init"});
+        EXPECT_FALSE(c.run());
+        EXPECT_TRUE(logs.HasLocatedMessage("init", c.level, c.function, c.line()))
+            << c.line() << "\n"
+            << ::testing::PrintToString(logs.Lines());
+    }
+}
+
+// A clean-up the file system refuses keeps the folder, says so with the folder's path and reports false.
+TEST(LegacyPlaylistTest, AClearPathThatFailsLogsTheFolderAndReturnsFalse)
+{
+    TempTree tree;
+    const fs::path folder = fs::path(tree.Root()) / "projects \"q\"";
+    fs::create_directories(folder / "Gig");
+    const std::string start = "[ImportLegacySNV::ClearPath] Failed to delete old playlist directory ";
+    struct Case
+    {
+        const char* label;
+        PlaylistStepFailure failure;
+        std::string message;
+    };
+    const std::vector<Case> cases{
+        {"the removal raises", PlaylistStepFailure::kClearPathRaises, start + "(Unknown Error) : " + QuotedText(folder)},
+        {"the removal reports an error", PlaylistStepFailure::kClearPathRefused,
+         start + ": " + GenericText(folder) + ": " + std::make_error_code(std::errc::device_or_resource_busy).message()},
+        {"the folder is still there", PlaylistStepFailure::kClearPathKeeps, start + ": " + QuotedText(folder)},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        LogCapture logs({"init"});
+        SetPlaylistStepFailureForTesting(c.failure);
+        const bool cleared = UserPresets::PlaylistLegacyImporter::ClearPath(folder);
+        SetPlaylistStepFailureForTesting(PlaylistStepFailure::kNone);
+        EXPECT_FALSE(cleared);
+        EXPECT_TRUE(fs::exists(folder / "Gig"));
+        EXPECT_TRUE(logs.HasLocatedMessage("init", CLog::kError, "ClearPath", c.message))
+            << c.message << "\n"
+            << ::testing::PrintToString(logs.Lines());
+    }
 }
 
 TEST(LegacyPlaylistTest, TheDemoProjectAndArchivesInOtherLetterCaseAreNotImported)
