@@ -757,9 +757,9 @@ std::vector<IPresetDragSource::PresetAndPath> PlaylistComponent::ReadDraggedPres
         return presets;
     for (const int row : mSelection)
     {
-        if (row <= 0 || static_cast<std::size_t>(row) >= controller->entries.size())
-            continue;
-        const std::string& path = controller->entries[static_cast<std::size_t>(row)].preset.filePath;
+        // Row 0 and a row past the list are read as an empty path: it fails and is logged like a header's.
+        const bool hasEntry = row > 0 && static_cast<std::size_t>(row) < controller->entries.size();
+        const std::string path = hasEntry ? controller->entries[static_cast<std::size_t>(row)].preset.filePath : "";
         PresetData preset;
         if (!path.empty() && PresetData::ReadPresetFile(std::filesystem::u8path(path), preset, 3))
             presets.emplace_back(std::move(preset), path);

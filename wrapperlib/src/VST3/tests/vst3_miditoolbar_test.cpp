@@ -9,6 +9,7 @@
 #include "jucecorvanelib/src/widgets/combobox/Combobox.h"
 #include "jucecorvanelib/src/widgets/dialogs/MessagePopup.h"
 #include "jucecorvanelib/src/widgets/base/FileChooserRunner.h"
+#include "jucecorvanelib/src/widgets/base/Glyphs.h"
 #include "jucecorvanelib/src/widgets/base/MenuRunner.h"
 #include "jucecorvanelib/src/widgets/text/TextBox.h"
 #include "wrapperlib/src/Midi/IMidiAssignmentManager.h"
@@ -28,6 +29,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -112,7 +114,8 @@ std::string MidiToolbarGui(const std::string& extension, const std::string& comb
            R"(<button title="MidiConfig Save Buttons Discard" x="160" y="100" w="60" h="20" text="Discard"/>)"
            "</smartcomponent>"
            R"(<message-popup title="MessagePopup" x="50" y="50" w="400" h="200">)"
-           R"(<label title="MessagePopup Title" x="0" y="0" w="400" h="20"/>)"
+           R"(<label title="MessagePopup Title" x="0" y="0" w="380" h="20"/>)"
+           R"(<label title="MessagePopup Title Icon" x="380" y="0" w="20" h="20"/>)"
            R"(<label title="MessagePopup Message" x="0" y="20" w="400" h="80" text-multiline="1"/>)"
            R"(<ibutton title="MessagePopup Buttons 1" x="0" y="150" w="100" h="30"/>)"
            R"(<ibutton title="MessagePopup Buttons 2" x="120" y="150" w="100" h="30"/>)"
@@ -377,6 +380,115 @@ TEST_F(MidiToolbarOnTheController, SwitchingWithUnsavedEditsAsksWithThreeButtons
     EXPECT_TRUE(MessageLoopTesting::PumpUntil([&] { return Manager().GetCurrentMidiConfigName() == "First"; }));
     mLock.emplace();
     EXPECT_EQ(Shown(), "First");
+}
+
+// Each prompt sets its kind, which picks the icon; the guard keeps the kind's own title.
+TEST_F(MidiToolbarOnTheController, EachPromptShowsItsKindsIconAndItsTitleAndButtons)
+{
+    struct Prompt
+    {
+        const char* what;
+        std::function<void()> open;
+        const char* title;
+        char32_t glyph;
+        std::array<const char*, 3> buttons;
+    };
+    SaveAs("First");
+    SaveAs("Second");
+    const Prompt prompts[] = {
+        {"overwrite", [&] { SaveAs("First"); }, "Save Current Config As... ", 0xEA1C,
+         {"Overwrite", "Cancel", "<hidden>"}},
+        {"delete", [&] { OpenMenu("Delete Current Config"); }, "Delete Current Config", 0xEA0A,
+         {"Ok", "Cancel", "<hidden>"}},
+        {"guard",
+         [&] {
+             ASSERT_TRUE(Manager().SetMIDICCAssigned(Id("Master Volume"), 7, 0, false, false));
+             OpenMenu("First");
+         },
+         "Warning", 0xE90E, {"Save As", "Discard", "Cancel"}},
+    };
+    for (const Prompt& prompt : prompts)
+    {
+        SCOPED_TRACE(prompt.what);
+        prompt.open();
+        ASSERT_TRUE(Popup().isVisible());
+        EXPECT_EQ(Popup().GetTitle(), prompt.title);
+        ASSERT_NE(Popup().GetTitleIconComponent(), nullptr);
+        EXPECT_EQ(Popup().GetTitleIconComponent()->GetText(), JuceCorvaneLib::Glyphs::GlyphText(prompt.glyph));
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(PopupButtonText(i), prompt.buttons[static_cast<std::size_t>(i)]) << i;
+        ClickPopupButton(1); // Cancel or Discard: nothing is changed
+        ASSERT_FALSE(Popup().isVisible());
+    }
+    EXPECT_TRUE(Manager().IsMidiConfigExisting({"Second", false}));
+}
+
+// The menu's import goes through the unsaved-changes guard: the file is asked for only after
+// the prompt is answered.
+TEST_F(MidiToolbarOnTheController, ImportFromTheMenuAsksAboutUnsavedChangesFirst)
+{
+    SaveAs("Edited");
+    ASSERT_TRUE(Manager().SetMIDICCAssigned(Id("Master Volume"), 7, 0, false, false));
+    mRequests.clear();
+    mChosen = juce::File();
+    OpenMenu("Import Config");
+    ASSERT_TRUE(Popup().isVisible());
+    EXPECT_EQ(Popup().GetMessageComponent()->GetText(),
+              "Unsaved changes on the current MIDI config will be lost. Would you like to save your current MIDI config?");
+    EXPECT_TRUE(mRequests.empty()) << "no file asked for while the prompt is open";
+    ClickPopupButton(1);
+    mLock.reset(); // the import is posted to the module's message thread, which the lock would hold
+    EXPECT_TRUE(MessageLoopTesting::PumpUntil([&] { return !mRequests.empty(); }));
+    mLock.emplace();
+    ASSERT_EQ(mRequests.size(), 1u);
+    EXPECT_EQ(mRequests[0].mTitle, "Import MIDI Configuration File ");
+}
+
+// Deleting the current configuration selects the one of the controller (its user default here)
+// and publishes its assignments.
+TEST_F(MidiToolbarOnTheController, DeletingSelectsAndPublishesTheControllersConfiguration)
+{
+    ASSERT_TRUE(Manager().SetMIDICCAssigned(Id("Master Volume"), 9, 1, false, false));
+    SaveAs("Kept");
+    OpenMenu("Set User Config As Default");
+    Toolbar().PublishAssignments();
+    const std::vector<uint8_t> kept = Record();
+    SaveAs("Doomed");
+    ASSERT_TRUE(Manager().SetMIDICCAssigned(Id("Master Volume"), 7, 0, false, false));
+    OpenMenu("Save Current Config");
+    Toolbar().PublishAssignments();
+    ASSERT_NE(Record(), kept);
+    OpenMenu("Delete Current Config");
+    ClickPopupButton(0);
+    EXPECT_FALSE(Manager().IsMidiConfigExisting({"Doomed", false}));
+    EXPECT_EQ(Manager().GetCurrentMidiConfigName(), "Kept");
+    EXPECT_EQ(Shown(), "Kept");
+    EXPECT_EQ(Record(), kept);
+}
+
+/// The manager's listeners, which only its own kind may read.
+struct ManagerListeners : MidiConfigManager
+{
+    static const std::set<IListener*>& Of(const MidiConfigManager& manager)
+    {
+        return (manager.*&ManagerListeners::GetListeners)();
+    }
+};
+
+// A toolbar that goes stops listening to the manager.
+TEST_F(MidiToolbarOnTheController, AToolbarThatGoesStopsListeningToTheManager)
+{
+    const std::size_t listeners = ManagerListeners::Of(Manager()).size();
+    ASSERT_EQ(ManagerListeners::Of(Manager()).count(&Toolbar()), 1u);
+    auto* builder = mController->GetMainUIBuilder();
+    ASSERT_NE(builder, nullptr);
+    {
+        CorvaneToolbarMidiConfig another("Another MIDI Toolbar", Manager(), "", builder->GetShared(), *builder);
+        EXPECT_EQ(ManagerListeners::Of(Manager()).count(&another), 1u);
+        EXPECT_EQ(ManagerListeners::Of(Manager()).size(), listeners + 1);
+    }
+    EXPECT_EQ(ManagerListeners::Of(Manager()).size(), listeners);
+    EXPECT_EQ(ManagerListeners::Of(Manager()).count(&Toolbar()), 1u);
 }
 
 TEST_F(MidiToolbarOnTheController, ExportReplacesAFileButNeverAFolder)

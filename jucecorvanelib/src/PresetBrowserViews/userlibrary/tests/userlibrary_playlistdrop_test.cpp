@@ -1,11 +1,12 @@
 // The playlist editing view as a drop target and drag source, driven with drag details: the row
-// and insertion index under a position, the dragging line, the song lit while presets from
-// elsewhere hover, their insertion, which sources it takes, a source's prepared presets, the
-// dragged path and count, unreadable presets, and the bounded drag image.
+// and insertion index under a position, the dragging line, the zoomable's auto-scroll, the song
+// lit while presets from elsewhere hover, their insertion, which sources it takes, a source's
+// prepared presets, the dragged path and count, unreadable presets, and the bounded drag image.
 
 #include "jucecorvanelib/src/PresetBrowserViews/userlibrary/tests/helpers/UserLibraryGui.h"
 
 #include "jucecorvanelib/src/PresetBrowserViews/userlibrary/PlaylistComponent.h"
+#include "jucecorvanelib/src/widgets/lists/ZoomableComponent.h"
 
 #include "basictools/tests/helpers/LogCapture.h"
 
@@ -153,6 +154,25 @@ TEST_F(PlaylistDropTest, TheDraggingLineMarksTheInsertionPlace)
     EXPECT_EQ(View().GetDropIndex({10, 75}), 3);
 }
 
+// A drag over the view hands its height to the zoomable, whose auto-scroll starts near its edge.
+TEST_F(PlaylistDropTest, ADragNearTheZoomablesTopEdgeStartsItsAutoScroll)
+{
+    auto& zoomable = Find<ZoomableComponent>("Playlist View Zoomable");
+    FakePresetSource source;
+    source.paths = {paths[3]};
+    for (juce::Component* dragged : {static_cast<juce::Component*>(&source), static_cast<juce::Component*>(&View())})
+    {
+        SCOPED_TRACE(dragged == &source ? "presets from elsewhere" : "own rows");
+        View().itemDragMove(Drag(*dragged, {10, 75}));
+        EXPECT_EQ(zoomable.GetAutoScrollStep(), 0);
+        View().itemDragMove(Drag(*dragged, {10, 2}));
+        EXPECT_LT(zoomable.GetAutoScrollStep(), 0);
+        View().itemDragMove(Drag(*dragged, {10, 75})); // away from the edge: the scrolling stops
+        View().itemDragExit(Drag(*dragged, {10, 75}));
+    }
+    EXPECT_EQ(zoomable.GetAutoScrollStep(), 0);
+}
+
 TEST_F(PlaylistDropTest, ASourcesPreparedPresetsAreTakenOverOnTheDrop)
 {
     FakePresetSource source;
@@ -224,6 +244,73 @@ TEST_F(PlaylistDropTest, AnUnreadablePresetIsLoggedAndLeftOutOfTheDraggedOnes)
     EXPECT_EQ(presets[0].second, playlists->entries[4].preset.filePath);
     EXPECT_TRUE(log.HasMessage("playlists", CLog::kError, "Preset " + gone + " could not be read"));
     EXPECT_EQ(View().GetDraggedPresetPath(), "") << "nothing copied for a drag yet";
+}
+
+// Selected rows without a preset of their own are logged with an empty path, the top header as
+// well as the others, and so is a row past the list.
+TEST_F(PlaylistDropTest, SelectedRowsWithoutAPresetAreLoggedWithAnEmptyPath)
+{
+    const std::string line = "Preset  could not be read";
+    Click(0);
+    // From the first header, shift takes the headers up to "Alpha" as presets.
+    View().onSmartComponentClicked(&Row(3), DeclarativeUI::MouseOn(Row(3), {5, 5}, {5, 5},
+                                                                   juce::ModifierKeys::shiftModifier |
+                                                                       juce::ModifierKeys::leftButtonModifier));
+    ASSERT_EQ(View().GetSelection(), (std::set<int>{0, 1, 2}));
+    ASSERT_EQ(View().GetSelectionKind(), PlaylistComponent::kPresets);
+    {
+        LogCapture log({"playlists"});
+        EXPECT_TRUE(View().ReadDraggedPresets().empty());
+        EXPECT_EQ(log.CountMessage("playlists", CLog::kError, line), 3u);
+    }
+    Click(3);
+    View().onSmartComponentClicked(&Row(6), DeclarativeUI::MouseOn(Row(6), {5, 5}, {5, 5},
+                                                                   juce::ModifierKeys::ctrlModifier |
+                                                                       juce::ModifierKeys::leftButtonModifier));
+    ASSERT_EQ(View().GetSelection(), (std::set<int>{3, 6}));
+    playlists->entries.pop_back(); // "Gamma" leaves the list, its row stays selected
+    LogCapture log({"playlists"});
+    const auto presets = View().ReadDraggedPresets();
+    ASSERT_EQ(presets.size(), 1u);
+    EXPECT_EQ(presets[0].second, playlists->entries[3].preset.filePath);
+    EXPECT_EQ(log.CountMessage("playlists", CLog::kError, line), 1u);
+}
+
+// The view's own drag with presets it prepared drops them as presets from elsewhere would.
+TEST_F(PlaylistDropTest, TheViewsOwnPreparedPresetsAreInsertedRatherThanItsRowsMoved)
+{
+    Click(3);
+    playlists->CopyEntries({3});
+    View().preparedPresets.emplace_back(PresetData{}, paths[4]);
+    View().preparedAreDragged = true;
+    View().itemDragMove(Drag(View(), {10, 75}));
+    View().itemDropped(Drag(View(), {10, 75}));
+    ASSERT_EQ(Rows().size(), 8u);
+    EXPECT_EQ(std::filesystem::u8path(playlists->entries[4].preset.filePath).filename(),
+              std::filesystem::u8path(paths[4]).filename());
+    EXPECT_TRUE(View().preparedPresets.empty());
+    EXPECT_FALSE(View().preparedAreDragged);
+}
+
+// Moved songs are written to the file; the list is read again from it only for a controller
+// that copies presets into its playlists.
+TEST_F(PlaylistDropTest, MovedRowsAreReadAgainOnlyWhenPresetsAreCopiedIntoPlaylists)
+{
+    const std::vector<std::string> before = Rows();
+    for (const bool copies : {false, true})
+    {
+        SCOPED_TRACE(copies ? "copies presets" : "refers to presets");
+        playlists->copyPresetsIntoPlaylist = copies;
+        Click(2);
+        ASSERT_EQ(View().GetSelectionKind(), PlaylistComponent::kSongs);
+        View().itemDragMove(Drag(View(), {10, 3}));
+        View().itemDropped(Drag(View(), {10, 3}));
+        if (copies)
+            EXPECT_EQ(Rows(), (std::vector<std::string>{"[End]", "Alpha", "Beta", "[Intro]", "[Middle]", "[Encore]",
+                                                        "Gamma"}));
+        else
+            EXPECT_EQ(Rows(), before);
+    }
 }
 
 TEST_F(PlaylistDropTest, TheDragImageOfManyRowsPaintsTwentyFive)

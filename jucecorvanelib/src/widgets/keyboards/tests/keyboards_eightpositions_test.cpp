@@ -145,6 +145,29 @@ TEST_F(EightPositionsGui, PressesPlayTheirKeysAndBlackKeysUseTheirShorterHeight)
     Key(60).mouseDown(MouseOn(Key(60), half, half));
     EXPECT_NEAR(mBuilder->mTable.Find(kFirstKeyId)->mValue, 63.0f / 127.0f, 1e-6f);
     Key(60).mouseUp(MouseOn(Key(60), half, half, {}));
+    // Without the adjustment a black key gives the plain ratio too.
+    EXPECT_EQ(Kb().VelocityFromPosition(true, true, 60, 120), 63);
+    EXPECT_EQ(Kb().VelocityFromPosition(true, false, 60, 120), 127);
+}
+
+TEST_F(EightPositionsGui, AMissingRequiredAttributeFailsTheBuildWithItsText)
+{
+    const std::pair<std::string, std::string> cases[] = {
+        {"img-path=\"eight\" ", "Attribute (img-path) required not defined"},
+        {"midi-first=\"60\" ", "Attribute (midi-first) required not defined"},
+        {"nb-keys=\"5\" ", "Attribute (nb-keys) required not defined"},
+    };
+    for (const auto& [attribute, error] : cases)
+    {
+        SCOPED_TRACE(attribute);
+        std::string xml = Xml();
+        xml.erase(xml.find(attribute), attribute.size());
+        // The builder's "[XML] Error on parse file <file> : ", then the text with nothing before it.
+        const std::string result = Build(xml);
+        const std::size_t cut = result.find(" : ");
+        ASSERT_NE(cut, std::string::npos) << result;
+        EXPECT_EQ(result.compare(cut + 3, error.size(), error), 0) << "nothing before the text: " << result;
+    }
 }
 
 // A black key height that gives no ratio is reported, and the pictures' own ratio is used; every
@@ -249,6 +272,19 @@ TEST_F(EightPositionsGui, PositionPathsOutsideTheListOrEmptyAreLogged)
     EXPECT_FALSE(key.GetCurrentImage().isValid());
     key.setBounds(0, 0, 20, 20);
     EXPECT_FALSE(key.hitTest(5, 5));
+    key.Background().SetColour(juce::Colour(0x01000000u));
+    EXPECT_TRUE(key.hitTest(5, 5));
+}
+
+// The hit test reads the picture at the point scaled from the key's bounds to the picture's size.
+TEST_F(EightPositionsGui, AKeyLargerThanItsPictureIsHitWhereThePictureIsOpaque)
+{
+    ASSERT_EQ(Build(Xml()), "");
+    EightPositionsKeyboardKey& black = Key(61); // 12 x 120, opaque on its upper half
+    black.setBounds(black.getX(), black.getY(), 24, 240);
+    EXPECT_TRUE(black.hitTest(20, 100)) << "picture row 50";
+    EXPECT_FALSE(black.hitTest(20, 140)) << "picture row 70";
+    EXPECT_FALSE(black.hitTest(24, 10)) << "past the picture's right edge";
 }
 
 // The press's velocity write, the hit test and notes that the keyboard has no key for.
@@ -293,8 +329,11 @@ TEST_F(EightPositionsGui, AGlideReleasesTheSoundingNoteAndPlaysTheKeyUnderThePoi
     Key(60).mouseDown(MouseOn(Key(60), down, down));
     ASSERT_GT(mBuilder->mTable.Find(kFirstKeyId)->mValue, 0.0f);
     Key(60).mouseDrag(MouseOn(Key(60), {30.0f, 100.0f}, down));
-    EXPECT_TRUE(log.Contains("Drag kbd - release note 60"));
-    EXPECT_TRUE(log.Contains("Drag event from 60 to 62(velo:105)")) << "velocity from the y in the target key";
+    EXPECT_TRUE(log.HasLocatedMessage("gui_event", CLog::kNotice, "onSmartComponentMouseDrag",
+                                      "Drag kbd - release note 60"));
+    EXPECT_TRUE(log.HasLocatedMessage("gui_event", CLog::kNotice, "onSmartComponentMouseDrag",
+                                      "Drag event from 60 to 62(velo:105)"))
+        << "velocity from the y in the target key";
     EXPECT_FLOAT_EQ(mBuilder->mTable.Find(kFirstKeyId)->mValue, 0.0f);
     EXPECT_NEAR(mBuilder->mTable.Find(kFirstKeyId + 2)->mValue, 105.0f / 127.0f, 1e-6f);
     Key(60).mouseUp(MouseOn(Key(60), {30.0f, 100.0f}, down, {}));
@@ -322,7 +361,9 @@ TEST_F(EightPositionsGui, AGlideFindsTheKeyThroughTheFitAndTheZoom)
         const juce::Point<float> down{10.0f, 100.0f};
         Key(60).mouseDown(MouseOn(Key(60), down, down));
         Key(60).mouseDrag(MouseOn(Key(60), {30.0f, 100.0f}, down));
-        EXPECT_TRUE(log.Contains("Drag event from 60 to 62(velo:105)")) << ::testing::PrintToString(log.Lines());
+        EXPECT_TRUE(log.HasLocatedMessage("gui_event", CLog::kNotice, "onSmartComponentMouseDrag",
+                                          "Drag event from 60 to 62(velo:105)"))
+            << ::testing::PrintToString(log.Lines());
         Key(60).mouseUp(MouseOn(Key(60), {30.0f, 100.0f}, down, {}));
     }
 }
@@ -433,8 +474,10 @@ TEST_F(EightPositionsGui, BadFoldersFailTheBuildWithTheirText)
     for (const std::string& line : log.Lines())
         notKey += line.find("Folder found in EightPositionsKeyboard path is not a key : ") != std::string::npos ? 1 : 0;
     EXPECT_EQ(notKey, 1u) << ::testing::PrintToString(log.Lines());
-    EXPECT_TRUE(log.Contains("Folder found in EightPositionsKeyboard path is not a key : samples") ||
-                log.Contains("Folder found in EightPositionsKeyboard path is not a key : demos"));
+    EXPECT_TRUE(log.HasLocatedMessage("gui", CLog::kError, "FillMapKeysInfos",
+                                      "Folder found in EightPositionsKeyboard path is not a key : samples") ||
+                log.HasLocatedMessage("gui", CLog::kError, "FillMapKeysInfos",
+                                      "Folder found in EightPositionsKeyboard path is not a key : demos"));
     std::string six = Xml();
     six.replace(six.find("nb-keys=\"5\""), 11, "nb-keys=\"6\"");
     EXPECT_NE(Build(six).find("Nb keys in xml (6) is different of nb resources files (5)"), std::string::npos);

@@ -366,8 +366,24 @@ TEST_F(ModulationDrags, ZoneDropAddsTheMatrixSidechain)
     zone.itemDragEnter(From(source));
     EXPECT_EQ(Take(), added);
     ASSERT_TRUE(editor.mDragOver);
+    // Laid out while a sidechain preview names the assignment's sidechain amount: its zone is
+    // placed at its knob, hidden now that the assignment holds the sidechain, and its knobs are
+    // dimmed. (The matrix's own preview is the choice cell, which names no amount.)
+    SoftKnob& amount = *editor.GetAmountKnobs()[0];
+    SoftKnob& sidechain = *editor.GetSidechainKnobs()[0];
+    const juce::Colour red(0xffff0000u), blue(0xff0000ffu);
+    editor.mSidechainPreview = kSidechainAmount + 8;
+    editor.ShowForOwner();
+    editor.mSidechainPreview = kSidechain + 8;
+    EXPECT_FALSE(zone.isVisible());
+    EXPECT_EQ(zone.getPosition(), amount.getPosition());
+    EXPECT_EQ(zone.GetSource(), 0);
+    EXPECT_EQ(amount.Foreground().GetColour(), red.withAlpha(SourceEditorBase::kDimmedAlpha));
+    EXPECT_EQ(sidechain.Foreground().GetColour(), blue.withAlpha(SourceEditorBase::kDimmedAlpha));
     zone.itemDropped(From(source));
     EXPECT_FALSE(editor.mSidechainPreview.has_value());
+    EXPECT_EQ(amount.Foreground().GetColour(), red) << "full colours after the drop";
+    EXPECT_EQ(sidechain.Foreground().GetColour(), blue);
     // The drop ends the editor's drag: the zones are hidden again and the drop is no longer
     // one onto the editor.
     EXPECT_FALSE(editor.mDragOver);
@@ -756,6 +772,23 @@ TEST_F(ModulationDropTargets, DragTargetViewsAreBuiltWithTheirAttributes)
     auto& push = Widget<ModulationDragTargetT<Button>>("Push");
     EXPECT_FALSE(push.IsToggleable()) << "monostable, given to the button when it is made";
     EXPECT_EQ(push.GetOnTextColour(), juce::Colour(0xff112233u)) << "the toggle attributes applied";
+}
+
+// "view" goes through the constants; "view" and "timer-delay" fall back to the predefined style.
+TEST_F(ModulationDropTargets, DragTargetViewsAndDelaysComeThroughConstantsAndTheStyle)
+{
+    const std::string head = "<constants><string name=\"TARGETVIEW\" value=\"smartcomponentmousegroup\"/></constants>"
+                             "<predefined-styles><predefined-style title=\"target\" view=\"smartcomponent\""
+                             " timer-delay=\"120\"/></predefined-styles>";
+    ASSERT_EQ(Build("<modulation-drag-target title=\"Named\" view=\"${TARGETVIEW}\" x=\"0\" y=\"0\" w=\"9\" h=\"9\"/>"
+                    "<modulation-drag-target title=\"Styled\" predefined-style=\"target\" x=\"10\" y=\"0\" w=\"9\""
+                    " h=\"9\"/>",
+                    800, 600, head),
+              "");
+    EXPECT_NO_THROW(Widget<ModulationDragTargetT<SmartComponentMouseGroup>>("Named"));
+    EXPECT_EQ(Widget<ModulationDragTargetT<SmartComponentMouseGroup>>("Named").GetDelayMs(), 300);
+    auto& styled = Widget<ModulationDragTargetT<SmartComponent>>("Styled");
+    EXPECT_EQ(styled.GetDelayMs(), 120);
 }
 
 TEST_F(ModulationDrags, TheZonesDiscFollowsTheUiScale)

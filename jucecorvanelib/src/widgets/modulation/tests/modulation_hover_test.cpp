@@ -292,6 +292,71 @@ TEST_F(ModulationHovers, HoveringAnAmountKnobShowsItsAssignmentOnTheDestination)
     dest.GroupLeft();
 }
 
+// The hovered assignment's activation parameter is bound on the destination's display, and the
+// display is bipolar as the assignment's source is.
+TEST_F(ModulationHovers, TheHoveredAssignmentBindsItsActivationAndBipolarFlagOnTheDestination)
+{
+    constexpr int cell = 1 + 4 * 2;
+    constexpr std::int32_t activated = 1100;
+    for (const auto& [bipolarSources, bipolar] : {std::pair{"1", true}, std::pair{"0", false}})
+    {
+        SCOPED_TRACE(bipolarSources);
+        std::string xml = GuiWith("title=\"SM\" hide", std::string("title=\"SM\" src-bipolar=\"") + bipolarSources +
+                                                          "\" hide");
+        const std::string first = test::Param("first-amount", HoverGui::kMatrixAmount);
+        xml = Replaced(xml, first, first + test::Param("first-activated", activated));
+        const std::string amount = test::Param("mod-amount", 511);
+        xml = Replaced(xml, amount, amount + test::Param("mod-activated", 530));
+        ASSERT_EQ(Build(xml), "");
+        mModel.mValues[HoverGui::kMatrixAmount + cell] = 0.7f;
+        mModel.mValues[activated + cell] = 1.0f;
+        auto& dest = Widget<ModulationDragDestComponent>("Dest1");
+        auto& editor = Widget<SourceEditorWithMatrix>("SM");
+        auto& destKnob = Widget<SoftKnob>("Dest1 Knob");
+        WithModulationDisplay& display = *dest.GetModulationDisplays()[0];
+        ASSERT_GE(display.GetSecondaryParamIndex(), 0);
+        dest.GroupEntered();
+        Tick(editor, IModulationEditor::kOpenTimer, 50);
+        ASSERT_TRUE(editor.isVisible());
+        dest.ClearModulationDisplays();
+        SoftKnob& knob = *editor.GetAmountKnobs()[0];
+        editor.onSmartComponentMouseEnter(&knob, MouseOn(knob, {5, 5}, {5, 5}, {}));
+        Tick(editor, SourceEditorBase::kAmountHoverTimer, 100);
+        ASSERT_TRUE(display.mAssigned);
+        EXPECT_EQ(destKnob.GetParamIdFromIdx(display.GetSecondaryParamIndex()), activated + cell);
+        EXPECT_EQ(display.mAmountBipolar, bipolar);
+        editor.onSmartComponentMouseExit(&knob, MouseOn(knob, {50, 5}, {5, 5}, {}));
+        dest.GroupLeft();
+    }
+}
+
+// The background's rim and corners are declared at scale 1 and follow the UI scale.
+TEST_F(ModulationHovers, TheSourceEditorsBackgroundRimAndCornersFollowTheUiScale)
+{
+    const std::string knobs = HoverGui::Knobs("SE Amount ", 900) + HoverGui::Knobs("SE Sidechain ", 901);
+    ASSERT_EQ(Build(GuiWith(knobs, "<smartcomponent title=\"SE Background\" x=\"0\" y=\"0\" w=\"200\" h=\"200\""
+                                   " border=\"1\" border-thickness=\"3\" rounded-corners-size=\"4\">" +
+                                       knobs + "</smartcomponent>")),
+              "");
+    AssignSlot(1, 0, 0);
+    auto& editor = Widget<SourceEditorWithSlots>("SE");
+    auto& background = Widget<SmartComponent>("SE Background");
+    test::FakeOwner owner(1, {100, 100, 40, 40});
+    editor.LinkOwner(owner);
+    GLRenderState state;
+    for (const float scale : {2.0f, 1.0f})
+    {
+        SCOPED_TRACE(scale);
+        state.mUIScale = scale;
+        mRoot.SetRenderState(&state);
+        editor.ShowForOwner();
+        ASSERT_TRUE(editor.isVisible());
+        EXPECT_FLOAT_EQ(background.Border().GetThickness(), 3.0f * scale);
+        EXPECT_FLOAT_EQ(background.GetRoundedCornersSize(), 4.0f * scale);
+    }
+    mRoot.SetRenderState(nullptr);
+}
+
 // "SE" with two fixed placeholders, the second hidden.
 TEST_F(ModulationHovers, VisiblePlaceholdersFollowTheAssignments)
 {
