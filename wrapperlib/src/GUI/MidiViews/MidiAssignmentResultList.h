@@ -118,6 +118,12 @@ public:
     /// The parameter picker's menu; tests may replace the showing through MenuRunner.
     /// Runs `chosen` with the picked parameter id.
     void PickParameter(std::function<void(int paramId)> chosen);
+    /// The generator the list makes its parameter controllers with from now on (the picker's
+    /// items, the rows' controllers); the list does not own it.
+    void SetParameterControllerGenerator(DeclarativeUI::IParameterControllerGenerator& generator) noexcept
+    {
+        mGenerator = &generator;
+    }
 
     const MidiAssignmentListOptions& GetOptions() const noexcept { return mOptions; }
     bool IsControllerEditMode() const noexcept { return mOptions.mControllerEditMode; }

@@ -9,6 +9,7 @@
 
 #include "jucecorvanelib/src/DeclarativeUI/tests/helpers/SyntheticMouse.h"
 #include "jucecorvanelib/src/DeclarativeUI/tests/helpers/ElementTestTools.h"
+#include "jucecorvanelib/src/DeclarativeUI/tests/helpers/RecordingParameterController.h"
 #include "jucecorvanelib/src/graphics/tests/helpers/VirtualDisplay.h"
 #include "jucecorvanelib/src/widgets/tests/helpers/PeerMouse.h"
 #include "jucecorvanelib/src/widgets/base/MenuRunner.h"
@@ -29,6 +30,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -1209,6 +1211,72 @@ TEST_F(MidiLearnListOnTheController, ADisabledLearnTargetDrawsNoFrame)
     EXPECT_EQ(PixelOf(button, 1, 10), plain);
     button.setEnabled(true);
     Manager().SetMidiLearnActive(false);
+}
+
+/// A product parameter as the parameter picker reads it: its name and MIDI-assignable flag,
+/// with a MIDI prefix of the test's choosing.
+class MidiLearnListPrefixedController : public UI::RecordingController
+{
+public:
+    MidiLearnListPrefixedController(const UI::IParameterController& real, std::string prefix,
+                                    std::vector<std::string>& journal)
+        : RecordingController(real.GetParamId(), 0, journal), mName(real.GetName()), mPrefix(std::move(prefix))
+    {
+        mMidiAssignable = real.IsMidiAssignable();
+    }
+    std::string GetName() const override { return mName; }
+    std::string GetMidiPrefixName() const override { return mPrefix; }
+
+private:
+    std::string mName;
+    std::string mPrefix;
+};
+
+/// The product's controllers seen through MidiLearnListPrefixedController: `prefixed` takes
+/// `prefix`, every other parameter its own.
+class MidiLearnListPrefixingGenerator : public UI::IParameterControllerGenerator
+{
+public:
+    MidiLearnListPrefixingGenerator(UI::IParameterControllerGenerator& product, std::int32_t prefixed, std::string prefix)
+        : mProduct(product), mPrefixed(prefixed), mPrefix(std::move(prefix))
+    {
+    }
+    std::unique_ptr<UI::IParameterController> CreateParameterController(std::int32_t paramId, UI::SmartComponent* owner,
+                                                                        UI::IViewControlled* widget) override
+    {
+        const std::unique_ptr<UI::IParameterController> real = mProduct.CreateParameterController(paramId, owner, widget);
+        if (!real)
+            return nullptr;
+        return std::make_unique<MidiLearnListPrefixedController>(
+            *real, paramId == mPrefixed ? mPrefix : real->GetMidiPrefixName(), mJournal);
+    }
+    void RebindParameterController(UI::IParameterController&, std::int32_t, UI::IViewControlled*) override {}
+
+private:
+    UI::IParameterControllerGenerator& mProduct;
+    std::int32_t mPrefixed;
+    std::string mPrefix;
+    std::vector<std::string> mJournal;
+};
+
+// The picker's items put each parameter's MIDI prefix before its name.
+TEST_F(MidiLearnListOnTheController, ThePickersItemsPutTheMidiPrefixBeforeTheName)
+{
+    UI::IParameterControllerGenerator& product = *mController->GetMainUIBuilder();
+    MidiLearnListPrefixingGenerator prefixing(product, Id("Pitch Transpose"), "Kbd ");
+    List().SetParameterControllerGenerator(prefixing);
+    mMenus.clear();
+    mAnswer = 0;
+    List().PickParameter([](int) { ADD_FAILURE() << "a dismissed picker chooses nothing"; });
+    List().SetParameterControllerGenerator(product);
+    ASSERT_EQ(mMenus.size(), 1u);
+    std::vector<std::string> texts;
+    for (const Item& item : mMenus.front())
+        texts.push_back(item.text);
+    const auto listed = [&](const std::string& text) { return std::ranges::find(texts, text) != texts.end(); };
+    EXPECT_TRUE(listed("Kbd Pitch Transpose"));
+    EXPECT_FALSE(listed("Pitch Transpose")) << "the prefix goes with the name";
+    EXPECT_TRUE(listed("Master Volume")) << "a parameter without a prefix keeps its name";
 }
 
 } // namespace

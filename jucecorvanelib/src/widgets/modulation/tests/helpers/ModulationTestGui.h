@@ -258,10 +258,14 @@ protected:
             << "<?xml version=\"1.0\"?><rootnode syntax_version=\"2\">" << head << "<components x=\"0\" y=\"0\" w=\"" << width
             << "\" h=\"" << height << "\">" << components << "</components></rootnode>";
         mBuilder = std::make_unique<ModulationTestBuilder>(&mRoot, mModel);
+        AddWidgetCreators(*mBuilder);
         const bool built = mBuilder->BuildUI(mTree.Path("gui.xml"), "", "", false, nullptr);
         mModel.mJournal.clear();
         return built ? std::string() : mBuilder->GetLastError();
     }
+
+    /// The fixture's own tags, added to the builder before each build.
+    virtual void AddWidgetCreators(ModulationTestBuilder&) {}
 
     template <class T> T& Widget(const std::string& name)
     {
