@@ -30,12 +30,12 @@ std::string SShared::Framed(const std::string& text, const std::string& location
 }
 
 SmartComponent* SShared::GetRequiredComponent(const std::string& name, const std::string& location,
-                                              const std::string& note) const
+                                              const std::string& note, const ThrowSite& site) const
 {
     const auto found = mComponents.find(name);
     if (found == mComponents.end() || found->second == nullptr)
-        throw CException(Framed("Mandatory component " + name + " not found.", location, note),
-                         "Corvane::JuceCorvaneLib::DeclarativeUI::SShared::GetRequiredComponent", 194);
+        throw CException(Framed("Mandatory component " + name + " not found.", location, note), site.source.c_str(),
+                         site.line);
     return found->second;
 }
 

@@ -74,21 +74,39 @@ class SShared : public BasicShared
 public:
     SShared() = default;
 
+    /// Where a failed lookup's CException is located: its source text and line.
+    struct ThrowSite
+    {
+        std::string source;
+        int line = 0;
+    };
+
     /// The component registered under `name`. None (or null) throws CException
     /// "[<location>] " (when given) + "Mandatory component <name> not found." + " <note>" (when given).
     SmartComponent* GetRequiredComponent(const std::string& name, const std::string& location,
-                                         const std::string& note) const;
+                                         const std::string& note) const
+    {
+        return GetRequiredComponent(name, location, note,
+                                    {"Corvane::JuceCorvaneLib::DeclarativeUI::SShared::GetRequiredComponent", 194});
+    }
+    /// The same, thrown from `site` (a caller that locates its errors at itself, as actions do).
+    SmartComponent* GetRequiredComponent(const std::string& name, const std::string& location,
+                                         const std::string& note, const ThrowSite& site) const;
     /// GetRequiredComponent down-cast to T; another type throws
     /// "[<location>] Mandatory component <name> has wrong type. <note>" (prefix and note as there).
     template <typename T>
     T* GetRequiredComponentAs(const std::string& name, const std::string& location,
                               const std::string& note) const
     {
-        T* typed = dynamic_cast<T*>(GetRequiredComponent(name, location, note));
-        if (typed == nullptr)
-            throw CException(Framed("Mandatory component " + name + " has wrong type.", location, note),
-                             "Corvane::JuceCorvaneLib::DeclarativeUI::SShared::GetRequiredComponentAs", 167);
-        return typed;
+        return As<T>(GetRequiredComponent(name, location, note), name, location, note,
+                     {"Corvane::JuceCorvaneLib::DeclarativeUI::SShared::GetRequiredComponentAs", 167});
+    }
+    /// The same, both failures thrown from `site`.
+    template <typename T>
+    T* GetRequiredComponentAs(const std::string& name, const std::string& location, const std::string& note,
+                              const ThrowSite& site) const
+    {
+        return As<T>(GetRequiredComponent(name, location, note, site), name, location, note, site);
     }
 
     /// The signals registry of `name`: a component, else an action (one that is no Signals
@@ -200,6 +218,17 @@ public:
 
 private:
     static std::string Framed(const std::string& text, const std::string& location, const std::string& note);
+    /// `component` as a T; another type throws the wrong-type text from `site`.
+    template <typename T>
+    static T* As(SmartComponent* component, const std::string& name, const std::string& location,
+                 const std::string& note, const ThrowSite& site)
+    {
+        T* typed = dynamic_cast<T*>(component);
+        if (typed == nullptr)
+            throw CException(Framed("Mandatory component " + name + " has wrong type.", location, note),
+                             site.source.c_str(), site.line);
+        return typed;
+    }
 };
 
 /// The style named by the attribute's raw value (no substitution) in `styles`; null for a null

@@ -107,14 +107,9 @@ private:
     template <typename T = SmartComponent>
     T* Lookup(const std::string& name, const std::string& note = "") const
     {
-        const std::string after = note.empty() ? "" : " " + note;
-        const auto found = mShared.mComponents.find(name);
-        if (found == mShared.mComponents.end() || found->second == nullptr)
-            ThrowActionError("Mandatory component " + name + " not found." + after, kClass, __LINE__);
-        T* typed = dynamic_cast<T*>(found->second);
-        if (typed == nullptr)
-            ThrowActionError("Mandatory component " + name + " has wrong type." + after, kClass, __LINE__);
-        return typed;
+        DeclarativeUI::SShared::ThrowSite site{"actions/", __LINE__};
+        site.source += kClass;
+        return mShared.GetRequiredComponentAs<T>(name, "", note, site);
     }
 
     bool IsUsed(SmartComponent* component) const

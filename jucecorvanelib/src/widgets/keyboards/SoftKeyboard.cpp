@@ -1,6 +1,7 @@
 #include "jucecorvanelib/src/widgets/keyboards/SoftKeyboard.h"
 
 #include "basictools/common/CException.h"
+#include "basictools/common/MidiNotes.h"
 #include "basictools/log/CLog.h"
 #include "jucecorvanelib/src/DeclarativeUI/ParametersAttributes.h"
 #include "jucecorvanelib/src/DeclarativeUI/RequiredChild.h"
@@ -16,6 +17,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstdint>
 
 namespace Corvane::JuceCorvaneLib
 {
@@ -24,6 +26,12 @@ namespace
 {
 constexpr const char* kWhiteTemplateSuffix = " White Key Template";
 constexpr const char* kBlackTemplateSuffix = " Black Key Template";
+
+/// `value` truncated toward zero and held in the int range.
+int TruncHeld(double value) noexcept
+{
+    return static_cast<int>(std::clamp(value, static_cast<double>(INT_MIN), static_cast<double>(INT_MAX)));
+}
 } // namespace
 
 SoftKeyboard::SoftKeyboard(const std::string& name, DeclarativeUI::IParameterControllerGenerator* generator,
@@ -50,8 +58,14 @@ std::unique_ptr<SoftKeyboard> SoftKeyboard::Create(const XmlNode* element, const
 {
     const DeclarativeUI::ParametersAttributes parameters =
         DeclarativeUI::GetParametersAttributes(element, title, shared, "param");
-    const int keyCount =
-        XMLUtils::GetRequiredAttributeInt("nb-keys", element, nullptr, shared.mDoubleConstants, INT_MAX);
+    int keyCount = XMLUtils::GetRequiredAttributeInt("nb-keys", element, nullptr, shared.mDoubleConstants, INT_MAX);
+    // MIDI has no more notes, and each key is a button of its own: more would only exhaust memory.
+    if (keyCount > kMidiNoteCount)
+    {
+        CLOG("gui", CLog::kError, "Soft keyboard ", title, ": nb-keys ", keyCount, " is more than ", kMidiNoteCount,
+             ", ", kMidiNoteCount, " keys are built");
+        keyCount = kMidiNoteCount;
+    }
     const int handled =
         XMLUtils::GetAttributeInt("nb-keys-handled", element, nullptr, keyCount, shared.mDoubleConstants, 128);
     std::vector<std::int32_t> ids;
@@ -342,11 +356,14 @@ void SoftKeyboardWithImages::BuildTemplates()
         return std::pair<float, float>(static_cast<float>(w), static_cast<float>(h));
     };
     const int n = std::max(CountWhiteKeys(), 1);
-    const int whiteWidth = static_cast<int>(static_cast<float>(getWidth()) / static_cast<float>(n)) - mWhiteMargin;
+    // Summed in 64 bits and held in the int range, as are the black key's sizes: a margin near
+    // the int minimum or a very unequal image pair stays defined.
+    const std::int64_t share = TruncHeld(static_cast<float>(getWidth()) / static_cast<float>(n));
+    const int whiteWidth = static_cast<int>(std::clamp<std::int64_t>(share - mWhiteMargin, INT_MIN, INT_MAX));
     const auto [whiteW, whiteH] = size("WhiteReleased");
     const auto [blackW, blackH] = size("BlackReleased");
-    const int blackWidth = whiteW > 0.0f ? static_cast<int>(blackW * static_cast<float>(whiteWidth) / whiteW) : 0;
-    const int blackHeight = whiteH > 0.0f ? static_cast<int>(static_cast<float>(getHeight()) * blackH / whiteH) : 0;
+    const int blackWidth = whiteW > 0.0f ? TruncHeld(blackW * static_cast<float>(whiteWidth) / whiteW) : 0;
+    const int blackHeight = whiteH > 0.0f ? TruncHeld(static_cast<float>(getHeight()) * blackH / whiteH) : 0;
 
     const std::string name = getName().toStdString();
     const auto make = [&](const char* suffix, const char* released, const char* pressed, int w, int h) {

@@ -8,6 +8,7 @@
 #include "jucecorvanelib/src/widgets/tests/helpers/WidgetSnapshots.h"
 #include "jucecorvanelib/src/widgets/keyboards/tests/helpers/KeyboardTestGui.h"
 #include "jucecorvanelib/src/DeclarativeUI/tests/helpers/SyntheticMouse.h"
+#include "basictools/common/CException.h"
 #include "basictools/tests/helpers/LogCapture.h"
 
 
@@ -380,6 +381,41 @@ TEST(SplitKeyGlide, TheMarginAndTheKeyColoursDecideARetrigger)
             << c.from << " -> " << c.to << " at " << c.pointerX << ", " << c.yInTarget;
 }
 
+// The folder's records must match the key count and start at the first note; an empty folder
+// of an empty keyboard has no lowest note to compare.
+TEST(KeyRecordCheck, TheCountAndThenTheFirstNoteMustMatch)
+{
+    struct Case
+    {
+        int keyCount, records, firstNote, lowestNote;
+        const char* error; ///< the text before the location; empty: no error
+    };
+    const Case cases[] = {
+        {2, 2, 60, 61, "Midi Note found in xml (60) is not in the file (61)"},
+        {3, 2, 60, 61, "Nb keys in xml (3) is different of nb resources files (2)"},
+        {2, 2, 60, 60, ""},
+        {0, 0, 60, 99, ""},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.error);
+        std::string error;
+        try
+        {
+            CheckKeyRecords(c.keyCount, c.records, c.firstNote, c.lowestNote, "loc");
+        }
+        catch (const CException& e)
+        {
+            error = e.what();
+        }
+        EXPECT_EQ(error.substr(0, error.rfind("(loc:")), c.error);
+        if (!error.empty())
+        {
+            EXPECT_NE(error.rfind("(loc:"), std::string::npos) << error;
+        }
+    }
+}
+
 // Two-part keys are restacked from both ends inwards so that each key's parts overlap their
 // neighbours the right way; worked out by hand for an odd and an even key count.
 TEST(SplitKeyStacking, PartsAreBroughtToFrontFromBothEndsInwards)
@@ -483,6 +519,68 @@ TEST_F(BitmapKeyboardGui, TwoPartGlidesWaitForTheDragMarginFromTheLastTrigger)
     ASSERT_EQ(Kb().GetSoundingNote(60), 62);
     Drag(60, {12.0f, 70.0f}, down);
     EXPECT_EQ(Kb().GetSoundingNote(60), 60);
+}
+
+// A two-part press stores where it began in keyboard coordinates (the key's position plus the
+// event's), and a re-trigger stores the pointer: the margins count from there, not from -1.
+TEST_F(BitmapKeyboardGui, TwoPartMarginsCountFromThePressAndFromTheLastRetrigger)
+{
+    WriteTwoPartKeys();
+    struct Move
+    {
+        juce::Point<float> at; ///< on the pressed key
+        int sounding;          ///< after the move
+    };
+    struct Case
+    {
+        const char* label;
+        int pressed;
+        juce::Point<float> down;
+        std::vector<Move> moves;
+    };
+    const Case cases[] = {
+        // Pressed at keyboard x 18: D at x 25 is within 10 of it.
+        {"from the press's x", 60, {18.0f, 70.0f}, {{{25.0f, 70.0f}, 60}}},
+        // C# (at x 14) pressed at its (6, 10), keyboard (20, 10): D at (27, 15) is within the
+        // margin sideways and downwards.
+        {"from the press's x and y", 61, {6.0f, 10.0f}, {{{13.0f, 15.0f}, 61}}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        ASSERT_EQ(Build(KeyboardXml("nb-keys=\"3\"", "two")), "");
+        Down(c.pressed, c.down);
+        for (const Move& move : c.moves)
+        {
+            Drag(c.pressed, move.at, c.down);
+            EXPECT_EQ(Kb().GetSoundingNote(c.pressed), move.sounding) << move.at.toString();
+        }
+        Up(c.pressed, c.moves.back().at, c.down);
+    }
+
+    // Bottom parts drawn nowhere, so the black key's top is reached: pressed at y 20, re-triggered
+    // onto D at y 60; C# at y 45 is then more than 10 above the last trigger and plays.
+    mTree.MakeDir("split");
+    for (const char* state : {"up", "down"})
+    {
+        const std::string prefix = std::string("split/key_") + state + "_";
+        for (const char* part : {"top", "bottom"})
+        {
+            const bool top = std::string(part) == "top";
+            WriteImage(prefix + "60_bounds_0_20_" + part + ".png", 20, 80, kWhiteUp, top ? 80 : 0);
+            WriteImage(prefix + "61_bounds_14_26_" + part + ".png", 12, 80, kBlackUp, top ? 50 : 0);
+            WriteImage(prefix + "62_bounds_20_40_" + part + ".png", 20, 80, kWhiteUp, top ? 80 : 0);
+        }
+    }
+    ASSERT_EQ(Build(KeyboardXml("nb-keys=\"3\"", "split")), "");
+    ASSERT_EQ(Kb().getComponentAt(24, 45), &Key(61));
+    const juce::Point<float> down{5.0f, 20.0f};
+    Down(60, down);
+    Drag(60, {30.0f, 60.0f}, down); // 25 px right: D
+    ASSERT_EQ(Kb().GetSoundingNote(60), 62);
+    Drag(60, {24.0f, 45.0f}, down); // 6 px left, 15 px up: white to black, up past the margin
+    EXPECT_EQ(Kb().GetSoundingNote(60), 61);
+    Up(60, {24.0f, 45.0f}, down);
 }
 
 TEST_F(BitmapKeyboardGui, PressesGlidesAndNotesWithoutAKeyAreLogged)

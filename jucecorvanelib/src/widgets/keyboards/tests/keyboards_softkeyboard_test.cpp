@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -523,6 +524,93 @@ TEST_F(SoftKeyboardGui, AGlideEntersOnlyAnEnabledBlackKeyThatItsOwnHitTestTakes)
     Up(0, {16.0f, 10.0f}, down);
     EXPECT_EQ(Take(), (Journal{"set 200 0.000000 notify", "begin 201", Set(201, 35), "set 201 0.000000 notify",
                                "end 200", "end 201"}));
+}
+
+
+// Building the keys again deletes the previous container with its keys and starts a new key
+// table: every key is in the new container, a press still plays its own parameter, and a key of
+// the first build (kept alive here) plays nothing.
+TEST_F(SoftKeyboardGui, BuildingTheKeysAgainReplacesTheContainerAndItsKeys)
+{
+    ASSERT_EQ(Build(KeyboardXml(12, 60, 155)), "");
+    SoftKeyboard& keyboard = Keyboard();
+    const std::unique_ptr<SmartComponent> firstKey0 = keyboard.GetKeysContainer()->DetachChild("kb_Key0", false);
+    ASSERT_NE(firstKey0, nullptr);
+    const juce::Component::SafePointer<juce::Component> oldContainer(keyboard.GetKeysContainer());
+    const juce::Component::SafePointer<juce::Component> oldKey(&Key(1));
+    keyboard.UpdateAfterChildrenLoading();
+    firstKey0->mouseDown(MouseOn(*firstKey0, {5.0f, 60.0f}, {5.0f, 60.0f}));
+    EXPECT_TRUE(Take().empty()) << "the first build's key 0 is out of the key table";
+    EXPECT_EQ(oldContainer.getComponent(), nullptr) << "the previous container is deleted";
+    EXPECT_EQ(oldKey.getComponent(), nullptr) << "and its keys with it";
+    int containers = 0;
+    for (const juce::Component* child : keyboard.getChildren())
+        containers += child->getName() == "kb_KeysContainer" ? 1 : 0;
+    EXPECT_EQ(containers, 1);
+    SmartComponent* container = keyboard.GetKeysContainer();
+    ASSERT_NE(container, nullptr);
+    EXPECT_EQ(container->getNumChildComponents(), 12);
+    // Pointers only: an entry left from the first build would name a deleted key.
+    for (int j = 0; j < keyboard.GetKeyCount(); ++j)
+        EXPECT_TRUE(container->getChildren().contains(keyboard.GetKey(j))) << j;
+    Down(0, {5.0f, 60.0f});
+    Up(0, {5.0f, 60.0f}, {5.0f, 60.0f});
+    EXPECT_EQ(Take(), (Journal{"begin 200", Set(200, 127), "set 200 0.000000 notify", "end 200"}));
+}
+
+// Each key is a button of its own and MIDI has 128 notes: a larger "nb-keys" is held at 128 with
+// a logged error.
+TEST_F(SoftKeyboardGui, MoreThan128KeysAreLoggedAndHeldAt128)
+{
+    struct Case
+    {
+        const char* keys;
+        const char* error; ///< empty: nothing logged
+    };
+    const Case cases[] = {
+        {"128", ""},
+        {"129", "Soft keyboard kb: nb-keys 129 is more than 128, 128 keys are built"},
+        {"2147483647", "Soft keyboard kb: nb-keys 2147483647 is more than 128, 128 keys are built"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.keys);
+        LogCapture log({"gui"});
+        std::string xml = KeyboardXml(12, 0, 155);
+        const std::string keys = "nb-keys=\"12\"";
+        xml.replace(xml.find(keys), keys.size(), std::string("nb-keys=\"") + c.keys + "\"");
+        ASSERT_EQ(Build(xml), "");
+        EXPECT_EQ(Keyboard().GetKeyCount(), 128);
+        EXPECT_NE(Keyboard().GetKey(127), nullptr);
+        EXPECT_EQ(Keyboard().GetKey(128), nullptr);
+        EXPECT_EQ(Keyboard().GetKeysContainer()->getNumChildComponents(), 128);
+        if (*c.error != '\0')
+            EXPECT_TRUE(log.Contains(c.error));
+        else
+            EXPECT_FALSE(log.Contains("nb-keys"));
+    }
+}
+
+// The older description's sizes are summed in 64 bits and held in the int range: a margin at the
+// int minimum widens the white key to the int maximum instead of wrapping, and a black image far
+// taller than the white one gives the int maximum as its height.
+TEST_F(SoftKeyboardGui, TheOlderDescriptionsSizesStayInTheIntRange)
+{
+    WriteImage("images/flat.png", 20, 1, kWhiteUp);
+    const auto xml = [](const char* height, const char* margin, const char* whiteReleased) {
+        return std::string("<soft-keyboard title=\"kb\" param=\"200\" x=\"0\" y=\"0\" w=\"140\" h=\"") + height +
+               "\" check-bounds=\"0\" nb-keys=\"2\" first-midi-note=\"60\" white-margin=\"" + margin +
+               "\" white-pressed=\"images/white_down.png\" white-released=\"" + whiteReleased +
+               "\" black-pressed=\"images/black_down.png\" black-released=\"images/black.png\"/>";
+    };
+    // One white key (C) and C#: 140 - INT_MIN is past the int maximum.
+    ASSERT_EQ(Build(xml("60", "-3000000000", "images/white.png")), "");
+    EXPECT_EQ(Key(0).getWidth(), INT_MAX);
+    EXPECT_EQ(Key(1).getWidth(), static_cast<int>(12.0f * static_cast<float>(INT_MAX) / 20.0f));
+    // 60000000 x 36 / 1 is past the int maximum.
+    ASSERT_EQ(Build(xml("60000000", "0", "images/flat.png")), "");
+    EXPECT_EQ(Key(0).getWidth(), 140);
+    EXPECT_EQ(Key(1).getHeight(), INT_MAX);
 }
 
 } // namespace

@@ -256,6 +256,14 @@ TEST_F(RulerGui, AnEvenDragScrollsAndAZoomKeepsThePointUnderThePointer)
     EXPECT_EQ(content.getY(), -110);
 }
 
+// The pointer over the ruler is the dragging hand, the sign that a drag scrolls or zooms.
+TEST_F(RulerGui, ThePointerOverTheRulerIsTheDraggingHand)
+{
+    using Cursor = juce::MouseCursor;
+    ASSERT_NE(Cursor(Cursor::DraggingHandCursor), Cursor(Cursor::NormalCursor)) << "cursors are told apart";
+    EXPECT_EQ(Make().getMouseCursor(), Cursor(Cursor::DraggingHandCursor));
+}
+
 // The view's name expands string constants; the attributes fall back to the style node.
 TEST_F(RulerGui, TheViewNameTakesConstantsAndTheAttributesComeFromTheStyle)
 {
