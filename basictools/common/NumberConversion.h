@@ -69,4 +69,16 @@ constexpr int32_t TruncateToInt32OrIndefinite(double value) noexcept
     return static_cast<int32_t>(value);
 }
 
+/// A double truncated toward zero and held within the int32 range; NaN gives 0.
+constexpr int32_t SaturateToInt32(double value) noexcept
+{
+    if (!(value == value))
+        return 0;
+    if (value <= -2147483648.0)
+        return INT32_MIN;
+    if (value >= 2147483647.0)
+        return INT32_MAX;
+    return static_cast<int32_t>(value);
+}
+
 } // namespace Corvane

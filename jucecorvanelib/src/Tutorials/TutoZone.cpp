@@ -6,17 +6,6 @@
 namespace Corvane::JuceCorvaneLib
 {
 
-std::int32_t SaturateToInt32(double value) noexcept
-{
-    if (std::isnan(value))
-        return 0;
-    if (value <= static_cast<double>(std::numeric_limits<std::int32_t>::min()))
-        return std::numeric_limits<std::int32_t>::min();
-    if (value >= static_cast<double>(std::numeric_limits<std::int32_t>::max()))
-        return std::numeric_limits<std::int32_t>::max();
-    return static_cast<std::int32_t>(value);
-}
-
 void TutoZone::Scale(float factor)
 {
     const float x = static_cast<float>(bounds.getX()) * factor;

@@ -4,6 +4,7 @@
 // focus overlay, the editor's step model and its zone-drawing overlay share them. Plain values:
 // the records own their texts and only point at the component they are placed against.
 
+#include "basictools/common/NumberConversion.h"
 #include <juce_graphics/juce_graphics.h>
 
 #include <cstdint>
@@ -65,8 +66,5 @@ struct TutoTooltip : TutoZone
 
     bool operator==(const TutoTooltip&) const = default;
 };
-
-/// `value` truncated toward zero and held in the 32-bit range; NaN gives 0.
-std::int32_t SaturateToInt32(double value) noexcept;
 
 } // namespace Corvane::JuceCorvaneLib

@@ -2,6 +2,7 @@
 
 #include "basictools/common/CException.h"
 #include "basictools/common/MidiNotes.h"
+#include "basictools/common/NumberConversion.h"
 #include "basictools/log/CLog.h"
 #include "jucecorvanelib/src/DeclarativeUI/ParametersAttributes.h"
 #include "jucecorvanelib/src/DeclarativeUI/RequiredChild.h"
@@ -26,12 +27,6 @@ namespace
 {
 constexpr const char* kWhiteTemplateSuffix = " White Key Template";
 constexpr const char* kBlackTemplateSuffix = " Black Key Template";
-
-/// `value` truncated toward zero and held in the int range.
-int TruncHeld(double value) noexcept
-{
-    return static_cast<int>(std::clamp(value, static_cast<double>(INT_MIN), static_cast<double>(INT_MAX)));
-}
 } // namespace
 
 SoftKeyboard::SoftKeyboard(const std::string& name, DeclarativeUI::IParameterControllerGenerator* generator,
@@ -358,12 +353,12 @@ void SoftKeyboardWithImages::BuildTemplates()
     const int n = std::max(CountWhiteKeys(), 1);
     // Summed in 64 bits and held in the int range, as are the black key's sizes: a margin near
     // the int minimum or a very unequal image pair stays defined.
-    const std::int64_t share = TruncHeld(static_cast<float>(getWidth()) / static_cast<float>(n));
+    const std::int64_t share = SaturateToInt32(static_cast<float>(getWidth()) / static_cast<float>(n));
     const int whiteWidth = static_cast<int>(std::clamp<std::int64_t>(share - mWhiteMargin, INT_MIN, INT_MAX));
     const auto [whiteW, whiteH] = size("WhiteReleased");
     const auto [blackW, blackH] = size("BlackReleased");
-    const int blackWidth = whiteW > 0.0f ? TruncHeld(blackW * static_cast<float>(whiteWidth) / whiteW) : 0;
-    const int blackHeight = whiteH > 0.0f ? TruncHeld(static_cast<float>(getHeight()) * blackH / whiteH) : 0;
+    const int blackWidth = whiteW > 0.0f ? SaturateToInt32(blackW * static_cast<float>(whiteWidth) / whiteW) : 0;
+    const int blackHeight = whiteH > 0.0f ? SaturateToInt32(static_cast<float>(getHeight()) * blackH / whiteH) : 0;
 
     const std::string name = getName().toStdString();
     const auto make = [&](const char* suffix, const char* released, const char* pressed, int w, int h) {

@@ -93,17 +93,6 @@ std::int64_t RivozRollTruncTo64(float value) noexcept
 
 } // namespace
 
-int TruncToInt(float value) noexcept
-{
-    if (!(value == value))
-        return 0;
-    if (value >= 2147483520.0f)
-        return INT_MAX;
-    if (value <= -2147483520.0f)
-        return INT_MIN;
-    return static_cast<int>(value);
-}
-
 void CheckRollSize(const std::string& attribute, std::int64_t value, std::int32_t minimum)
 {
     if (value < minimum || value > kRollMaxEntries)
@@ -366,7 +355,7 @@ void RivozRoll::UpdateViewFromModel(std::int32_t paramId)
         {
             if (!CopyFloats(controller.GetDataView(), mCurrentSteps))
                 return;
-            mCurrentStepSignal(TruncToInt(mCurrentSteps.front()));
+            mCurrentStepSignal(SaturateToInt32(mCurrentSteps.front()));
         }
         else
         {
@@ -374,7 +363,7 @@ void RivozRoll::UpdateViewFromModel(std::int32_t paramId)
             if (std::all_of(mCurrentSteps.begin(), mCurrentSteps.end(), [v](float s) { return s == v; }))
                 return;
             std::fill(mCurrentSteps.begin(), mCurrentSteps.end(), v);
-            mCurrentStepSignal(TruncToInt(v));
+            mCurrentStepSignal(SaturateToInt32(v));
         }
         break;
     case kInStep:
@@ -572,11 +561,11 @@ void RivozRoll::DrawComponent(juce::Graphics& g)
     g.setColour(a.mLines);
     if (height > 0.0f)
         for (int i = 0; i < mStepCount; ++i)
-            g.fillRect(juce::Rectangle<float>(static_cast<float>(TruncToInt(static_cast<float>(i) * colW + 0.5f)), 0.0f,
+            g.fillRect(juce::Rectangle<float>(static_cast<float>(SaturateToInt32(static_cast<float>(i) * colW + 0.5f)), 0.0f,
                                               1.0f, height));
     if (width > 0.0f)
         for (int i = 0; i < mRows; ++i)
-            g.fillRect(juce::Rectangle<float>(0.0f, static_cast<float>(TruncToInt(static_cast<float>(i) * rowH + 0.5f)),
+            g.fillRect(juce::Rectangle<float>(0.0f, static_cast<float>(SaturateToInt32(static_cast<float>(i) * rowH + 0.5f)),
                                               width, 1.0f));
 
     // 3. Notes.
@@ -600,8 +589,8 @@ void RivozRoll::DrawComponent(juce::Graphics& g)
             g.setColour(Text().GetTextColour());
             g.setFont(Text().GetFont());
             g.drawText(text.mText,
-                       juce::Rectangle<int>(TruncToInt(x + 0.1f * colW), TruncToInt(y + 0.025f * rowH),
-                                            TruncToInt(0.8f * body.getWidth()), TruncToInt(0.95f * rowH)),
+                       juce::Rectangle<int>(SaturateToInt32(x + 0.1f * colW), SaturateToInt32(y + 0.025f * rowH),
+                                            SaturateToInt32(0.8f * body.getWidth()), SaturateToInt32(0.95f * rowH)),
                        text.mJustification, true);
             g.setColour(a.mSteps);
         }

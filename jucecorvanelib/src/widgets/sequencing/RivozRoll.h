@@ -8,6 +8,7 @@
 // row. Mouse and key editing change the grids only; the release writes them back. Message
 // thread only.
 
+#include "basictools/common/NumberConversion.h"
 #include "jucecorvanelib/src/DeclarativeUI/IViewControlledWithParamList.h"
 #include "jucecorvanelib/src/DeclarativeUI/SmartComponent.h"
 
@@ -29,10 +30,6 @@ namespace Corvane::JuceCorvaneLib
 /// The most entries a roll sizes from one attribute (rows, or a product of sizes for the grids
 /// and parameter lists), checked before anything is allocated.
 inline constexpr std::int64_t kRollMaxEntries = std::int64_t{1} << 18;
-
-/// The value truncated toward zero, within the int range; 0 for NaN. Cell arithmetic on values
-/// that come from the model (lengths, positions) goes through it.
-int TruncToInt(float value) noexcept;
 
 /// Throws CException "Rivoz Roll : <attribute> out of range <value>" outside minimum..kRollMaxEntries.
 void CheckRollSize(const std::string& attribute, std::int64_t value, std::int32_t minimum);

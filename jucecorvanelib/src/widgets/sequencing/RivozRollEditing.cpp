@@ -30,7 +30,7 @@ int RivozRoll::FindNoteStartHalf(std::int32_t row, float position) const
 {
     if (position < 0.0f || row < 0 || row >= mRows || position >= static_cast<float>(mStepCount))
         return -1;
-    for (int s = TruncToInt(position); s >= 0; --s)
+    for (int s = SaturateToInt32(position); s >= 0; --s)
     {
         const float v = mNotes.At(row, s);
         if (v != 0.0f && v > position - static_cast<float>(s))
@@ -48,7 +48,7 @@ RollCell RivozRoll::CellAt(float x, float y) const
         return {mRows, mStepCount};
     x = std::clamp(x, 0.0f, width);
     y = std::clamp(y, 0.0f, height);
-    return {TruncToInt(y / height * static_cast<float>(mRows)), TruncToInt(x / width * static_cast<float>(mStepCount))};
+    return {SaturateToInt32(y / height * static_cast<float>(mRows)), SaturateToInt32(x / width * static_cast<float>(mStepCount))};
 }
 
 std::pair<std::int32_t, float> RivozRoll::CellAtHalf(float x, float y) const
@@ -58,7 +58,7 @@ std::pair<std::int32_t, float> RivozRoll::CellAtHalf(float x, float y) const
         return {cell.mRow, static_cast<float>(cell.mColumn)};
     const float width = static_cast<float>(getWidth());
     const float clamped = std::clamp(x, 0.0f, width);
-    return {cell.mRow, static_cast<float>(TruncToInt(static_cast<float>(mStepCount) * clamped / width * 2.0f)) * 0.5f};
+    return {cell.mRow, static_cast<float>(SaturateToInt32(static_cast<float>(mStepCount) * clamped / width * 2.0f)) * 0.5f};
 }
 
 int RivozRoll::StartsInColumn(std::int32_t column, std::int32_t skipRow) const
@@ -215,7 +215,7 @@ bool RivozRoll::SetNoteEndHalf(std::int32_t row, std::int32_t start, float end)
     if (!Inside(row, start) || !(end < static_cast<float>(mStepCount)) || end < static_cast<float>(start) - 0.5f ||
         FindNoteStart(row, start) < 0)
         return false;
-    const int last = std::min(mStepCount - 1, TruncToInt(std::ceil(end)));
+    const int last = std::min(mStepCount - 1, SaturateToInt32(std::ceil(end)));
     for (int c = start + 1; c <= last; ++c)
         ClearCell(row, c);
     mNotes.At(row, start) = end - static_cast<float>(start) + 1.0f;
@@ -239,7 +239,7 @@ bool RivozRoll::MoveNote(std::int32_t row, std::int32_t column, std::int32_t new
         return true;
     column = source;
     const float value = length != 0.0f ? length : mNotes.At(row, column);
-    const int n = TruncToInt(std::ceil(value));
+    const int n = SaturateToInt32(std::ceil(value));
     if (n > mStepCount - newColumn)
         return true;
     const int covering = FindNoteStart(newRow, newColumn);
@@ -284,7 +284,7 @@ bool RivozRoll::AdjustParam(StepGrid& grid, float& base, std::int32_t row, std::
     if (base == -1.0f)
         base = grid.At(row, column);
     const float value = std::clamp(base + delta, 0.0f, 1.0f);
-    const int end = column + std::clamp(TruncToInt(mNotes.At(row, column)), 0, mStepCount - column);
+    const int end = column + std::clamp(SaturateToInt32(mNotes.At(row, column)), 0, mStepCount - column);
     for (int c = column; c < end; ++c)
         grid.At(row, c) = value;
     repaint();
@@ -369,8 +369,8 @@ void RivozRoll::UpdateHoverMode(float x, float y)
     const float length = mNotes.At(cell.mRow, s);
     const float xc = static_cast<float>(cell.mColumn) * colW;
     float zone = colW / 3.0f;
-    bool lastCell = cell.mColumn == TruncToInt(static_cast<float>(s) + length - 1.0f);
-    float rightEdge = static_cast<float>(TruncToInt(static_cast<float>(s) + length - 1.0f)) * colW + colW;
+    bool lastCell = cell.mColumn == SaturateToInt32(static_cast<float>(s) + length - 1.0f);
+    float rightEdge = static_cast<float>(SaturateToInt32(static_cast<float>(s) + length - 1.0f)) * colW + colW;
     if (a.mHalfSteps)
     {
         const float lastPosition = static_cast<float>(s) + length - 1.0f;
@@ -463,7 +463,7 @@ void RivozRoll::mouseDown(const juce::MouseEvent& event)
     {
         const auto [row, position] = CellAtHalf(event.position.x, event.position.y);
         const int s = FindNoteStartHalf(row, position);
-        mCurrent = {row, s >= 0 ? s : TruncToInt(position)};
+        mCurrent = {row, s >= 0 ? s : SaturateToInt32(position)};
     }
     else
     {
@@ -488,7 +488,7 @@ void RivozRoll::DragResizeStart(RollCell cell)
                     d = -note.mColumn;
             }
             else
-                d = TruncToInt(length - 1.0f);
+                d = SaturateToInt32(length - 1.0f);
         }
         mColumnOffset = d;
         mEditedLength = mLengthAtPress - static_cast<float>(d);
@@ -498,13 +498,13 @@ void RivozRoll::DragResizeStart(RollCell cell)
     if (!mAttributes.mHalfSteps)
     {
         if (diff < 1.0f)
-            d = TruncToInt(mLengthAtPress) - 1;
+            d = SaturateToInt32(mLengthAtPress) - 1;
         mEditedLength = std::max(diff, 1.0f);
     }
     else
     {
         if (diff < 0.5f)
-            d = TruncToInt(std::ceil(mLengthAtPress)) - 1;
+            d = SaturateToInt32(std::ceil(mLengthAtPress)) - 1;
         const bool fractional = mLengthAtPress != std::floor(mLengthAtPress);
         mEditedLength = std::max(diff, fractional ? 0.5f : 1.0f);
     }
@@ -522,11 +522,11 @@ void RivozRoll::DragResizeEnd(RollCell cell, const juce::MouseEvent& event)
     }
     if (!mAttributes.mHalfSteps)
     {
-        int delta = cell.mColumn - TruncToInt(mLengthAtPress) - mCurrent.mColumn + 1;
-        if (delta < TruncToInt(least))
-            delta = TruncToInt(least);
-        else if (delta > TruncToInt(most))
-            delta = TruncToInt(most);
+        int delta = cell.mColumn - SaturateToInt32(mLengthAtPress) - mCurrent.mColumn + 1;
+        if (delta < SaturateToInt32(least))
+            delta = SaturateToInt32(least);
+        else if (delta > SaturateToInt32(most))
+            delta = SaturateToInt32(most);
         mEndDelta = delta;
         mEditedLength = mLengthAtPress + static_cast<float>(delta);
         return;
@@ -537,7 +537,7 @@ void RivozRoll::DragResizeEnd(RollCell cell, const juce::MouseEvent& event)
         delta = least - 0.5f;
     else if (delta > most)
         delta = most;
-    mEndDelta = TruncToInt(delta);
+    mEndDelta = SaturateToInt32(delta);
     mEditedLength = mLengthAtPress + delta;
 }
 
@@ -547,7 +547,7 @@ void RivozRoll::DragMove(RollCell cell, const juce::MouseEvent& event)
     const RollCell origin = CellAt(static_cast<float>(down.x), static_cast<float>(down.y));
     mColumnOffset = cell.mColumn - origin.mColumn;
     mRowOffset = cell.mRow - origin.mRow;
-    const int ahead = TruncToInt(static_cast<float>(mStepCount) -
+    const int ahead = SaturateToInt32(static_cast<float>(mStepCount) -
                             (static_cast<float>(mCurrent.mColumn) + mLengthAtPress));
     if (!mSelection.empty())
     {
@@ -557,7 +557,7 @@ void RivozRoll::DragMove(RollCell cell, const juce::MouseEvent& event)
         {
             lowColumn = std::max(lowColumn, -note.mColumn);
             highColumn =
-                std::min(highColumn, TruncToInt(static_cast<float>(mStepCount) -
+                std::min(highColumn, SaturateToInt32(static_cast<float>(mStepCount) -
                                            (static_cast<float>(note.mColumn) + NoteAt(note))));
             lowRow = std::max(lowRow, -note.mRow);
             highRow = std::min(highRow, mRows - 1 - note.mRow);
@@ -643,7 +643,7 @@ void RivozRoll::mouseDrag(const juce::MouseEvent& event)
         const float x = std::clamp(static_cast<float>(getWidth() / std::max(1, mStepCount)) * 0.5f + event.position.x,
                                    0.0f, width);
         const bool set =
-            width > 0.0f && SetTrackLength(mCurrent.mRow, TruncToInt(x / width * static_cast<float>(mStepCount)));
+            width > 0.0f && SetTrackLength(mCurrent.mRow, SaturateToInt32(x / width * static_cast<float>(mStepCount)));
         EmitEditedNoteSignals();
         if (set)
             repaint();
@@ -695,12 +695,12 @@ bool RivozRoll::ReleaseByMode(const juce::MouseEvent& event, const std::vector<f
                 const float length = mEditedLength - mLengthAtPress + lengths[i];
                 changed |= half ? SetNoteEndHalf(note.mRow, note.mColumn,
                                                  static_cast<float>(note.mColumn) + length - 1.0f)
-                                : SetNoteEnd(note.mRow, note.mColumn, note.mColumn + TruncToInt(length) - 1);
+                                : SetNoteEnd(note.mRow, note.mColumn, note.mColumn + SaturateToInt32(length) - 1);
             }
         else
             changed = half ? SetNoteEndHalf(mCurrent.mRow, mCurrent.mColumn,
                                             static_cast<float>(mCurrent.mColumn) + mEditedLength - 1.0f)
-                           : SetNoteEnd(mCurrent.mRow, mCurrent.mColumn, mCurrent.mColumn + TruncToInt(mEditedLength) - 1);
+                           : SetNoteEnd(mCurrent.mRow, mCurrent.mColumn, mCurrent.mColumn + SaturateToInt32(mEditedLength) - 1);
         break;
     case RollMouseMode::Move:
     {

@@ -475,7 +475,7 @@ TEST_F(BitmapKeyboardGui, TheSizeConstantOfTheFolderIsResolvedOrKeptInThePaths)
     const std::string size = CurrentImageSizeFolder();
     ASSERT_FALSE(size.empty());
     mTree.MakeDir("sized/" + size);
-    for (const std::string& name : {"key_up_60_bounds_0_20.png", "key_down_60_bounds_0_20.png"})
+    for (const char* name : {"key_up_60_bounds_0_20.png", "key_down_60_bounds_0_20.png"})
         WriteImage("sized/" + size + "/" + name, 20, 80, kWhiteUp);
     const std::string resolved = mTree.Root() + "/sized/" + size + "/key_up_60_bounds_0_20.png";
     const std::string kept = mTree.Root() + "/sized/__SIZE__/key_up_60_bounds_0_20.png";
