@@ -304,7 +304,7 @@ void SoftKeyboard::onSmartComponentMouseDrag(DeclarativeUI::SmartComponent* comp
         held->second = target;
         const IButton* key = GetKey(target);
         // The y of the event on the pressed key, over the height of the key it enters.
-        const int y = static_cast<int>(std::lround(event.position.y));
+        const int y = event.y;
         WriteKey(target, static_cast<float>(DeclarativeUI::VelocityFromHeight(y, key->getHeight())) / 127.0f);
     }
 }

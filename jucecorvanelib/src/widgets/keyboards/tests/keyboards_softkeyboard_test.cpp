@@ -198,6 +198,18 @@ TEST_F(SoftKeyboardGui, APressPlaysItsKeyInOneGestureAndTheReleaseEndsIt)
     EXPECT_EQ(Keyboard().VelocityFromPosition(true, false, 60, 60), 127);
 }
 
+// A glide's velocity comes from the event's whole-pixel y (50.5 is pixel 50, not 51).
+TEST_F(SoftKeyboardGui, AGlideTakesTheVelocityFromTheEventsPixelRow)
+{
+    ASSERT_EQ(Build(KeyboardXml(12, 60, 155)), "");
+    const juce::Point<float> down{5.0f, 30.0f};
+    Down(0, down);
+    Drag(0, {30.0f, 50.5f}, down);
+    Up(0, {30.0f, 50.5f}, down);
+    EXPECT_EQ(Take(), (Journal{"begin 200", Set(200, 63), "set 200 0.000000 notify", "begin 202", Set(202, 105),
+                               "set 202 0.000000 notify", "end 200", "end 202"}));
+}
+
 TEST_F(SoftKeyboardGui, AGlideReleasesTheKeyItLeavesAndPlaysTheOneItEnters)
 {
     ASSERT_EQ(Build(KeyboardXml(12, 60, 155)), "");
