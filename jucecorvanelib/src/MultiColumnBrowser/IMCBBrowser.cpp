@@ -128,7 +128,8 @@ MCBBrowserAttributes MCBBrowserAttributes::Read(const XmlNode* element, Declarat
     a.mSeparatorTemplate = expanded("separator-template");
     if (const std::optional<double> duration = GetExpressionAttribute("animation-duration-ms", element, style))
     {
-        // Kept inside 0 .. 60 s: the end time of the scroll is computed from it.
+        // Negative or not a number scrolls at once; the top keeps the scroll's end time, in
+        // nanoseconds on a signed 64-bit clock, from overflowing.
         const double clamped = std::clamp(std::isnan(*duration) ? 0.0 : *duration, 0.0,
                                           static_cast<double>(kMaxAnimationMs));
         a.mAnimationDurationMs = static_cast<std::uint64_t>(clamped);
@@ -479,9 +480,15 @@ void IMCBBrowser::ShowNode(MCBTreeNode* node, bool preselect)
         {
             next->SetItemCount(node->GetChildren().size());
             next->RepaintItems();
-            if (mSelected && IsStrictAncestor(*node, mSelected) && mSelected->GetParent() == node &&
-                mSelected->GetIndexInParent())
-                next->SetSelectedIndex(*mSelected->GetIndexInParent(), false);
+            if (mSelected && IsStrictAncestor(*node, mSelected))
+            {
+                // The row of the selected path's child of this node, however deep the selection.
+                const MCBTreeNode* child = mSelected;
+                while (child->GetParent() != node)
+                    child = child->GetParent();
+                if (child->GetIndexInParent())
+                    next->SetSelectedIndex(*child->GetIndexInParent(), false);
+            }
         }
         if (first->IsLeaf())
             TruncateColumns(depth + 2);

@@ -52,8 +52,9 @@ struct MCBItemInfo
 /// The browser attributes, read once from the element or its style.
 struct MCBBrowserAttributes
 {
-    /// The longest scroll animation accepted, in milliseconds.
-    static constexpr std::uint64_t kMaxAnimationMs = 60000;
+    /// The longest scroll animation accepted, in milliseconds (about 127 years): its end time
+    /// in nanoseconds still fits a signed 64-bit clock value.
+    static constexpr std::uint64_t kMaxAnimationMs = 4'000'000'000'000;
 
     std::string mDefaultItem;
     bool mUseBrowsingRotation = false;

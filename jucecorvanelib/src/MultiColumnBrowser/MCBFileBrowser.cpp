@@ -160,12 +160,6 @@ MCBFileBrowser::MCBFileBrowser(const XmlNode* element, const std::string& name, 
     else
         mContentFolders.push_back(rootFolder);
 
-    const bool hasWildcards = FindAttribute("wildcards", element, style) != nullptr;
-    const bool hasExtensions = FindAttribute("extensions", element, style) != nullptr;
-    if (hasWildcards && hasExtensions)
-        throw CException(std::string("[MCBFileBrowser] cannot use both attributes '") + "wildcards" + "' and '" +
-                             "extensions" + "' together, prefer using attribute " + "extensions",
-                         "Corvane::JuceCorvaneLib::MCBFileBrowser::MCBFileBrowser", __LINE__);
     mExtensions = SplitString(expanded("extensions"), ";");
     if (mExtensions.empty())
     {
@@ -176,6 +170,11 @@ MCBFileBrowser::MCBFileBrowser(const XmlNode* element, const std::string& name, 
             if (piece.front() == '*')
                 mExtensions.push_back(piece.substr(1));
     }
+    // Refused after the legacy warning, which an empty "extensions" beside "wildcards" still gets.
+    if (FindAttribute("wildcards", element, style) != nullptr && FindAttribute("extensions", element, style) != nullptr)
+        throw CException(std::string("[MCBFileBrowser] cannot use both attributes '") + "wildcards" + "' and '" +
+                             "extensions" + "' together, prefer using attribute " + "extensions",
+                         "Corvane::JuceCorvaneLib::MCBFileBrowser::MCBFileBrowser", __LINE__);
     mIgnoredFolders = SplitString(expanded("ignore-folder"), ";");
     mIgnoreSubfolders = !mIgnoredFolders.empty() && mIgnoredFolders.front() == "all";
 
@@ -571,8 +570,7 @@ MCBTreeNode* MCBFileBrowser::SaveImpl(const std::string& path)
     if (!HasRole(kSelectedItem) && HasRole(kSelectedItemName))
     {
         const std::int32_t id = GetRoleParamIds()[kSelectedItemName];
-        const std::string stem = Stem(path);
-        SetParamData(id, std::span(reinterpret_cast<const std::uint8_t*>(stem.data()), stem.size()), true);
+        SetParamValueFromText(id, Stem(path), true);
     }
     if (mSaveFileSignal)
         (*mSaveFileSignal)(path);

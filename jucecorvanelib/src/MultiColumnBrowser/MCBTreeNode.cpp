@@ -456,7 +456,7 @@ void MCBTreeNode::ApplyPrefixRules(const std::vector<MCBRuleEntry>& entries)
             {
                 MCBTreeNode* moved = MoveChild(*this, *node, destination, name);
                 // A name that is the prefix alone keeps its name: there is nothing after it.
-                if (moved && name.size() > prefix.size() + 1)
+                if (moved && name.size() > prefix.size())
                     moved->SetName(name.substr(prefix.size() + 1));
             }
             node->RemoveEmptyChildren();

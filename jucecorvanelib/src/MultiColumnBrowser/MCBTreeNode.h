@@ -82,9 +82,9 @@ public:
     /// The children in list order, empty slots skipped.
     std::vector<MCBTreeNode*> GetChildren() const;
 
-    /// Adopts `child` as last child. A leaf refuses: the refusal is logged as an assertion
-    /// on "gui", the child is destroyed and the tree is unchanged. Returns the adopted child or
-    /// null.
+    /// Adopts `child` as last child. Adding to a leaf fails an assertion on "gui": under the
+    /// level "except" it throws and the child is destroyed, otherwise the child is still adopted.
+    /// Returns the adopted child, or null for a null child.
     MCBTreeNode* AddChild(std::unique_ptr<MCBTreeNode> child);
 
     /// Calls `callback` on this node and then on each child's subtree (preorder).
@@ -101,8 +101,8 @@ public:
     static std::vector<MCBTreeNode*> CollectLeavesOf(const std::vector<MCBTreeNode*>& nodes);
 
     MCBTreeNode* FindByPath(std::string_view path);
-    /// As FindByPath, creating each missing piece as a folder with an empty path; null when a
-    /// leaf stands in the way.
+    /// As FindByPath, creating each missing piece as a folder with an empty path (below a leaf
+    /// too, see AddChild).
     MCBTreeNode* FindOrCreatePath(std::string_view path);
     /// Every descendant (not this node) passing `predicate`, in preorder.
     void CollectMatching(std::vector<MCBTreeNode*>& out, const Predicate& predicate);

@@ -350,11 +350,8 @@ void NewSampleBrowser::CloseBrowser(const std::string&)
 
 void NewSampleBrowser::FocusBankList()
 {
-    if (mCurrentBankList == nullptr || mCurrentBankList->hasKeyboardFocus(false))
-        return;
-    mCurrentBankList->setWantsKeyboardFocus(true);
-    if (mCurrentBankList->isShowing())
-        mCurrentBankList->grabKeyboardFocus();
+    if (mCurrentBankList != nullptr)
+        mCurrentBankList->TakeKeyboardFocus();
 }
 
 void NewSampleBrowser::onSmartComponentClicked(SmartComponent* component, const juce::MouseEvent&)

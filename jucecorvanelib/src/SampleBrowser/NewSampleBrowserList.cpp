@@ -393,6 +393,11 @@ void NewSampleBrowserList::onSmartComponentClicked(SmartComponent* component, co
 void NewSampleBrowserList::RevealAndFocus(NewSampleBrowserItem& item)
 {
     SampleRowLook::RevealRow(mZoomable, item, getHeight());
+    TakeKeyboardFocus();
+}
+
+void NewSampleBrowserList::TakeKeyboardFocus()
+{
     if (hasKeyboardFocus(false))
         return;
     mSavedWantsFocus = getWantsKeyboardFocus() && isEnabled();

@@ -149,6 +149,9 @@ public:
     /// The attributes every list reads, and the three colour slots.
     void ReadListAttributes(const XmlNode* element, DeclarativeUI::SShared& shared);
 
+    /// Unless the list has the keyboard focus: remembers its wants-keyboard-focus flag, which
+    /// losing the focus gives back, sets it and grabs the focus when showing.
+    void TakeKeyboardFocus();
     void focusLost(FocusChangeType cause) override;
     void UpdateAfterChildrenLoading() override;
     /// Finds the message popup and the zoomable parent. Throws.

@@ -55,7 +55,9 @@ TEST_F(MCBBrowserTest, AttributesAndTheirFaults)
     ASSERT_EQ(mGui.Build(R"(animation-duration-ms="-5")"), "");
     EXPECT_EQ(mGui.Browser().GetAttributes().mAnimationDurationMs, 0u) << "a negative duration scrolls at once";
     ASSERT_EQ(mGui.Build(R"(animation-duration-ms="99999999")"), "");
-    EXPECT_EQ(mGui.Browser().GetAttributes().mAnimationDurationMs, 60000u);
+    EXPECT_EQ(mGui.Browser().GetAttributes().mAnimationDurationMs, 99999999u) << "a long scroll is kept";
+    ASSERT_EQ(mGui.Build(R"(animation-duration-ms="9999999999999999")"), "");
+    EXPECT_EQ(mGui.Browser().GetAttributes().mAnimationDurationMs, MCBBrowserAttributes::kMaxAnimationMs);
     ASSERT_EQ(mGui.Build(R"(animation-duration-ms="100 + 50")"), "");
     EXPECT_EQ(mGui.Browser().GetAttributes().mAnimationDurationMs, 150u);
     const MCBBrowserAttributes& defaults = mGui.Browser().GetAttributes();
@@ -108,6 +110,22 @@ TEST_F(MCBBrowserTest, KeysWithPreSelection)
 
     browser.SetKeyboardEnabled(false);
     EXPECT_FALSE(browser.keyPressed(juce::KeyPress(juce::KeyPress::downKey)));
+}
+
+TEST_F(MCBBrowserTest, BrowsingBackKeepsTheSelectedPathMarked)
+{
+    ASSERT_EQ(mGui.Build(R"(default-item="Keys/Piano/Grand")", "Keys[Organ Piano[Grand Felt]] Fx[Verb]"), "");
+    IMCBBrowser& browser = mGui.Browser();
+    ASSERT_NE(browser.GetSelectedNode(), nullptr);
+    ASSERT_EQ(browser.GetSelectedNode()->GetName(), "Grand");
+    EXPECT_TRUE(browser.keyPressed(juce::KeyPress(juce::KeyPress::downKey)));
+    EXPECT_EQ(browser.GetPreSelectedNode()->GetName(), "Felt");
+    EXPECT_TRUE(browser.keyPressed(juce::KeyPress(juce::KeyPress::leftKey)));
+    EXPECT_EQ(browser.GetPreSelectedNode()->GetName(), "Piano");
+    EXPECT_TRUE(browser.keyPressed(juce::KeyPress(juce::KeyPress::leftKey)));
+    EXPECT_EQ(browser.GetPreSelectedNode()->GetName(), "Keys");
+    EXPECT_EQ(browser.GetOrCreateList(1).GetSelectedIndex(), 1u)
+        << "the selected Grand lies below Piano, whose row stays selected in the refilled column";
 }
 
 TEST_F(MCBBrowserTest, KeysWithoutPreSelectionAndRotation)

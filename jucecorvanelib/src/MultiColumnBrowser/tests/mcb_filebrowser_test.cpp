@@ -134,6 +134,13 @@ TEST_F(MCBFileBrowserTest, ExtensionsAttributes)
                         "using attribute extensions"),
               std::string::npos)
         << both;
+    // An empty "extensions" beside "wildcards": the legacy warning first, then the refusal.
+    log.Clear();
+    const std::string emptyBoth = Build(R"(extensions="" wildcards="*.wav")");
+    EXPECT_NE(emptyBoth.find("[MCBFileBrowser] cannot use both attributes"), std::string::npos) << emptyBoth;
+    EXPECT_TRUE(log.HasMessage("gui", CLog::kWarning,
+                               "fb MCBFileBrowser uses legacy attribute \"wildcards\", should be ported to "
+                               "\"extensions\" and format should be adapted."));
     const std::string noRoot = mGui.BuildComponents(R"(<MCBFileBrowser title="fb" x="0" y="0" w="10" h="10"/>)");
     EXPECT_NE(noRoot.find("Attribute (root-folder) required not defined"), std::string::npos) << noRoot;
 }
@@ -227,6 +234,33 @@ TEST_F(MCBFileBrowserTest, SaveAsAsksBeforeReplacing)
     ASSERT_EQ(Build(kWav), "");
     Browser().SaveAs();
     EXPECT_TRUE(log.HasMessage("init", CLog::kDebug, "User folder is none. Can't save file."));
+}
+
+TEST_F(MCBFileBrowserTest, SavingWritesTheStemToTheNameParameterAtItsTextLength)
+{
+    // No path parameter, a name parameter second.
+    ASSERT_EQ(mGui.BuildComponents(
+                  R"(<MCBFileBrowser title="fb" x="0" y="0" w="600" h="300" root-folder="Sounds" )" +
+                  std::string(MemoryBrowserGui::kStrip) + kWav + R"(create-user-directory="1">)" +
+                  R"(<multiple_params param="-1" title="path"/><multiple_params param="12" title="name"/>)" +
+                  MemoryBrowserGui::kStripChildren + MemoryBrowserGui::kTemplates + "</MCBFileBrowser>" +
+                  test::PopupXml("text-input-popup", "TextInputPopup", test::kTextInputEntryXml)),
+              "");
+    MCBFileBrowser& browser = Browser();
+    auto& name = static_cast<DeclarativeUI::RecordingController&>(
+        browser.GetParameterControllerAt(browser.GetParamIdxFromId(12)));
+    const struct
+    {
+        int size;
+        std::string typed;
+        std::string written;
+    } cases[] = {{4, "Fresh", "Fres"}, {8, "Other", std::string("Other\0\0\0", 8)}};
+    for (const auto& c : cases)
+    {
+        name.mDataSize = c.size;
+        EXPECT_TRUE(browser.ConfirmSaveAs(c.typed));
+        EXPECT_EQ(std::string(name.mData.begin(), name.mData.end()), c.written) << c.typed;
+    }
 }
 
 /// A samples manager that only knows its root folder.

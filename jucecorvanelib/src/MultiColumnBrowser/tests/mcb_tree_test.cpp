@@ -225,10 +225,13 @@ TEST(MCBTree, PrefixRulesAndGrouping)
     MCBTreeNode* kits = Folder(*root, "Kits");
     Leaf(*kits, "Drum_Kick");
     Leaf(*kits, "Drum");
+    Leaf(*kits, "Drum_");
     Leaf(*kits, "Bass");
     root->ApplyPrefixRules({{"Kits", {{"Drums", "Drum"}}}});
     EXPECT_NE(root->FindByPath("Drums/Kick"), nullptr) << Shape(*root);
     EXPECT_NE(root->FindByPath("Drums/Drum"), nullptr) << "a name that is the prefix alone keeps its name";
+    EXPECT_EQ(Listing(*root->FindByPath("Drums")), "Kick(0) Drum(1) (2)")
+        << "the prefix and its separator are cut, leaving nothing of \"Drum_\"";
     EXPECT_EQ(Listing(*kits), "Bass(0)");
 
     auto grouped = MakeRoot();

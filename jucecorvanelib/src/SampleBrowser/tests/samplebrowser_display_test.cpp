@@ -100,6 +100,19 @@ TEST_F(SampleBrowserDisplay, SecondGenerationOpensOnTheLoadedBank)
     EXPECT_EQ(browser.GetCurrentBankList()->GetSelectedName(), "Mine");
     EXPECT_EQ(browser.GetSampleList()->GetSelectedName(), a);
     KeepWidgetSnapshot(mWindow.createComponentSnapshot(browser.getBounds()), "samplebrowser_second_generation");
+
+    // The bank list gives back the wants-keyboard-focus flag it had before the browser sent the
+    // focus to it, whichever that was.
+    NewSampleBankList& banks = *browser.GetCurrentBankList();
+    for (const bool wanted : {true, false})
+    {
+        banks.setWantsKeyboardFocus(wanted);
+        browser.FocusBankList();
+        ASSERT_TRUE(PumpUntil([&] { return banks.hasKeyboardFocus(false); })) << wanted;
+        mWindow.grabKeyboardFocus();
+        ASSERT_TRUE(PumpUntil([&] { return !banks.hasKeyboardFocus(false); })) << wanted;
+        EXPECT_EQ(banks.getWantsKeyboardFocus(), wanted);
+    }
     browser.CloseBrowser("");
     EXPECT_FALSE(browser.isVisible());
 }

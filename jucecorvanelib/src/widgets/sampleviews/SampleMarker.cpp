@@ -1,5 +1,6 @@
 #include "jucecorvanelib/src/widgets/sampleviews/SampleMarker.h"
 
+#include "jucecorvanelib/src/DeclarativeUI/AttributeBindings.h"
 #include "jucecorvanelib/src/DeclarativeUI/GLRenderState.h"
 #include "jucecorvanelib/src/DeclarativeUI/ParametersAttributes.h"
 #include "jucecorvanelib/src/DeclarativeUI/SShared.h"
@@ -81,6 +82,35 @@ void SampleMarker::ReadOwnAttributes(const XmlNode* element, const XmlNode* styl
     mLoopFillColour = GetOptionalColourAttribute("loop-fill-color", element, style, kNoColour, shared);
     if (const XmlAttribute* shape = FindAttribute("loop-markers-shape", element, style))
         mFullLoopShape = shared.SubstituteConstants(AttributeText(shape)) == "full";
+}
+
+const AttributesDescription& SampleMarker::GetAttributesDescription() const
+{
+    static const AttributesDescription description = [this] {
+        using T = SampleMarker;
+        using DeclarativeUI::AddAccessorAttribute;
+        using DeclarativeUI::AddMemberAttribute;
+        AttributesDescription d("samplemarker", SmartComponent::GetAttributesDescription());
+        // A kind's colour is also each of its two markers' own colour.
+        AddAccessorAttribute<T>(
+            d, "sample-marker-color", AttributeValue(juce::Colour(0xFFFFFFFFu)),
+            [](const T& m) { return m.mSampleMarkerColour; },
+            [](T& m, juce::Colour c) {
+                m.mSampleMarkerColour = c;
+                m.mColours[kSampleStart] = m.mColours[kSampleEnd] = c;
+            });
+        AddAccessorAttribute<T>(
+            d, "loop-marker-color", AttributeValue(juce::Colour(0xFFFFFFFFu)),
+            [](const T& m) { return m.mLoopMarkerColour; },
+            [](T& m, juce::Colour c) {
+                m.mLoopMarkerColour = c;
+                m.mColours[kLoopStart] = m.mColours[kLoopEnd] = c;
+            });
+        AddMemberAttribute(d, "marker-hover-color", &T::mHoverColour, AttributeValue(kNoColour));
+        AddMemberAttribute(d, "loop-fill-color", &T::mLoopFillColour, AttributeValue(kNoColour));
+        return d;
+    }();
+    return description;
 }
 
 bool SampleMarker::CreateSlot(const std::string& name)
@@ -259,9 +289,18 @@ void SampleMarker::SetMarkerFromParameter(std::int32_t paramId, float value, boo
         return;
     const MarkerPositions before = mPositions;
     const MarkerPositions after = ConstrainMarker(before, role, value, mMinLoopWidth);
-    for (int side = 0; side < 4; ++side)
+    // Moving a sample marker raises (start) or lowers (end) the loop markers: the loop start
+    // first when raising, the loop end first when lowering. Only a lowered loop is marked for
+    // the reset that a hidden loop gets on activation.
+    const bool lowers = role == kSampleEndRole;
+    const int sides[2] = {lowers ? kLoopEnd : kLoopStart, lowers ? kLoopStart : kLoopEnd};
+    for (const int side : sides)
         if (side != role && after[side] != before[side] && GetRoleParam(static_cast<Role>(side)) >= 0)
+        {
             WriteMarker(side, after[side]);
+            if (lowers)
+                mLoopResetPending = !mLoopActive;
+        }
     mPositions[role] = after[role];
     RebuildMarkerShape(role);
     if (force || after[role] != value)

@@ -46,6 +46,8 @@ public:
     static std::unique_ptr<SampleMarker> Create(const XmlNode* element, const std::string& name,
                                                 DeclarativeUI::SShared& shared);
     void ReadOwnAttributes(const XmlNode* element, const XmlNode* style, DeclarativeUI::SShared& shared) override;
+    /// "samplemarker": the SmartComponent entries and the four marker colours.
+    const AttributesDescription& GetAttributesDescription() const override;
 
     bool CreateSlot(const std::string& name) override;
     void UpdateViewFromModel(std::int32_t paramId) override;

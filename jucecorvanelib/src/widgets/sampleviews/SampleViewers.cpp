@@ -138,9 +138,9 @@ bool SampleWaveformViewer::LoadSampleFile(const std::string& path)
                 mRequestedPath.clear();
                 return false;
             }
+            // A short read keeps its buffer with a sample count of 0: the file counts as loaded
+            // and its curve is the flat centre line.
             mSampleCount = ReadSampleData(path, mFile, mSamples);
-            if (mSampleCount == 0.0)
-                mSamples.clear();
             mFile.Close();
             mViewStart = 0.0;
             mViewEnd = 1.0;
@@ -187,7 +187,12 @@ bool SampleWaveformViewer::HasCurrentData() const
 void SampleWaveformViewer::ComputeWaveform()
 {
     mDirty = false;
-    ReduceWaveform(mSamples.data(), mSamples.size(), mViewStart, mViewEnd, getWidth(), mReduction);
+    const auto count = static_cast<std::size_t>(std::clamp(mSampleCount, 0.0, static_cast<double>(mSamples.size())));
+    if (count == 0 && !mSamples.empty())
+        // No visible sample out of a filled buffer: the reduction's flat line across.
+        ReduceWaveform(mSamples.data(), mSamples.size(), 0.0, 0.0, getWidth(), mReduction);
+    else
+        ReduceWaveform(mSamples.data(), count, mViewStart, mViewEnd, getWidth(), mReduction);
 }
 
 void SampleWaveformViewer::mouseDown(const juce::MouseEvent&)

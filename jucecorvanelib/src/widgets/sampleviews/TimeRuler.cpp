@@ -206,7 +206,7 @@ void TimeRuler::AutoZoom(double fraction)
     if (fraction == 0.0 || std::isnan(fraction))
         ResetZoom(0.0f);
     else
-        ResetZoom(static_cast<float>(1.0 / (fraction * static_cast<double>(1.05f))));
+        ResetZoom(1.0f / static_cast<float>(fraction * static_cast<double>(1.05f)));
 }
 
 int TimeRuler::BandHeight() const

@@ -7,6 +7,8 @@
 
 #include "basictools/tests/helpers/CExceptionCheck.h"
 
+#include <algorithm>
+
 using namespace Corvane;
 using namespace Corvane::JuceCorvaneLib;
 using namespace Corvane::JuceCorvaneLib::SampleViews;
@@ -132,6 +134,31 @@ TEST_F(MarkerTest, AHiddenLoopIsResetWhenActivated)
     EXPECT_FLOAT_EQ(Value(13), Value(11));
 }
 
+TEST_F(MarkerTest, ASampleEndBelowAHiddenLoopLowersItEndFirstAndMarksItForReset)
+{
+    SampleMarker& marker = BuildMarker(R"(hide-loop-markers-when-unactive="true")");
+    mBuilder->SetFromElsewhere(11, 0.15f);
+    std::vector<std::string> writes;
+    for (const std::string& line : mBuilder->Take())
+        if (line.rfind("set ", 0) == 0)
+            writes.push_back(line);
+    EXPECT_EQ(writes, (std::vector<std::string>{"set 13 0.15", "set 12 0.15"}));
+    mBuilder->SetFromElsewhere(14, 1.0f);
+    EXPECT_TRUE(marker.AreLoopMarkersVisible());
+    EXPECT_FLOAT_EQ(Value(12), 0.1f) << "the activated loop starts at the sample start";
+    EXPECT_FLOAT_EQ(Value(13), 0.15f);
+
+    // A raised loop is not marked: activating it keeps it where the sample start pushed it.
+    Values(0.1f, 0.9f, 0.2f, 0.6f);
+    mBuilder->mParams[14].mValue = 0.0f;
+    SampleMarker& raised = BuildMarker(R"(hide-loop-markers-when-unactive="true")");
+    mBuilder->SetFromElsewhere(10, 0.3f);
+    mBuilder->SetFromElsewhere(14, 1.0f);
+    EXPECT_TRUE(raised.AreLoopMarkersVisible());
+    EXPECT_FLOAT_EQ(Value(12), 0.3f);
+    EXPECT_FLOAT_EQ(Value(13), 0.6f);
+}
+
 TEST_F(MarkerTest, MinimumLoopWidthAndConstraintsSwitch)
 {
     SampleMarker& marker = BuildMarker(R"(min-loop-w="4410")");
@@ -201,6 +228,45 @@ TEST_F(MarkerTest, TheOutsideShadeAndTheBottomLineFollowTheirFlags)
     EXPECT_EQ(line.getX(), 40.0f);
     EXPECT_EQ(line.getRight(), 360.0f);
     EXPECT_EQ(line.getBottom(), 100.0f) << "along the bottom edge between the sample markers";
+}
+
+TEST_F(MarkerTest, TheColourAttributesByName)
+{
+    SampleMarker& marker = BuildMarker(R"(sample-marker-color="#ff00ff00")");
+    const AttributesDescription& description = marker.GetAttributesDescription();
+    EXPECT_EQ(description.GetName(), "samplemarker");
+    EXPECT_GT(description.GetAttributes().size(), 4u) << "beside the SmartComponent entries";
+    const struct
+    {
+        const char* name;
+        juce::uint32 fallback;
+        juce::uint32 built;
+    } entries[] = {{"sample-marker-color", 0xFFFFFFFFu, 0xFF00FF00u},
+                   {"loop-marker-color", 0xFFFFFFFFu, 0xFFFFFFFFu},
+                   {"marker-hover-color", 0x00FFFFFFu, 0x00FFFFFFu},
+                   {"loop-fill-color", 0x00FFFFFFu, 0x00FFFFFFu}};
+    for (const auto& e : entries)
+    {
+        const AttributeInfo& info = description.GetAttributeInfo(e.name);
+        EXPECT_EQ(info.mDefault.ToColour().getARGB(), e.fallback) << e.name;
+        EXPECT_EQ(info.mGetter(marker).ToColour().getARGB(), e.built) << e.name;
+    }
+
+    // Setting a kind's colour by name recolours both of its markers.
+    const auto painted = [&marker](juce::uint32 argb) {
+        SampleViews::FlatPaint paint;
+        marker.BuildPaint(paint);
+        return std::count_if(paint.Items().begin(), paint.Items().end(),
+                             [argb](const auto& item) { return item.colour.getARGB() == argb; });
+    };
+    const long greens = painted(0xFF00FF00u);
+    ASSERT_GT(greens, 0);
+    description.GetAttributeInfo("sample-marker-color").mSetter(marker, AttributeValue(juce::Colour(0xFFFF0000u)));
+    EXPECT_EQ(description.GetAttributeInfo("sample-marker-color").mGetter(marker).ToColour().getARGB(), 0xFFFF0000u);
+    EXPECT_EQ(painted(0xFF00FF00u), 0);
+    EXPECT_EQ(painted(0xFFFF0000u), greens);
+    description.GetAttributeInfo("loop-fill-color").mSetter(marker, AttributeValue(juce::Colour(0x400000FFu)));
+    EXPECT_EQ(description.GetAttributeInfo("loop-fill-color").mGetter(marker).ToColour().getARGB(), 0x400000FFu);
 }
 
 TEST_F(MarkerTest, CreationErrors)

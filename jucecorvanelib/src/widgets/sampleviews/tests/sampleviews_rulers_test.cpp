@@ -107,6 +107,11 @@ TEST_F(RulerTest, TimeRulerFollowsNewZoomWithoutEchoAndAutoZooms)
     ASSERT_EQ(mEmitted.size(), 2u);
     EXPECT_DOUBLE_EQ(mEmitted.back().first, 0.5);
     EXPECT_DOUBLE_EQ(mEmitted.back().second, 0.0);
+
+    // The product is rounded to single precision before the division, which is a float one:
+    // dividing in double would give 9.52381039.
+    ruler.AutoZoom(0.1);
+    EXPECT_EQ(ruler.GetZoom(), 9.52380943f);
 }
 
 TEST_F(RulerTest, TimeRulerCreationErrorsAreExact)

@@ -17,6 +17,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <type_traits>
 
 using namespace Corvane;
 using namespace Corvane::JuceCorvaneLib;
@@ -40,6 +41,20 @@ protected:
     {
         ++mOpens;
         return SampleWaveformViewer::OpenSampleFile(path, file);
+    }
+};
+
+/// Reads the file but reports fewer frames than it holds, as a short read does.
+class ShortReadViewer : public SampleWaveformViewer
+{
+public:
+    using SampleWaveformViewer::SampleWaveformViewer;
+
+protected:
+    double ReadSampleData(const std::string& path, SndfileWrapper& file, std::vector<float>& buffer) override
+    {
+        SampleWaveformViewer::ReadSampleData(path, file, buffer);
+        return 0.0;
     }
 };
 
@@ -128,6 +143,25 @@ TEST_F(SampleViews, TheWaveformShowsTheSecondChannelAndAnnouncesItsLength)
     // More samples than pixels: W - 1 strokes.
     viewer.ComputeWaveform();
     EXPECT_EQ(viewer.GetReduction().tops.size(), 399u);
+}
+
+TEST_F(SampleViews, AShortReadLoadsAFlatCurveOfNoFrames)
+{
+    ASSERT_TRUE(Build(""));
+    ShortReadViewer viewer("W", mBuilder->GetShared().mParameterControllerGenerator, kPathId);
+    viewer.setBounds(0, 0, 400, 100);
+    std::vector<std::string> signals;
+    auto frames = test::ListenTo<void(int)>(viewer, "SampleLength",
+                                            [&](int n) { signals.push_back("frames " + std::to_string(n)); });
+    SetPath(kPathId, Stereo("short.wav", 4800));
+    viewer.UpdateViewFromModel(kPathId);
+    viewer.timerCallback(0);
+    EXPECT_EQ(signals, (std::vector<std::string>{"frames 0"}));
+    EXPECT_EQ(viewer.GetSamples().size(), 4800u) << "the buffer keeps what was read";
+    viewer.ComputeWaveform();
+    EXPECT_TRUE(viewer.GetReduction().polyline);
+    using Points = std::remove_cvref_t<decltype(viewer.GetReduction().points)>;
+    EXPECT_EQ(viewer.GetReduction().points, (Points{{0.0f, 0.0f}, {400.0f, 0.0f}}));
 }
 
 TEST_F(SampleViews, PathsAreReadOnceAndFailuresAreNotRetried)
