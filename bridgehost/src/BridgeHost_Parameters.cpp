@@ -339,11 +339,11 @@ AAX_Result BridgeHost_Parameters::GetChunkSize(AAX_CTypeID id, uint32_t* size) c
 
 AAX_Result BridgeHost_Parameters::GetChunk(AAX_CTypeID id, AAX_SPlugInChunk* chunk) const
 {
-    if (id != AAX_ControlsChunkID && id != cWrapper_ProductID)
-        return AAX_ERROR_INVALID_CHUNK_ID;
     if (chunk == nullptr)
         return AAX_ERROR_NULL_OBJECT;
     LogChunk("GetChunk", " IN ", id, chunk->fSize);
+    if (id != AAX_ControlsChunkID && id != cWrapper_ProductID)
+        return AAX_ERROR_INVALID_CHUNK_ID;
     if (id == AAX_ControlsChunkID)
         return AAX_CEffectParameters::GetChunk(id, chunk);
     // The record holds what GetChunkSize reported: the header, then that many data bytes.
@@ -413,13 +413,12 @@ AAX_Result BridgeHost_Parameters::ResetFieldData(AAX_CFieldIndex field, void* da
     std::memset(data, 0, dataSize);
     if (field != 10)
         return AAX_SUCCESS;
-    // The pointer goes only into a block of its size: any other size is the host's fault.
+    // Any other size is the host's fault; the pointer still goes into a block that holds it.
     if (dataSize != sizeof(BridgeHost_PrivateData))
-    {
         AAX_CHostServices::HandleAssertFailure("bridgehost/src/BridgeHost_Parameters", __LINE__,
                                                "iDataSize == sizeof(BridgeHost_PrivateData)");
+    if (dataSize < sizeof(BridgeHost_PrivateData))
         return AAX_SUCCESS;
-    }
     static_cast<BridgeHost_PrivateData*>(data)->mParameters = const_cast<BridgeHost_Parameters*>(this);
     return AAX_SUCCESS;
 }

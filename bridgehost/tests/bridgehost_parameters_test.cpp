@@ -154,7 +154,7 @@ TEST(BridgeParameters, PrivateDataHoldsTheObjectOnlyInABlockOfItsSize)
         uint32_t size;
         bool holdsPointer;
     };
-    for (const Row& row : {Row{10, 8, true}, Row{10, 16, false}, Row{10, 4, false}, Row{7, 8, false}})
+    for (const Row& row : {Row{10, 8, true}, Row{10, 16, true}, Row{10, 4, false}, Row{7, 8, false}})
     {
         std::vector<unsigned char> block(16, 0xAB);
         EXPECT_EQ(parameters.ResetFieldData(row.field, block.data(), row.size), platform::aax::AAX_SUCCESS);
@@ -164,6 +164,8 @@ TEST(BridgeParameters, PrivateDataHoldsTheObjectOnlyInABlockOfItsSize)
             EXPECT_EQ(stored, &parameters);
         else
             EXPECT_TRUE(std::all_of(block.begin(), block.begin() + row.size, [](unsigned char b) { return b == 0; }));
+        if (row.holdsPointer)
+            EXPECT_TRUE(std::all_of(block.begin() + sizeof stored, block.begin() + row.size, [](unsigned char b) { return b == 0; }));
         EXPECT_EQ(block[row.size == 16 ? 15 : row.size], row.size == 16 ? 0 : 0xAB) << "nothing past the block";
     }
     platform::aax::AAX_CHostServices::Set(nullptr);
@@ -446,6 +448,14 @@ TEST(BridgeParameters, HostedStateChunks)
     EXPECT_EQ(id, 0u);
     uint32_t size = 1;
     EXPECT_EQ(parameters.GetChunkSize(aax::AAX_FourCC("none"), &size), aax::AAX_ERROR_INVALID_CHUNK_ID);
+    {
+        // Every call is logged on its way in, an unknown chunk too.
+        LogCapture log({"parameters"});
+        ChunkRecord other(100);
+        EXPECT_EQ(parameters.GetChunk(aax::AAX_FourCC("none"), other.Get()), aax::AAX_ERROR_INVALID_CHUNK_ID);
+        EXPECT_TRUE(log.Contains("BridgeHost_Parameters::GetChunk IN " + std::to_string(aax::AAX_FourCC("none")) +
+                                 " size = "));
+    }
 
     ChunkRecord unsized(100);
     EXPECT_EQ(parameters.GetChunk(state, unsized.Get()), aax::AAX_ERROR_INCORRECT_CHUNK_SIZE) << "size never asked";

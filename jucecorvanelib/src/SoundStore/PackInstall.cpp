@@ -1,6 +1,7 @@
 #include "jucecorvanelib/src/SoundStore/PackInstall.h"
 
 #include <system_error>
+#include <utility>
 
 #include "basictools/log/CLog.h"
 #include "jucecorvanelib/src/Preset/InstrumentTable.h"
@@ -125,11 +126,27 @@ bool CopyFolderContents(const fs::path& source, const fs::path& destination)
     }
 }
 
+namespace
+{
+std::function<void()>& InstallFault()
+{
+    static std::function<void()> fault;
+    return fault;
+}
+} // namespace
+
+void SetPackInstallFaultForTesting(std::function<void()> fault)
+{
+    InstallFault() = std::move(fault);
+}
+
 bool InstallDownloadedPackFiles(SoundStoreController& store, const std::string& name)
 {
     CLog& log = CLog::GetInstance();
     try
     {
+        if (InstallFault())
+            InstallFault()();
         const std::optional<fs::path> folder = store.DownloadFolder(name);
         if (!folder)
             return false;
@@ -189,6 +206,11 @@ bool InstallDownloadedPackFiles(SoundStoreController& store, const std::string& 
     catch (const fs::filesystem_error& e)
     {
         log.Log(kStore, CLog::kError, "Error when installing downloaded preset pack:", e.what());
+        return false;
+    }
+    catch (...)
+    {
+        log.Log(kStore, CLog::kError, "Unknown error when installing downloaded preset pack");
         return false;
     }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -17,6 +18,8 @@ const std::vector<std::pair<std::string, std::string>>& DeprecatedInstruments();
 /// Copies a downloaded pack (its "Presets", "Shared" and "Samples") into the instrument's
 /// folders; the downloaded parts go only when every copy succeeded. False, logged, otherwise.
 bool InstallDownloadedPackFiles(SoundStoreController& store, const std::string& name);
+/// Tests only: runs at the start of every installation, inside its error handling (empty: none).
+void SetPackInstallFaultForTesting(std::function<void()> fault);
 
 /// Copies `source` (a file or a folder, recursively) into `destinationFolder` under its own
 /// name. A file never replaces a folder, and links are neither followed nor copied: those

@@ -837,7 +837,7 @@ void SoundStoreController::RefreshStoreLists(bool force)
 {
     ReloadPackShortInfos();
     for (const std::string& name : std::vector<std::string>(mShortInfoOrder))
-        if (const auto it = mShortInfos.find(name); it != mShortInfos.end() && !IsPackDownloading(it->second.mProductId))
+        if (const auto it = mShortInfos.find(name); it != mShortInfos.end())
             UpdatePackActionState(it->second.mProductId);
     for (auto& [name, info] : mShortInfos)
         if (const auto it = mPackActionStates.find(info.mProductId); it != mPackActionStates.end())
@@ -1333,7 +1333,7 @@ std::optional<fs::path> SoundStoreController::DownloadedPackFile(const std::stri
 std::int64_t SoundStoreController::CountBankPresets(const std::string& name)
 {
     return GetModel().GetDatabase().ExecuteInt(SqlFragment(
-        "SELECT COUNT(pi.key_id) FROM Preset_Id pi JOIN Packs p ON p.key_id = pi.pack WHERE p.name = ?",
+        "SELECT COUNT(pi.key_id) FROM Preset_Id pi JOIN Packs p ON p.key_id = pi.pack WHERE p.factory = 1 AND p.name = ?",
         {name}));
 }
 

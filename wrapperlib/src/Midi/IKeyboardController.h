@@ -70,6 +70,9 @@ public:
     virtual std::optional<std::string> GetCurrentFilterNodeName() = 0;
     /// The part (1 or 2) whose preset is being added; 0 for none.
     virtual int GetPartBeingAdded() = 0;
+    /// Keyboard-settings mode and edit-preset mode of the keyboard start (true) or end (false).
+    virtual void SetKeyboardSettingsMode(bool on) = 0;
+    virtual void SetEditPresetMode(bool on) = 0;
     virtual bool SetEditedPart(int part) = 0;
     virtual bool LoadPresetFromPath(bool flag, int slot, const std::string& path, int loadMode, bool followUp) = 0;
     /// The taxonomy's type name of a type index; empty for 105 or more.

@@ -128,6 +128,17 @@ int KeyboardBrowserAdapter::GetPartBeingAdded()
     return 0;
 }
 
+void KeyboardBrowserAdapter::SetKeyboardSettingsMode(bool)
+{
+    // The browser keeps no state for either mode; it must exist all the same.
+    Browser();
+}
+
+void KeyboardBrowserAdapter::SetEditPresetMode(bool)
+{
+    Browser();
+}
+
 bool KeyboardBrowserAdapter::SetEditedPart(int)
 {
     // Nothing in this browser depends on the edited part.

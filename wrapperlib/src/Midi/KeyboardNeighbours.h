@@ -46,6 +46,8 @@ public:
     int GetFilterNavigationKind() override;
     std::optional<std::string> GetCurrentFilterNodeName() override;
     int GetPartBeingAdded() override;
+    void SetKeyboardSettingsMode(bool on) override;
+    void SetEditPresetMode(bool on) override;
     bool SetEditedPart(int part) override;
     bool LoadPresetFromPath(bool flag, int slot, const std::string& path, int loadMode, bool followUp) override;
     std::string GetTypeName(int32_t typeIndex) override;

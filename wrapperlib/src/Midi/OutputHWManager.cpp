@@ -1268,11 +1268,13 @@ void OutputHWManager::ShowParameter(ParamId id, float x, int controlKind, bool r
 
 void OutputHWManager::BuildParameterScreen(float x)
 {
-    if (mParameterValueText.empty())
-        return;
     const auto value = static_cast<uint8_t>(static_cast<int>(x * 127.0f));
+    // The sysex popup shows the name while a processor text is still awaited; the keyboard's own
+    // screens need a value text.
     mParameterEvent = {static_cast<uint8_t>(mRelativeControl ? 0 : 1), mParameterName, mParameterValueText, value};
     mParameterEventPending = true;
+    if (mParameterValueText.empty())
+        return;
     if (IsDVM3Keyboard())
     {
         const std::string name = mParameterName.size() < mMaxNameLength
@@ -1296,6 +1298,8 @@ void OutputHWManager::PushParameterScreen()
 {
     if (mSysexRoot != nullptr)
     {
+        if (!mParameterEventPending)
+            return;
         ControllerEvent event = ControllerEvent::Of(ControllerEvent::kParameterValue);
         event.parameter = mParameterEvent;
         DispatchToSysexRoot(event);
@@ -1426,7 +1430,11 @@ void OutputHWManager::UpdatePartLEDState()
         const int part = GetControlledPart();
         int state = 0;
         if (mBrowser.GetState().ShowsPartEditing())
-            state = 4;
+        {
+            // 5 and 6 while part 1 or 2 is being added.
+            const int adding = Browser().GetPartBeingAdded();
+            state = adding == 1 || adding == 2 ? 4 + adding : 4;
+        }
         else if (IsTwoPartPreset(GetManagerPreset()))
             state = part + 1;
         mPartLedState = state;

@@ -197,7 +197,12 @@ TEST(StoreCartTotal, PricesAddUpInTheFirstCurrency)
 class PackFilesTest : public Testing::StoreFixture
 {
 protected:
-    void WriteLibrary() override { Testing::WritePresetFile(root, "Alpha", "One", true); }
+    void WriteLibrary() override
+    {
+        Testing::WritePresetFile(root, "Alpha", "One", true);
+        // A user's own bank that happens to carry a store pack's name.
+        Testing::WritePresetFile(root, "Gamma", "Mine", false);
+    }
 };
 
 TEST_F(PackFilesTest, LookupsAndTheirMissLines)
@@ -235,6 +240,12 @@ TEST_F(PackFilesTest, TheInstallMarkerGoesOnlyWithAnEmptyBank)
     EXPECT_FALSE(store->IsPackInstalled("Beta"));
     EXPECT_FALSE(fs::exists(beta));
     EXPECT_FALSE(store->IsPackInstalled("Beta"));
+
+    // A user bank of the pack's name holds none of the pack's presets: the marker is stale too.
+    const fs::path gamma = fs::path(store->GetPresetFolderPath()) / "Gamma.json";
+    ASSERT_TRUE(WritePackInfoFile(gamma, {"1", false}));
+    EXPECT_FALSE(store->IsPackInstalled("Gamma"));
+    EXPECT_FALSE(fs::exists(gamma));
 }
 
 TEST_F(PackFilesTest, HostileNamesTouchNothingOutsideTheirFolders)

@@ -234,6 +234,11 @@ TEST_F(StoreListsTest, SelectingAPackLoadsItsRecordAndTheTilesFollowItsState)
     EXPECT_TRUE(store->PackIsFree(3));
     store->packsList.SetSelectedNames({"Delta"}, true);
     EXPECT_TRUE(store->IsCurrentPackInCart());
+
+    // A refresh recomputes every pack's state, one being downloaded too.
+    store->RefreshStoreLists(true);
+    EXPECT_TRUE(store->IsPackDownloading(3));
+    EXPECT_EQ(store->GetPackState(3), 2);
 }
 
 TEST_F(StoreListsTest, SelectPackByNameAndClearNewFlags)

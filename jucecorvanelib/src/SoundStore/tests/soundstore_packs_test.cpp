@@ -8,6 +8,7 @@
 #include <chrono>
 #include <fstream>
 #include <functional>
+#include <stdexcept>
 
 #include "basictools/tests/helpers/ByteMutator.h"
 #include "basictools/tests/helpers/LogCapture.h"
@@ -424,6 +425,14 @@ TEST_F(PackFeedTest, InstallationKeepsTheUsersFoldersAndReportsWhatFailed)
     EXPECT_EQ(ReadFile(root / instrument / "Factory" / "Lone" / "Only"), "o");
     EXPECT_FALSE(fs::exists(Temp("Lone") / "Presets"));
     EXPECT_FALSE(fs::exists(tree.Path("Shared") + "/Lone"));
+
+    // An error of any other kind fails the installation, logged, instead of leaving the store.
+    WriteFile(Temp("Odd") / "Presets" / instrument / "Factory" / "Odd" / "One", "o");
+    SetPackInstallFaultForTesting([] { throw std::runtime_error("out of luck"); });
+    EXPECT_FALSE(InstallDownloadedPackFiles(*store, "Odd"));
+    SetPackInstallFaultForTesting({});
+    EXPECT_TRUE(log.Contains("Unknown error when installing downloaded preset pack"));
+    EXPECT_TRUE(fs::exists(Temp("Odd") / "Presets"));
 }
 
 TEST(PackCopyTest, AFileNeverReplacesAFolderAndLinksAreNotCopied)

@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <memory>
 
 namespace Corvane::JuceCorvaneLib
@@ -194,6 +195,37 @@ void PurchasablePacksFilter::PlaceElement(std::size_t index)
         BuildPackTileControls(index);
 }
 
+std::unique_ptr<SmartComponent> PurchasablePacksFilter::MakeBusyClone(const std::string& name, const SmartComponent& source)
+{
+    // The spinner keeps only its step per tick: turn it back into seconds per turn.
+    const auto* spinner = dynamic_cast<const Spinner*>(&source);
+    float period = 1.0f;
+    if (spinner != nullptr && spinner->GetStep() > 0.0f)
+        period = 2.0f * juce::MathConstants<float>::pi * (static_cast<float>(Spinner::kTickMs) / 1000.0f) / spinner->GetStep();
+    return std::make_unique<Spinner>(name, period);
+}
+
+std::unique_ptr<SmartComponent> PurchasablePacksFilter::MakeProgressClone(const std::string& name, const SmartComponent& source)
+{
+    auto bar = std::make_unique<CircularStatusBar>(name);
+    const auto* templateBar = dynamic_cast<const CircularStatusBar*>(&source);
+    if (templateBar == nullptr)
+        return bar;
+    // The bar reads its arc only from a description: hand it one with the template's figures.
+    XmlDom document;
+    XmlNode* element = document.allocate_node(rapidxml::node_element, "circularstatusbar");
+    const auto addFigure = [&](const char* attribute, float value) {
+        char text[32];
+        std::snprintf(text, sizeof(text), "%.9g", static_cast<double>(value));
+        element->append_attribute(document.allocate_attribute(attribute, document.allocate_string(text)));
+    };
+    addFigure("radius", templateBar->GetRadius());
+    addFigure("thickness", templateBar->GetThickness());
+    DeclarativeUI::SShared shared;
+    bar->ReadKindAttributes(element, nullptr, shared);
+    return bar;
+}
+
 void PurchasablePacksFilter::BuildPackTileControls(std::size_t index)
 {
     if (index >= GetSlotCount())
@@ -218,8 +250,8 @@ void PurchasablePacksFilter::BuildPackTileControls(std::size_t index)
         case kAction: control = std::make_unique<IndexedButton>(name, false, static_cast<std::int64_t>(index), 0); break;
         case kDelete: control = std::make_unique<IndexedButton>(name, false, static_cast<std::int64_t>(index), 1); break;
         case kDownload: control = std::make_unique<IndexedButton>(name, true, static_cast<std::int64_t>(index), 2); break;
-        case kBusy: control = std::make_unique<Spinner>(name, 1.0f); break;
-        case kStatusBar: control = std::make_unique<CircularStatusBar>(name); break;
+        case kBusy: control = MakeBusyClone(name, *source); break;
+        case kStatusBar: control = MakeProgressClone(name, *source); break;
         default: control = std::make_unique<SmartComponent>(name); break;
         }
 
@@ -244,6 +276,7 @@ void PurchasablePacksFilter::BuildPackTileControls(std::size_t index)
         const float thickness = source->GetBorderFlag() ? std::max(0.1f, source->Border().GetThickness()) : 0.0f;
         control->Border().SetThickness(thickness);
         control->SetBorderFlag(source->GetBorderFlag());
+        control->SetTextDisplay(source->GetTextDisplay());
         control->DisabledDrawable().Text().SetTextColour(source->DisabledDrawable().Text().GetTextColour());
         control->DisabledDrawable().SetBackgroundColour(source->DisabledDrawable().Background().GetColour());
         control->DisabledDrawable().SetBorderColour(source->DisabledDrawable().Border().GetColour());

@@ -12,6 +12,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <unordered_map>
 
@@ -68,6 +69,10 @@ public:
 
     /// Creates the controls of the item's tile from the templates; none when it has them.
     void BuildPackTileControls(std::size_t index);
+    /// The busy indicator of a tile: a spinner turning at the template's speed.
+    static std::unique_ptr<DeclarativeUI::SmartComponent> MakeBusyClone(const std::string& name, const DeclarativeUI::SmartComponent& source);
+    /// The progress bar of a tile: a circular bar with the template's radius and thickness.
+    static std::unique_ptr<DeclarativeUI::SmartComponent> MakeProgressClone(const std::string& name, const DeclarativeUI::SmartComponent& source);
     void FillPackTile(EditableButton& item, const std::string& name, bool selected);
     void ShowPackTilePrices(EditableButton& item, const PresetPackShortInfo& record);
     /// The hover mark of an item: opaque white while `over`, transparent white otherwise.

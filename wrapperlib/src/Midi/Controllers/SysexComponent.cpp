@@ -1,10 +1,10 @@
 #include "wrapperlib/src/Midi/Controllers/SysexComponent.h"
 
 #include "basictools/common/CException.h"
-#include "basictools/math/expression/ArithmeticExpression.h"
 #include "basictools/xml/XmlConstants.h"
 #include "jucecorvanelib/src/graphics/AColour.h"
 #include "jucecorvanelib/src/Preset/PresetData.h"
+#include "jucecorvanelib/src/Utils/XMLUtils.h"
 #include "wrapperlib/src/Midi/Controllers/SysexShared.h"
 #include "wrapperlib/src/Midi/IKeyboardController.h"
 #include "wrapperlib/src/Midi/OutputHWManager.h"
@@ -317,15 +317,11 @@ void SysexButton::SetToggleState(bool on, bool notify)
 
 void SysexButton::SetAttributes(const XmlNode* element, SysexShared& shared)
 {
-    if (const XmlAttribute* index = JuceCorvaneLib::FindAttribute("index", element, nullptr))
-    {
-        const double value = ArithmeticExpression::Evaluate(shared.ExpandConstants(AttributeText(index)),
-                                                            shared.mDoubleConstants);
-        if (!(value >= 0.0) || value > static_cast<double>(std::numeric_limits<int32_t>::max()))
-            throw CException("[SYXML] Button index out of range for " + mName, kSysexComponentSource,
-                             __LINE__);
-        mIndex = static_cast<int32_t>(value);
-    }
+    // Capped at what the int index holds.
+    if (JuceCorvaneLib::FindAttribute("index", element, nullptr) != nullptr)
+        mIndex = static_cast<int32_t>(JuceCorvaneLib::XMLUtils::GetRequiredAttributeUInt64(
+            "index", element, nullptr, shared.mDoubleConstants,
+            static_cast<uint64_t>(std::numeric_limits<int32_t>::max())));
     mActiveText = shared.GetAttribute("text-active", element, nullptr, mText);
     if (const XmlAttribute* colour = JuceCorvaneLib::FindAttribute("color-active", element, nullptr))
     {

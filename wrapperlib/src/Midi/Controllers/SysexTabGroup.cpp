@@ -2,9 +2,9 @@
 
 #include "basictools/common/CException.h"
 #include "basictools/log/CLog.h"
-#include "basictools/math/expression/ArithmeticExpression.h"
 #include "wrapperlib/src/Midi/Controllers/SysexComponent.h"
 #include "wrapperlib/src/Midi/Controllers/SysexShared.h"
+#include "jucecorvanelib/src/Utils/XMLUtils.h"
 
 #include <algorithm>
 #include <cmath>
@@ -43,15 +43,10 @@ SysexTabGroup::~SysexTabGroup() = default;
 
 void SysexTabGroup::SetAttributes(const XmlNode* element, SysexShared& shared)
 {
-    if (const XmlAttribute* allOff = JuceCorvaneLib::FindAttribute("all-off-idx", element, nullptr))
-    {
-        const double value = ArithmeticExpression::Evaluate(shared.ExpandConstants(AttributeText(allOff)),
-                                                            shared.mDoubleConstants);
-        if (!(value >= 0.0) || value >= 18446744073709551615.0)
-            throw CException("[SYXML] all-off-idx out of range in tab_group " + mTitle, kSysexTabGroupSource,
-                             __LINE__);
-        mAllOff = static_cast<uint64_t>(value);
-    }
+    if (JuceCorvaneLib::FindAttribute("all-off-idx", element, nullptr) != nullptr)
+        mAllOff = JuceCorvaneLib::XMLUtils::GetRequiredAttributeUInt64("all-off-idx", element, nullptr,
+                                                                       shared.mDoubleConstants,
+                                                                       std::numeric_limits<uint64_t>::max());
     for (const XmlNode* child = element->first_node(); child != nullptr; child = child->next_sibling())
     {
         if (child->type() != rapidxml::node_element)
@@ -59,12 +54,8 @@ void SysexTabGroup::SetAttributes(const XmlNode* element, SysexShared& shared)
         const std::string_view tag = XmlName(child);
         if (tag == "default")
         {
-            const std::string text = shared.GetRequiredAttribute("index", child, nullptr, "");
-            const double value = ArithmeticExpression::Evaluate(text, shared.mDoubleConstants);
-            if (value > 2147483647.0)
-                throw CException("attribute index too big: " + text + " (max 2147483647)",
-                                 kSysexTabGroupSource, __LINE__);
-            mDefault = static_cast<int64_t>(std::trunc(value));
+            mDefault = JuceCorvaneLib::XMLUtils::GetRequiredAttributeInt("index", child, nullptr, shared.mDoubleConstants,
+                                                                         std::numeric_limits<int32_t>::max());
         }
         else if (tag == "controller")
             ParseControllerChild(child, shared);

@@ -64,7 +64,7 @@ bool SysexConditionHolds(const XmlNode* ifElement, const SysexShared& shared)
     const XmlAttribute* constant = JuceCorvaneLib::FindAttribute("constant", ifElement, nullptr);
     if (constant == nullptr)
     {
-        Fail(MissingAttributeMessage("constant", "if"), __LINE__);
+        Fail(MissingAttributeMessage("constant"), __LINE__);
     }
     const int32_t value = TruncateToInt32OrIndefinite(ArithmeticExpression::Evaluate(
         shared.ExpandKnownConstants(AttributeText(constant)), shared.mDoubleConstants));

@@ -326,6 +326,13 @@ public:
     int GetStateCount() const override { return 1; }
     void EnterBrowsingPresetsState() override { mLog.Add("root EnterBrowsingPresetsState"); }
     void EnterHotswapState() override { mLog.Add("root EnterHotswapState"); }
+    bool HandleEvent(const ControllerEvent& event) override
+    {
+        if (event.kind == ControllerEvent::kParameterValue)
+            mLog.Add("root parameter " + event.parameter.name + " '" + event.parameter.valueText + "' " +
+                     std::to_string(event.parameter.value));
+        return false;
+    }
 
 private:
     CallLog& mLog;
@@ -594,6 +601,27 @@ TEST_F(KeyboardManagerTest, TheProcessorValueTextIsAskedForAndShownWhenItArrives
     EXPECT_EQ(Lines(TakeScreens().back()).at(2), before);
 }
 
+// With a sysex user interface the popup gets the parameter's record, its name included while the
+// processor's value text is still awaited.
+TEST_F(KeyboardManagerTest, TheSysexRootGetsTheParameterRecord)
+{
+    keys.instrument.AddFloat("TOOLTIP_UPDATE", false);
+    keys.instrument.AddData("TOOLTIP_TEXT", 16);
+    ParamDescriptor drive;
+    drive.mName = "Drive";
+    drive.mProcessorParamIndex = 42;
+    drive.mShownOnKeyboard = true;
+    const ParamId driveId = keys.instrument.Add(std::move(drive), false);
+    RecordingSysexRoot root(*manager, calls);
+    root.MarkInitialized();
+    manager->SetSysexRoot(&root);
+    calls.calls.clear();
+    manager->ShowParameter(driveId, 0.5f, 7, false, true);
+    EXPECT_EQ(calls.Count("root parameter Drive '' 63"), 1u);
+    EXPECT_TRUE(TakeScreens().empty()) << "the sysex user interface draws the popup";
+    manager->SetSysexRoot(nullptr);
+}
+
 TEST_F(KeyboardManagerTest, LongNamesAreCutOnTheSmallKeyboard)
 {
     UseKeyboard(OutputHWManager::kDVM3Name);
@@ -801,6 +829,23 @@ TEST(KeyboardManagerFaults, PartLedOfEightItemsIsNeverWritten)
                                "OutputHWManager Part button LED States don't match with parameter values items nb for "
                                "HardwarePartLEDControl"),
               2u);
+}
+
+// While parts are edited the part LED shows 4, or 5 and 6 while part 1 or 2 is being added.
+TEST(KeyboardManagerFaults, PartLedWhileEditingParts)
+{
+    KeyboardFixture fixture(7);
+    fixture.UseKeyboard(OutputHWManager::kDVM3Name);
+    ASSERT_TRUE(fixture.manager->GetBrowser().GoToEditingParts());
+    for (const auto& [adding, state] : std::vector<std::pair<int, int>>{{0, 4}, {1, 5}, {2, 6}})
+    {
+        fixture.browser.partBeingAdded = adding;
+        fixture.manager->UpdatePartLEDState();
+        const std::vector<float> written = fixture.WrittenFloats(fixture.keys.partLed);
+        ASSERT_FALSE(written.empty()) << adding;
+        EXPECT_FLOAT_EQ(written.back(), static_cast<float>(state) / 7.0f) << adding;
+    }
+    fixture.browser.partBeingAdded = 0;
 }
 
 TEST(KeyboardManagerFaults, ScreenButtonLedsOfThreeItemsAreNeverWritten)

@@ -75,6 +75,8 @@ TEST_F(SysexUITest, BuilderRefusesBrokenDescriptionsWithTheirTexts)
          "[SYXML] Cannot create component with tag dv3_bogus: tag not recognized"},
         {Doc("<if constant=\"1\" positive_or_negative=\"maybe\"><syxcomponent title=\"x\"/></if>"), false,
          "maybe"},
+        {Doc("<if><syxcomponent title=\"x\"/></if>"), false,
+         "test.xml : Attribute (constant) required not defined(wrapperlib/src/Midi/Controllers/SysexUIBuilderUtils:"},
         {Doc(deep), false, "[SYXML] Description nested deeper than 64 levels at syxcomponent title = c64"},
         {Doc("<for src=\"N\" from=\"0\" to=\"100000\"><syxcomponent title=\"cN\"/></for>"), false,
          "<for>: more than 100000 iterations for N"},
@@ -97,6 +99,19 @@ TEST_F(SysexUITest, BuilderRefusesBrokenDescriptionsWithTheirTexts)
     }
     Build(Doc("", "", "<double name=\"A\" value=\"1\"/><double name=\"A\" value=\"2\" ignore-if-exists=\"true\"/>"));
     EXPECT_EQ(shared->mDoubleConstants.at("A"), 1.0);
+    // A button's index is an unsigned number that the int index holds; just below 0 counts as 0.
+    for (const auto& [index, logged] : std::vector<std::pair<std::string, std::string>>{
+             {"-5", "attribute index too big: -5.000000 (max 2147483647)"},
+             {"2147483648", "attribute index too big: 2147483648 (max 2147483647)"}})
+    {
+        LogCapture log({"controllers"});
+        EXPECT_FALSE(Build(Doc("<dv3_browser title=\"browser\"><dv3_button title=\"b\" index=\"" + index +
+                               "\"/></dv3_browser>")))
+            << index;
+        EXPECT_TRUE(log.Contains(logged)) << logged;
+    }
+    ASSERT_TRUE(Build(Doc("<dv3_browser title=\"browser\"><dv3_button title=\"b\" index=\"-0.5\"/></dv3_browser>")));
+    EXPECT_EQ(Get<SysexButton>("b").GetIndex(), std::optional<int32_t>(0));
 }
 
 TEST_F(SysexUITest, ConditionsTruncateAndTestByMode)
@@ -373,6 +388,27 @@ TEST_F(TabGroupTest, DescriptionErrors)
     EXPECT_TRUE(log.Contains("[SYXML] Cannot point non-button component 'plain' to tab group 'g'"));
     EXPECT_TRUE(BuildTabs("", "<bogus/>"));
     EXPECT_TRUE(log.Contains(": Unknown tag bogus in tab_group tabs"));
+
+    // The group's numbers, read as numeric attributes are everywhere else.
+    const struct
+    {
+        std::string attributes;
+        std::string extra;
+        bool built;
+        std::string logged;
+    } numbers[] = {
+        {" all-off-idx=\"-0.5\"", "", true, ""},
+        {" all-off-idx=\"-2\"", "", false, "attribute all-off-idx too big: -2.000000 (max 18446744073709551615)"},
+        {"", "<default index=\"2147483648.5\"/>", false, "attribute index too big: 2147483648 (max 2147483647)"},
+        {"", "<default/>", false, "Attribute (index) required not defined"},
+    };
+    for (const auto& c : numbers)
+    {
+        LogCapture numberLog({"controllers"});
+        EXPECT_EQ(BuildTabs(c.attributes, c.extra), c.built) << c.attributes << c.extra;
+        if (!c.logged.empty())
+            EXPECT_TRUE(numberLog.Contains(c.logged)) << c.logged;
+    }
 }
 
 // ---- Browser and buttons ------------------------------------------------------------------------
@@ -606,6 +642,30 @@ TEST_F(DV3BrowserTest, FilterCategorySplitAndPartShortcuts)
     UseKeyboard(OutputHWManager::kDVM3Name);
     Call<void(int, int)>(Browser(), "PartShortcutPressed", 0, 1);
     EXPECT_EQ(WrittenFloats(shortcuts).size(), 4u);
+}
+
+// The keyboard-settings and edit-preset states start their modes in the preset browser on entry
+// and end them on exit.
+TEST_F(DV3BrowserTest, SettingsAndEditStatesTellThePresetBrowser)
+{
+    struct Case
+    {
+        int32_t state;
+        const char* on;
+        const char* off;
+    };
+    for (const Case& c : {Case{DV3Browser::kKeyboardSettings, "SetKeyboardSettingsMode 1", "SetKeyboardSettingsMode 0"},
+                          Case{DV3Browser::kEditPreset, "SetEditPresetMode 1", "SetEditPresetMode 0"}})
+    {
+        SCOPED_TRACE(c.on);
+        Browser().SetState(DV3Browser::kBrowsingPresets, false);
+        calls.calls.clear();
+        Browser().SetState(c.state, false);
+        EXPECT_EQ(calls.Count(c.on), 1u);
+        EXPECT_EQ(calls.Count(c.off), 0u);
+        Browser().SetState(DV3Browser::kBrowsingPresets, false);
+        EXPECT_EQ(calls.Count(c.off), 1u);
+    }
 }
 
 // Leaving the filters: a part being added is let go unless the browser goes to Hotswap, and a

@@ -10,6 +10,7 @@
 #include "jucecorvanelib/src/SoundStore/PackInfoFile.h"
 #include "jucecorvanelib/src/SoundStore/views/tests/helpers/StoreViewsGui.h"
 #include "jucecorvanelib/src/graphics/FilledDrawable.h"
+#include "jucecorvanelib/src/widgets/decorators/Spinner.h"
 #include "jucecorvanelib/src/widgets/panels/StatusBar.h"
 
 #include <gtest/gtest.h>
@@ -39,9 +40,11 @@ const std::string kTemplates =
     "<button title=\"Sound Banks List Delete Template\" x=\"50\" y=\"40\" w=\"10\" h=\"10\" text=\"x\"/>"
     "<button title=\"Sound Banks List Download Template\" x=\"60\" y=\"40\" w=\"10\" h=\"10\" text=\"d\" "
     "text-active=\"D\" text-color-active=\"#FF00FF00\" bg-active-color=\"#FF0000FF\"/>"
-    "<component title=\"Sound Banks List Downloaded Template\" x=\"70\" y=\"40\" w=\"10\" h=\"10\"/>"
+    "<component title=\"Sound Banks List Downloaded Template\" x=\"70\" y=\"40\" w=\"10\" h=\"10\" text=\"ok\" "
+    "text-display=\"0\"/>"
     "<circularstatusbar title=\"Sound Banks List Status Bar Template\" x=\"80\" y=\"40\" w=\"10\" h=\"10\" "
-    "radius=\"4\" thickness=\"1\"/>";
+    "radius=\"4\" thickness=\"2\"/>"
+    "<spinner title=\"Sound Banks List Busy Template\" x=\"90\" y=\"40\" w=\"10\" h=\"10\" period=\"0.5\"/>";
 
 std::string Templates(const std::string& list)
 {
@@ -315,6 +318,34 @@ TEST_F(PackTilesTest, TemplatesAreClonedOncePerTileAndShowTheActionState)
     EXPECT_EQ(download->GetText(), "D");
     EXPECT_EQ(download->Text().GetTextColour().getARGB(), 0xFF00FF00u);
     EXPECT_EQ(download->Background().GetColour().getARGB(), 0xFF0000FFu);
+}
+
+TEST_F(PackTilesTest, ClonesTurnDrawAndShowAsTheirTemplates)
+{
+    PurchasablePacksFilter& tiles = BuildTiles({Pack(1, "One", "9.99", "9.99")});
+    EditableButton& one = Tile(tiles, "One");
+
+    // A bar of the default radius 0 would draw no arc at all.
+    auto* bar = dynamic_cast<CircularStatusBar*>(one.GetChild("One progress", false));
+    ASSERT_NE(bar, nullptr);
+    EXPECT_FLOAT_EQ(bar->GetRadius(), 4.0f);
+    EXPECT_FLOAT_EQ(bar->GetThickness(), 2.0f);
+
+    auto* busy = dynamic_cast<Spinner*>(one.GetChild("One busy", false));
+    auto* busyTemplate = dynamic_cast<Spinner*>(tiles.GetTemplate(PurchasablePacksFilter::kBusy));
+    ASSERT_NE(busy, nullptr);
+    ASSERT_NE(busyTemplate, nullptr);
+    EXPECT_FLOAT_EQ(busy->GetStep(), busyTemplate->GetStep()) << "half a second per turn, as declared";
+
+    EXPECT_FALSE(one.GetChild("One downloaded", false)->GetTextDisplay()) << "the template draws no text";
+
+    // State 4: the busy indicator instead of the action button.
+    auto* action = one.GetChild("One action", false);
+    tiles.ShowPackTileState(0, 4, "One", false);
+    EXPECT_FALSE(action->isVisible());
+    EXPECT_TRUE(busy->isVisible());
+    tiles.ShowPackTileState(0, 0, "One", false);
+    EXPECT_FALSE(busy->isVisible());
 }
 
 /// The library holds the factory preset "Lead" of the pack "Owned".

@@ -117,6 +117,10 @@ TEST_F(StoreResultListTest, ReplacingTheRowsResetsTheCurrentRowAndTellsTheListen
     EXPECT_TRUE(log.selections.empty());
     mList->SelectOnly(0, true);
     EXPECT_EQ(log.selections, (std::vector<std::vector<int>>{{0}}));
+    // Row -1 (a pack page opening) selects none, rather than a row -1.
+    mList->SelectOnly(-1, true);
+    EXPECT_TRUE(mList->GetSelectedRows().empty());
+    EXPECT_EQ(log.selections.back(), std::vector<int>{});
     mList->RemoveListener(&log);
 }
 

@@ -197,9 +197,13 @@ void DV3Browser::ExitState(int32_t oldState, int32_t newState, bool fromUndo)
                 SetState(kHotswap, false);
         }
         break;
+    case kKeyboardSettings:
+        mKeyboardManager.Browser().SetKeyboardSettingsMode(false);
+        break;
+    case kEditPreset:
+        mKeyboardManager.Browser().SetEditPresetMode(false);
+        break;
     default:
-        // KeyboardSettings and EditPreset end their modes in the browser controller, which
-        // does nothing with them here.
         break;
     }
     UpdateGlobalColor();
@@ -237,6 +241,12 @@ void DV3Browser::EnterState(int32_t newState)
         }
         break;
     }
+    case kKeyboardSettings:
+        mKeyboardManager.Browser().SetKeyboardSettingsMode(true);
+        break;
+    case kEditPreset:
+        mKeyboardManager.Browser().SetEditPresetMode(true);
+        break;
     default:
         break;
     }

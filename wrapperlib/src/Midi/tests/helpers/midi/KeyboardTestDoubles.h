@@ -77,6 +77,8 @@ public:
     int GetFilterNavigationKind() override { return 1; }
     std::optional<std::string> GetCurrentFilterNodeName() override { return nodeName; }
     int GetPartBeingAdded() override { return partBeingAdded; }
+    void SetKeyboardSettingsMode(bool on) override { mLog.Add(on ? "SetKeyboardSettingsMode 1" : "SetKeyboardSettingsMode 0"); }
+    void SetEditPresetMode(bool on) override { mLog.Add(on ? "SetEditPresetMode 1" : "SetEditPresetMode 0"); }
     bool SetEditedPart(int part) override
     {
         mLog.Add("SetEditedPart " + std::to_string(part));
