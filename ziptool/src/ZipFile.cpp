@@ -38,7 +38,7 @@ bool IsAcceptedEntryName(std::string_view name) noexcept
     return IsSafeRelativePath(name);
 }
 
-constexpr const char* kZipSource = "ziptool\\src\\ZipFile";
+constexpr const char* kZipSource = "ziptool/src/ZipFile";
 
 [[noreturn]] void Fail(const std::string& message)
 {
@@ -442,9 +442,6 @@ size_t ZipFile::ReadDirectory(std::istream& in)
         CLog::GetInstance().Log("common", CLog::kError,
                                 "the position of the central directory computed by parsing the file and the one "
                                 "using the end central dir are different");
-    if (entriesOnDisk > records)
-        Fail("incorrect file format, the zip file announces " + std::to_string(entriesOnDisk) +
-             " entries but holds " + std::to_string(records));
 
     // Every record is checked before any entry is inflated, so that a bomb costs no more than
     // reading its directory.
@@ -455,6 +452,9 @@ size_t ZipFile::ReadDirectory(std::istream& in)
     entries.reserve(entriesOnDisk);
     for (uint16_t i = 0; i < entriesOnDisk; ++i)
     {
+        // The walk above stopped at the end record: an entry announced beyond the records reads it.
+        if (i == records)
+            Fail("incorrect file format, signature of dir central in zip file is " + std::to_string(kEndSignature));
         ZipDirectoryEntry entry;
         entry.Read(in, size - recordPosition);
         recordPosition += entry.RecordSize();

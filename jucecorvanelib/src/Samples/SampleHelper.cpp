@@ -16,7 +16,7 @@ namespace Corvane::JuceCorvaneLib
 
 namespace
 {
-constexpr const char* kSampleHelperSource = "src\\Samples/SampleHelper";
+constexpr const char* kSampleHelperSource = "src/Samples/SampleHelper";
 } // namespace
 
 std::string GetSamplesParametersPath(const std::string& modulePath)
@@ -39,7 +39,7 @@ bool GetSampleHelper(const std::uint32_t& instrumentId, SampleHelper& helper, co
     std::error_code error;
     if (!std::filesystem::is_regular_file(path, error))
     {
-        CLOG("sample", CLog::kError, __FILE__, ":", __LINE__, " SamplesParameters.xml file not existing.");
+        CLOG("sample", CLog::kError, "SamplesParameters.xml file not existing.");
         return false;
     }
     XmlDom document;
@@ -72,7 +72,7 @@ bool GetSampleHelper(const std::uint32_t& instrumentId, SampleHelper& helper, co
             return true;
     }
     if (!found && HasSampleSlots(instrumentId))
-        CLOG("sample", CLog::kError, __FILE__, ":", __LINE__, " The instrument ", name,
+        CLOG("sample", CLog::kError, "The instrument ", name,
              " has samples but no samplesmanager node defined in SamplesParameters.xml");
     return false;
 }

@@ -85,7 +85,9 @@ public:
         screen.mTitle = mName;
         if (const XmlAttribute* title = FindXmlAttribute(element, "title"))
         {
-            screen.mTitle = mShared.ExpandConstants(AttributeText(title));
+            // With constant references switched off the title is kept as written.
+            screen.mTitle = mShared.mParsedConstantReferences ? mShared.ExpandConstants(AttributeText(title))
+                                                              : std::string(AttributeText(title));
             screen.mTextBlocks.push_back({kTutoTextTitle, screen.mTitle});
         }
 

@@ -10,6 +10,9 @@
 #include "basictools/common/NumberConversion.h"
 #include "jucecorvanelib/src/Utils/Utf8ToJuce.h"
 
+#include <cstdint>
+#include <limits>
+
 namespace Corvane::JuceCorvaneLib
 {
 
@@ -33,7 +36,10 @@ TutoTextStyles ReadTutoTextStyles(const XmlNode* element, DeclarativeUI::SShared
         { return shared.GetRequiredAttribute(attribute, child, style, *name); };
         TutoTextStyle& target = styles[kind];
         target.mFont = AFont::GetInstance().GetFont(required("font"));
-        target.mFontSize = static_cast<float>(StringToInt32(required("fontsize")));
+        required("fontsize"); // a missing one throws the registry's error
+        // An integer expression over the number constants, bounded by the 32-bit maximum.
+        target.mFontSize = static_cast<float>(XMLUtils::GetRequiredAttributeInt(
+            "fontsize", child, style, shared.mDoubleConstants, std::numeric_limits<std::int32_t>::max()));
         target.mColour = ParseColour(shared, required("text-color"));
         target.mTextY = static_cast<float>(StringToInt32(required("text-y")));
         if (withTextX)

@@ -739,7 +739,16 @@ bool TutorialAction::EmitPreSignal(SignalType type, const std::string& signalNam
         TUTO_PLAYER_LOG("SendPreSignal", "Tutorials - [SendPreSignal] Couldn't connect signal ", signalName);
         return false;
     }
-    emit();
+    try
+    {
+        emit();
+    }
+    catch (...)
+    {
+        // A slot that throws is disconnected all the same, or the held signal would reach it again.
+        connector.Disconnect(signalName, slot);
+        throw;
+    }
     connector.Disconnect(signalName, slot);
     return true;
 }

@@ -187,14 +187,20 @@ bool SmartComponentMover::keyPressed(const juce::KeyPress& key)
     const int code = key.getKeyCode();
     int x = target->getX();
     int y = target->getY();
-    if (code == juce::KeyPress::leftKey)
-        --x;
-    else if (code == juce::KeyPress::rightKey)
-        ++x;
-    else if (code == juce::KeyPress::upKey)
-        --y;
-    else if (code == juce::KeyPress::downKey)
-        ++y;
+    juce::Component* parent = target->getParentComponent();
+    // Only the moved coordinate is held inside the parent; the other one stays where it is.
+    if (code == juce::KeyPress::leftKey || code == juce::KeyPress::rightKey)
+    {
+        x += code == juce::KeyPress::leftKey ? -1 : 1;
+        if (parent != nullptr)
+            x = LimitToParent(x, parent->getWidth(), target->getWidth());
+    }
+    else if (code == juce::KeyPress::upKey || code == juce::KeyPress::downKey)
+    {
+        y += code == juce::KeyPress::upKey ? -1 : 1;
+        if (parent != nullptr)
+            y = LimitToParent(y, parent->getHeight(), target->getHeight());
+    }
     else
         return false;
     MoveTarget(*target, x, y);
@@ -204,11 +210,6 @@ bool SmartComponentMover::keyPressed(const juce::KeyPress& key)
 void SmartComponentMover::MoveTarget(SmartComponent& target, int x, int y)
 {
     juce::Component* parent = target.getParentComponent();
-    if (parent != nullptr)
-    {
-        x = LimitToParent(x, parent->getWidth(), target.getWidth());
-        y = LimitToParent(y, parent->getHeight(), target.getHeight());
-    }
     target.setTopLeftPosition(x, y);
     if (auto* smartParent = dynamic_cast<SmartComponent*>(parent))
         smartParent->SetChildLayoutBounds(&target, x, y, target.getWidth(), target.getHeight());

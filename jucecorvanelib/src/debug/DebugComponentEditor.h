@@ -74,7 +74,7 @@ public:
     SmartComponent& GetTitle() noexcept { return mTitle; }
 
 private:
-    /// Places the target, limited to its parent's area, and records it in a SmartComponent parent.
+    /// Places the target and records it in a SmartComponent parent.
     void MoveTarget(SmartComponent& target, int x, int y);
 
     SmartComponent mTitle;

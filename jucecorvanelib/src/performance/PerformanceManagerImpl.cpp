@@ -12,6 +12,7 @@
 #include <fstream>
 #include <limits>
 #include <sstream>
+#include <type_traits>
 
 namespace Corvane::JuceCorvaneLib::Performance
 {
@@ -325,6 +326,8 @@ size_t PerformanceManagerImpl::DrainChannel(Channel<Record>& channel, bool recor
         if (recording)
             channel.mRecording.push_back(record);
         channel.mHistory.push_back(record);
+        if constexpr (std::is_same_v<Record, AudioPoint>)
+            FitAudioHistory(record); // each block resizes the ring, however many a drain moves
         ++moved;
     }
     if (recording && moved > 0 && channel.mRecording.size() >= kRecordingReserve)
@@ -339,16 +342,16 @@ size_t PerformanceManagerImpl::Drain()
     std::lock_guard<std::recursive_mutex> lock(mLock);
     const bool recording = !mCurrentRecordingName.empty();
     const size_t audio = DrainChannel(mAudio, recording);
-    if (audio > 0)
-    {
-        // About one second of blocks at the newest block's rate and size.
-        const AudioPoint& newest = mAudio.mHistory.back();
-        const float rate = std::isfinite(newest.mSampleRate) && newest.mSampleRate > 0.0f ? newest.mSampleRate : 0.0f;
-        const size_t capacity = newest.mNumSamples == 0 ? 0 : static_cast<size_t>(rate) / newest.mNumSamples;
-        if (capacity != 0 && capacity != mAudio.mHistory.capacity())
-            mAudio.mHistory.rset_capacity(capacity); // drops the oldest records
-    }
     return audio + DrainChannel(mRender, recording);
+}
+
+void PerformanceManagerImpl::FitAudioHistory(const AudioPoint& newest)
+{
+    // About one second of blocks at the newest block's rate and size.
+    const float rate = std::isfinite(newest.mSampleRate) && newest.mSampleRate > 0.0f ? newest.mSampleRate : 0.0f;
+    const size_t capacity = newest.mNumSamples == 0 ? 0 : static_cast<size_t>(rate) / newest.mNumSamples;
+    if (capacity != 0 && capacity != mAudio.mHistory.capacity())
+        mAudio.mHistory.rset_capacity(capacity); // drops the oldest records
 }
 
 void PerformanceManagerImpl::DrainForReader(bool statistics)

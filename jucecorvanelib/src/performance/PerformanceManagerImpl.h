@@ -71,6 +71,8 @@ private:
 
     template <typename Record>
     size_t DrainChannel(Channel<Record>& channel, bool recording);
+    /// Sizes the audio history to about one second of blocks like the one just moved; under mLock.
+    void FitAudioHistory(const AudioPoint& newest);
     /// Drains the queues (and refreshes the statistics when asked) ahead of a read; under mLock.
     void DrainForReader(bool statistics);
 

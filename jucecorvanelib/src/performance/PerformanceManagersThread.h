@@ -16,8 +16,8 @@ class IPerformanceManager;
 /// The process-wide thread "PerformanceManagers" that empties the queues of every live manager.
 /// The readers of a manager drain it themselves first (under its lock), so what they see is
 /// current; the thread only keeps the queues from filling: it waits until a queue holds
-/// kWakeFill records, so a plug-in processing audio wakes it every few seconds, and an idle
-/// one never. It only tries the registry lock, so registering and unregistering never wait
+/// kWakeFill records, so a plug-in processing audio wakes it about every kWakeFill blocks
+/// (around ten seconds at common block sizes), and an idle one never. It only tries the registry lock, so registering and unregistering never wait
 /// for a pass, and a busy registry only delays one by a millisecond.
 class PerformanceManagersThread final : public juce::Thread
 {

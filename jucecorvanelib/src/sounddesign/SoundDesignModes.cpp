@@ -1,6 +1,5 @@
 #include "jucecorvanelib/src/sounddesign/SoundDesignModes.h"
 
-#include "basictools/log/CLog.h"
 #include "basictools/xml/AtomicFileWrite.h"
 
 #include <filesystem>
@@ -34,25 +33,18 @@ SoundDesignModeFlags ReadSoundDesignModes() noexcept
 
 bool WriteSoundDesignMarker(bool soundDesignMode) noexcept
 {
+    // A marker that cannot be rewritten is not reported: the mode still changes for this session.
     try
     {
         const std::string path = GetModeMarkerPath(kSoundDesignMarker);
         std::error_code error;
         fs::create_directories(fs::path(path).parent_path(), error);
-        if (WriteFileAtomically(path, soundDesignMode ? "1" : "0"))
-            return true;
-        CLog::GetInstance().Log("common", CLog::kError, "Unable to write the sound design marker ", path);
-    }
-    catch (const std::exception& exception)
-    {
-        CLog::GetInstance().Log("common", CLog::kError, "Unable to write the sound design marker: ",
-                                exception.what());
+        return WriteFileAtomically(path, soundDesignMode ? "1" : "0");
     }
     catch (...)
     {
-        CLog::GetInstance().Log("common", CLog::kError, "Unable to write the sound design marker");
+        return false;
     }
-    return false;
 }
 
 } // namespace Corvane::JuceCorvaneLib

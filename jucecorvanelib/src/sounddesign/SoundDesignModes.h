@@ -26,7 +26,7 @@ inline constexpr const char* kValidatorMarker = "validatormode.txt";
 SoundDesignModeFlags ReadSoundDesignModes() noexcept;
 
 /// Rewrites "sounddesignmode.txt" with the single digit 1 or 0 (created when missing, replaced
-/// atomically). A failure is logged (category "common") and reported as false.
+/// atomically). A failure writes no log line and is reported as false.
 bool WriteSoundDesignMarker(bool soundDesignMode) noexcept;
 
 } // namespace Corvane::JuceCorvaneLib

@@ -4,9 +4,9 @@
 #include "wrapperlib/src/VST3/BaseController.h"
 
 #include "basictools/log/CLog.h"
-#include "basictools/log/CTiming.h"
 #include "jucecorvanelib/src/PresetBrowser/PresetBrowserController.h"
 #include "jucecorvanelib/src/SoundStore/SoundStoreController.h"
+#include "jucecorvanelib/src/performance/ScopedTimer.h"
 #include "jucecorvanelib/src/Utils/PostWhileAlive.h"
 #include "platform/vst3/MessageThread.h"
 #include "wrapperlib/src/CorvaneProcessor/ProcessData/AudioPreviewStreamer.h"
@@ -256,7 +256,7 @@ bool BaseController::UpdatePurchasablePacks(bool refresh, bool notify)
     auto* store = dynamic_cast<JuceCorvaneLib::SoundStoreController*>(browser);
     if (store != nullptr && UsesSoundStore() && refresh)
     {
-        CTiming timing("UpdatePurchasablePacks", CLog::kInfo, "timing");
+        const JuceCorvaneLib::ScopedTimer timing("UpdatePurchasablePacks", GetPerformanceManager());
         CLog::GetInstance().Log("internal", 2, "Loading Purchasable Content into Sound Store Controller");
         store->UpdatePurchasablePacks(JuceCorvaneLib::BuildPurchasablePacks(
             store->CopyCatalogue(), JuceCorvaneLib::kStoreKey, &BaseController::InstrumentNameOfProductId,

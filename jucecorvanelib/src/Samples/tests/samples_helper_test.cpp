@@ -1,6 +1,7 @@
 #include "jucecorvanelib/src/Samples/SampleHelper.h"
 
 #include "basictools/common/CException.h"
+#include "basictools/tests/helpers/CExceptionCheck.h"
 #include "basictools/tests/helpers/LogCapture.h"
 #include "basictools/tests/helpers/TempTree.h"
 #include "jucecorvanelib/src/Preset/InstrumentTable.h"
@@ -75,7 +76,9 @@ TEST_F(SampleHelperTest, EntriesOfTheDescription)
 
     // An instrument that has samples but no entry is logged; the host's process is not ended.
     EXPECT_FALSE(GetSampleHelper(kHostMultiInstrumentId, helper, module));
-    EXPECT_TRUE(log.Contains(" has samples but no samplesmanager node defined in SamplesParameters.xml"));
+    EXPECT_TRUE(log.HasLocatedMessage("sample", CLog::kError, "GetSampleHelper",
+                                      "The instrument " + GetInstrumentTableName(kHostMultiInstrumentId) +
+                                          " has samples but no samplesmanager node defined in SamplesParameters.xml"));
 }
 
 TEST_F(SampleHelperTest, MissingAndBrokenFiles)
@@ -83,9 +86,11 @@ TEST_F(SampleHelperTest, MissingAndBrokenFiles)
     SampleHelper helper;
     LogCapture log({"sample"});
     EXPECT_FALSE(GetSampleHelper(15, helper, tree.Path("a/b/c/module.so")));
-    EXPECT_TRUE(log.Contains("SamplesParameters.xml file not existing."));
+    EXPECT_TRUE(log.HasLocatedMessage("sample", CLog::kError, "GetSampleHelper",
+                                      "SamplesParameters.xml file not existing."));
 
-    EXPECT_THROW(GetSampleHelper(15, helper, Module("<?xml version=\"1.0\"?><other/>")), CException);
+    ExpectCException([&] { GetSampleHelper(15, helper, Module("<?xml version=\"1.0\"?><other/>")); },
+                     "Node (rootnode) required not defined ", "src/Samples/SampleHelper");
     EXPECT_THROW(GetSampleHelper(15, helper, Module("<rootnode><samplesmanager")), CException);
 }
 

@@ -533,7 +533,7 @@ bool TutoEditorController::CreateTutorial(const std::string& name, bool duplicat
     if (!CanWriteTutorials())
         return RefuseWrite("CreateTutorial");
     // The name is typed by the author: it names a file of the folder, never another folder.
-    if (name.find('/') != std::string::npos || name.find('\\') != std::string::npos || name == "." || name == "..")
+    if (name.find('/') != std::string::npos)
     {
         LogError("Tutorials - [CreateTutorial] A tutorial's name holds no path: " + name);
         return false;

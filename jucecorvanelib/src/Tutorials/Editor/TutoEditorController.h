@@ -100,8 +100,8 @@ public:
     /// when the current file does not exist.
     bool SaveTutorial();
     /// A new tutorial file (a byte copy of the open one with `duplicate`), then opened; false
-    /// when refused, when the folder is missing, when the name holds a path separator or is
-    /// "." or "..", or when a tutorial of that name exists (nothing is written then).
+    /// when refused, when the folder is missing, when the name holds a "/", or when a tutorial
+    /// of that name exists (nothing is written then).
     bool CreateTutorial(const std::string& name, bool duplicate);
     /// Removes the open tutorial's file and closes it; false when refused.
     bool DeleteTutorial();

@@ -223,6 +223,19 @@ TEST(TutoCatalogue, ScreenAndSetGiveTheStep)
     EXPECT_TRUE(tutorial.mSteps[1].mSignals.empty());
 }
 
+TEST(TutoCatalogue, TitlesKeepTheirTextWithConstantReferencesSwitchedOff)
+{
+    TutoTestTree tree;
+    tree.mShared.mParsedConstantReferences = false;
+    tree.WriteTutorial("Plain", R"(<screen cond="next" title="WORD and ${WORD}"/>)");
+    const std::vector<TutoInfo> catalogue = tree.Read();
+    ASSERT_EQ(catalogue.size(), 1u);
+    ASSERT_EQ(catalogue[0].mSteps.size(), 1u);
+    const TutoScreen& screen = catalogue[0].mSteps[0].mScreen;
+    EXPECT_EQ(screen.mTitle, "WORD and ${WORD}");
+    EXPECT_EQ(screen.mTextBlocks, std::vector<TutoTextBlock>({{kTutoTextTitle, "WORD and ${WORD}"}}));
+}
+
 TEST(TutoCatalogue, SkippedScreensNewTutorialsAndReloading)
 {
     TutoTestTree tree;

@@ -192,6 +192,11 @@ TEST_F(TutoEditorTest, TutorialsAreCreatedDuplicatedAndDeleted)
     EXPECT_EQ(ReadFileToString(mTree.Path(TutoPath("2_One"))), "<rootnode><screen cond=\"next\" title=\"Only\"/></rootnode>");
     EXPECT_FALSE(mEditor->CreateTutorial("../Outside", false));
     EXPECT_FALSE(std::filesystem::exists(mTree.Path("gui_xml/Outside.xml")));
+    // Dots alone name a plain file of the folder ("...xml"), like any other name.
+    ASSERT_TRUE(mEditor->CreateTutorial("..", false));
+    EXPECT_EQ(mEditor->GetCurrentPath(), Folder() + "/...xml");
+    EXPECT_EQ(ReadFileToString(Folder() + "/...xml"), std::string(kNewTutorialText));
+    ASSERT_TRUE(mEditor->DeleteTutorial());
 
     ASSERT_TRUE(mEditor->CreateTutorial("", false));
     EXPECT_EQ(mEditor->GetCurrentPath(), Folder() + "/.xml");

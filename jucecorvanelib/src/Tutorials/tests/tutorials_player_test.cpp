@@ -5,9 +5,14 @@
 
 #include "jucecorvanelib/src/Tutorials/tests/helpers/TutoPlayerFixture.h"
 
+#include "jucecorvanelib/src/DeclarativeUI/Signals.h"
 #include "jucecorvanelib/src/DeclarativeUI/tests/helpers/SyntheticMouse.h"
 #include "jucecorvanelib/src/PresetBrowser/PresetBrowserController.h"
 #include "jucecorvanelib/src/widgets/buttons/Button.h"
+
+#include <stdexcept>
+#include <string>
+#include <vector>
 
 using namespace Corvane;
 using namespace Corvane::JuceCorvaneLib;
@@ -295,6 +300,45 @@ TEST_F(TutoPlayerTest, StepSignalsReachTheirTypedSlotsOnly)
         }
         player.CloseTuto();
     }
+}
+
+/// A slot element whose int slot "bang" throws, counting its calls.
+class TutoThrowingSlots : public DeclarativeUI::ISmartComponentListener, public DeclarativeUI::Slots
+{
+public:
+    TutoThrowingSlots() : ISmartComponentListener("Boom")
+    {
+        RegisterSlot<void(int)>("bang", [this](int) {
+            ++calls;
+            throw std::runtime_error("bang failed");
+        });
+    }
+    int calls = 0;
+};
+
+TEST_F(TutoPlayerTest, ASlotThatThrowsIsDisconnectedForTheNextSignal)
+{
+    WriteTutorial("Throws", R"(<screen cond="next"/><set><signal dest="Boom" slot="bang" value="1"/></set>)"
+                            R"(<screen cond="next"/>)");
+    WriteTutorial("Later", R"(<screen cond="next"/><set><signal dest="Rec" slot="t1" value="7"/></set>)"
+                           R"(<screen cond="next"/>)");
+    ASSERT_TRUE(Build()) << mBuilder->GetLastError();
+    auto* boom = new TutoThrowingSlots; // owned by the builder, like "Rec"
+    mBuilder->GetShared().mActions.emplace("Boom", boom);
+    TutorialAction& player = Player();
+
+    ASSERT_TRUE(player.LoadTuto(player.GetTutoIdFromName("Throws")));
+    EXPECT_FALSE(player.ChangeStep(true));
+    EXPECT_TRUE(Logged("SendPreSignal", "Tutorials - [SendPreSignal] Slot destination doesn't exist bang failed"));
+    player.CloseTuto();
+
+    // The same signature sent elsewhere reaches only its own slot.
+    mRec->calls.clear();
+    ASSERT_TRUE(player.LoadTuto(player.GetTutoIdFromName("Later")));
+    EXPECT_TRUE(player.ChangeStep(true));
+    EXPECT_EQ(mRec->calls, std::vector<std::string>{"t1(i7)"});
+    EXPECT_EQ(boom->calls, 1);
+    player.CloseTuto();
 }
 
 TEST_F(TutoPlayerTest, PlainValuesOfADiscreteParameterAreItemSteps)

@@ -4,6 +4,10 @@
 
 #include "jucecorvanelib/src/Tutorials/tests/helpers/TutoPlayerFixture.h"
 
+#include "jucecorvanelib/src/DeclarativeUI/SShared.h"
+#include "jucecorvanelib/src/Tutorials/TutoTextStyle.h"
+#include "basictools/xml/XmlTools.h"
+
 #include "jucecorvanelib/src/widgets/buttons/Button.h"
 #include "jucecorvanelib/src/widgets/tests/helpers/WidgetSnapshots.h"
 
@@ -47,6 +51,41 @@ protected:
         mBuilder->mTable.SetValue(DeclarativeUI::kFakeDiscreteId, 0.3f);
     }
 };
+
+TEST_F(TutoListDisplayTest, AFontSizeIsAnIntegerExpressionOverTheNumberConstants)
+{
+    DeclarativeUI::SShared shared;
+    shared.mDoubleConstants = {{"SIZE", 12.0}};
+    struct Case
+    {
+        const char* fontsize;
+        float size;
+        const char* error; ///< empty: read
+    };
+    for (const Case& c : {Case{"SIZE + 2", 14.0f, ""}, Case{"2147483647", 2147483647.0f, ""},
+                          Case{"2147483648", 0.0f, "attribute fontsize too big: 2147483648 (max 2147483647)"}})
+    {
+        const std::unique_ptr<XmlDocument> document = ParseXmlString(
+            std::string(R"(<display><body font="DejaVu Sans" fontsize=")") + c.fontsize +
+                R"(" text-color="#FF80FF80" text-y="2"/></display>)",
+            true);
+        const XmlNode* element = document->GetFirstNode();
+        if (*c.error == '\0')
+        {
+            EXPECT_EQ(ReadTutoTextStyles(element, shared, false)[kTutoTextBody].mFontSize, c.size) << c.fontsize;
+            continue;
+        }
+        try
+        {
+            ReadTutoTextStyles(element, shared, false);
+            ADD_FAILURE() << c.fontsize << " was read";
+        }
+        catch (const std::exception& error)
+        {
+            EXPECT_NE(std::string(error.what()).find(c.error), std::string::npos) << error.what();
+        }
+    }
+}
 
 TEST_F(TutoListDisplayTest, WithoutCategoriesTheLinesFollowTheTitleWithTheCategoryGap)
 {

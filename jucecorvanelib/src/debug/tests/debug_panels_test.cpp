@@ -114,6 +114,10 @@ TEST_F(MoverPanel, ArrowKeysReachTheMoverOnlyAfterAShiftPress)
     child.setTopLeftPosition(0, 0);
     EXPECT_TRUE(mMover.keyPressed(juce::KeyPress(juce::KeyPress::leftKey)));
     EXPECT_EQ(child.getX(), 0);
+    // A child taller than its parent keeps its y on a sideways move; only the moved x is limited.
+    child.setBounds(10, 10, 50, 150);
+    EXPECT_TRUE(mMover.keyPressed(juce::KeyPress(juce::KeyPress::rightKey)));
+    EXPECT_EQ(child.getPosition(), juce::Point<int>(11, 10));
     child.mouseDown(MouseOn(child, {5, 5}, {5, 5}, kPlain));
     EXPECT_FALSE(mMover.getWantsKeyboardFocus()) << "a press without Shift takes the arrows away";
     mParent.DeleteAllChildren();

@@ -1,6 +1,7 @@
 #include "jucecorvanelib/src/debug/widgeteditor/WidgetEditorAdvancedPanel.h"
 
 #include "basictools/common/CException.h"
+#include "basictools/common/Paths.h"
 #include "basictools/log/CLog.h"
 #include "basictools/resources/Resources.h"
 #include "basictools/xml/XmlPrinter.h"
@@ -12,8 +13,6 @@
 #include "jucecorvanelib/src/widgets/buttons/Button.h"
 #include "jucecorvanelib/src/widgets/text/CodeBox.h"
 
-#include <filesystem>
-
 namespace Corvane::JuceCorvaneLib::Debug
 {
 
@@ -21,27 +20,6 @@ namespace
 {
 /// Most styles one chain of parents may add; a chain that comes back to a style stops there.
 constexpr int kMaxStyleChain = 32;
-
-/// Whether a location's file stays under the resources folder: relative, no ".." step.
-bool IsConfinedLocation(const std::string& file)
-{
-    if (file.empty() || file.front() == '/' || file.front() == '\\' || std::filesystem::path(file).is_absolute() ||
-        (file.size() > 1 && file[1] == ':'))
-        return false;
-    std::string generic = file;
-    for (char& c : generic)
-        if (c == '\\')
-            c = '/';
-    for (const std::filesystem::path& part : std::filesystem::path(generic))
-        if (part == "..")
-            return false;
-    return true;
-}
-
-std::string CutAtColon(const std::string& text)
-{
-    return text.substr(0, text.find(':'));
-}
 
 std::string TextOf(CodeBox* box)
 {
@@ -151,7 +129,7 @@ void WidgetEditorAdvancedPanel::CollectStyles(const XmlNode* element, const std:
     {
         std::unique_ptr<XmlDocument> document;
         const ComponentDefinitionLocation style = FindComponentDefinition(
-            folder, file, CutAtColon(name), "predefined-styles", document, shared, false, true);
+            folder, file, name, "predefined-styles", document, shared, false, true);
         if (style.mNode != nullptr)
         {
             mStyles.push_back(XmlNodeToString(style.mNode));
@@ -310,7 +288,7 @@ bool WidgetEditorAdvancedPanel::SaveCurrentStyle()
 
 bool WidgetEditorAdvancedPanel::Save(const DefinitionLocation& location, const std::string& text)
 {
-    if (!IsConfinedLocation(location.mFileName))
+    if (!IsRelativePathConfined(location.mFileName))
     {
         CLOG("gui", CLog::kError, "Widget editor: refused to save outside the resources folder: ",
              location.mFileName);

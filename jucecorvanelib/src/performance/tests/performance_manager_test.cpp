@@ -80,8 +80,8 @@ TEST(PerformanceQueues, DrainedPointsSizeTheHistoryToOneSecond)
     for (int i = 0; i < 300; ++i)
         ASSERT_TRUE(manager.PushAudioPoint(Point(256, 44100.0f)));
     manager.Drain();
-    // The ring still held 100 while draining; it is sized for the next batch.
-    EXPECT_EQ(manager.CopyAudioHistory(nullptr, 0), 100u);
+    // The first block resizes the ring, so one drain of many blocks keeps a whole second of them.
+    EXPECT_EQ(manager.CopyAudioHistory(nullptr, 0), 172u);
     EXPECT_EQ(manager.GetAudioHistoryCapacity(), 172u);
     for (int i = 0; i < 300; ++i)
         ASSERT_TRUE(manager.PushAudioPoint(Point(256, 44100.0f)));

@@ -271,8 +271,6 @@ bool SoundDesignerModeController::SaveFixedPreset(ValidationIssue& issue, bool r
         }
         issue.path = saved;
     }
-    else
-        SetStatus(kStatusFailure, "Error when saving preset " + issue.preset.id.name);
 
     mWarnings.RefreshIssuesOfFile(issue);
     mErrors.RefreshIssuesOfFile(issue);

@@ -1,6 +1,7 @@
 #include "jucecorvanelib/src/sounddesign/SoundDesignModes.h"
 
 #include "basictools/resources/Resources.h"
+#include "basictools/tests/helpers/LogCapture.h"
 #include "platform/linux/KnownFolders.h"
 
 #include <gtest/gtest.h>
@@ -107,10 +108,12 @@ TEST_F(ModesTest, SwitchingOffRewritesTheMarker)
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(written), {}), "1");
 }
 
-TEST_F(ModesTest, RewriteFailureIsReported)
+TEST_F(ModesTest, RewriteFailureIsSilent)
 {
-    // A folder in the marker's place cannot be replaced by a file.
+    // A folder in the marker's place cannot be replaced by a file; nothing is logged.
     fs::create_directories(sMaker / kSoundDesignMarker);
+    Corvane::LogCapture log({"common"});
     EXPECT_FALSE(WriteSoundDesignMarker(false));
+    EXPECT_EQ(log.LineCount(), 0u);
     fs::remove(sMaker / kSoundDesignMarker);
 }

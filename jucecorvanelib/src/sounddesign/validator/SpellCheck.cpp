@@ -38,12 +38,14 @@ void HunspellDeleter::operator()(Hunspell* checker) const noexcept
 
 SpellChecker LoadSpellChecker(Resources& resources)
 {
+    // All three are looked up first, so the lookup reports each file it could not find.
     const std::string affix = FindResourceFile(resources, kSpellAffixFile);
     const std::string dictionary = FindResourceFile(resources, kSpellDictionaryFile);
+    const std::string extra = FindResourceFile(resources, kSpellExtraWordsFile);
     if (affix.empty() || dictionary.empty())
         return {};
     SpellChecker checker(new Hunspell(affix.c_str(), dictionary.c_str()));
-    if (const std::string extra = FindResourceFile(resources, kSpellExtraWordsFile); !extra.empty())
+    if (!extra.empty())
         checker->add_dic(extra.c_str());
     return checker;
 }

@@ -160,7 +160,7 @@ GroupPresetToValidate::GroupPresetToValidate(std::int32_t code, std::vector<Vali
 
     const int listHeight = static_cast<int>(mGroupIssues.size()) * mRowHeight;
     const int width = static_cast<int>(maxWidth) - mHeaderSize;
-    if (listHeight >= static_cast<int>(maxHeight))
+    if (static_cast<float>(listHeight) >= maxHeight)
         setSize(width, mBottomMargin + static_cast<int>(maxHeight / 2));
     else
         setSize(width, listHeight + mHeaderSize + mBottomMargin);

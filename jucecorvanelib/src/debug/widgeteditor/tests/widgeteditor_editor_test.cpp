@@ -122,6 +122,22 @@ TEST_F(EditorTest, APickedComponentShowsItsDefinitionAndItsStyleChain)
     EXPECT_FALSE(Named("component-editor-save").isVisible());
 }
 
+TEST_F(EditorTest, AStyleReferenceWithAColonCollectsOnlyTheParentChain)
+{
+    // Titles are compared cut at their colon, the reference as it stands: "s:p" names no style,
+    // so only its parent p is collected.
+    std::string text = test::MainGuiText();
+    const std::string solo = R"(title="solo" x="0" y="60" w="10" h="10" predefined-style="s")";
+    ASSERT_NE(text.find(solo), std::string::npos);
+    text.replace(text.find(solo), solo.size(), R"(title="solo" x="0" y="60" w="10" h="10" predefined-style="s:p")");
+    WriteMainGui(text);
+    Build();
+    Panel().ShowComponent("solo");
+    ASSERT_EQ(Panel().GetStyles().size(), 1u);
+    EXPECT_EQ(Panel().GetStyles()[0].rfind(R"(<predefined-style title="p" text-fontsize="12"/>)", 0), 0u)
+        << Panel().GetStyles()[0];
+}
+
 TEST_F(EditorTest, ReturnPreviewsTheEditAndTheStyleSaveRewritesOnlyThatElement)
 {
     Build();
@@ -144,7 +160,7 @@ TEST_F(EditorTest, ReturnPreviewsTheEditAndTheStyleSaveRewritesOnlyThatElement)
     EXPECT_EQ(ReadFileToString(MainGuiPath()), expected);
 }
 
-TEST_F(EditorTest, SavesThatWouldBreakOrLeaveTheFolderWriteNothing)
+TEST_F(EditorTest, ABrokenTextWritesNothingAndAnIncludeInsideTheFolderSaves)
 {
     Build();
     LogCapture log({"gui"});
@@ -155,15 +171,16 @@ TEST_F(EditorTest, SavesThatWouldBreakOrLeaveTheFolderWriteNothing)
     EXPECT_EQ(ReadFileToString(MainGuiPath()), before);
     EXPECT_TRUE(log.Contains("not saved to")) << "the parse error is logged";
 
-    // Found through an include whose name climbs through "..": refused.
+    // Found through an include whose name steps through ".." but stays in the folder: saved there.
     const std::string other = ReadFileToString(mTree.Path("other.xml"));
     Panel().ShowComponent("elsewhere");
     ASSERT_TRUE(Panel().GetDefinitionLocation().mFound);
     EXPECT_EQ(Panel().GetDefinitionLocation().mFileName, "sub/../other.xml");
     Panel().GetComponentCodeBox()->GetEditor().setText(R"(<smartcomponent title="elsewhere" x="5" y="0" w="1" h="1"/>)");
     Click("component-editor-save");
-    EXPECT_EQ(ReadFileToString(mTree.Path("other.xml")), other);
-    EXPECT_TRUE(log.Contains("refused to save outside the resources folder"));
+    EXPECT_NE(ReadFileToString(mTree.Path("other.xml")).find(R"(title="elsewhere" x="5")"), std::string::npos)
+        << ReadFileToString(mTree.Path("other.xml"));
+    EXPECT_FALSE(log.Contains("refused to save outside the resources folder"));
 }
 
 } // namespace

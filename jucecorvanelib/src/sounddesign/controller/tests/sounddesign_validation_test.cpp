@@ -263,6 +263,10 @@ TEST_F(ValidationTest, AFailedSaveKeepsTheOldFileAndRows)
     fs::create_directories(Factory("Fix Pack", "Dark pad one")); // the new path cannot be written
     ValidationIssue issue = controller->mErrors.issues.at(4).front();
     ASSERT_TRUE(controller->FixIssue(issue));
+    // Unreported (as during Fix All), the failure leaves the status alone.
+    const std::string before = StatusText();
+    EXPECT_FALSE(controller->SaveFixedPreset(issue, false));
+    EXPECT_EQ(StatusText(), before);
     EXPECT_FALSE(controller->SaveFixedPreset(issue, true));
     EXPECT_EQ(StatusText(), "Error when trying to fix Dark pad one");
     EXPECT_EQ(StatusKind(), kStatusFailure);

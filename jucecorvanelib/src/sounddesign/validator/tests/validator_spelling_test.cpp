@@ -1,6 +1,7 @@
 #include "jucecorvanelib/src/sounddesign/validator/SpellCheck.h"
 
 #include "basictools/resources/Resources.h"
+#include "basictools/tests/helpers/LogCapture.h"
 #include "basictools/tests/helpers/TempTree.h"
 
 #include <gtest/gtest.h>
@@ -157,7 +158,12 @@ TEST(PresetValidatorSpelling, LoaderFindsTheDictionaries)
     resources.SetResourcesFolder(tree.MakeDir("resources"));
     const std::filesystem::path dictionary = tree.MakeDir("resources/dictionary");
     std::filesystem::copy_file(kDataDir + "/small.aff", dictionary / "en_US.aff");
-    EXPECT_EQ(LoadSpellChecker(resources), nullptr); // the affix file alone
+    {
+        Corvane::LogCapture log({"description"});
+        EXPECT_EQ(LoadSpellChecker(resources), nullptr); // the affix file alone
+        EXPECT_TRUE(log.Contains("[CONF] File not found on ")) << "the dictionary";
+        EXPECT_TRUE(log.Contains("dictionary/en_US_corvane.dic")) << "the word list is looked up as well";
+    }
 
     std::filesystem::copy_file(kDataDir + "/small.dic", dictionary / "en_US.dic");
     SpellChecker plain = LoadSpellChecker(resources);

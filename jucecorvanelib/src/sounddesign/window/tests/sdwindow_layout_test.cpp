@@ -183,6 +183,28 @@ TEST_F(SectionsTest, GroupHeightsCollapseAndTitles)
     EXPECT_EQ(large.getY(), 100);
 }
 
+TEST_F(SectionsTest, GroupHeightAgainstHalfAnOddPageHeight)
+{
+    // The list scrolls once it is at least half the page high, compared without rounding that half.
+    struct Case
+    {
+        int pageHeight;
+        int issues;
+        int groupHeight;
+    };
+    for (const Case& c : {Case{1000, 20, 255}, Case{1001, 20, 525}, Case{1001, 21, 255}})
+    {
+        controller.mErrors = PresetValidationReport();
+        page = std::make_unique<TabPresetValidator>(&controller, 800.0f, static_cast<float>(c.pageHeight));
+        page->mMainDisplayWidth = [this] { return displayWidth; };
+        Add(controller.mErrors, 9, c.issues);
+        Rebuild();
+        ASSERT_EQ(page->mErrorsContainer.mGroups.size(), 1u) << c.pageHeight;
+        EXPECT_EQ(Group(page->mErrorsContainer, 0).getHeight(), c.groupHeight)
+            << c.pageHeight << " high, " << c.issues << " issues";
+    }
+}
+
 // ---- utilities rows and export grid ------------------------------------------------------------------
 
 TEST_F(LayoutTest, UtilitiesRows)
