@@ -128,14 +128,17 @@ void SoftKeyboard::BuildKeys()
     const int n = CountWhiteKeys();
     const int ww = mWhiteTemplate->getWidth();
     const int wb = mBlackTemplate->getWidth();
-    const float gap = n >= 2 ? static_cast<float>(W - ww * n) / static_cast<float>(n - 1) : 0.0f;
-    const int g = static_cast<int>(gap);
-    const int whiteStep = ww + g;
-    const int blackOffset = ww + (g - wb) / 2;
+    // Sums and products in 64 bits, held in the int range: template sizes near the int limits
+    // (a white margin near the int minimum in the older description) stay defined.
+    const float gap = n >= 2 ? static_cast<float>(std::int64_t{W} - std::int64_t{ww} * n) / static_cast<float>(n - 1)
+                             : 0.0f;
+    const int g = SaturateToInt32(gap);
+    const int whiteStep = SaturateToInt32(static_cast<double>(std::int64_t{ww} + g));
+    const int blackOffset = SaturateToInt32(static_cast<double>(std::int64_t{ww} + (std::int64_t{g} - wb) / 2));
     const float fraction = gap - static_cast<float>(g);
 
-    int whiteX = mStretch ? 0 : static_cast<int>(static_cast<float>(n - 1) * fraction * 0.5f);
-    int blackX = 0;
+    std::int64_t whiteX = mStretch ? 0 : SaturateToInt32(static_cast<float>(n - 1) * fraction * 0.5f);
+    std::int64_t blackX = 0;
     float accumulated = 0.0f;
     for (int j = 0; j < mKeyCount; ++j)
     {
@@ -147,7 +150,8 @@ void SoftKeyboard::BuildKeys()
         key->CopyAppearanceFrom(white ? *mWhiteTemplate : *mBlackTemplate);
         key->SetMonostable(true);
         key->AddListener(this);
-        key->setBounds(white ? whiteX : blackX, key->getY(), key->getWidth() + extra, key->getHeight());
+        key->setBounds(SaturateToInt32(static_cast<double>(white ? whiteX : blackX)), key->getY(),
+                       SaturateToInt32(static_cast<double>(std::int64_t{key->getWidth()} + extra)), key->getHeight());
         mKeyIndices[key] = j;
         mKeysContainer->AddChild(key);
         if (white)

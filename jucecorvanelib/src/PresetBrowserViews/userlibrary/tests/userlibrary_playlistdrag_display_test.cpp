@@ -178,6 +178,42 @@ TEST_F(PlaylistRealDrag, CtrlJoinsTheRowAndTheUpperHalfDropsAfterTheRowAbove)
     EXPECT_EQ(Rows(), (std::vector<std::string>{"[Intro]", "[Middle]", "[End]", "[Encore]", "Alpha", "Beta", "Gamma"}));
 }
 
+// The image of a drag of rows 3 and 4 started on row 4 shows both rows, and keeps the pointer on
+// the dragged row where it was taken: row 4 starts 20 pixels down the image (row 3's height). The
+// image stays inside the window, as a child of the container.
+TEST_F(PlaylistRealDrag, TheDragImageKeepsThePointerWhereItTookTheRowAndStaysInTheWindow)
+{
+    Send(RowPoint(3));
+    Send(RowPoint(3), true);
+    Send(RowPoint(3));
+    const juce::ModifierKeys held = juce::ModifierKeys::currentModifiers;
+    juce::ModifierKeys::currentModifiers = juce::ModifierKeys(juce::ModifierKeys::ctrlModifier);
+    const juce::Point<float> from = RowPoint(4);
+    Send(from, false, juce::ModifierKeys::ctrlModifier);
+    Send(from, true, juce::ModifierKeys::ctrlModifier);
+    // The drag starts 8 pixels down: at (200, 18) in row 4.
+    const juce::Point<float> start = from + juce::Point<float>(0, 8);
+    Send(start, true, juce::ModifierKeys::ctrlModifier);
+    juce::ModifierKeys::currentModifiers = held;
+    ASSERT_TRUE(mView.isDragAndDropActive());
+    ASSERT_EQ(View().GetSelection(), (std::set<int>{3, 4}));
+    juce::Component* image = nullptr;
+    for (juce::Component* child : mView.getChildren())
+        if (child != &mRoot)
+            image = child;
+    ASSERT_NE(image, nullptr) << "the drag image is not a child of the window's container";
+    EXPECT_FALSE(image->isOnDesktop());
+    EXPECT_EQ(image->getBounds().withPosition(0, 0), juce::Rectangle<int>(0, 0, 400, 40));
+    const juce::Point<int> taken(200, 20 + 18);
+    // The move that started the drag already places the image under the pointer.
+    EXPECT_EQ(image->getPosition(), start.roundToInt() - taken);
+    const juce::Point<float> to = from + juce::Point<float>(-30, 12);
+    Send(to, true);
+    EXPECT_EQ(image->getPosition(), to.roundToInt() - taken) << "and follows the pointer";
+    Send(to);
+    EXPECT_TRUE(PumpUntil([this] { return !mView.isDragAndDropActive(); }));
+}
+
 TEST_F(PlaylistRealDrag, ASongDroppedOnTheUpperHalfOfTheFirstRowMovesFirst)
 {
     DragTo(RowPoint(2), RowPoint(0, 3.0f));

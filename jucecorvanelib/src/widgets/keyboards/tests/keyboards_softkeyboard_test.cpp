@@ -625,4 +625,47 @@ TEST_F(SoftKeyboardGui, TheOlderDescriptionsSizesStayInTheIntRange)
     EXPECT_EQ(Key(1).getHeight(), INT_MAX);
 }
 
+// The same margin under an octave of 7 white keys INT_MAX wide: the layout of those keys is summed
+// in 64 bits and held in the int range. The gap is far below the int minimum, so it is held there,
+// a white step is INT_MAX + INT_MIN = -1, and every key stays INT_MAX wide.
+TEST_F(SoftKeyboardGui, AnOctaveOfKeysAtTheIntMaximumIsLaidOutInTheIntRange)
+{
+    struct Case
+    {
+        const char* name;
+        const char* stretch;
+        std::vector<int> whiteX;
+        int firstBlackX;
+    };
+    // Black offset: INT_MAX + (INT_MIN - 1288490240) / 2 = 429496703 (the black key 12/20 of the white).
+    const Case cases[] = {
+        {"stretched", "true", {0, -1, -2, -3, -4, -5, -6}, 429496703},
+        // The gap's fraction (f - INT_MIN in float, -357913856) starts the keys at 6 x it x 0.5.
+        {"not stretched", "false",
+         {-1073741568, -1073741569, -1073741570, -1073741571, -1073741572, -1073741573, -1073741574},
+         -1073741568 + 429496703},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(Build(std::string("<soft-keyboard title=\"kb\" param=\"200\" x=\"0\" y=\"0\" w=\"140\" h=\"60\" "
+                                    "check-bounds=\"0\" nb-keys=\"12\" first-midi-note=\"60\" stretch=\"") +
+                        c.stretch +
+                        "\" white-margin=\"-3000000000\" white-pressed=\"images/white_down.png\" "
+                        "white-released=\"images/white.png\" black-pressed=\"images/black_down.png\" "
+                        "black-released=\"images/black.png\"/>"),
+                  "");
+        std::vector<int> whiteX;
+        for (int j = 0; j < 12; ++j)
+            if (!IsBlackKey(60 + j))
+            {
+                whiteX.push_back(Key(j).getX());
+                EXPECT_EQ(Key(j).getWidth(), INT_MAX) << j;
+            }
+        EXPECT_EQ(whiteX, c.whiteX);
+        EXPECT_EQ(Key(1).getX(), c.firstBlackX);
+        EXPECT_EQ(Key(1).getWidth(), 1288490240);
+    }
+}
+
 } // namespace
