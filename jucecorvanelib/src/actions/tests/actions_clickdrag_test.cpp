@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <string>
 #include <vector>
@@ -28,6 +29,22 @@ using test::PagesGui;
 
 namespace
 {
+
+/// How often each named component reports a release ("MouseUpVoid"), while it lives.
+struct MouseUpCounts
+{
+    MouseUpCounts(PagesGui& gui, std::initializer_list<const char*> names)
+    {
+        for (const char* name : names)
+            connections.push_back(
+                test::ListenTo<void()>(gui.Component(name), "MouseUpVoid", [this, name] { ++counts[name]; }));
+    }
+    MouseUpCounts(const MouseUpCounts&) = delete;
+    MouseUpCounts& operator=(const MouseUpCounts&) = delete;
+
+    std::map<std::string, int> counts;
+    std::vector<boost::signals2::scoped_connection> connections;
+};
 
 bool Build(PagesGui& gui, const std::string& components, const std::string& actions,
            const std::function<void(WidgetTestBuilder&)>& before = {})
@@ -102,10 +119,8 @@ TEST(ClickAndDragSelector, ASweepPressesEachSliderAtThePointersHeightAndReleases
     ASSERT_TRUE(Build(gui, ClickDragRow("fader", R"(style="kVerticalFader" istrigonmousedown="1")"),
                       ClickDragSelector()))
         << gui.Error();
-    std::map<std::string, int> ups;
-    std::vector<boost::signals2::scoped_connection> connections;
-    for (const char* name : {"w0", "w1", "w2", "w3"})
-        connections.push_back(test::ListenTo<void()>(gui.Component(name), "MouseUpVoid", [&ups, name] { ++ups[name]; }));
+    MouseUpCounts mouseUps(gui, {"w0", "w1", "w2", "w3"});
+    std::map<std::string, int>& ups = mouseUps.counts;
     LogCapture log({"gui"});
     Sweep(gui, 50.0f, {{30.0f, 80.0f}, {50.0f, 60.0f}, {70.0f, 25.0f}});
     auto& table = gui.Builder().mTable;
@@ -168,10 +183,8 @@ TEST(ClickAndDragSelector, ASweepOverBarsPressesEachBarItCrossesAndReleasesItOnc
     gui.Builder().mTable.Find(150)->mValue = 0.25f;
     auto& first = dynamic_cast<ISlider&>(gui.Component("w0"));
     EXPECT_FALSE(first.mUnboundedDrag) << "the pointer crosses the other bars";
-    std::map<std::string, int> ups;
-    std::vector<boost::signals2::scoped_connection> connections;
-    for (const char* name : {"w0", "w1", "w2", "w3"})
-        connections.push_back(test::ListenTo<void()>(gui.Component(name), "MouseUpVoid", [&ups, name] { ++ups[name]; }));
+    MouseUpCounts mouseUps(gui, {"w0", "w1", "w2", "w3"});
+    std::map<std::string, int>& ups = mouseUps.counts;
     Sweep(gui, 50.0f, {{30.0f, 80.0f}, {50.0f, 60.0f}, {70.0f, 25.0f}});
     EXPECT_TRUE(log.Contains("Click on slider w0 on the ClickAndDragSelector : 0.75")) << "reverse: 1 minus the value";
     EXPECT_EQ(ups, (std::map<std::string, int>{{"w0", 1}, {"w1", 1}, {"w2", 1}, {"w3", 1}}));
@@ -271,10 +284,8 @@ TEST(ClickAndDragSelector, WithShiftTheSweepStaysOnTheCurrentBar)
 {
     PagesGui gui;
     ASSERT_TRUE(Build(gui, ClickDragRow("softbar", R"(istrigonmousedown="1")"), ClickDragSelector())) << gui.Error();
-    std::map<std::string, int> ups;
-    std::vector<boost::signals2::scoped_connection> connections;
-    for (const char* name : {"w1", "w2"})
-        connections.push_back(test::ListenTo<void()>(gui.Component(name), "MouseUpVoid", [&ups, name] { ++ups[name]; }));
+    MouseUpCounts mouseUps(gui, {"w1", "w2"});
+    std::map<std::string, int>& ups = mouseUps.counts;
     SmartComponent& pressed = gui.Component("w0");
     const juce::Point<float> down{10.0f, 50.0f};
     pressed.mouseDown(MouseOn(pressed, down, down));
@@ -303,10 +314,8 @@ TEST(ClickAndDragSelector, OffTheGridTheStyleDecidesWhichSliderIsProbed)
         const std::string style = c.style != nullptr ? std::string("style=\"") + c.style + "\" " : "";
         ASSERT_TRUE(Build(gui, ClickDragRow(c.tag, style + "istrigonmousedown=\"1\""), ClickDragSelector()))
             << gui.Error();
-        std::map<std::string, int> ups;
-        std::vector<boost::signals2::scoped_connection> connections;
-        for (const char* name : {"w0", "w2"})
-            connections.push_back(test::ListenTo<void()>(gui.Component(name), "MouseUpVoid", [&ups, name] { ++ups[name]; }));
+        MouseUpCounts mouseUps(gui, {"w0", "w2"});
+        std::map<std::string, int>& ups = mouseUps.counts;
         Sweep(gui, 50.0f, {{50.0f, 150.0f}});
         SCOPED_TRACE(std::string(c.tag) + " " + style);
         EXPECT_EQ(ups["w2"], c.thirdUps);
@@ -335,10 +344,8 @@ TEST(ClickAndDragSelector, BesideAColumnTheHorizontalStylesProbeThePressesColumn
         column += "</smartcomponent>";
         PagesGui gui;
         ASSERT_TRUE(Build(gui, column, ClickDragSelector())) << gui.Error();
-        std::map<std::string, int> ups;
-        std::vector<boost::signals2::scoped_connection> connections;
-        for (const char* name : {"w0", "w2"})
-            connections.push_back(test::ListenTo<void()>(gui.Component(name), "MouseUpVoid", [&ups, name] { ++ups[name]; }));
+        MouseUpCounts mouseUps(gui, {"w0", "w2"});
+        std::map<std::string, int>& ups = mouseUps.counts;
         SmartComponent& pressed = gui.Component("w0");
         const juce::Point<float> down{50.0f, 10.0f};
         pressed.mouseDown(MouseOn(pressed, down, down));

@@ -74,6 +74,15 @@ protected:
         const juce::Point<int> at = source.getLocalPoint(&target, target.getLocalBounds().getCentre());
         source.mouseDrag(MouseOn(source, at.toFloat(), {5, 5}));
     }
+    /// Starts dragging the source, passes it over `dest` and on onto `editor`, leaving `dest`.
+    void CarryOverDestOntoEditor(ModulationDragSource& source, ModulationDragDestComponent& dest,
+                                 juce::Component& editor)
+    {
+        StartDragging(source);
+        dest.itemDragEnter(From(source));
+        DragOver(source, editor);
+        dest.itemDragExit(From(source));
+    }
 };
 
 TEST_F(ModulationDrags, DropOnADestinationKeepsTheAssignmentInAFreeSlot)
@@ -243,10 +252,7 @@ TEST_F(ModulationDrags, DraggingBackOntoTheDestinationLaysTheEditorOutAgain)
     auto& dest = Widget<ModulationDragDestComponent>("Dest0");
     auto& editor = Widget<SourceEditorWithSlots>("SE");
     ModulationDragSource& source = Src(1);
-    StartDragging(source);
-    dest.itemDragEnter(From(source));
-    DragOver(source, editor);
-    dest.itemDragExit(From(source));
+    CarryOverDestOntoEditor(source, dest, editor);
     ASSERT_TRUE(editor.mDropOnEditor);
     ASSERT_TRUE(editor.isVisible());
 
@@ -419,10 +425,7 @@ TEST_F(ModulationDrags, ASourcePastTheZonesColoursAddsTheSidechainAndKeepsTheCol
     auto& dest = Widget<ModulationDragDestComponent>("Dest1");
     auto& editor = Widget<SourceEditorWithMatrix>("SM");
     ModulationDragSource& source = Src(2);
-    StartDragging(source);
-    dest.itemDragEnter(From(source));
-    DragOver(source, editor);
-    dest.itemDragExit(From(source));
+    CarryOverDestOntoEditor(source, dest, editor);
     Take();
     ASSERT_TRUE(editor.mDropOnEditor);
 
@@ -800,10 +803,7 @@ TEST_F(ModulationDrags, TheZonesDiscFollowsTheUiScale)
     auto& dest = Widget<ModulationDragDestComponent>("Dest1");
     auto& editor = Widget<SourceEditorWithMatrix>("SM");
     ModulationDragSource& source = Src(2);
-    StartDragging(source);
-    dest.itemDragEnter(From(source));
-    DragOver(source, editor);
-    dest.itemDragExit(From(source));
+    CarryOverDestOntoEditor(source, dest, editor);
     ASSERT_TRUE(editor.mDropOnEditor);
     SidechainDropZone& zone = *editor.GetZones()[0];
     ASSERT_TRUE(zone.isVisible());
