@@ -705,7 +705,11 @@ void MCBFileBrowser::UpdateViewFromModel(std::int32_t paramId)
     SelectDefaultNode();
     MCBTreeNode* current = GetSelectedNode();
     if (!current || !current->GetParent())
+    {
+        // Without a current node the columns are emptied all the same.
+        RefreshColumns();
         return;
+    }
     if (mFallback)
     {
         EmitBrowserSignal("ItemPathChanged", "");

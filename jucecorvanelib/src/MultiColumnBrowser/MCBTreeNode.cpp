@@ -323,16 +323,17 @@ MCBTreeNode* MCBTreeNode::NavigateInColumn(MCBTreeNode* node, std::size_t steps,
     if (!node)
         return nullptr;
     const bool forward = direction == 1;
-    MCBTreeNode* reached = nullptr;
+    // A move that yields none ends the walk; the last node reached (the start node when no move
+    // succeeded) stays.
+    MCBTreeNode* reached = node;
     for (std::size_t step = 0; step < steps; ++step)
     {
-        MCBTreeNode* next = forward ? node->GetNextInColumn(stayInParent) : node->GetPreviousInColumn(stayInParent);
+        MCBTreeNode* next =
+            forward ? reached->GetNextInColumn(stayInParent) : reached->GetPreviousInColumn(stayInParent);
         if (!next)
             break;
-        node = reached = next;
+        reached = next;
     }
-    if (!reached)
-        return nullptr;
     if (toLeaf)
         while (reached && !reached->IsLeaf() && reached->GetChildCount() > 0 && reached->mLevel != kRootLevel)
             reached = EdgeChild(*reached, forward);

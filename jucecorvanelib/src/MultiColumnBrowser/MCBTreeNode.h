@@ -118,7 +118,8 @@ public:
     MCBTreeNode* GetNextInColumn(bool stayInParent);
     MCBTreeNode* GetPreviousInColumn(bool stayInParent);
     /// Up to `steps` column moves forward (`direction` 1) or backward, then with `toLeaf` down
-    /// through first (last) children to a leaf. Null when not even one move is possible.
+    /// through first (last) children to a leaf. A move that yields none ends the walk where it is
+    /// (the start node when no move is possible).
     static MCBTreeNode* NavigateInColumn(MCBTreeNode* node, std::size_t steps, int direction, bool stayInParent,
                                          bool toLeaf);
 

@@ -2,6 +2,8 @@
 
 #include "helpers/MemoryBrowser.h"
 
+#include "jucecorvanelib/src/DeclarativeUI/tests/helpers/ElementTestTools.h"
+
 #include "basictools/tests/helpers/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -139,6 +141,47 @@ TEST_F(MCBDispatcherTest, OpeningClosesTheOtherBrowsers)
     EXPECT_FALSE(second.isVisible());
     EXPECT_FALSE(second.getWantsKeyboardFocus()) << "closed, not only hidden";
     EXPECT_TRUE(mDispatcher->isVisible()) << "closing an inactive browser leaves the dispatcher open";
+}
+
+TEST_F(MCBDispatcherTest, SlotsAndKeysReachTheActiveBrowserOnly)
+{
+    ASSERT_EQ(Build(R"(default-browser="first")"), "");
+    IMCBBrowser& first = *mDispatcher->GetBrowsers()[0];
+    IMCBBrowser& second = *mDispatcher->GetBrowsers()[1];
+    ASSERT_NE(first.GetMarkedNode(), nullptr);
+    const std::string start(first.GetMarkedNode()->GetName());
+    const MCBTreeNode* secondMarked = second.GetMarkedNode();
+    for (const char* slot : {"Next", "Previous", "ChangeActiveBrowserIndex", "ChangeActiveBrowserString"})
+        ASSERT_TRUE(mDispatcher->CreateSlot(slot)) << slot;
+
+    ASSERT_TRUE(DeclarativeUI::CallSlot<void()>(*mDispatcher, "Next"));
+    ASSERT_NE(first.GetMarkedNode(), nullptr);
+    EXPECT_NE(first.GetMarkedNode()->GetName(), start) << "the active browser steps";
+    ASSERT_TRUE(DeclarativeUI::CallSlot<void()>(*mDispatcher, "Previous"));
+    EXPECT_EQ(first.GetMarkedNode()->GetName(), start);
+    EXPECT_EQ(second.GetMarkedNode(), secondMarked) << "the other browser is left alone";
+
+    first.SetKeyboardEnabled(true);
+    second.SetKeyboardEnabled(true);
+    EXPECT_TRUE(mDispatcher->keyPressed(juce::KeyPress(juce::KeyPress::downKey)));
+    EXPECT_NE(first.GetMarkedNode()->GetName(), start) << "a key goes to the active browser";
+    EXPECT_EQ(second.GetMarkedNode(), secondMarked);
+
+    ListenToActiveChanges();
+    const struct
+    {
+        int index;
+        std::size_t active;
+    } indices[] = {{1, 1}, {-1, 1}, {7, 1}, {0, 0}};
+    for (const auto& c : indices)
+    {
+        ASSERT_TRUE(DeclarativeUI::CallSlot<void(int)>(*mDispatcher, "ChangeActiveBrowserIndex", c.index));
+        EXPECT_EQ(mDispatcher->GetActiveIndex(), c.active) << c.index;
+    }
+    ASSERT_TRUE(DeclarativeUI::CallSlot<void(const std::string&)>(*mDispatcher, "ChangeActiveBrowserString",
+                                                                  std::string("second")));
+    EXPECT_EQ(mDispatcher->GetActiveIndex(), 1u);
+    EXPECT_EQ(mChanges, (std::vector<int>{1, 0, 1}));
 }
 
 // Without an active browser opening hides none of them: one of them is still there to be clicked.

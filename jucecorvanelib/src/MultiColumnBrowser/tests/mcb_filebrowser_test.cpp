@@ -1,6 +1,8 @@
 #include "helpers/MemoryBrowser.h"
 
+#include "jucecorvanelib/src/DeclarativeUI/tests/helpers/ElementTestTools.h"
 #include "jucecorvanelib/src/MultiColumnBrowser/MCBFileBrowser.h"
+#include "jucecorvanelib/src/sounddesign/SoundDesignModes.h"
 #include "jucecorvanelib/src/widgets/dialogs/MessagePopup.h"
 #include "jucecorvanelib/src/widgets/dialogs/TextInputPopup.h"
 
@@ -12,6 +14,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 namespace Corvane::JuceCorvaneLib
@@ -93,6 +96,143 @@ TEST_F(MCBFileBrowserTest, FactoryAndUserFormOneSortedLevel)
     EXPECT_EQ(kit->GetIndexInParent(), 0u) << "renumbered in the sorted order";
 }
 
+TEST_F(MCBFileBrowserTest, IgnoredFoldersByExactNameOrEverySubfolder)
+{
+    mTree.Touch("res/Sounds/Factory/Aardvark/Deep/d.wav");
+    const struct
+    {
+        const char* ignore;
+        std::vector<std::string> top;
+        bool deep;
+    } cases[] = {
+        {"", {"Factory", "Aardvark", "Mine", "Zebra", "Top", "User"}, true},
+        {"Zebra;Mine", {"Factory", "Aardvark", "Top", "User"}, true},
+        {"Zebr;Min", {"Factory", "Aardvark", "Mine", "Zebra", "Top", "User"}, true}, // exact names only
+        {"Deep", {"Factory", "Aardvark", "Mine", "Zebra", "Top", "User"}, false},    // at any depth
+        {"all", {"Factory", "Aardvark", "Mine", "Zebra", "Top", "User"}, false},     // only the top folders
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.ignore);
+        ASSERT_EQ(Build(std::string(kWav) + R"(ignore-folder=")" + c.ignore + R"(")"), "");
+        EXPECT_EQ(Names(Browser().GetRoot()), c.top);
+        const MCBTreeNode* aardvark = Browser().GetRoot()->FindByPath("Aardvark");
+        ASSERT_NE(aardvark, nullptr);
+        EXPECT_EQ(Names(aardvark).front() == "Deep", c.deep) << "folders first";
+        EXPECT_EQ(Names(aardvark).back(), "Loop") << "the files of a listed folder stay";
+    }
+}
+
+TEST_F(MCBFileBrowserTest, TheScanSkipsLinksAndLogsMissingFolders)
+{
+    std::filesystem::create_symlink(mTree.Path("res/Sounds/Factory/Top.wav"),
+                                    mTree.Path("res/Sounds/Factory/Aardvark/Link.wav"));
+    std::filesystem::create_directory_symlink(mTree.Path("res/Sounds/Factory/Zebra"),
+                                              mTree.Path("res/Sounds/Factory/Aardvark/Linked"));
+    std::filesystem::remove_all(mTree.Path("res/Sounds/User"));
+    const std::string gone = mTree.Path("gone");
+    mTree.Touch("res/folders.json", R"({"user-folders": [")" + gone + R"("]})");
+    LogCapture log({"filesystem"});
+    ASSERT_EQ(Build(std::string(kWav) + R"(user-folders-file="folders.json")"), "");
+    EXPECT_EQ(Names(Browser().GetRoot()->FindByPath("Aardvark")), (std::vector<std::string>{"Kit 2", "Kit 10", "Loop"}))
+        << "links are not followed";
+    EXPECT_TRUE(log.Contains("User not found on disk. Cannot create data tree"
+                             "Corvane::JuceCorvaneLib::MCBFileBrowser::CreateDataTree"));
+    EXPECT_TRUE(log.Contains("Folder " + gone + " not found on disk. Did not add it to the data-tree."
+                             "Corvane::JuceCorvaneLib::MCBFileBrowser::CreateDataTree"));
+    EXPECT_NE(Browser().GetRoot()->FindByPath("Aardvark"), nullptr) << "the other content folder is still read";
+}
+
+TEST_F(MCBFileBrowserTest, TheInitialNodeFromTheDefaultItemOrTheNameParameter)
+{
+    // A path parameter left empty: the default item below the root folder.
+    ASSERT_EQ(Build(std::string(kWav) + R"(param="10" default-item="Sounds/Factory/Aardvark/Kit 10.wav" )"), "");
+    ASSERT_NE(Browser().GetSelectedNode(), nullptr);
+    EXPECT_EQ(Browser().GetSelectedNode()->GetDisplayName(), "Kit 10");
+    EXPECT_FALSE(Browser().WasFallback());
+
+    // Only a name parameter: the first leaf of that display name, else the first leaf.
+    ASSERT_EQ(mGui.BuildComponents(
+                  R"(<MCBFileBrowser title="fb" x="0" y="0" w="600" h="300" root-folder="Sounds" )" +
+                  std::string(MemoryBrowserGui::kStrip) + kWav + ">" +
+                  R"(<multiple_params param="-1" title="path"/><multiple_params param="12" title="name"/>)" +
+                  MemoryBrowserGui::kStripChildren + MemoryBrowserGui::kTemplates + "</MCBFileBrowser>" +
+                  test::PopupXml("text-input-popup", "TextInputPopup", test::kTextInputEntryXml)),
+              "");
+    MCBFileBrowser& named = Browser();
+    auto& name = static_cast<DeclarativeUI::RecordingController&>(
+        named.GetParameterControllerAt(named.GetParamIdxFromId(12)));
+    const auto withName = [&](const std::string& text) {
+        name.mData.assign(text.begin(), text.end());
+        named.SelectDefaultNode();
+        return named.GetSelectedNode();
+    };
+    const MCBTreeNode* loop = withName("Loop");
+    ASSERT_NE(loop, nullptr);
+    EXPECT_EQ(loop->GetFullPath(false), mTree.Path("res/Sounds/Factory/Aardvark/Loop.WAV"));
+    const MCBTreeNode* unknown = withName("Nothing");
+    ASSERT_NE(unknown, nullptr);
+    EXPECT_EQ(unknown->GetDisplayName(), "f") << "the first leaf";
+}
+
+// A user folder can go from the first column only; its content never. Other user content can
+// go; factory content only in sound-design mode.
+TEST_F(MCBFileBrowserTest, WhichEntriesCanBeDeleted)
+{
+    const std::string outside = mTree.MakeDir("outside/Drums");
+    mTree.Touch("outside/Drums/Snare.wav");
+    ASSERT_EQ(Build(std::string(kWav) + R"(user-folders-file="folders.json")"), "");
+    MCBFileBrowser& browser = Browser();
+    browser.AddUserFolder(outside);
+    const bool soundDesign = ReadSoundDesignModes().soundDesignMode;
+    const std::map<std::string, bool> firstColumn{{"Drums", true}, {"Mine", true}, {"User", true},
+                                                  {"Aardvark", soundDesign}, {"Top", soundDesign}};
+    std::size_t seen = 0;
+    const std::vector<MCBTreeNode*> top = browser.GetRoot()->GetChildren();
+    for (std::size_t row = 0; row < top.size(); ++row)
+    {
+        const auto expected = firstColumn.find(top[row]->GetDisplayName());
+        if (expected == firstColumn.end())
+            continue;
+        ++seen;
+        const MCBItemInfo info = browser.GetItemInfo(0, static_cast<std::int64_t>(row));
+        EXPECT_EQ(info.name, expected->first);
+        EXPECT_EQ(info.isDeletable, expected->second) << expected->first;
+    }
+    EXPECT_EQ(seen, firstColumn.size());
+
+    MCBTreeNode* drums = browser.GetRoot()->FindFirstMatching(
+        [](const MCBTreeNode& n) { return n.GetLevel() == 0 && n.GetDisplayName() == "Drums"; });
+    ASSERT_NE(drums, nullptr);
+    ASSERT_NE(drums->GetChildByIndex(0), nullptr);
+    browser.SelectNode(drums->GetChildByIndex(0), false, false);
+    const MCBItemInfo inside = browser.GetItemInfo(1, 0);
+    EXPECT_EQ(inside.name, "Snare");
+    EXPECT_FALSE(inside.isDeletable) << "the content of a user folder";
+    EXPECT_FALSE(inside.isFactory);
+}
+
+TEST_F(MCBFileBrowserTest, UserFolderSlots)
+{
+    const std::string outside = mTree.MakeDir("outside/Drums");
+    mTree.Touch("outside/Drums/Snare.wav");
+    ASSERT_EQ(Build(std::string(kWav) + R"(user-folders-file="folders.json")"), "");
+    MCBFileBrowser& browser = Browser();
+    for (const char* slot : {"AddUserFolder", "RemoveUserFolder", "Save", "SaveAs", "DeletePreSelected"})
+        ASSERT_TRUE(browser.CreateSlot(slot)) << slot;
+    ASSERT_TRUE(DeclarativeUI::CallSlot<void(const std::string&)>(browser, "AddUserFolder", outside));
+    ASSERT_EQ(browser.GetUserFolders().size(), 1u);
+    const auto drums = [&browser] {
+        return browser.GetRoot()->FindFirstMatching(
+            [](const MCBTreeNode& n) { return n.GetLevel() == 0 && n.GetDisplayName() == "Drums"; });
+    };
+    EXPECT_NE(drums(), nullptr) << "the tree is rebuilt with it";
+    ASSERT_TRUE(DeclarativeUI::CallSlot<void(const std::string&)>(browser, "RemoveUserFolder", outside));
+    EXPECT_TRUE(browser.GetUserFolders().empty());
+    EXPECT_EQ(drums(), nullptr);
+    EXPECT_TRUE(std::filesystem::exists(outside + "/Snare.wav"));
+}
+
 TEST_F(MCBFileBrowserTest, AMissingRootKeepsThePreviousTree)
 {
     LogCapture log({"filesystem"});
@@ -166,6 +306,8 @@ TEST_F(MCBFileBrowserTest, UserFoldersAreKeptInTheirListFile)
     browser.AddUserFolder(mTree.Path("missing"));
     EXPECT_TRUE(Popup().isVisible());
     EXPECT_EQ(Popup().GetTitle(), "User Folder Error");
+    EXPECT_EQ(Popup().GetMessageComponent()->GetText(),
+              "Hard drives cannot be added as a user folder.\nOnly folders containing audio files can be added.");
     EXPECT_EQ(browser.GetUserFolders().size(), 1u);
 
     // Removal asks, keeps the folder on disk and takes it out of the file.
@@ -173,6 +315,8 @@ TEST_F(MCBFileBrowserTest, UserFoldersAreKeptInTheirListFile)
     browser.AskRemoveNode(drums);
     EXPECT_TRUE(Popup().isVisible());
     EXPECT_EQ(Popup().GetTitle(), "Remove Folder");
+    EXPECT_EQ(Popup().GetMessageComponent()->GetText(),
+              "Are you sure you want to remove this folder (it will not be deleted from the disk) ?");
     Popup().OnButtonClicked(Popup().GetButtonComponent(0));
     EXPECT_TRUE(browser.GetUserFolders().empty());
     EXPECT_TRUE(std::filesystem::exists(outside + "/Snare.wav"));
@@ -221,14 +365,21 @@ TEST_F(MCBFileBrowserTest, SaveAsAsksBeforeReplacing)
     mTree.Touch("res/Sounds/User/User/Take.wav");
     EXPECT_TRUE(browser.ConfirmSaveAs("Take"));
     EXPECT_TRUE(Popup().isVisible()) << "an existing file is not replaced without asking";
+    EXPECT_EQ(Popup().GetMessageComponent()->GetText(), "File 'Take' already exists. Do you want to replace it?");
     EXPECT_TRUE(saved.empty());
     Popup().OnButtonClicked(Popup().GetButtonComponent(0));
     EXPECT_EQ(saved, (std::vector<std::string>{folder + "/Take.wav"}));
 
     for (const std::string& bad : {std::string("Take."), std::string("Take "), std::string(" "), std::string()})
         EXPECT_FALSE(browser.ConfirmSaveAs(bad)) << "'" << bad << "'";
+    std::vector<std::string> names;
+    ASSERT_TRUE(browser.GetSignal("ItemNameChanged", entry));
+    boost::any_cast<boost::signals2::signal<void(const std::string&)>*>(entry.value)
+        ->connect([&names](const std::string& text) { names.push_back(text); });
     EXPECT_TRUE(browser.ConfirmSaveAs("Fresh"));
     EXPECT_EQ(saved.back(), folder + "/Fresh.wav");
+    ASSERT_FALSE(names.empty());
+    EXPECT_EQ(names.back(), "Fresh") << "a fresh save announces the typed name";
 
     LogCapture log({"init"});
     ASSERT_EQ(Build(kWav), "");
@@ -355,6 +506,16 @@ TEST_F(MCBFileBrowserTest, APathChangeSelectsAndAnnounces)
     EXPECT_EQ(lines, (std::vector<std::string>{"ItemPathChanged=", "ItemNameChanged=Gone", "ParentItemNameChanged=",
                                                "FirstColumnItemNameChanged="}))
         << "a path that is not in the tree keeps its name";
+
+    // A tree left without any leaf gives no current node: nothing is announced, and the
+    // columns are emptied all the same.
+    ASSERT_FALSE(browser.GetColumns().empty());
+    lines.clear();
+    browser.GetRoot()->ClearChildren();
+    browser.UpdateViewFromModel(10);
+    EXPECT_EQ(browser.GetSelectedNode(), nullptr);
+    EXPECT_TRUE(lines.empty());
+    EXPECT_TRUE(browser.GetColumns().empty());
 }
 
 } // namespace

@@ -216,6 +216,42 @@ TEST_F(MCBToolbarBrowserTest, TheInitialNodeFollowsTheMainBrowsersFilters)
     Browser().SetListener(nullptr);
 }
 
+// Browse modes 1 and 2 filter like an active filter: the "Filter" group of the results is made
+// second and the initial node is looked for there; lacking the current preset (no results
+// here), the group itself is chosen instead of the first leaf.
+TEST_F(MCBToolbarBrowserTest, BrowseModesOneAndTwoFilterAndTheFilterGroupStandsInForAMissingPreset)
+{
+    for (const std::int32_t mode : {0, 1, 2, 3})
+    {
+        SCOPED_TRACE(mode);
+        const bool filtered = mode == 1 || mode == 2;
+        mLibrary->GetModel().browsingMode = mode;
+        mLibrary->GetModel().results.clear();
+        ASSERT_EQ(Build(), "");
+        Browser().RefreshData();
+        MCBTreeNode* second = Browser().GetRoot()->GetChildByIndex(1);
+        ASSERT_NE(second, nullptr);
+        EXPECT_EQ(second->GetName() == "Filter", filtered);
+        if (filtered)
+        {
+            EXPECT_EQ(Browser().GetSelectedNode(), second);
+        }
+        else
+        {
+            EXPECT_EQ(Browser().GetSelectedNode(), &Leaf("All", "Alpha"));
+        }
+    }
+    mLibrary->GetModel().browsingMode = 0;
+
+    Filter({}, {"Warm"});
+    SetCurrent("Nobody", 0);
+    ASSERT_EQ(Build(), "");
+    Browser().RefreshData();
+    MCBTreeNode* filter = Browser().GetRoot()->GetChildByIndex(1);
+    ASSERT_EQ(filter->GetName(), "Filter");
+    EXPECT_EQ(Browser().GetSelectedNode(), filter) << "filtered: the group at index 1, not the first leaf";
+}
+
 TEST_F(MCBToolbarBrowserTest, ChoosingInAllUnderAFilterClearsTheFiltersAndTheToolbarLoadsIt)
 {
     Filter({}, {"Warm"});

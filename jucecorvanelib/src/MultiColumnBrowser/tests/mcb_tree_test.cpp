@@ -189,8 +189,54 @@ TEST(MCBTree, ColumnNavigationWrapsAndSkipsEmptyFolders)
     Folder(*empties, "y");
     EXPECT_EQ(first->GetNextInColumn(false), nullptr) << "a column of empty folders gives none";
     EXPECT_EQ(first->GetNextInColumn(true), nullptr);
-    EXPECT_EQ(MCBTreeNode::NavigateInColumn(first, 3, 1, false, false), nullptr);
+    EXPECT_EQ(MCBTreeNode::NavigateInColumn(first, 3, 1, false, false), first) << "no move: the start node stays";
+    MCBTreeNode lone("lone", false);
+    MCBTreeNode* inner = Leaf(lone, "inner");
+    EXPECT_EQ(MCBTreeNode::NavigateInColumn(&lone, 3, 1, false, true), inner)
+        << "no move, then down to a leaf from the start node";
     EXPECT_EQ(empties->GetNextInColumn(false), nullptr) << "a root has no column";
+    EXPECT_EQ(MCBTreeNode::NavigateInColumn(empties.get(), 2, 1, false, true), empties.get())
+        << "a root stays and is not descended";
+}
+
+// Preorder walks: matching descendants, leaves, the first leaf of a display name; clearing.
+TEST(MCBTree, CollectionsAndLookupsWalkInPreorder)
+{
+    ColumnTree t;
+    const auto names = [](const std::vector<MCBTreeNode*>& nodes) {
+        std::string text;
+        for (const MCBTreeNode* node : nodes)
+            text += std::string(node->GetName()) + ' ';
+        return text;
+    };
+
+    std::vector<MCBTreeNode*> matching;
+    t.root->CollectMatching(matching, [](const MCBTreeNode& node) { return node.GetName().size() == 1; });
+    EXPECT_EQ(names(matching), "A E B ") << "descendants only, in preorder";
+    matching.clear();
+    t.a->CollectMatching(matching, [](const MCBTreeNode&) { return true; });
+    EXPECT_EQ(names(matching), "a1 a2 ") << "the node itself is not collected";
+
+    std::vector<MCBTreeNode*> leaves;
+    t.root->CollectLeaves(leaves);
+    EXPECT_EQ(names(leaves), "a1 a2 b1 ");
+    leaves.clear();
+    t.b1->CollectLeaves(leaves);
+    EXPECT_EQ(names(leaves), "b1 ") << "a leaf collects itself";
+    EXPECT_EQ(names(MCBTreeNode::CollectLeavesOf({t.b, t.e, t.a2, t.a})), "b1 a2 a1 a2 ")
+        << "one list, in the given order";
+
+    MCBTreeNode* twin = Leaf(*t.b, "a1");
+    EXPECT_EQ(t.root->FindLeafByDisplayName("a1"), t.a1) << "the first leaf in preorder";
+    EXPECT_EQ(t.b->FindLeafByDisplayName("a1"), twin);
+    EXPECT_EQ(t.root->FindLeafByDisplayName("A"), nullptr) << "folders are not matched";
+    EXPECT_EQ(t.root->FindLeafByDisplayName("A1"), nullptr) << "byte for byte";
+    EXPECT_EQ(t.b1->FindLeafByDisplayName("b1"), t.b1);
+
+    t.a->ClearChildren();
+    EXPECT_EQ(t.a->GetChildCount(), 0u);
+    EXPECT_EQ(t.a->FindByPath("a1"), nullptr) << "the index is emptied too";
+    EXPECT_EQ(t.root->GetFirstLeaf(), t.b1);
 }
 
 TEST(MCBTree, MovesCreateTargetsAndLegacyRemoves)

@@ -51,8 +51,9 @@ public:
         mLoads.push_back(std::to_string(sampleId) + " " + path);
         if (mStatus == 0 || mStatus == 9)
             mPaths[sampleId] = path;
-        for (IListener* listener : std::set<IListener*>(mListeners))
-            listener->SampleResolved(sampleId, mStatus, path);
+        if (mNotifyInLoad)
+            for (IListener* listener : std::set<IListener*>(mListeners))
+                listener->SampleResolved(sampleId, mStatus, path);
         return mStatus;
     }
     std::string GetSamplesRootFolder() const override { return "/samples/"; }
@@ -75,6 +76,8 @@ public:
     std::vector<std::string> mLoads;
     std::int32_t mStatus = 0;
     std::int32_t mResolveStatus = 0;
+    /// Off: the answer comes later, outside the load (as a search for a missing file does).
+    bool mNotifyInLoad = true;
     std::set<IListener*> mListeners;
 };
 
@@ -243,6 +246,38 @@ TEST_F(SampleLoading, TheLoadStatusMarksAndLogsEveryFailureButTheEmptySample)
         EXPECT_EQ(loader.GetLoadStatus(), expected);
         EXPECT_EQ(log.Contains("[SAMPLE LOADER] Error loading sample: status 6"), status == 6);
     }
+}
+
+TEST_F(SampleLoading, TheShortNameFollowsASuccessfulLoadAndEveryAnswerOfTheManager)
+{
+    mSource.mNotifyInLoad = false;
+    const std::string unwritten = ShortName(Make());
+    for (const auto& [status, written] : {std::pair{6, false}, std::pair{0, true}})
+    {
+        SCOPED_TRACE(status);
+        SampleLoader& loader = Make();
+        mSource.mStatus = status;
+        Call(loader, "FileSelected", "/S/Kick.wav");
+        EXPECT_EQ(ShortName(loader), written ? std::string("Kick\0\0\0\0", 8) : unwritten)
+            << "a load writes the short name only when it succeeded";
+    }
+
+    // An answer of the manager outside a load: its own sample only, whatever the code.
+    SampleLoader& loader = Make();
+    loader.SampleResolved(kOtherSampleId, 6, "/S/Other.wav");
+    EXPECT_EQ(ShortName(loader), unwritten);
+    EXPECT_EQ(loader.GetLoadStatus(), "");
+    loader.SampleResolved(kSampleId, 6, "/S/Snare.wav");
+    EXPECT_EQ(ShortName(loader), std::string("Snare\0\0\0", 8));
+    EXPECT_EQ(loader.GetLoadStatus(), "Error");
+}
+
+TEST_F(SampleLoading, TheRefusalPopupIsRequiredOnlyWhenShown)
+{
+    const std::string bare = R"(<sampleloader title="sl" x="0" y="0" w="40" h="20" param="5" )";
+    EXPECT_NE(BuildError(bare + "/>"), "(built)") << "no MessagePopup for the refusals";
+    EXPECT_NE(BuildError(bare + "/>").find("MessagePopup"), std::string::npos) << BuildError(bare + "/>");
+    EXPECT_EQ(BuildError(bare + R"(show-message-popup="0"/>)"), "(built)");
 }
 
 TEST_F(SampleLoading, ClearingFollowsTheFileOrFolderThatGoes)

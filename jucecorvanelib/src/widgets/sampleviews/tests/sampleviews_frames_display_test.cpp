@@ -9,6 +9,7 @@
 #include "jucecorvanelib/src/widgets/sampleviews/SampleViewers.h"
 #include "jucecorvanelib/src/widgets/sampleviews/TimeRuler.h"
 #include "jucecorvanelib/src/widgets/tests/helpers/GLFrameSnapshot.h"
+#include "jucecorvanelib/src/widgets/tests/helpers/SignalListen.h"
 #include "jucecorvanelib/src/widgets/tests/helpers/SndfileWav.h"
 #include "jucecorvanelib/src/widgets/tests/helpers/WidgetTestBuilder.h"
 
@@ -164,6 +165,30 @@ TEST(TimeRulerDrag, ZoomsOnlyPastHalfTheBand)
     ruler.mouseDown(MouseOn(ruler, {200.0f, 30.0f}, {200.0f, 30.0f}));
     ruler.mouseDrag(MouseOn(ruler, {200.0f, 39.0f}, {200.0f, 30.0f}));
     EXPECT_FLOAT_EQ(ruler.GetZoom(), zoom);
+}
+
+TEST(TimeRulerDrag, AHorizontalDragScrollsAndAnnouncesTheStart)
+{
+    VirtualDisplay display;
+    if (!display.IsReady())
+        GTEST_SKIP() << "no virtual X display (Xvfb) on this machine";
+    juce::ScopedJuceInitialiser_GUI juce;
+    TimeRuler ruler("R", 10.0f, 20);
+    ruler.setBounds(0, 0, 400, 40);
+    ruler.UpdateAfterChildrenLoading();
+    ruler.ApplyZoom(2.0f);
+    std::vector<std::pair<double, double>> emitted;
+    auto zoom = JuceCorvaneLib::test::ListenTo<void(double, double)>(
+        ruler, "ZoomChanged", [&](double length, double start) { emitted.emplace_back(length, start); });
+    const juce::Point<float> press{200.0f, 5.0f};
+    const auto at = [&](float x) { return MouseOn(ruler, {x - static_cast<float>(ruler.getX()), 5.0f}, press); };
+    ruler.mouseDown(at(200.0f));
+    ruler.mouseDrag(at(150.0f)); // 50 to the left, none down
+    EXPECT_EQ(ruler.getX(), -50);
+    EXPECT_EQ(ruler.GetZoom(), 2.0f) << "a scroll, not a zoom";
+    ASSERT_EQ(emitted.size(), 1u);
+    EXPECT_EQ(emitted[0], (std::pair<double, double>{0.5, 50.0 / 800.0}));
+    ruler.mouseUp(at(150.0f));
 }
 
 } // namespace

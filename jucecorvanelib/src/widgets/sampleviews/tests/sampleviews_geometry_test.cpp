@@ -323,8 +323,9 @@ TEST(MusicalGrid, LevelsAndLabels)
         EXPECT_EQ(SyncedTickLabel(c.tick, c.resolution), c.label) << c.resolution << " " << c.tick;
         EXPECT_EQ(TickLevel(c.tick, c.resolution), c.level) << c.resolution << " " << c.tick;
     }
-    EXPECT_EQ(GridLevelAlpha(0), 128);
-    EXPECT_EQ(GridLevelAlpha(4), 51);
+    const std::uint8_t alphas[] = {128, 102, 76, 64, 51};
+    for (int level = 0; level < 5; ++level)
+        EXPECT_EQ(GridLevelAlpha(level), alphas[level]) << level;
     EXPECT_EQ(ResolutionOfItem(2), 16);
     EXPECT_EQ(ResolutionOfItem(6), 4);
     EXPECT_EQ(ResolutionOfItem(9), 4);
@@ -340,6 +341,28 @@ TEST(MusicalGrid, VisibleLevelsFollowTheWidth)
     EXPECT_EQ(GridTickVisibility(64, 32, 100000.0f), (GridFlags{true, true, false, true, true}));
     EXPECT_EQ(GridLabelVisibility(64, 16, 10000.0f, 20.0f, 30.0f, 64.0f), (GridFlags{true, true, false, true, false}));
     EXPECT_EQ(GridLabelVisibility(640, 16, 100.0f, 20.0f, 30.0f, 640.0f), (GridFlags{}));
+    EXPECT_EQ(GridTickVisibility(64, 6, 4000.0f), (GridFlags{true, true, true, false, false}));
+
+    struct LabelCase
+    {
+        int ticks;
+        int resolution;
+        float maxTime;
+        GridFlags expected;
+    };
+    // On 10000 pixels, short labels 20 and long ones 30 wide: A = 3000.
+    const LabelCase labels[] = {
+        {64, 8, 64.0f, {true, true, true, false, false}},   // 20 x 64 fits: the eighths are labelled
+        {64, 6, 64.0f, {true, true, true, false, false}},
+        {64, 8, 200.0f, {true, true, false, true, false}},  // 20 x 200 does not: level 3 instead
+        {64, 32, 64.0f, {true, true, false, true, true}},   // 30 x 64 fits: the finest level too
+        {64, 32, 128.0f, {true, true, false, true, false}}, // 30 x 128 does not
+        {48, 24, 48.0f, {true, true, false, true, true}},
+        {64, 16, 64.0f, {true, true, false, true, false}},  // no fifth level below 24
+    };
+    for (const LabelCase& c : labels)
+        EXPECT_EQ(GridLabelVisibility(c.ticks, c.resolution, 10000.0f, 20.0f, 30.0f, c.maxTime), c.expected)
+            << c.resolution << " " << c.maxTime;
 }
 
 TEST(WaveShapes, ValuesOfOnePeriod)

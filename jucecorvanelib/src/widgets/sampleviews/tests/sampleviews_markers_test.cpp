@@ -4,6 +4,7 @@
 
 #include "jucecorvanelib/src/widgets/sampleviews/SampleMarker.h"
 #include "jucecorvanelib/src/widgets/tests/helpers/ButtonTestModel.h"
+#include "jucecorvanelib/src/widgets/tests/helpers/SignalListen.h"
 
 #include "basictools/tests/helpers/CExceptionCheck.h"
 
@@ -38,11 +39,11 @@ protected:
         mBuilder->mParams[12] = test::ButtonTestParam(0, ls, "Loop Start");
         mBuilder->mParams[13] = test::ButtonTestParam(0, le, "Loop End");
     }
-    SampleMarker& BuildMarker(const std::string& attributes = {})
+    SampleMarker& BuildMarker(const std::string& attributes = {}, const std::string& moreParams = {})
     {
         Reset();
         if (!Build(R"(<samplemarker title="M" x="0" y="0" w="400" h="100" )" + attributes + ">" + kParams +
-                   "</samplemarker>"))
+                   moreParams + "</samplemarker>"))
             throw std::runtime_error(mBuilder->GetLastError());
         SampleMarker& marker = Get<SampleMarker>("M");
         for (std::int32_t id = 10; id <= 14; ++id)
@@ -267,6 +268,149 @@ TEST_F(MarkerTest, TheColourAttributesByName)
     EXPECT_EQ(painted(0xFFFF0000u), greens);
     description.GetAttributeInfo("loop-fill-color").mSetter(marker, AttributeValue(juce::Colour(0x400000FFu)));
     EXPECT_EQ(description.GetAttributeInfo("loop-fill-color").mGetter(marker).ToColour().getARGB(), 0x400000FFu);
+}
+
+// Paint items: the two outside shades, [the loop fill,] then per marker its line and its flag.
+juce::uint32 LineColour(const SampleViews::FlatPaint& paint, std::size_t first, int marker)
+{
+    return paint.Items().at(first + 2 * static_cast<std::size_t>(marker)).colour.getARGB();
+}
+
+TEST_F(MarkerTest, PaintedColoursOfTheHoverAndOfAnInactiveLoop)
+{
+    const struct
+    {
+        const char* hoverAttribute;
+        int hovered;
+        bool loopActive;
+        juce::uint32 expected[4];
+    } cases[] = {
+        {"", kNoMarker, false, {0xFF00FF00u, 0xFF00FF00u, 0x660000FFu, 0x660000FFu}},
+        {"", kNoMarker, true, {0xFF00FF00u, 0xFF00FF00u, 0xFF0000FFu, 0xFF0000FFu}},
+        // No hover colour: the marker's own colour halfway to white.
+        {"", kSampleEnd, true, {0xFF00FF00u, 0xFF7FFF7Fu, 0xFF0000FFu, 0xFF0000FFu}},
+        {"", kLoopStart, false, {0xFF00FF00u, 0xFF00FF00u, 0x667F7FFFu, 0x660000FFu}},
+        {R"(marker-hover-color="#ffff0000")", kSampleStart, true, {0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu, 0xFF0000FFu}},
+        {R"(marker-hover-color="#ffff0000")", kLoopEnd, false, {0xFF00FF00u, 0xFF00FF00u, 0x660000FFu, 0x66FF0000u}},
+    };
+    for (const auto& c : cases)
+    {
+        mBuilder->mParams[14].mValue = c.loopActive ? 1.0f : 0.0f;
+        SampleMarker& marker =
+            BuildMarker(std::string(R"(sample-marker-color="#ff00ff00" loop-marker-color="#ff0000ff" )") +
+                        c.hoverAttribute);
+        marker.SetHoveredMarker(c.hovered);
+        SampleViews::FlatPaint paint;
+        marker.BuildPaint(paint);
+        for (int i = 0; i < 4; ++i)
+        {
+            EXPECT_EQ(LineColour(paint, 2, i), c.expected[i])
+                << "marker " << i << " hovered " << c.hovered << " active " << c.loopActive << c.hoverAttribute;
+            EXPECT_EQ(paint.Items()[3 + 2 * static_cast<std::size_t>(i)].colour.getARGB(), c.expected[i])
+                << "the flag in the line's colour, marker " << i;
+        }
+    }
+}
+
+TEST_F(MarkerTest, TheLoopFillAndTheTuneAndFeedbackLines)
+{
+    const auto paintOf = [this](const std::string& attributes, const std::string& moreParams = {}) {
+        SampleViews::FlatPaint paint;
+        BuildMarker(attributes, moreParams).BuildPaint(paint);
+        return paint.Items();
+    };
+    const std::size_t plain = paintOf("").size();
+    const auto filled = paintOf(R"(loop-fill-color="#400000ff")");
+    ASSERT_EQ(filled.size(), plain + 1);
+    EXPECT_FLOAT_EQ(filled[2].rect.getX(), 80.0f) << "between the loop markers";
+    EXPECT_FLOAT_EQ(filled[2].rect.getRight(), 240.0f);
+    EXPECT_EQ(filled[2].rect.getY(), 0.0f);
+    EXPECT_EQ(filled[2].rect.getBottom(), 100.0f);
+    EXPECT_EQ(filled[2].colour.getARGB(), 0x400000FFu);
+    EXPECT_EQ(paintOf(R"(loop-fill-color="#00ffffff")").size(), plain) << "transparent white: no fill";
+    EXPECT_EQ(paintOf(R"(loop-fill-color="#400000ff" hide-loop-markers-when-unactive="1")").size(), plain - 4)
+        << "a hidden loop has neither markers nor fill";
+
+    constexpr const char* kLines = R"(<multiple_params title="Tune Position" param="15"/>)"
+                                   R"(<multiple_params title="Feedback" param="16"/>)";
+    mBuilder->mParams[15] = test::ButtonTestParam(0, 0.25f, "Tune Position");
+    mBuilder->mParams[16] = test::ButtonTestParam(0, 0.0f, "Feedback");
+    const struct
+    {
+        float feedback;
+        std::size_t extra;
+    } feedbacks[] = {{0.0f, 1}, {1.0f, 1}, {0.5f, 2}};
+    for (const auto& f : feedbacks)
+    {
+        mBuilder->mParams[16].mValue = f.feedback;
+        mBuilder->mParams[15].mValue = 0.25f;
+        SampleMarker& marker = BuildMarker(R"(sample-marker-color="#ff00ff00")", kLines);
+        mBuilder->SetFromElsewhere(15, 0.25f);
+        mBuilder->SetFromElsewhere(16, f.feedback);
+        SampleViews::FlatPaint paint;
+        marker.BuildPaint(paint);
+        ASSERT_EQ(paint.Items().size(), plain + f.extra) << "feedback " << f.feedback;
+        const auto& tune = paint.Items()[plain];
+        EXPECT_EQ(tune.rect, juce::Rectangle<float>(99.0f, 0.0f, 2.0f, 100.0f)) << "the tune line";
+        EXPECT_EQ(tune.colour.getARGB(), 0x66FFFFFFu);
+        if (f.extra == 2)
+        {
+            EXPECT_EQ(paint.Items().back().rect, juce::Rectangle<float>(199.0f, 0.0f, 2.0f, 100.0f));
+            EXPECT_EQ(paint.Items().back().colour.getARGB(), 0xCC00FF00u) << "the sample start's colour, alpha 204";
+        }
+    }
+}
+
+TEST_F(MarkerTest, TheFullLoopShapeFromTheDocument)
+{
+    const float apexY[] = {100.0f, 92.5f};
+    int i = 0;
+    for (const char* shape : {R"(loop-markers-shape="half")", R"(loop-markers-shape="full")"})
+    {
+        SampleMarker& marker = BuildMarker(shape);
+        const SampleViews::Triangle& flag = marker.GetShapes()[kLoopStart];
+        EXPECT_FLOAT_EQ(flag[2].y, apexY[i]) << shape;
+        EXPECT_FLOAT_EQ(flag[2].x, 80.0f + 15.0f) << shape;
+        ++i;
+    }
+    EXPECT_FLOAT_EQ(BuildMarker(R"(loop-markers-shape="round")").GetShapes()[kLoopEnd][2].y, 100.0f)
+        << "any other text keeps the half shape";
+}
+
+TEST_F(MarkerTest, HoverSlotsLockAndOptimalZoom)
+{
+    SampleMarker& marker = BuildMarker();
+    const struct
+    {
+        const char* slot;
+        int hovered;
+    } hovers[] = {{"TrimStartHover", kSampleStart}, {"TrimEndHover", kSampleEnd}, {"LoopStartHover", kLoopStart},
+                  {"LoopEndHover", kLoopEnd},       {"NoHover", kNoMarker}};
+    for (const auto& h : hovers)
+    {
+        Slot<void()>(marker, h.slot)();
+        EXPECT_EQ(marker.GetHoveredMarker(), h.hovered) << h.slot;
+    }
+
+    Slot<void()>(marker, "LoopEndHover")();
+    marker.mouseExit(DeclarativeUI::MouseOn(marker, {5.0f, 5.0f}, {5.0f, 5.0f}, juce::ModifierKeys()));
+    EXPECT_EQ(marker.GetHoveredMarker(), kNoMarker) << "leaving clears the hover";
+
+    std::vector<std::pair<double, double>> zooms;
+    auto connection = test::ListenTo<void(double, double)>(
+        marker, "OptimalZoom", [&zooms](double length, double start) { zooms.emplace_back(length, start); });
+    Slot<void()>(marker, "SendOptimalZoom")();
+    ASSERT_EQ(zooms.size(), 1u);
+    EXPECT_FLOAT_EQ(static_cast<float>(zooms[0].first), 0.8f) << "sample end minus sample start";
+    EXPECT_FLOAT_EQ(static_cast<float>(zooms[0].second), 0.1f) << "from the sample start";
+
+    // Locked, a parameter change moves the markers unconstrained.
+    Slot<void(int)>(marker, "LockUpdate")(1);
+    mBuilder->SetFromElsewhere(12, 0.05f);
+    EXPECT_FLOAT_EQ(marker.GetPositions().loopStart, 0.05f) << "below the sample start while locked";
+    Slot<void(int)>(marker, "LockUpdate")(0);
+    mBuilder->SetFromElsewhere(12, 0.05f);
+    EXPECT_FLOAT_EQ(marker.GetPositions().loopStart, 0.1f) << "released: kept at the sample start";
 }
 
 TEST_F(MarkerTest, CreationErrors)

@@ -4,6 +4,7 @@
 
 #include "jucecorvanelib/src/DeclarativeUI/GLRenderState.h"
 #include "jucecorvanelib/src/DeclarativeUI/tests/helpers/ElementTestTools.h"
+#include "jucecorvanelib/src/DeclarativeUI/tests/helpers/SyntheticMouse.h"
 #include "jucecorvanelib/src/widgets/sampleviews/SyncedTimeRuler.h"
 #include "jucecorvanelib/src/widgets/sampleviews/TimeRuler.h"
 #include "jucecorvanelib/src/widgets/sampleviews/WaveformDisplay.h"
@@ -114,6 +115,98 @@ TEST_F(RulerTest, TimeRulerFollowsNewZoomWithoutEchoAndAutoZooms)
     EXPECT_EQ(ruler.GetZoom(), 9.52380943f);
 }
 
+TEST_F(RulerTest, TimeRulerDoubleClickResetsOrAsksForAnAutoZoom)
+{
+    const struct
+    {
+        const char* attributes;
+        std::size_t emissions;
+        int autoResets;
+        bool reset;
+    } cases[] = {
+        {"", 0, 0, false},
+        {R"(auto_zoom_reset="1")", 0, 0, false}, // read only under "zoom_reset"
+        {R"(zoom_reset="0" auto_zoom_reset="1")", 0, 0, false},
+        {R"(zoom_reset="1")", 2, 0, true}, // the reset's emission, then the double click's
+        {R"(zoom_reset="1" auto_zoom_reset="1")", 1, 1, false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.attributes);
+        TimeRuler& ruler = BuildOne<TimeRuler>(
+            Ruler(std::string(R"(max_time="10" ruler_height="20" default_zoom="2" )") + c.attributes));
+        ruler.ApplyZoom(2.0f);
+        ruler.ScrollBy(-300);
+        mEmitted.clear();
+        Record(ruler);
+        int autoResets = 0;
+        auto asked = test::ListenTo<void()>(ruler, "AutoZoomReset", [&] { ++autoResets; });
+        const juce::Point<float> at{100.0f, 5.0f};
+        ruler.mouseDoubleClick(DeclarativeUI::MouseOn(ruler, at, at));
+        EXPECT_EQ(mEmitted.size(), c.emissions);
+        EXPECT_EQ(autoResets, c.autoResets);
+        EXPECT_EQ(ruler.GetZoom(), c.reset ? 2.0f : 4.0f);
+        EXPECT_EQ(ruler.getX(), c.reset ? 0 : -300);
+        if (!mEmitted.empty())
+            EXPECT_EQ(mEmitted.back(),
+                      (std::pair<double, double>{c.reset ? 0.5 : 0.25, c.reset ? 0.0 : 300.0 / 1600.0}));
+    }
+}
+
+TEST_F(RulerTest, TimeRulerWheelScrollsAndPinchZoomsOnlyWhenAsked)
+{
+    for (const bool on : {false, true})
+    {
+        SCOPED_TRACE(on);
+        TimeRuler& ruler = BuildOne<TimeRuler>(Ruler(std::string(R"(max_time="10" ruler_height="20" )") +
+                                                     (on ? R"(trackpad-scroll="1" trackpad-zoom="1")" : "")));
+        Record(ruler);
+        const juce::Point<float> at{100.0f, 5.0f};
+        ruler.mouseMagnify(DeclarativeUI::MouseOn(ruler, at, at), 2.0f);
+        EXPECT_EQ(ruler.GetZoom(), on ? 2.0f : 1.0f);
+        EXPECT_EQ(ruler.getX(), on ? -100 : 0) << "the point under the pinch stays";
+        juce::MouseWheelDetails wheel{};
+        wheel.deltaX = -0.25f;
+        ruler.mouseWheelMove(DeclarativeUI::MouseOn(ruler, at, at), wheel);
+        EXPECT_EQ(ruler.getX(), on ? -175 : 0) << "trunc(delta x 300) pixels";
+        if (on)
+        {
+            EXPECT_EQ(mEmitted, (std::vector<std::pair<double, double>>{{0.5, 100.0 / 800.0}, {0.5, 175.0 / 800.0}}));
+        }
+        else
+        {
+            EXPECT_TRUE(mEmitted.empty());
+        }
+        mEmitted.clear();
+    }
+}
+
+TEST_F(RulerTest, TimeRulerAnnouncesItsViewOnceTheGuiIsLoaded)
+{
+    TimeRuler& ruler = BuildOne<TimeRuler>(Ruler(R"(max_time="10" ruler_height="20")"));
+    Record(ruler);
+    ruler.SetNewZoom(0.5, 0.25);
+    ASSERT_TRUE(mEmitted.empty());
+    ruler.InitAfterAllGUILoaded();
+    EXPECT_EQ(mEmitted, (std::vector<std::pair<double, double>>{{0.5, 0.25}})) << "the start is -x / width";
+}
+
+TEST_F(RulerTest, TimeRulerTicksTakeTheForegroundUnlessColoured)
+{
+    const struct
+    {
+        const char* attributes;
+        juce::uint32 tick;
+    } cases[] = {{R"(fg-color="#FF00FF00")", 0xFF00FF00u},
+                 {R"(fg-color="#FF00FF00" marker-line-color="#FFFF0000")", 0xFFFF0000u}};
+    for (const auto& c : cases)
+    {
+        TimeRuler& ruler =
+            BuildOne<TimeRuler>(Ruler(std::string(R"(max_time="10" ruler_height="40" )") + c.attributes));
+        EXPECT_EQ(DrawWidget(ruler).getPixelAt(0, 2).getARGB(), c.tick) << c.attributes;
+    }
+}
+
 TEST_F(RulerTest, TimeRulerCreationErrorsAreExact)
 {
     struct Case
@@ -164,6 +257,16 @@ TEST_F(RulerTest, SyncedRulersAndTheirGrid)
     EXPECT_EQ(fixed.GetMaxTime(), 64.0f);
     EXPECT_EQ(fixed.GetTickVisibility(), (SampleViews::GridFlags{true, false, false, false, false}));
     KeepWidgetSnapshot(DrawWidget(fixed), "synced_ruler_bars");
+    fixed.setSize(4000, 40);
+    EXPECT_EQ(fixed.GetTickVisibility(), (SampleViews::GridFlags{true, true, true, false, false}))
+        << "a wider layout shows the finer levels";
+    EXPECT_TRUE(fixed.GetLabelVisibility()[0]);
+
+    EXPECT_EQ(BuildOne<SyncedTimeRuler>(R"(<syncedtimeruler title="R" x="0" y="0" w="1000" h="40" ruler_height="20" )"
+                                        R"(length="64" resolution="8" max-synced-zoom="12.9 bars"/>)")
+                  .GetMaxZoom(),
+              12)
+        << "the leading integer of the text";
 
     mBuilder->mParams[7] = test::ButtonTestParam(7, 2.0f / 7.0f + 0.01f, "Note");
     auto& controlled = BuildOne<SyncedTimeRuler>(
@@ -333,6 +436,33 @@ TEST_F(RulerTest, ZoomRulerSlotsSetTheViewAndTheMaximumWithoutEmitting)
     EXPECT_TRUE(mEmitted.empty());
 }
 
+TEST_F(RulerTest, ZoomRulerEmitsInSinglePrecisionAndResetsOnDoubleClickAndLoading)
+{
+    ZoomRuler& ruler = BuildOne<ZoomRuler>(R"(<zoomruler title="R" x="0" y="0" w="400" h="40"/>)");
+    Record(ruler);
+    ruler.Press(130, 10);
+    ruler.DragTo(130, 40); // f = 1.3
+    ASSERT_EQ(mEmitted.size(), 1u);
+    const double length = ruler.GetViewEnd() - ruler.GetViewStart();
+    ASSERT_NE(static_cast<double>(static_cast<float>(length)), length) << "a length that single precision rounds";
+    EXPECT_EQ(mEmitted[0].first, static_cast<double>(static_cast<float>(length)));
+    EXPECT_EQ(mEmitted[0].second, static_cast<double>(static_cast<float>(ruler.GetViewStart())));
+
+    const juce::Point<float> at{50.0f, 10.0f};
+    ruler.mouseDoubleClick(DeclarativeUI::MouseOn(ruler, at, at));
+    EXPECT_EQ(ruler.GetViewStart(), 0.0);
+    EXPECT_EQ(ruler.GetViewEnd(), 1.0);
+    ASSERT_EQ(mEmitted.size(), 2u);
+    EXPECT_EQ(mEmitted.back(), (std::pair<double, double>{1.0, 0.0})) << "a double click resets the view";
+
+    ASSERT_TRUE(DeclarativeUI::CallSlot<void(double, double)>(ruler, "NewZoom", 0.5, 0.25));
+    ruler.UpdateAfterChildrenLoading();
+    EXPECT_EQ(ruler.GetViewStart(), 0.0);
+    EXPECT_EQ(ruler.GetViewEnd(), 1.0);
+    ASSERT_EQ(mEmitted.size(), 3u);
+    EXPECT_EQ(mEmitted.back(), (std::pair<double, double>{1.0, 0.0})) << "loading resets and announces the view";
+}
+
 TEST_F(RulerTest, ZoomRulerDisplaysTheMouseOnlyWhenAsked)
 {
     const std::pair<const char*, bool> rows[] = {{"", false}, {R"(display-mouse="1")", true},
@@ -377,6 +507,103 @@ TEST_F(RulerTest, WaveShapeDisplayFollowsItsParameters)
     display.setSize(200, 160);
     EXPECT_EQ(display.LineScale(), 2.0f) << "strokes 12 and glow 64 at twice the height";
     KeepWidgetSnapshot(DrawWidget(display), "wave_shape_triangle");
+    display.UpdateAfterChildrenLoading();
+    EXPECT_EQ(display.LineScale(), 1.0f) << "the height at loading is the reference";
+
+    try
+    {
+        WaveformDisplay unequal("U", mBuilder->GetShared().mParameterControllerGenerator, {7, 8}, {"WaveForm"});
+        ADD_FAILURE() << "lists of different lengths are refused";
+    }
+    catch (const std::runtime_error& error)
+    {
+        EXPECT_STREQ(error.what(), "The lists of param id and param name must have the same size");
+    }
+}
+
+// The opaque core and the glow of the square's flat first half, in the column x = 50: the core
+// is the stroke width, the glow reaches about half the glow width beyond the line's centre.
+struct WaveStrokeProfile
+{
+    int core = 0;
+    int reach = 0;
+};
+
+WaveStrokeProfile ProfileOfColumn(const juce::Image& image, int x, juce::uint32 opaque)
+{
+    WaveStrokeProfile profile;
+    int first = -1;
+    for (int y = 0; y < image.getHeight(); ++y)
+        if (image.getPixelAt(x, y).getARGB() == opaque)
+        {
+            if (first < 0)
+                first = y;
+            ++profile.core;
+        }
+    if (first < 0)
+        return profile;
+    const int centre = first + profile.core / 2;
+    int y = first;
+    while (y > 0 && image.getPixelAt(x, y - 1).getAlpha() > 0)
+        --y;
+    int below = first + profile.core;
+    while (below < image.getHeight() && image.getPixelAt(x, below).getAlpha() > 0)
+        ++below;
+    profile.reach = std::max(centre - y, below - centre);
+    return profile;
+}
+
+TEST_F(RulerTest, WaveShapeDisplayStrokeAndGlowFollowTheScale)
+{
+    mBuilder->mParams[7] = test::ButtonTestParam(0, 1.0f, "WaveForm");
+    auto& display = BuildOne<WaveformDisplay>(
+        R"(<waveformdisplay title="R" x="0" y="0" w="200" h="300" wave-color="#FFFF0000" axis-color="#FF0000FF">)"
+        R"(<multiple_params title="WaveForm" param="7"/></waveformdisplay>)");
+    mBuilder->SetFromElsewhere(7, 1.0f);
+    const WaveStrokeProfile normal = ProfileOfColumn(DrawWidget(display), 50, 0xFFFF0000u);
+    EXPECT_EQ(normal.core, 6) << "stroke width 6";
+    EXPECT_GE(normal.reach, 12) << "a glow of width 32 around it";
+    EXPECT_LE(normal.reach, 17);
+    display.setSize(200, 600);
+    const WaveStrokeProfile doubled = ProfileOfColumn(DrawWidget(display), 50, 0xFFFF0000u);
+    EXPECT_EQ(doubled.core, 11) << "both widths follow the height: 12 around a line 5 pixels from the edge, "
+                                   "which cuts one";
+    EXPECT_GE(doubled.reach, 24);
+    EXPECT_LE(doubled.reach, 33);
+}
+
+TEST_F(RulerTest, WaveShapeDisplayOutsideItsShapesDrawsOnlyTheAxes)
+{
+    mBuilder->mParams[7] = test::ButtonTestParam(0, 0.0f, "WaveForm");
+    const struct
+    {
+        const char* centered;
+        float value;
+        int axisPixels;
+    } cases[] = {{"", 2.0f, 200 + 80 - 1}, {R"(centered="0")", 2.0f, 200}, {"", -0.5f, 200 + 80 - 1}};
+    for (const auto& c : cases)
+    {
+        auto& display = BuildOne<WaveformDisplay>(
+            R"(<waveformdisplay title="R" x="0" y="0" w="200" h="80" axis-color="#FF0000FF" )" +
+            std::string(c.centered) + R"(><multiple_params title="WaveForm" param="7"/></waveformdisplay>)");
+        mBuilder->SetFromElsewhere(7, c.value);
+        ASSERT_FALSE(display.GetWaveShape() >= 0 && display.GetWaveShape() <= 4) << c.value;
+        const juce::Image image = DrawWidget(display);
+        int axis = 0;
+        int other = 0;
+        for (int y = 0; y < image.getHeight(); ++y)
+            for (int x = 0; x < image.getWidth(); ++x)
+            {
+                const juce::uint32 argb = image.getPixelAt(x, y).getARGB();
+                if (argb == 0xFF0000FFu)
+                    ++axis;
+                else if (argb != 0u)
+                    ++other;
+            }
+        EXPECT_EQ(axis, c.axisPixels) << c.centered << " " << c.value << ": the row, and the column when centred";
+        EXPECT_EQ(other, 0) << "no curve";
+        EXPECT_EQ(image.getPixelAt(100, 10).getARGB(), std::string(c.centered).empty() ? 0xFF0000FFu : 0u);
+    }
 }
 
 TEST_F(RulerTest, WaveShapeDisplayDrawsItsAxisAndAFaintFill)

@@ -2,6 +2,7 @@
 // sample memory, and a fixture GUI that wires the zoom ruler, the markers, the waveform and a
 // time ruler together by name.
 
+#include "jucecorvanelib/src/DeclarativeUI/tests/helpers/SyntheticMouse.h"
 #include "jucecorvanelib/src/widgets/sampleviews/SampleMarker.h"
 #include "jucecorvanelib/src/widgets/sampleviews/SampleViewers.h"
 #include "jucecorvanelib/src/widgets/sampleviews/TimeRuler.h"
@@ -205,6 +206,73 @@ TEST_F(SampleViews, PathsAreReadOnceAndFailuresAreNotRetried)
         viewer.timerCallback(0);
         EXPECT_EQ(viewer.mOpens, opens + 1) << bad;
     }
+}
+
+TEST_F(SampleViews, OneLoadPerBurstClicksOnAnEmptyViewAndLengthsAgainAfterLoading)
+{
+    ASSERT_TRUE(Build(""));
+    CountingViewer viewer("W", mBuilder->GetShared().mParameterControllerGenerator, kPathId);
+    viewer.setBounds(0, 0, 400, 100);
+    std::vector<std::string> signals;
+    auto clicks = test::ListenTo<void()>(viewer, "ClickOnEmptyWaveform", [&] { signals.push_back("click"); });
+    auto seconds = test::ListenTo<void(double)>(viewer, "LengthChanged",
+                                                [&](double s) { signals.push_back("seconds " + std::to_string(s)); });
+    auto frames = test::ListenTo<void(int)>(viewer, "SampleLength",
+                                            [&](int n) { signals.push_back("frames " + std::to_string(n)); });
+    auto rated = test::ListenTo<void(double, double)>(viewer, "SampleLengthAndSR", [&](double f, double sr) {
+        signals.push_back(std::to_string(static_cast<int>(f)) + " at " + std::to_string(static_cast<int>(sr)));
+    });
+    const juce::Point<float> at{10.0f, 10.0f};
+    viewer.mouseDown(MouseOn(viewer, at, at));
+    EXPECT_EQ(signals, (std::vector<std::string>{"click"})) << "a press on a view without a path";
+
+    // Parameter changes in one burst are read once, at the deferred step, with the last path.
+    SetPath(kPathId, Stereo("first.wav", 100));
+    viewer.UpdateViewFromModel(kPathId);
+    SetPath(kPathId, Stereo("second.wav", 2400));
+    viewer.UpdateViewFromModel(kPathId);
+    EXPECT_TRUE(viewer.isTimerRunning(0));
+    EXPECT_EQ(viewer.mOpens, 0) << "nothing is read before the deferred step";
+    viewer.timerCallback(0);
+    EXPECT_EQ(viewer.mOpens, 1);
+    EXPECT_EQ(viewer.GetSamples().size(), 2400u);
+    EXPECT_FALSE(viewer.isTimerRunning(0));
+
+    signals.clear();
+    viewer.mouseDown(MouseOn(viewer, at, at));
+    EXPECT_TRUE(signals.empty()) << "a view with a path is not empty";
+    viewer.InitAfterAllGUILoaded();
+    EXPECT_EQ(signals, (std::vector<std::string>{"seconds 0.050000", "frames 2400", "2400 at 48000"}))
+        << "the three lengths again once the GUI is loaded";
+}
+
+TEST_F(SampleViews, AViewerOfEverySlotShowsTheSlotThatChanged)
+{
+    mBuilder->mTable.mRows[702] = {FakeParameter::Kind::Data, "Path", 0, 0.0f, 0.0f, std::vector<std::uint8_t>(256, 0)};
+    const std::string memory = R"(<multi_sample_memory title="Mem" memory-index="3">)"
+                               R"(<multiple_params title="sample-path-1" param="701"/>)"
+                               R"(<multiple_params title="sample-path-2" param="702"/></multi_sample_memory>)";
+    ASSERT_TRUE(Build(R"(<sampleviewer title="All" x="0" y="0" w="400" h="100" memory-index="3" listen-slot="all"/>)"
+                      R"(<sampleviewer title="First" x="0" y="100" w="400" h="100" memory-index="3" listen-slot="0"/>)",
+                      memory))
+        << mBuilder->GetLastError();
+    auto& all = Get<SampleViewer>("All");
+    auto& first = Get<SampleViewer>("First");
+    std::vector<double> allSeconds;
+    std::vector<int> allFrames, firstFrames;
+    auto seconds = test::ListenTo<void(double)>(all, "LengthChanged", [&](double s) { allSeconds.push_back(s); });
+    auto framesAll = test::ListenTo<void(int)>(all, "SampleLength", [&](int n) { allFrames.push_back(n); });
+    auto framesFirst = test::ListenTo<void(int)>(first, "SampleLength", [&](int n) { firstFrames.push_back(n); });
+    SetPath(kSlotPathId, Stereo("one.wav", 1000));
+    SetPath(702, Stereo("two.wav", 300));
+    EXPECT_EQ(allFrames, (std::vector<int>{1000, 300})) << "each slot as it changes";
+    EXPECT_EQ(firstFrames, (std::vector<int>{1000})) << "a viewer of one slot hears that slot only";
+    ASSERT_FALSE(allSeconds.empty());
+    EXPECT_EQ(allSeconds.front(), static_cast<double>(1000.0f / 48000.0f)) << "the duration in single precision";
+    all.ComputeColumns();
+    first.ComputeColumns();
+    ASSERT_FALSE(all.GetOutlines()[0].empty());
+    EXPECT_FALSE(first.GetOutlines()[0].empty());
 }
 
 TEST_F(SampleViews, SampleViewersFollowTheirMemorySlot)
