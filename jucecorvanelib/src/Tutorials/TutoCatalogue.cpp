@@ -5,6 +5,7 @@
 #include "jucecorvanelib/src/DeclarativeUI/UIBuilderUtils.h"
 #include "jucecorvanelib/src/Preset/PresetFiles.h"
 #include "jucecorvanelib/src/Tutorials/TutoFormat.h"
+#include "jucecorvanelib/src/Tutorials/TutorialAction.h"
 #include "jucecorvanelib/src/Utils/XMLUtils.h"
 #include "jucecorvanelib/src/actions/ActionAttributes.h"
 #include "jucecorvanelib/src/actions/LocalPresetFiles.h"
@@ -178,9 +179,6 @@ private:
         for (const XmlNode* tooltip = element->first_node("tooltip"); tooltip != nullptr;
              tooltip = tooltip->next_sibling("tooltip"))
         {
-            // The file format lets every child of a screen be hidden, tooltips included.
-            if (ReadFlagExpression(tooltip, "hide", mShared) > 0)
-                continue;
             const XmlAttribute* id = FindXmlAttribute(tooltip, "id");
             const XmlAttribute* text = FindXmlAttribute(tooltip, "text");
             if (id == nullptr || text == nullptr)
@@ -191,20 +189,25 @@ private:
             const std::string zoneId(AttributeText(id));
             const std::string hint = ReplaceAll(std::string(AttributeText(text)), "\\n", "\n");
             std::vector<TutoTooltip>& hints = screen.mTooltips[zoneId];
+            // A hidden hint is kept with its "hide"; the player leaves it out when it shows the step.
+            const std::int32_t hide = ReadFlagExpression(tooltip, "hide", mShared);
             const XmlAttribute* x = FindXmlAttribute(tooltip, "x");
             const XmlAttribute* y = FindXmlAttribute(tooltip, "y");
             const XmlAttribute* w = FindXmlAttribute(tooltip, "w");
             if (x != nullptr && y != nullptr && w != nullptr)
             {
-                hints.emplace_back(zoneId,
-                                   TutoZone::Rect(LeadingInt(AttributeText(x)), LeadingInt(AttributeText(y)),
-                                                  LeadingInt(AttributeText(w)), 1),
-                                   hint);
+                TutoTooltip& placed =
+                    hints.emplace_back(zoneId,
+                                       TutoZone::Rect(LeadingInt(AttributeText(x)), LeadingInt(AttributeText(y)),
+                                                      LeadingInt(AttributeText(w)), 1),
+                                       hint);
+                placed.hide = hide;
                 continue;
             }
             if (std::any_of(hints.begin(), hints.end(), [](const TutoTooltip& t) { return t.hasEmptyCoords; }))
                 Fail("Tutorials - This tooltip already has empty coords ", screen.mTitle, " ", mName);
-            hints.emplace_back(zoneId, hint);
+            TutoTooltip& attached = hints.emplace_back(zoneId, hint);
+            attached.hide = hide;
         }
     }
 
@@ -268,8 +271,9 @@ bool ReadSetNode(const XmlNode* set, std::vector<std::int32_t>& paramIds, SShare
     return false;
 }
 
-void GetTutosAndParams(std::vector<TutoFile> files, std::vector<TutoInfo>& catalogue, bool& categoriesUsed,
-                       std::vector<std::int32_t>& paramIds, std::string& newsTutoName, SShared& shared)
+void TutorialAction::GetTutosAndParams(std::vector<TutoFile> files, std::vector<TutoInfo>& catalogue,
+                                       bool& categoriesUsed, std::vector<std::int32_t>& paramIds,
+                                       std::string& newsTutoName, SShared& shared)
 {
     TUTO_READER_LOG(CLog::kNotice, "Parsing tutorials");
     categoriesUsed = false;
@@ -345,8 +349,8 @@ void ReloadTutoCatalogue(const std::string& folder, TutoCatalogue& catalogue, SS
     std::vector<TutoFile> files;
     ListTutoFiles(folder, files);
     std::vector<std::int32_t> dropped;
-    GetTutosAndParams(std::move(files), catalogue.mTutorials, catalogue.mCategoriesUsed, dropped,
-                      catalogue.mNewsTutoName, shared);
+    TutorialAction::GetTutosAndParams(std::move(files), catalogue.mTutorials, catalogue.mCategoriesUsed, dropped,
+                                      catalogue.mNewsTutoName, shared);
 }
 
 std::vector<std::string> GetTutoNames(const std::vector<TutoInfo>& catalogue)

@@ -3,8 +3,8 @@
 // The player's catalogue of tutorials: the files found below the tutorials folder, each read
 // into a tutorial with its steps or rejected with a logged message, and the queries the player,
 // its list and the authoring editor make on it. The catalogue is read before the player's
-// action exists (the action binds the parameters the tutorials set), so the reader stands on
-// its own.
+// action exists (the action binds the parameters the tutorials set), so the reading is the
+// action's static TutorialAction::GetTutosAndParams, defined with the reader in TutoCatalogue.cpp.
 
 #include "jucecorvanelib/src/Tutorials/TutoZone.h"
 
@@ -94,14 +94,6 @@ using TutoFile = std::pair<std::string, std::string>;
 /// Appends the regular files below `folder`, at any depth, whose path ends with ".xml" and
 /// that are not listed yet (by path). Nothing for an empty or missing folder.
 void ListTutoFiles(const std::string& folder, std::vector<TutoFile>& files);
-
-/// Reads the files in the order of name, then path, and appends every accepted tutorial to
-/// `catalogue`. `categoriesUsed` tells whether some file has a "category"; `paramIds` receives
-/// the id of every parameter a "set" names; `newsTutoName` becomes the last tutorial marked
-/// "is-news-tuto". A broken tutorial is logged on "gui" and left out; the others are read.
-void GetTutosAndParams(std::vector<TutoFile> files, std::vector<TutoInfo>& catalogue, bool& categoriesUsed,
-                       std::vector<std::int32_t>& paramIds, std::string& newsTutoName,
-                       DeclarativeUI::SShared& shared);
 
 /// Fills `step` from a "set" element: its "multiple_params" (templates expanded) become
 /// parameter values, its "signal" children signals; every parameter named goes to `paramIds`.

@@ -63,6 +63,7 @@ struct TutoTooltip : TutoZone
 
     std::string text;            ///< line breaks included
     bool hasEmptyCoords = false; ///< made without a rectangle
+    std::int32_t hide = 0;       ///< "hide": above 0 the player does not show the hint
 
     bool operator==(const TutoTooltip&) const = default;
 };

@@ -535,12 +535,12 @@ void TutorialAction::ShowStep(const TutoStep& step)
     }
     mFocus->mTooltips.clear();
     for (const auto& [id, tooltips] : step.mScreen.mTooltips)
-    {
-        std::vector<TutoTooltip>& scaled = mFocus->mTooltips[id];
-        scaled = tooltips;
-        for (TutoTooltip& tooltip : scaled)
+        for (const TutoTooltip& tooltip : tooltips)
+            if (tooltip.hide <= 0)
+                mFocus->mTooltips[id].push_back(tooltip);
+    for (auto& [id, tooltips] : mFocus->mTooltips)
+        for (TutoTooltip& tooltip : tooltips)
             tooltip.Scale(scale);
-    }
     mFocus->mLastViewY = 0;
     mFocus->UpdateFocusGeometry();
     mFocus->repaint();

@@ -110,6 +110,14 @@ public:
     bool SendPreSignal(const PreSignal& signal);
 
     // ---- the catalogue ----
+    /// Reads the files in the order of name, then path, and appends every accepted tutorial to
+    /// `catalogue`. `categoriesUsed` tells whether some file has a "category"; `paramIds` receives
+    /// the id of every parameter a "set" names; `newsTutoName` becomes the last tutorial marked
+    /// "is-news-tuto". A broken tutorial is logged on "gui" and left out; the others are read.
+    /// (Defined with the file reader, in TutoCatalogue.cpp.)
+    static void GetTutosAndParams(std::vector<TutoFile> files, std::vector<TutoInfo>& catalogue,
+                                  bool& categoriesUsed, std::vector<std::int32_t>& paramIds,
+                                  std::string& newsTutoName, DeclarativeUI::SShared& shared);
     /// Reads the catalogue again from the folder and refills the list. A running tutorial stays
     /// valid: the player keeps its own copy.
     void ReloadTutos(DeclarativeUI::SShared& shared);

@@ -95,6 +95,9 @@ TEST(TutoCatalogue, EachBrokenTutorialIsLeftOutWithItsMessage)
         {"TwoAttachedTooltips",
          R"(<screen cond="next" title="S"><tooltip id="1" text="a"/><tooltip id="1" text="b"/></screen>)",
          "Tutorials - This tooltip already has empty coords S TwoAttachedTooltips"},
+        {"HiddenAttachedTooltip",
+         R"(<screen cond="next" title="S"><tooltip id="1" text="a"/><tooltip id="1" text="b" hide="1"/></screen>)",
+         "Tutorials - This tooltip already has empty coords S HiddenAttachedTooltip"},
         {"TwoPlacedTooltips",
          R"(<screen cond="next"><tooltip id="1" x="1" y="2" w="3" text="a"/><tooltip id="1" x="4" y="5" w="6" text="b"/>)"
          R"(<tooltip id="2" text="c"/></screen>)",
@@ -177,7 +180,7 @@ TEST(TutoCatalogue, ScreenAndSetGiveTheStep)
             <zone x="5" y="6" w="7" h="8" offset-y="9"/>
             <tooltip id="1" text="Line\nTwo"/>
             <tooltip id="1" x="5" y="6" w="7" text="Placed"/>
-            <tooltip id="1" text="Hidden" hide="1"/>
+            <tooltip id="1" x="1" y="2" w="3" text="Hidden" hide="KEEP + 2"/>
         </screen>
         <screen skip="SKIP_OTHER" cond="next" title="Other product"/>
         <screen cond="next" skip="KEEP"/>
@@ -214,13 +217,41 @@ TEST(TutoCatalogue, ScreenAndSetGiveTheStep)
     EXPECT_EQ(screen.mZones[1], attached);
     EXPECT_EQ(screen.mZones[2], TutoZone("", {5, 6, 7, 8})) << "no offset without a parent";
     ASSERT_EQ(screen.mTooltips.size(), 1u);
-    EXPECT_EQ(screen.mTooltips.at("1"),
-              std::vector<TutoTooltip>({TutoTooltip("1", "Line\nTwo"), TutoTooltip("1", {5, 6, 7, 1}, "Placed")}));
+    TutoTooltip hidden("1", {1, 2, 3, 1}, "Hidden");
+    hidden.hide = 2;
+    EXPECT_EQ(screen.mTooltips.at("1"), std::vector<TutoTooltip>({TutoTooltip("1", "Line\nTwo"),
+                                                                  TutoTooltip("1", {5, 6, 7, 1}, "Placed"), hidden}))
+        << "a hidden hint is kept with its \"hide\" for the player";
 
     const TutoScreen& last = tutorial.mSteps[1].mScreen;
     EXPECT_EQ(last.mTitle, "Intro");
     EXPECT_TRUE(last.mTextBlocks.empty());
     EXPECT_TRUE(tutorial.mSteps[1].mSignals.empty());
+}
+
+TEST(TutoCatalogue, NewsFlagsRejectedCategoriesAndWholeFileErrors)
+{
+    TutoTestTree tree;
+    tree.WriteTutorial("A", R"(<screen cond="next" is-news-tuto="true"/>)");
+    tree.WriteTutorial("B", R"(<category title="Broken"/><screen title="S"/>)");
+    tree.WriteTutorial("C", R"(<screen cond="next" is-news-tuto="1"/>)");
+    tree.WriteTutorial("D", R"(<screen cond="next" is-news-tuto="false"/>)");
+    tree.WriteTutorial("E", R"(<screen cond="next" is-news-tuto="yes"/>)");
+    tree.WriteTutorial("F", R"(<set><signal slot="Open"/></set><screen cond="next"/>)");
+    tree.WriteTutorial("G", R"(<set><signal dest="Panel"/></set><screen cond="next"/>)");
+
+    const std::vector<TutoInfo> catalogue = tree.Read();
+    ASSERT_EQ(GetTutoNames(catalogue), Names({"A", "C", "D"}));
+    EXPECT_EQ(tree.mNewsTutoName, "C") << "a later file with the flag wins, a false flag changes nothing";
+    EXPECT_EQ(catalogue[1].mCategory, "Broken") << "a rejected tutorial's category is still inherited";
+    EXPECT_TRUE(tree.Logged("Tutorials - No condition has been specified to go to the next step : S B"));
+    // A whole-file error: the exception's text follows, naming the attribute and its element.
+    for (const char* message :
+         {"Tutorials - Error parsing the XML document E\nInvalid argument for attribute is-news-tuto in node screen: "
+          "required one of 0, false, 1, true instead of : yes",
+          "Tutorials - Error parsing the XML document F\nset: Attribute (dest) required not defined",
+          "Tutorials - Error parsing the XML document G\nset: Attribute (slot) required not defined"})
+        EXPECT_TRUE(tree.mLog.Contains(message)) << message;
 }
 
 TEST(TutoCatalogue, TitlesKeepTheirTextWithConstantReferencesSwitchedOff)

@@ -101,6 +101,24 @@ TEST_F(TutoEditorWithoutTutorials, ANameLookedUpInAnEmptyCatalogueIsLoggedAndOpe
     EXPECT_FALSE(editor.IsLoaded());
 }
 
+TEST_F(TutoEditorWithoutTutorials, WithoutThePlayerANameOpensNothing)
+{
+    ASSERT_TRUE(Build()) << mBuilder->GetLastError();
+    TutoEditorController editor(&mManager, nullptr, nullptr, mBuilder->GetShared(), false);
+    editor.LoadTutoFromName("Missing");
+    EXPECT_TRUE(mLog.HasMessage("gui", CLog::kError, "[LoadTutoFromName] mTutoAction is null"));
+    EXPECT_FALSE(editor.IsLoaded());
+}
+
+TEST_F(TutoEditorTest, AnUnknownNameOpensTheFirstTutorial)
+{
+    mEditor->LoadTutoFromName("2_One");
+    ASSERT_EQ(ListTitles(), (std::vector<std::string>{"Only"}));
+    mEditor->LoadTutoFromName("Missing");
+    EXPECT_EQ(mEditor->GetCurrentPath(), mTree.Path(TutoPath("1_Three")));
+    EXPECT_EQ(ListTitles(), (std::vector<std::string>{"A", "B", "C"}));
+}
+
 TEST_F(TutoEditorTest, ANewStepGetsAFreeIndexAndItsElementGoesWhereTheStepGoes)
 {
     EXPECT_EQ(mEditor->GetCatalogueIndex(), 0);
@@ -209,7 +227,9 @@ TEST_F(TutoEditorTest, TutorialsAreCreatedDuplicatedAndDeleted)
     EXPECT_EQ(mEditor->GetCatalogueIndex(), Player().GetTutoIdFromName("3_Copy")) << "the catalogue was read again";
     EXPECT_EQ(ListTitles(), (std::vector<std::string>{"A", "B", "C"}));
 
+    ASSERT_NE(mEditor->GetCatalogueIndex(), 0);
     ASSERT_TRUE(mEditor->DeleteTutorial());
+    EXPECT_EQ(mEditor->GetCatalogueIndex(), 0);
     EXPECT_FALSE(std::filesystem::exists(Folder() + "/3_Copy.xml"));
     EXPECT_FALSE(mEditor->IsLoaded());
     EXPECT_TRUE(mEditor->GetSteps().empty());
@@ -452,6 +472,47 @@ TEST_F(TutoPickingTest, ComponentsArePickedAndDroppedAndListenersSelectedWithout
     EXPECT_EQ(mEditor->GetCurrentStep()->mComponents, std::vector<std::string>{"Knob"});
     EXPECT_EQ(mEditor->GetCurrentStep()->mListeners, std::vector<std::string>{"Lamp"});
     EXPECT_EQ(Selected(), (std::vector<std::string>{"Knob", "Lamp"}));
+}
+
+TEST_F(TutoPickingTest, HighlightsFollowThePickingAndTheMode)
+{
+    const auto lit = [this](const std::string& name)
+    { return mBuilder->FindComponent(name)->IsSelectionHighlighted(); };
+    mEditor->SetMode(TutoEditorController::kModeComponents);
+    Click("A");
+    EXPECT_TRUE(lit("A")) << "picked";
+    Click("A");
+    EXPECT_FALSE(lit("A")) << "dropped";
+
+    struct Case
+    {
+        std::int32_t step;
+        std::int32_t mode;
+        std::vector<std::string> on;
+        std::vector<std::string> off;
+        bool overlay;
+    };
+    const Case cases[] = {
+        {0, TutoEditorController::kModeComponents, {"Knob", "Lamp"}, {"S1"}, false},
+        {0, TutoEditorController::kModeNone, {}, {"Knob", "Lamp"}, false},
+        {1, TutoEditorController::kModeSignals, {"S3"}, {"S1", "S2", "S4"}, false},
+        {1, TutoEditorController::kModeZones, {}, {"S3"}, true},
+        {1, TutoEditorController::kModeComponents, {}, {"S3"}, false},
+    };
+    mEditor->SetSignalSlot(2);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(::testing::Message() << "step " << c.step << " mode " << c.mode);
+        mEditor->SelectStep(c.step);
+        mEditor->SetMode(c.mode);
+        mZones.setVisible(!c.overlay);
+        mEditor->UpdateHighlights();
+        for (const std::string& name : c.on)
+            EXPECT_TRUE(lit(name)) << name;
+        for (const std::string& name : c.off)
+            EXPECT_FALSE(lit(name)) << name;
+        EXPECT_EQ(mZones.isVisible(), c.overlay);
+    }
 }
 
 TEST_F(TutoPickingTest, ButtonsFillTheSignalSlotsAndAStepShowsSixSignalsInNameOrder)

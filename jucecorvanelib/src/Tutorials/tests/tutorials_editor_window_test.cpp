@@ -200,6 +200,20 @@ TEST_F(TutoEditorWindowTest, TheContentLaysOutItsRegionsAndAListOfOneItemPerStep
     Click(mContent->GetMoveDownButton());
     EXPECT_EQ(Titles(), (std::vector<std::string>{"A", "B", kNewStepTitle, "C"}));
     EXPECT_EQ(mContent->GetItems()[2]->GetTitleLabel().getText(), kNewStepTitle);
+    Click(mContent->GetMoveUpButton());
+    EXPECT_EQ(Titles(), (std::vector<std::string>{"A", kNewStepTitle, "B", "C"}));
+
+    // An item's own layout, and its hover colour over the normal one.
+    TutoStepItem& item = *mContent->GetItems()[3];
+    const int w = item.getWidth();
+    EXPECT_EQ(item.GetNumberLabel().getBounds(), juce::Rectangle<int>(20, 7, 50, 20));
+    EXPECT_EQ(item.GetTitleLabel().getBounds(), juce::Rectangle<int>(90, 7, std::min(w / 2, 400), 20));
+    EXPECT_EQ(item.GetRemoveButton().getBounds(), juce::Rectangle<int>(w - 70, 7, 50, 20));
+    const juce::MouseEvent over = DeclarativeUI::MouseOn(item, {10.0f, 17.0f}, {10.0f, 17.0f}, {});
+    item.mouseEnter(over);
+    EXPECT_EQ(Paint(item).getPixelAt(10, 17), juce::Colour(0xFF47474d)) << "hovered";
+    item.mouseExit(over);
+    EXPECT_EQ(Paint(item).getPixelAt(10, 17), juce::Colour(0xFF27272d)) << "left again";
 }
 
 // The window can go with the GUI (its toolbar destroyed by a rebuild) before it unsets its
@@ -475,9 +489,45 @@ TEST_F(TutoEditorWindowTest, CheckSpellListsTheWarningsOfEveryText)
     EXPECT_EQ(dynamic_cast<juce::Label*>(warnings.getChildComponent(0))->getText(), "helo -> hello ");
     EXPECT_EQ(dynamic_cast<juce::Label*>(warnings.getChildComponent(1))->getText(), "wrld -> world ");
     EXPECT_EQ(warnings.getChildComponent(1)->getBounds(), juce::Rectangle<int>(0, 16, 560, 16));
+
+    // Each check starts again: the same texts give the same two warnings, corrected texts none.
+    Click(Panel().GetSpellButton());
+    EXPECT_EQ(warnings.getNumChildComponents(), 2);
+    EXPECT_EQ(mController->GetSpellWarnings().size(), 2u);
+    Panel().GetRows()[0]->GetTextEditor().setText("hello world", true);
+    Panel().GetRows()[1]->GetTextEditor().setText("sound world", true);
+    Drain();
+    Click(Panel().GetSpellButton());
+    EXPECT_EQ(warnings.getNumChildComponents(), 0);
+    EXPECT_TRUE(mController->GetSpellWarnings().empty());
 }
 
 // ---- the toolbar ---------------------------------------------------------------------------
+
+TEST_F(TutoEditorWindowTest, TheToolbarLaysItsChildrenOutInFifthsAndColoursItsButtons)
+{
+    TutoEditorToolbar& bar = Toolbar();
+    bar.setSize(503, 30); // c = 100
+    struct Case
+    {
+        juce::Component* child;
+        int x;
+        int width;
+    };
+    const Case cases[] = {
+        {&bar.GetMenuButton(), 0, 100},          {&bar.GetMigrationButton(), 105, 100},
+        {&bar.GetTitleLabel(), 100, 303},        {&bar.GetSaveButton(), 403, 100},
+        {&bar.GetTitlePromptLabel(), 10, 200},   {&bar.GetNameEditor(), 200, 200},
+        {&bar.GetTitlePromptSaveButton(), 400, 100}, {&bar.GetCancelButton(), 500, 100},
+        {&bar.GetNameExistsLabel(), 10, 200},    {&bar.GetDeletePromptLabel(), 10, 200},
+        {&bar.GetYesButton(), 200, 100},         {&bar.GetNoButton(), 300, 100},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.child->getBounds(), juce::Rectangle<int>(c.x, 0, c.width, 30)) << c.child->getName();
+    EXPECT_EQ(bar.GetMenuButton().findColour(juce::TextButton::buttonColourId), juce::Colour(0xFF00008B));
+    EXPECT_EQ(bar.GetMigrationButton().findColour(juce::TextButton::buttonColourId), juce::Colour(0xFF008B8B));
+    EXPECT_EQ(bar.GetSaveButton().findColour(juce::TextButton::buttonColourId), juce::Colour(0xFF008000));
+}
 
 TEST_F(TutoEditorWindowTest, TheMenuListsTheCatalogueAndADismissedMenuChangesNothing)
 {
@@ -650,6 +700,8 @@ TEST_F(TutoEditorWindowTest, RunTutoSavesTheEditedTutorialAndStartsItInThePlayer
     ASSERT_NE(Player().GetCurrentTuto(), nullptr);
     EXPECT_EQ(Player().GetCurrentTuto()->mName, "2_One");
     EXPECT_EQ(Player().GetCurrentIndex(), 1);
+    ASSERT_FALSE(Player().GetCurrentTuto()->mSteps.empty());
+    EXPECT_EQ(Player().GetCurrentTuto()->mSteps[0].mScreen.mTitle, "Edited") << "the catalogue was read again";
 }
 
 TEST_F(TutoEditorWindowTest, MigrationRewritesZonesOfEveryTutorialAndLeavesAFileWithoutEndTagsAlone)
@@ -681,6 +733,8 @@ TEST_F(TutoEditorWindowTest, MigrationRewritesZonesOfEveryTutorialAndLeavesAFile
     EXPECT_EQ(ReadFileToString(mTree.Path(TutoPath("3_Open"))), untouched);
     EXPECT_TRUE(mLog.Contains("the file is left as it is"));
     EXPECT_TRUE(mLog.Contains("MigrationEnd migration of all tuto"));
+    for (const char* name : {"1_Three", "2_One", "3_Open"})
+        EXPECT_TRUE(mLog.HasMessage("gui", CLog::kInfo, std::string("MigrationStart migrating tuto: ") + name)) << name;
     EXPECT_FALSE(Toolbar().GetMigrationButton().isVisible());
 }
 

@@ -5,6 +5,7 @@
 // viewport.
 
 #include "jucecorvanelib/src/DeclarativeUI/SShared.h"
+#include "jucecorvanelib/src/DeclarativeUI/tests/helpers/SyntheticMouse.h"
 #include "jucecorvanelib/src/Tutorials/TutoFocusComponent.h"
 #include "jucecorvanelib/src/Tutorials/tests/helpers/TutoViewportFixture.h"
 #include "jucecorvanelib/src/graphics/tests/helpers/ShippedFonts.h"
@@ -14,6 +15,7 @@
 
 using namespace Corvane;
 using namespace Corvane::JuceCorvaneLib;
+using DeclarativeUI::MouseOn;
 using DeclarativeUI::SmartComponent;
 
 namespace
@@ -178,6 +180,22 @@ TEST_F(TutoOverlayTest, FocusedComponentsAndTheSidePanelTabsAreHoles)
     EXPECT_TRUE(mOverlay->hitTest(110, 110));
 }
 
+TEST_F(TutoOverlayTest, TheKeyboardIsDimmedWhileTheOverlayShows)
+{
+    const juce::Colour own(0xFF123456u);
+    SmartComponent keyboard("Keyboard");
+    keyboard.SetBackgroundColour(own);
+    mShared.mComponents["Keyboard"] = &keyboard;
+    mOverlay->setVisible(false);
+    mOverlay->UpdateAfterChildrenLoading();
+    EXPECT_EQ(mOverlay->GetSavedKeyboardColour(), own);
+    mOverlay->setVisible(true);
+    EXPECT_EQ(keyboard.Background().GetColour(), juce::Colour(TutoFocusComponent::kDimColour));
+    mOverlay->setVisible(false);
+    EXPECT_EQ(keyboard.Background().GetColour(), own);
+    mOverlay.reset();
+}
+
 TEST_F(TutoOverlayTest, AnOverlayOfNoSizeDimsNothing)
 {
     mOverlay->setBounds(0, 0, 0, 300);
@@ -212,6 +230,7 @@ TEST_F(TutoOverlayTest, AZoneClippedByItsParentPlacesItsTooltipsAtTheClippedEdge
     zone.parentComponent = &panel;
     mOverlay->mTooltips["1"].emplace_back("1", "Attached");
     mOverlay->mTooltips["1"].emplace_back("1", juce::Rectangle<int>(10, -40, 100, 1), "Placed");
+    mOverlay->mTooltips["1"].emplace_back("1", juce::Rectangle<int>(10, 60, 100, 1), "Lower");
     for (TutoTooltip& tooltip : mOverlay->mTooltips["1"])
         tooltip.Scale(1.0f);
     mOverlay->UpdateFocusGeometry();
@@ -221,6 +240,8 @@ TEST_F(TutoOverlayTest, AZoneClippedByItsParentPlacesItsTooltipsAtTheClippedEdge
     const std::vector<TutoTooltip>& tooltips = mOverlay->mTooltips["1"];
     EXPECT_EQ(tooltips[1].scaledBounds.getY(), 20 - 40) << "40 above the zone's placed top";
     EXPECT_EQ(tooltips[1].parentId, "Panel");
+    EXPECT_EQ(tooltips[2].scaledBounds.getY(), 20 + 180 - 250 + 60)
+        << "below the zone's file top: from the clipped bottom, less the zone's height";
 
     EXPECT_FALSE(mOverlay->hitTest(50, 100));
     ASSERT_TRUE(mOverlay->IsTooltipsShown());
@@ -257,6 +278,22 @@ TEST_F(TutoOverlayViewportTest, AViewportMustExistAndOnlyAZoomableOneIsFollowed)
     EXPECT_EQ(Overlay().GetViewport(), nullptr) << "another class is ignored";
     ASSERT_TRUE(BuildWith("Main Viewport")) << mBuilder->GetLastError();
     EXPECT_EQ(Overlay().GetViewport(), &Viewport());
+}
+
+TEST_F(TutoOverlayViewportTest, TheFocusColourAndTheWheelOverTheOverlay)
+{
+    ASSERT_TRUE(Build(R"(<tuto_focus_component title="Tutorial_Focus" x="0" y="0" w="400" h="300"
+                                                viewport="Main Viewport" focus-color="#FF112233"/>)"))
+        << mBuilder->GetLastError();
+    TutoFocusComponent& overlay = Overlay();
+    EXPECT_EQ(overlay.GetFocusColour(), juce::Colour(0xFF112233u));
+    overlay.setVisible(true);
+    ASSERT_EQ(Viewport().GetViewport().getViewPositionY(), 0);
+    juce::MouseWheelDetails wheel{};
+    wheel.deltaY = -1.0f;
+    const juce::MouseEvent event = MouseOn(overlay, {100.0f, 100.0f}, {100.0f, 100.0f}, juce::ModifierKeys());
+    overlay.mouseWheelMove(event, wheel);
+    EXPECT_GT(Viewport().GetViewport().getViewPositionY(), 0) << "the wheel scrolls the viewport's content";
 }
 
 TEST_F(TutoOverlayViewportTest, ZonesAndFocusedComponentsFollowTheScrolledView)

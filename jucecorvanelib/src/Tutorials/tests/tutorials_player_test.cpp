@@ -5,6 +5,7 @@
 
 #include "jucecorvanelib/src/Tutorials/tests/helpers/TutoPlayerFixture.h"
 
+#include "jucecorvanelib/src/DeclarativeUI/GLRenderState.h"
 #include "jucecorvanelib/src/DeclarativeUI/Signals.h"
 #include "jucecorvanelib/src/DeclarativeUI/tests/helpers/SyntheticMouse.h"
 #include "jucecorvanelib/src/PresetBrowser/PresetBrowserController.h"
@@ -95,6 +96,9 @@ TEST_F(TutoPlayerTest, ThePromptIsDecidedByThePreferencesAndShownOnce)
     EXPECT_EQ(Player().GetShownPrompt(), TutorialAction::Prompt::kWelcome);
     auto& popup = Get<MessagePopup>("First Start MessagePopup");
     EXPECT_EQ(popup.GetTitle(), "Welcome");
+    EXPECT_EQ(popup.GetTitleIconComponent()->GetText(), "\xEE\xA4\x80") << "U+E900";
+    EXPECT_EQ(popup.GetMessageComponent()->GetText(), "Hello! Thank you for installing this Corvane plugin. \n Would "
+                                                      "you like to take a quick tour of some of its features?");
     EXPECT_TRUE(popup.isVisible());
     EXPECT_EQ(mManager.Pref(TutorialAction::kLaunchPref), 0.0f);
     EXPECT_EQ(mManager.Pref(TutorialAction::kNewsPref), 3.0f);
@@ -108,6 +112,9 @@ TEST_F(TutoPlayerTest, ThePromptIsDecidedByThePreferencesAndShownOnce)
     ASSERT_TRUE(Build());
     EXPECT_EQ(Player().GetShownPrompt(), TutorialAction::Prompt::kUpdate);
     EXPECT_EQ(Get<MessagePopup>("First Start MessagePopup").GetTitle(), "Thank You For Updating!");
+    EXPECT_EQ(Get<MessagePopup>("First Start MessagePopup").GetMessageComponent()->GetText(),
+              "Hello! This update brings exciting new features and improvements to enhance your musical adventures. "
+              "\n Would you like a quick tour of the latest features? ");
     PressPopupButton("First Start MessagePopup", 0);
     EXPECT_EQ(Player().GetCurrentIndex(), -1) << "without the toolbar the Yes stops at once";
 }
@@ -151,6 +158,8 @@ TEST_F(TutoPlayerTest, LaunchingByNameAndWithUnsavedChanges)
     auto& popup = Get<MessagePopup>("MessagePopup");
     EXPECT_TRUE(popup.isVisible());
     EXPECT_EQ(popup.GetMessageComponent()->GetText(), "Error while loading Tutorial: Missing");
+    EXPECT_EQ(popup.GetTitle(), "Error");
+    EXPECT_TRUE(popup.IsKeptOpenOnOutsideClick());
     EXPECT_TRUE(mSignals.empty());
     PressPopupButton("MessagePopup", 0);
     EXPECT_FALSE(library.GetToggleState());
@@ -158,12 +167,15 @@ TEST_F(TutoPlayerTest, LaunchingByNameAndWithUnsavedChanges)
     mManager.SetModified(true);
     Player().LaunchTuto(0);
     EXPECT_EQ(popup.GetMessageComponent()->GetText(), TutorialAction::kUnsavedText);
+    EXPECT_EQ(popup.GetTitle(), "Warning");
     PressPopupButton("MessagePopup", 1);
     EXPECT_TRUE(mSignals.empty()) << "Cancel: no signal, no close, no load";
     EXPECT_EQ(Player().GetCurrentIndex(), -1);
 
+    library.SetToggleState(true);
     Player().LaunchTuto(0);
     PressPopupButton("MessagePopup", 0);
+    EXPECT_FALSE(library.GetToggleState()) << "the warning's Ok turns the library off too";
     EXPECT_EQ(Player().GetCurrentIndex(), 0);
     EXPECT_EQ(mSignals, (std::vector<std::string>{"TutoLaunched 0", "TutoClosedVoid", "TutoLaunched 1",
                                                   "TutoLaunchedVoid"}));
@@ -227,12 +239,14 @@ TEST_F(TutoPlayerTest, NextAndPreviousWalkTheStepsAndCloseAtBothEnds)
     const TutoListComponent& list = Get<TutoListComponent>("Tuto_List");
 
     ASSERT_TRUE(player.LoadTuto(1));
+    EXPECT_TRUE(Get<TutoFocusComponent>("Tutorial_Focus").getWantsKeyboardFocus());
     EXPECT_EQ(list.GetNextButton()->GetText(), "Close") << "the last step";
     EXPECT_EQ(list.GetStepsLabel()->GetText(), "1/1");
     EXPECT_FALSE(list.GetPrevButton()->isVisible());
     EXPECT_TRUE(player.ChangeStep(true));
     EXPECT_EQ(player.GetCurrentIndex(), -1) << "Close on a one-step tutorial ends it";
     EXPECT_FALSE(Get<TutoFocusComponent>("Tutorial_Focus").isVisible());
+    EXPECT_FALSE(Get<TutoFocusComponent>("Tutorial_Focus").getWantsKeyboardFocus());
 
     ASSERT_TRUE(player.LoadTuto(0));
     EXPECT_EQ(list.GetNextButton()->GetText(), "Next");
@@ -256,7 +270,9 @@ TEST_F(TutoPlayerTest, NextAndPreviousWalkTheStepsAndCloseAtBothEnds)
 
 TEST_F(TutoPlayerTest, StepSignalsReachTheirTypedSlotsOnly)
 {
-    // Rec's slot tN has signature N: 1 int, 2 int_int, 5 string, 6 string_string.
+    // Rec's slot tN has signature N: 0 void, 1 int, 2 int_int, 3 int_int_int, 4 int_float, 5 string,
+    // 6 string_string, 7 string_int, 8 string_int_int, 9 double, 10 double_double, 11 double_int,
+    // 12 string_double.
     struct Case
     {
         const char* signals;
@@ -273,9 +289,19 @@ TEST_F(TutoPlayerTest, StepSignalsReachTheirTypedSlotsOnly)
          true, nullptr},
         {R"(<signal dest="Rec" slot="t1" value="x"/><signal dest="Rec" slot="t0"/>)", {}, false,
          "Tutorials - [SendPreSignal] Slot destination doesn't exist invalid stoi argument"},
-        {R"(<signal dest="Nobody" slot="t0"/>)", {}, false, nullptr},
+        {R"(<signal dest="Nobody" slot="t0"/>)", {}, false, nullptr}, // its log line is checked below
         {R"(<signal dest="Rec" slot="none"/>)", {}, false, "Tutorials - [SendPreSignal] slot doesn't exist : none"},
         {R"(<signal dest="Rec" slot="t9" value="2.5"/>)", {"t9(d2.5)"}, true, nullptr},
+        {R"(<signal dest="Rec" slot="t0" value="ignored"/>)", {"t0()"}, true, nullptr},
+        {R"(<signal dest="Rec" slot="t4" value="3|0.5"/>)", {"t4(i3,f0.5)"}, true, nullptr},
+        {R"(<signal dest="Rec" slot="t7" value="a|5"/>)", {"t7(s:a,i5)"}, true, nullptr},
+        {R"(<signal dest="Rec" slot="t8" value="a|5|6"/>)", {"t8(s:a,i5,i6)"}, true, nullptr},
+        {R"(<signal dest="Rec" slot="t10" value="1.5|-2"/>)", {"t10(d1.5,d-2)"}, true, nullptr},
+        {R"(<signal dest="Rec" slot="t11" value="1.5|-2"/>)", {"t11(d1.5,i-2)"}, true, nullptr},
+        // Signatures the player has no signal for are passed over; the step goes on.
+        {R"(<signal dest="Rec" slot="t3" value="1|2|3"/><signal dest="Rec" slot="t12" value="a|1"/>)"
+         R"(<signal dest="Rec" slot="t1" value="4"/>)",
+         {"t1(i4)"}, true, nullptr},
     };
     int index = 0;
     for (const Case& c : cases)
@@ -300,6 +326,9 @@ TEST_F(TutoPlayerTest, StepSignalsReachTheirTypedSlotsOnly)
         }
         player.CloseTuto();
     }
+    // The lookup's own text (with its source location) follows the player's.
+    EXPECT_TRUE(mLog.Contains("[SendPreSignal] Tutorials - [SendPreSignal] Slot destination doesn't exist 'Nobody' not "
+                              "found in components and actions."));
 }
 
 /// A slot element whose int slot "bang" throws, counting its calls.
@@ -341,6 +370,94 @@ TEST_F(TutoPlayerTest, ASlotThatThrowsIsDisconnectedForTheNextSignal)
     player.CloseTuto();
 }
 
+TEST_F(TutoPlayerTest, AStepPlacesItsZonesAndShowsOnlyTheHintsNotHidden)
+{
+    WriteTutorial("Zones", R"(<screen cond="next">
+        <zone x="10" y="20" w="30" h="40" id="1"/>
+        <zone x="1" y="2" w="3" h="4" id="2" parent="Tuto_List"/>
+        <tooltip id="1" text="Shown"/>
+        <tooltip id="1" x="5" y="6" w="7" text="Hidden" hide="1"/>
+        <tooltip id="2" x="1" y="1" w="2" text="AlsoHidden" hide="2"/></screen>)");
+    ASSERT_TRUE(Build()) << mBuilder->GetLastError();
+    auto& focus = Get<TutoFocusComponent>("Tutorial_Focus");
+    DeclarativeUI::GLRenderState state;
+    state.mUIScale = 2.0f;
+    focus.SetRenderState(&state);
+    ASSERT_EQ(Player().GetCatalogue().size(), 1u);
+    ASSERT_TRUE(Player().LoadTuto(0));
+
+    ASSERT_EQ(focus.mZones.size(), 2u);
+    EXPECT_EQ(focus.mZones[0].scaledBounds, juce::Rectangle<int>(20, 40, 60, 80)) << "the file rectangle at scale 2";
+    EXPECT_EQ(focus.mZones[0].parentComponent, focus.GetViewport()) << "no parent: the main viewport";
+    EXPECT_EQ(focus.mZones[1].parentComponent, &Get<TutoListComponent>("Tuto_List")) << "found from the root";
+    ASSERT_EQ(focus.mTooltips.size(), 1u) << "a zone whose hints are all hidden has none";
+    ASSERT_EQ(focus.mTooltips.at("1").size(), 1u);
+    EXPECT_EQ(focus.mTooltips.at("1")[0].text, "Shown");
+    Player().CloseTuto();
+    focus.SetRenderState(nullptr);
+}
+
+TEST_F(TutoPlayerTest, TheTextBoxButtonsStepAndClose)
+{
+    WriteStandardTutorials();
+    ASSERT_TRUE(Build()) << mBuilder->GetLastError();
+    const TutoListComponent& list = Get<TutoListComponent>("Tuto_List");
+    TutorialAction& player = Player();
+    const auto click = [](SmartComponent& button)
+    {
+        const juce::MouseEvent event =
+            MouseOn(button, {1.0f, 1.0f}, {1.0f, 1.0f}, juce::ModifierKeys::leftButtonModifier);
+        button.mouseDown(event);
+        button.mouseUp(event);
+    };
+    ASSERT_TRUE(player.LoadTuto(0));
+    click(*list.GetNextButton());
+    EXPECT_EQ(player.GetCurrentStepIndex(), 1u);
+    click(*list.GetPrevButton());
+    EXPECT_EQ(player.GetCurrentStepIndex(), 0u);
+    click(*list.GetCloseButton());
+    EXPECT_EQ(player.GetCurrentIndex(), -1);
+}
+
+TEST_F(TutoPlayerTest, AListWithoutThePlayerWarnsAndStaysInert)
+{
+    WriteStandardTutorials();
+    std::string xml = GuiXml();
+    const std::string player = "<tuto_action title=\"Tutorial\"";
+    const std::size_t at = xml.find(player);
+    ASSERT_NE(at, std::string::npos);
+    xml.replace(at, player.size(), "<tuto_action title=\"Other\"");
+    mRoot.DeleteAllChildren();
+    mBuilder = std::make_unique<WidgetTestBuilder>(&mManager, nullptr, &mRoot, 0u);
+    AddTutorialCreators(*mBuilder);
+    mBuilder->GetShared().mRelaxedLookup = true;
+    ASSERT_TRUE(mBuilder->BuildText(xml)) << mBuilder->GetLastError();
+    EXPECT_TRUE(mLog.HasMessage("gui", CLog::kWarning, "Tutorial not found"));
+    const TutoListComponent& list = Get<TutoListComponent>("Tuto_List");
+    EXPECT_EQ(list.GetNextButton(), nullptr);
+    EXPECT_EQ(list.GetTextBox(), nullptr);
+}
+
+TEST_F(TutoPlayerTest, ANewStepClosesTheOpenPopups)
+{
+    WriteStandardTutorials();
+    ASSERT_TRUE(Build()) << mBuilder->GetLastError();
+    ASSERT_TRUE(Player().LoadTuto(0));
+    auto& popup = Get<MessagePopup>("MessagePopup");
+    popup.OpenPopup();
+    ASSERT_TRUE(popup.isVisible());
+    ASSERT_TRUE(Player().ChangeStep(true));
+    EXPECT_FALSE(popup.isVisible());
+}
+
+TEST_F(TutoPlayerTest, ANullActionIsLogged)
+{
+    WriteStandardTutorials();
+    ASSERT_TRUE(Build()) << mBuilder->GetLastError();
+    EXPECT_FALSE(Player().ExecuteAction(nullptr));
+    EXPECT_TRUE(Logged("ExecuteAction", "Tutorials - [ExecuteAction] Action is null "));
+}
+
 TEST_F(TutoPlayerTest, PlainValuesOfADiscreteParameterAreItemSteps)
 {
     WriteTutorial("Values", R"(<set><multiple_params param="103" title="SetToMapped:2.7"/>
@@ -377,14 +494,21 @@ TEST_F(TutoPlayerTest, AMissingPartOfTheGuiIsNamed)
         {"Tutorial_Main", "Tuto_ Tutorial not found ."},
         {"tuto_TextBox_Steps", "tuto_TextBox_Steps in gui-tuto.xml not found ."},
         {"tuto_TextBox_Next", "mTuto_TextBox_Next in gui-tuto.xml not found ."},
+        {"Tuto_List", "Tuto_List not found ."},
+        {"tuto_TextBox_Close", "mTuto_TextBox_Close in gui-tuto.xml not found ."},
+        {"tuto_TextBox_Prev", "mTuto_TextBox_Prev in gui-tuto.xml not found ."},
+        {"Tutorial_TextDisplay", "TutoTextDisplay Tutorial_TextDisplay not found."},
+        {"Tuto Text Viewport", "Tuto Text Viewport from tuto-gui-generated not found."},
     };
     for (const auto& [part, message] : cases)
     {
         SCOPED_TRACE(part);
         std::string xml = GuiXml();
-        const std::size_t at = xml.find("title=\"" + part + "\"");
-        ASSERT_NE(at, std::string::npos);
-        xml.replace(at, part.size() + 9, "title=\"Renamed_" + part + "\"");
+        // Renamed wherever the GUI names it (the viewport names the text display too).
+        const std::string quoted = "\"" + part + "\"";
+        ASSERT_NE(xml.find("title=" + quoted), std::string::npos);
+        for (std::size_t at = xml.find(quoted); at != std::string::npos; at = xml.find(quoted, at + 1))
+            xml.replace(at, quoted.size(), "\"Renamed_" + part + "\"");
         mRoot.DeleteAllChildren();
         mBuilder = std::make_unique<WidgetTestBuilder>(&mManager, nullptr, &mRoot, 0u);
         AddTutorialCreators(*mBuilder);
@@ -421,6 +545,7 @@ TEST_F(TutoPlayerTest, RelaxedLookupToleratesAMissingOverlayAndMainParameter)
         }
         ASSERT_TRUE(built) << mBuilder->GetLastError();
         EXPECT_EQ(Player().GetFocusComponent(), nullptr);
+        EXPECT_FALSE(Player().ChangeStep(true)) << "no step without the overlay";
         EXPECT_EQ(Player().GetParamIdFromIdx(0), 0) << "the missing main parameter counts as 0";
         EXPECT_EQ(Get<TutoListComponent>("Tuto_List").GetCategories().size(), 2u) << "the list is still filled";
     }

@@ -3,6 +3,7 @@
 // place, new steps and presets, a written tutorial against a golden file, and the player
 // reading a written tutorial with the same steps.
 
+#include "jucecorvanelib/src/DeclarativeUI/SmartComponent.h"
 #include "jucecorvanelib/src/Tutorials/StepController.h"
 #include "jucecorvanelib/src/Tutorials/TutoFormat.h"
 #include "jucecorvanelib/src/Tutorials/tests/helpers/TutoTestTree.h"
@@ -189,6 +190,19 @@ TEST(TutoStepController, ZonesScaleToTheScreenAndBack)
     step.mZoneSelection = &zero;
     step.mZones[0].parentId.clear();
     EXPECT_EQ(xml.Written(step), "<screen>\n\t<zone x=\"-21\" y=\"40\" w=\"21\" h=\"3\" id=\"1\"/>\n</screen>\n");
+
+    // A zone attached to a component is written with that component's name, whatever name it
+    // was read with.
+    DeclarativeUI::SmartComponent anchor("Anchor");
+    step.mZones[0].parentComponent = &anchor;
+    step.mZones[0].offsetY = 4;
+    for (const char* stale : {"", "Stale"})
+    {
+        step.mZones[0].parentId = stale;
+        EXPECT_EQ(xml.Written(step), "<screen>\n\t<zone x=\"-21\" y=\"40\" w=\"21\" h=\"3\" id=\"1\" parent=\"Anchor\" "
+                                     "offset-y=\"4\"/>\n</screen>\n")
+            << "read as \"" << stale << "\"";
+    }
 }
 
 TEST(TutoStepController, NumbersWithoutNamesAreDroppedWithAWarning)

@@ -11,6 +11,8 @@
 #include "jucecorvanelib/src/widgets/buttons/Button.h"
 #include "jucecorvanelib/src/widgets/tests/helpers/WidgetSnapshots.h"
 
+#include <stdexcept>
+
 using namespace Corvane;
 using namespace Corvane::JuceCorvaneLib;
 using namespace Corvane::JuceCorvaneLib::DeclarativeUI;
@@ -87,6 +89,49 @@ TEST_F(TutoListDisplayTest, AFontSizeIsAnIntegerExpressionOverTheNumberConstants
     }
 }
 
+TEST_F(TutoListDisplayTest, StylesAreReadPerKindAndEachRequiredAttributeIsNeeded)
+{
+    DeclarativeUI::SShared shared;
+    shared.mDoubleConstants = {{"UP", 1.0}};
+    const std::vector<std::pair<std::string, std::string>> attributes = {
+        {"font", "DejaVu Sans"}, {"fontsize", "14"}, {"text-color", "#FFC0C0C0"}, {"text-y", "4"}, {"text-x", "3"}};
+    const auto read = [&](const std::string& left_out, bool withTextX)
+    {
+        std::string header = "<header uppercase=\"UP\"";
+        for (const auto& [name, value] : attributes)
+            if (name != left_out)
+                header += " " + name + "=\"" + value + "\"";
+        const std::unique_ptr<XmlDocument> document = ParseXmlString("<display>" + header + "/></display>", true);
+        return ReadTutoTextStyles(document->GetFirstNode(), shared, withTextX);
+    };
+
+    const TutoTextStyles styles = read("", true);
+    const TutoTextStyle& header = styles[kTutoTextHeader];
+    EXPECT_EQ(header.mFontSize, 14.0f);
+    EXPECT_EQ(header.mColour, juce::Colour(0xFFC0C0C0u));
+    EXPECT_EQ(header.mTextY, 4.0f);
+    EXPECT_EQ(header.mTextX, 3.0f);
+    EXPECT_TRUE(header.mUppercase) << "\"uppercase\" through a number constant";
+    const TutoTextStyle defaults;
+    EXPECT_EQ(styles[kTutoTextBody].mFontSize, defaults.mFontSize) << "a kind without its element keeps its defaults";
+    EXPECT_EQ(styles[kTutoTextBody].mTextY, defaults.mTextY);
+
+    for (const auto& [name, value] : attributes)
+        EXPECT_THROW(read(name, true), std::exception) << name << " left out";
+    EXPECT_EQ(read("text-x", false)[kTutoTextHeader].mTextX, 0.0f) << "\"text-x\" is read only when asked for";
+}
+
+TEST_F(TutoListDisplayTest, ABlockOfAKindOutsideTheTableThrows)
+{
+    WriteTutorial("1_Alpha", R"(<screen cond="next"/>)");
+    ASSERT_TRUE(Build()) << mBuilder->GetLastError();
+    auto& display = Get<TutoTextDisplay>("Tutorial_TextDisplay");
+    display.mBlocks = {{static_cast<std::int32_t>(kTutoTextKindCount), "x"}};
+    EXPECT_THROW(display.LayoutTextBlocks(), std::out_of_range);
+    display.mBlocks = {{-1, "x"}};
+    EXPECT_THROW(display.LayoutTextBlocks(), std::out_of_range);
+}
+
 TEST_F(TutoListDisplayTest, WithoutCategoriesTheLinesFollowTheTitleWithTheCategoryGap)
 {
     WriteTutorial("1_Alpha", R"(<screen cond="next"/>)");
@@ -104,6 +149,25 @@ TEST_F(TutoListDisplayTest, WithoutCategoriesTheLinesFollowTheTitleWithTheCatego
     EXPECT_EQ(second.getY(), first.getBottom() + 2) << "the body's text-y";
     EXPECT_EQ(list.getHeight(), second.getBottom() + 2 + 8) << "the category's gap, twice the header's text-y";
     KeepWidgetSnapshot(Paint(List()), "tuto_list_plain");
+}
+
+TEST_F(TutoListDisplayTest, EntriesTakeTheListsBackgroundAndTheBodyColour)
+{
+    WriteTutorial("1_Alpha", R"(<screen cond="next"/>)");
+    ASSERT_TRUE(Build()) << mBuilder->GetLastError();
+    TutoListComponent& list = List();
+    const juce::Colour background(0xFF203040u);
+    list.SetBackgroundColour(background);
+    list.SetCategory("Main Panel", {"1_Alpha"});
+    list.LayoutList();
+    ASSERT_EQ(list.GetCategories().size(), 1u);
+    ASSERT_EQ(list.GetCategories()[0].mButtons.size(), 1u);
+    const Button& entry = *list.GetCategories()[0].mButtons[0];
+    EXPECT_EQ(entry.GetOnColour(), background);
+    EXPECT_EQ(entry.GetOffColour(), background);
+    const juce::Colour body(0xFF80FF80u);
+    EXPECT_EQ(entry.GetOffTextColour(), body);
+    EXPECT_EQ(entry.GetOnTextColour(), body.withAlpha(static_cast<juce::uint8>(204)));
 }
 
 TEST_F(TutoListDisplayTest, TheRoutingHelpShowsOnlyTheHostsTutorial)

@@ -143,6 +143,22 @@ TEST_F(TutoZoneSelectionTest, EdgesAndMovesApplyTheDragOnceAndNeverGoNegative)
     }
 }
 
+TEST_F(TutoZoneSelectionTest, OnlyTheLeftButtonDragsAndReleases)
+{
+    const juce::ModifierKeys right = juce::ModifierKeys::rightButtonModifier;
+    AddZone("1", {100, 100, 50, 50});
+    Down({125.0f, 125.0f});
+    mOverlay.mouseDrag(MouseOn(mOverlay, {135.0f, 125.0f}, mDown, right));
+    EXPECT_EQ(mOverlay.mZones[0].scaledBounds, juce::Rectangle<int>(100, 100, 50, 50)) << "a right drag moves nothing";
+    Up({125.0f, 125.0f});
+
+    Down({10.0f, 10.0f});
+    mOverlay.mouseUp(MouseOn(mOverlay, {60.0f, 60.0f}, mDown, right));
+    EXPECT_EQ(mOverlay.mZones.size(), 1u) << "a right release makes no zone";
+    Up({60.0f, 60.0f});
+    EXPECT_EQ(mOverlay.mZones.size(), 2u) << "the left release after it does";
+}
+
 TEST_F(TutoZoneSelectionTest, ANewZoneIsDrawnFromThePressAndGetsItsFileRectangle)
 {
     DeclarativeUI::GLRenderState state;

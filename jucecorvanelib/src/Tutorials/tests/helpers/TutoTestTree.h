@@ -7,6 +7,7 @@
 #include "jucecorvanelib/src/DeclarativeUI/SShared.h"
 #include "jucecorvanelib/src/Tutorials/TutoCatalogue.h"
 #include "jucecorvanelib/src/Tutorials/TutoFormat.h"
+#include "jucecorvanelib/src/Tutorials/TutorialAction.h"
 
 #include "basictools/resources/Resources.h"
 #include "basictools/tests/helpers/LogCapture.h"
@@ -63,7 +64,7 @@ public:
         ListTutoFiles(mFolder, files);
         std::vector<TutoInfo> catalogue;
         mParamIds.clear();
-        GetTutosAndParams(files, catalogue, mCategoriesUsed, mParamIds, mNewsTutoName, mShared);
+        TutorialAction::GetTutosAndParams(files, catalogue, mCategoriesUsed, mParamIds, mNewsTutoName, mShared);
         return catalogue;
     }
 
