@@ -44,7 +44,16 @@ bool GetSampleHelper(const std::uint32_t& instrumentId, SampleHelper& helper, co
     }
     XmlDom document;
     std::string text;
-    const XmlNode* root = LoadXmlRootNode(path, document, text);
+    const XmlNode* root = nullptr;
+    try
+    {
+        root = LoadXmlRootNode(path, document, text);
+    }
+    catch (const CException&)
+    {
+        // A file that cannot be parsed holds no rootnode either.
+        root = nullptr;
+    }
     if (root == nullptr)
         throw CException("Node (rootnode) required not defined ", kSampleHelperSource, __LINE__);
 

@@ -177,9 +177,35 @@ TEST(ZipAddFile, ClockFailureChangesNothing)
 {
     ZipFile zip([](std::tm&) { return false; });
     std::istringstream content("data");
+    Corvane::LogCapture log({"internal"});
     EXPECT_FALSE(zip.AddFile("x", content));
     EXPECT_TRUE(zip.mDatas.empty());
     EXPECT_TRUE(zip.mDirectoryEntries.empty());
+    // The text, then the source location.
+    const std::vector<std::string> lines = log.Lines();
+    ASSERT_EQ(lines.size(), 1u);
+    const std::string columns = " | internal    | error   | error retrieving localtime ";
+    EXPECT_NE(lines[0].find(columns), std::string::npos) << lines[0];
+    const std::string location = lines[0].substr(lines[0].find(columns) + columns.size());
+    const std::size_t colon = location.rfind(':');
+    ASSERT_NE(colon, std::string::npos) << lines[0];
+    EXPECT_TRUE(location.substr(0, colon).ends_with("ZipFile.cpp")) << lines[0];
+    EXPECT_GT(std::atoi(location.c_str() + colon + 1), 0) << lines[0];
+}
+
+TEST(ZipAddFile, AnEntryMissingFromTheDataIsWarnedAndNothingIsAdded)
+{
+    ZipFile zip(&FixedClock);
+    std::istringstream first("data");
+    ASSERT_TRUE(zip.AddFile("x", first));
+    zip.mDatas.clear();
+    Corvane::LogCapture log({"common"});
+    std::istringstream second("more");
+    EXPECT_FALSE(zip.AddFile("y", second));
+    EXPECT_TRUE(log.HasMessage("common", Corvane::CLog::kWarning,
+                               "This file x is in the directories entry but not in the data map"));
+    EXPECT_EQ(zip.mDirectoryEntries.size(), 1u);
+    EXPECT_TRUE(zip.mDatas.empty());
 }
 
 TEST(ZipAddFile, NamesPastTheFormatAreRefused)
@@ -242,7 +268,29 @@ TEST(ZipRead, WrongDirectoryOffsetIsReadFromTheParsedPosition)
 {
     std::string bytes = Archive({{"a", "abc"}});
     Set32(bytes, bytes.size() - 6, 12345);
+    Corvane::LogCapture log({"common"});
     EXPECT_EQ(ReadBack(bytes).mDatas.at("a"), "abc");
+    EXPECT_TRUE(log.HasMessage("common", Corvane::CLog::kError,
+                               "the position of the central directory computed by parsing the file and the one using "
+                               "the end central dir are different"));
+}
+
+TEST(ZipRead, RecordsAndLocalHeadersWithAWrongSignature)
+{
+    ZipDirectoryEntry record;
+    std::istringstream zeros(std::string(46, '\0'));
+    ExpectCException([&] { record.Read(zeros); }, "incorrect file format, signature of dir central in zip file is 0",
+                     "ziptool/src/ZipFile");
+
+    std::string bytes = Archive({{"a", "abc"}});
+    std::istringstream whole(bytes);
+    ZipFile zip;
+    ASSERT_EQ(zip.ReadDirectory(whole), 1u);
+    bytes[0] = 'X'; // "XK\3\4"
+    std::istringstream damaged(bytes);
+    ExpectCException([&] { zip.ReadFileData(zip.mDirectoryEntries.front(), damaged); },
+                     "incorrect file format, signature of local header in zip file is " + std::to_string(0x04034B58u),
+                     "ziptool/src/ZipFile");
 }
 
 TEST(ZipRead, NotAZipGivesAnEmptyObject)

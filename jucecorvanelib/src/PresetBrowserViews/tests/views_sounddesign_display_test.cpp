@@ -50,6 +50,7 @@ TEST_F(SoundDesignEntryOnScreen, OpensReplacesAndCloses)
     EXPECT_EQ(first->getName(), "Sound Design Manager");
     EXPECT_EQ(first->getBounds(), SoundDesignManager::SoundDesignerWindowBounds(area.getWidth(), area.getHeight()));
     EXPECT_TRUE(first->isUsingNativeTitleBar());
+    EXPECT_EQ(first->getBackgroundColour(), juce::Colour(0xFFF0F0F0));
     EXPECT_TRUE(PumpUntil([&] { return first->isShowing(); }));
     EXPECT_EQ(first->mScreenWidth, static_cast<float>(area.getWidth()));
 

@@ -89,9 +89,10 @@ TEST_F(SampleHelperTest, MissingAndBrokenFiles)
     EXPECT_TRUE(log.HasLocatedMessage("sample", CLog::kError, "GetSampleHelper",
                                       "SamplesParameters.xml file not existing."));
 
-    ExpectCException([&] { GetSampleHelper(15, helper, Module("<?xml version=\"1.0\"?><other/>")); },
-                     "Node (rootnode) required not defined ", "src/Samples/SampleHelper");
-    EXPECT_THROW(GetSampleHelper(15, helper, Module("<rootnode><samplesmanager")), CException);
+    // A wrong root, a file the parser refuses and an empty file give the same error.
+    for (const char* xml : {"<?xml version=\"1.0\"?><other/>", "<rootnode><samplesmanager", ""})
+        ExpectCException([&] { GetSampleHelper(15, helper, Module(xml)); }, "Node (rootnode) required not defined ",
+                         "src/Samples/SampleHelper");
 }
 
 } // namespace

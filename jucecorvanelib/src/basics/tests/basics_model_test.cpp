@@ -9,6 +9,7 @@
 #include "jucecorvanelib/src/DeclarativeUI/IViewControlled.h"
 #include "jucecorvanelib/src/DeclarativeUI/SmartComponent.h"
 #include "jucecorvanelib/src/DeclarativeUI/BasicMidiAssignmentLookup.h"
+#include "jucecorvanelib/src/DeclarativeUI/tests/helpers/RecordingParameterController.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -143,6 +144,14 @@ TEST_F(BasicModelTest, ARebindMovesTheViewBetweenIds)
     EXPECT_TRUE(store.Get(7).listeners.empty());
     EXPECT_EQ(store.Get(9).listeners.count(&view), 1u);
     EXPECT_EQ(controller->GetParamId(), 9);
+
+    // A controller the basic model did not make is left as it is.
+    std::vector<std::string> journal;
+    RecordingController foreign(7, 0, journal);
+    builder.RebindParameterController(foreign, 7, &view);
+    EXPECT_EQ(foreign.GetParamId(), 7);
+    EXPECT_TRUE(store.Get(7).listeners.empty());
+    EXPECT_EQ(store.Get(9).listeners.count(&view), 1u);
     EXPECT_FLOAT_EQ(controller->GetNormalizedValue(), 0.2f);
 }
 
@@ -328,7 +337,7 @@ TEST_F(BasicModelTest, TheDumpListsIdsBelowTheCountWithTheDefaultForGaps)
     BasicUIBuilder builder(nullptr);
     builder.DebugHook(0);
     for (const std::string& line : expected)
-        EXPECT_TRUE(log.Contains(line)) << line;
+        EXPECT_TRUE(log.HasLocatedMessage("gui", CLog::kNotice, "DumpParameters", line)) << line;
 }
 
 TEST_F(BasicModelTest, NameLookupTakesTheLowestIdAndThrowsForUnknownNames)
@@ -350,7 +359,7 @@ TEST_F(BasicModelTest, NameLookupTakesTheLowestIdAndThrowsForUnknownNames)
     {
         EXPECT_STREQ(error.what(), "Param not found: nope(basics/BasicModel:145)");
     }
-    EXPECT_TRUE(log.Contains("Param not found: nope"));
+    EXPECT_TRUE(log.HasLocatedMessage("gui", CLog::kError, "GetParamIdFromName", "Param not found: nope"));
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "jucecorvanelib/src/debug/DebugController.h"
 
 #include "jucecorvanelib/src/builder/ViewComp.h"
+#include "jucecorvanelib/src/graphics/AColour.h"
 
 #include "jucecorvanelib/src/DeclarativeUI/tests/helpers/SyntheticMouse.h"
 #include "jucecorvanelib/src/widgets/buttons/Button.h"
@@ -83,6 +84,25 @@ TEST_F(MoverPanel, ShiftDragStopsAtTheParentsEdgesAndIsRecordedInTheLayout)
     mParent.DeleteAllChildren();
 }
 
+TEST_F(MoverPanel, ShiftDragStopsAtTheParentsTopAndBottom)
+{
+    struct Case
+    {
+        float dy;
+        int y;
+    };
+    // The child is 20 high in a parent 100 high.
+    for (const Case c : {Case{500, 80}, Case{-500, 0}, Case{30, 40}})
+    {
+        mParent.DeleteAllChildren();
+        SmartComponent& child = Child();
+        ShiftDrag(child, 0, c.dy);
+        EXPECT_EQ(child.getPosition(), juce::Point<int>(10, c.y)) << c.dy;
+        EXPECT_EQ(mMover.FindRow("y")->GetFieldText(), std::to_string(c.y));
+    }
+    mParent.DeleteAllChildren();
+}
+
 TEST_F(MoverPanel, DragWithoutShiftMovesNothing)
 {
     SmartComponent& child = Child();
@@ -110,6 +130,12 @@ TEST_F(MoverPanel, ArrowKeysReachTheMoverOnlyAfterAShiftPress)
         EXPECT_EQ(child.getPosition(), c.at) << c.key;
     }
     EXPECT_FALSE(mMover.keyPressed(juce::KeyPress('a')));
+    // An arrow's move is kept by the parent's next layout; the rows are not refreshed by keys.
+    EXPECT_TRUE(mMover.keyPressed(juce::KeyPress(juce::KeyPress::downKey)));
+    mParent.UpdateChildrenBounds();
+    EXPECT_EQ(child.getPosition(), juce::Point<int>(10, 11));
+    EXPECT_EQ(mMover.FindRow("y")->GetFieldText(), "10");
+    EXPECT_TRUE(mMover.keyPressed(juce::KeyPress(juce::KeyPress::upKey)));
     // At the parent's left edge the left arrow stops at 0.
     child.setTopLeftPosition(0, 0);
     EXPECT_TRUE(mMover.keyPressed(juce::KeyPress(juce::KeyPress::leftKey)));
@@ -127,6 +153,10 @@ TEST_F(MoverPanel, ReturnAppliesTypedExpressionsAndABadTextChangesNothing)
 {
     SmartComponent& child = Child();
     EXPECT_EQ(mMover.FindRow("title")->GetFieldText(), "c");
+    EXPECT_EQ(mMover.FindRow("x")->GetFieldText(), "10");
+    EXPECT_EQ(mMover.FindRow("y")->GetFieldText(), "10");
+    EXPECT_EQ(mMover.FindRow("w")->GetFieldText(), "50");
+    EXPECT_EQ(mMover.FindRow("h")->GetFieldText(), "20");
     Type("x", "10+5");
     Return();
     EXPECT_EQ(child.getBounds(), juce::Rectangle<int>(15, 10, 50, 20));
@@ -183,6 +213,18 @@ TEST(DebugPanelLayout, RowsAreAtLeast350WideBelowTheTitle)
     }
     EXPECT_EQ(mover.GetTitle().getBounds(), juce::Rectangle<int>(25, 0, 200, 50));
     EXPECT_EQ(mover.GetTitle().GetText(), "Component Mover");
+    EXPECT_EQ(mover.GetTitle().Text().GetTextColour(), AColour::Instance().GetColour("popupmenu-text"));
+    EXPECT_EQ(mover.GetTitle().Text().GetFontSize(), 16.0f);
+    // Each row: its name as a left-justified label, then the field.
+    for (const auto& row : mover.GetRows())
+    {
+        SCOPED_TRACE(row->getName().toStdString());
+        EXPECT_EQ(row->GetLabel().getBounds(), juce::Rectangle<int>(0, 0, 100, 40));
+        EXPECT_EQ(row->GetLabel().GetText(), row->getName().toStdString());
+        EXPECT_EQ(row->GetLabel().Text().GetJustification(), 1);
+        EXPECT_EQ(row->GetLabel().Text().GetTextColour(), AColour::Instance().GetColour("popupmenu-text"));
+        EXPECT_EQ(row->GetField().getBounds(), juce::Rectangle<int>(100, 10, 250, 20));
+    }
     EXPECT_EQ(params.GetTitle().GetText(), "Param Editor");
 }
 
@@ -296,6 +338,15 @@ TEST_F(ControllerPanel, ButtonsAndPanelsAreLaidOutForItsWidth)
     EXPECT_EQ(mController.GetRepaintToggle().GetText(), "Show Repaint Zones");
     EXPECT_TRUE(mController.GetRepaintToggle().IsToggleable());
     EXPECT_FALSE(mController.GetRebuildButton().IsToggleable());
+    for (Button* button : {&mController.GetRebuildButton(), &mController.GetRepaintToggle(),
+                           &mController.GetWidgetEditorButton()})
+    {
+        EXPECT_EQ(button->Text().GetFontSize(), 12.0f) << button->GetText();
+        EXPECT_EQ(button->GetOnColour(), juce::Colour(0xFF00BCFA)) << button->GetText();
+        EXPECT_EQ(button->GetOffColour(), AColour::Instance().GetColour("popupmenu-bg")) << button->GetText();
+        EXPECT_EQ(button->Text().GetTextColour(), AColour::Instance().GetColour("popupmenu-text"))
+            << button->GetText();
+    }
 }
 
 TEST_F(ControllerPanel, AltClickPicksMovesAndDropsTheSelection)
@@ -304,8 +355,10 @@ TEST_F(ControllerPanel, AltClickPicksMovesAndDropsTheSelection)
     SmartComponent& b = Child("B");
     Click(a, kPlain);
     EXPECT_EQ(mController.GetSelectedComponent(), nullptr) << "a plain click is the component's own";
+    EXPECT_FALSE(mController.getWantsKeyboardFocus());
     Click(a, kAlt);
     EXPECT_TRUE(Picked(a));
+    EXPECT_TRUE(mController.getWantsKeyboardFocus()) << "a pick takes the keys";
     EXPECT_EQ(mController.GetMover().GetTarget(), &a);
     Click(b, kAlt);
     EXPECT_FALSE(a.mDebugSelected || a.IsSelectionHighlighted());

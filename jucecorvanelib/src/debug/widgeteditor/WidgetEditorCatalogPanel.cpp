@@ -173,7 +173,8 @@ void WidgetTemplateComponent::Style(IPresetManager* context)
         // Not shipped with every product: the toolkit's font keeps the titles readable.
         CLOG("gui", CLog::kWarning, "Widget template titles: ", error.what());
     }
-    mTitle->SetTextFont(font.withHeight(16.0f), true);
+    mTitle->SetTextFont(font, false);
+    mTitle->Text().SetFontSize(16.0f);
     mTitle->Text().SetCaseMode(TextDrawable::kUpperCase);
 }
 

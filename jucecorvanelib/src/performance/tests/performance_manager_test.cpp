@@ -2,6 +2,9 @@
 #include "jucecorvanelib/src/performance/PerformanceManagersThread.h"
 #include "jucecorvanelib/src/performance/ScopedTimer.h"
 
+#include "basictools/log/CLog.h"
+#include "basictools/tests/helpers/LogCapture.h"
+
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -9,6 +12,10 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <iomanip>
+#include <sstream>
+#include <string>
+#include <vector>
 #include <thread>
 #include <unistd.h>
 
@@ -17,6 +24,8 @@ namespace
 
 using namespace Corvane::JuceCorvaneLib;
 using namespace Corvane::JuceCorvaneLib::Performance;
+using Corvane::CLog;
+using Corvane::LogCapture;
 
 AudioPoint Point(uint16_t samples, float rate, float total = 1.0f)
 {
@@ -38,6 +47,15 @@ bool WaitFor(Condition condition)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     return condition();
+}
+
+/// The category and level columns of a captured line, up to its message.
+std::string PerformanceColumns(int level)
+{
+    std::ostringstream columns;
+    columns << std::left << " | " << std::setw(CLog::kCategoryWidth) << "performance" << " | " << std::setw(7)
+            << CLog::LevelName(level) << " | ";
+    return columns.str();
 }
 
 nlohmann::json Report(PerformanceManagerImpl& manager, const ReportOptions& options = {})
@@ -254,6 +272,76 @@ TEST(PerformanceReport, WritesTheFile)
     EXPECT_NO_THROW(nlohmann::json::parse(in));
     std::filesystem::remove(file);
     manager.WriteReport("/nonexistent-folder/perflog.json", {}); // logged, nothing thrown
+}
+
+TEST(PerformanceReport, IgnoringTheRecordingReportsTheHistory)
+{
+    PerformanceManagerImpl manager(false);
+    for (int i = 0; i < 3; ++i)
+        manager.PushAudioPoint(Point(128, 48000.0f));
+    manager.Drain();
+    manager.StartRecording("take");
+    manager.PushAudioPoint(Point(128, 48000.0f));
+    manager.PushAudioPoint(Point(128, 48000.0f));
+    manager.Drain();
+    manager.StopRecording();
+    const nlohmann::json history = Report(manager, {true, false, false, true, false});
+    EXPECT_EQ((*FindPoint(history, "AudioProcessing:total time"))["values"].size(), 5u);
+    const nlohmann::json recording = Report(manager, {true, false, false, false, false});
+    EXPECT_EQ((*FindPoint(recording, "AudioProcessing:total time"))["values"].size(), 2u);
+}
+
+TEST(PerformanceReport, RecordingMisusesFailedWritesAndDumpsAreLogged)
+{
+    LogCapture log({"performance"});
+    PerformanceManagerImpl manager(false);
+    manager.StopRecording();
+    EXPECT_TRUE(log.HasMessage("performance", CLog::kWarning, "Stopped recording, but no recording was started."));
+    const std::size_t before = log.LineCount();
+    manager.StartRecording("first");
+    EXPECT_EQ(log.LineCount(), before); // nothing to discard yet
+    manager.StartRecording("second");
+    EXPECT_TRUE(log.HasMessage(
+        "performance", CLog::kWarning,
+        "Starting a new recording while another was active. Discarding previous with name:first"));
+    manager.StopRecording();
+
+    manager.WriteReport("/nonexistent-folder/perflog.json", {});
+    EXPECT_TRUE(log.HasMessage("performance", CLog::kError,
+                               "Failed to open file for write:/nonexistent-folder/perflog.json"));
+
+    log.Clear();
+    manager.WriteReport("", {true, true, true, false, false});
+    const std::vector<std::string> lines = log.Lines();
+    ASSERT_EQ(lines.size(), 1u);
+    const std::string head = PerformanceColumns(CLog::kNotice) + "Stats dump:\n";
+    const std::size_t start = lines[0].find(head);
+    ASSERT_NE(start, std::string::npos) << lines[0];
+    const nlohmann::json dumped = nlohmann::json::parse(lines[0].substr(start + head.size()));
+    EXPECT_EQ(dumped["testSuites"][0]["tests"][0]["name"], "Unnamed") << "the failed write above cleared the take";
+}
+
+TEST(PerformanceReport, AFullRecordingReserveIsReportedOncePerDrain)
+{
+    LogCapture log({"performance"});
+    PerformanceManagerImpl manager(false);
+    const std::string warning =
+        "Reserve size was reached for recording. Recording is too long and will cause a reallocation.";
+    manager.StartRecording("long");
+    constexpr size_t kBatch = 4096;
+    for (size_t pushed = 0; pushed < PerformanceManagerImpl::kRecordingReserve; pushed += kBatch)
+    {
+        EXPECT_EQ(log.CountMessage("performance", CLog::kWarning, warning), 0u) << pushed;
+        for (size_t i = 0; i < kBatch; ++i)
+            manager.PushAudioPoint(Point(128, 48000.0f));
+        manager.Drain();
+    }
+    EXPECT_EQ(log.CountMessage("performance", CLog::kWarning, warning), 1u);
+    manager.Drain(); // nothing moved: no second line
+    EXPECT_EQ(log.CountMessage("performance", CLog::kWarning, warning), 1u);
+    manager.PushAudioPoint(Point(128, 48000.0f));
+    manager.Drain();
+    EXPECT_EQ(log.CountMessage("performance", CLog::kWarning, warning), 2u);
 }
 
 TEST(PerformanceThread, StopsWithTheLastManagerAndRestarts)

@@ -55,7 +55,7 @@ bool SoundDesignerModeController::ImportBundle(std::vector<PresetData>& imported
         }
         catch (const std::exception& error)
         {
-            CLOG("sounddesign", CLog::kError, "Cannot import ", mImportFilePath, ": ", error.what());
+            CLOG("common", CLog::kError, "Cannot import ", mImportFilePath, ": ", error.what());
             imported.clear();
             read = false;
         }
@@ -119,7 +119,7 @@ void SoundDesignerModeController::ImportAsFactory()
             preset.id.pack = mImportBankName;
             if (!HasSafeNames(preset.id))
             {
-                CLOG("sounddesign", CLog::kError, "Preset ", preset.id.name, " of bank ", preset.id.pack,
+                CLOG("common", CLog::kError, "Preset ", preset.id.name, " of bank ", preset.id.pack,
                      " cannot name a file; not imported");
                 skipped.push_back(preset.id.name);
             }

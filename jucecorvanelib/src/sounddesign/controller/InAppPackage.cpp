@@ -136,7 +136,7 @@ void SoundDesignerModeController::ExportToInApp()
     }
     catch (const fs::filesystem_error& error)
     {
-        CLOG("sounddesign", CLog::kError, "Cannot make the in-app package ", package.string(), ": ", error.what());
+        CLOG("common", CLog::kError, "Cannot make the in-app package ", package.string(), ": ", error.what());
         mProgress.store(1.0);
         SetStatus(kStatusFailure, "Error when writing the in-app package: " + std::string(error.what()));
         return;
@@ -152,7 +152,7 @@ void SoundDesignerModeController::ExportToInApp()
         },
         {});
     if (!exported.first)
-        CLOG("sounddesign", CLog::kError, "The in-app bundle of ", pack, " was not written: ", exported.second);
+        CLOG("common", CLog::kError, "The in-app bundle of ", pack, " was not written: ", exported.second);
     AddProgress(0.25);
     if (IsCancelRequested())
     {

@@ -262,7 +262,7 @@ std::string SoundDesignerModeController::DataParameterToText(const std::string& 
             pendingSpace = true;
             continue;
         }
-        if (pendingSpace && !text.empty())
+        if (pendingSpace)
             text += ' ';
         pendingSpace = false;
         text += byte;
@@ -390,7 +390,7 @@ void SoundDesignerModeController::ExportPresetsComparison(const std::vector<std:
     std::ofstream out(output, std::ios::binary | std::ios::trunc);
     if (!out)
     {
-        CLOG("sounddesign", CLog::kError, "Cannot open ", output.string(), " for the preset comparison");
+        CLOG("common", CLog::kError, "Cannot open ", output.string(), " for the preset comparison");
         SetStatus(kStatusFailure, "Export done");
         return;
     }
@@ -418,7 +418,7 @@ void SoundDesignerModeController::ExportPresetsComparison(const std::vector<std:
     out.flush();
     if (!out)
     {
-        CLOG("sounddesign", CLog::kError, "Cannot write ", output.string(), " for the preset comparison");
+        CLOG("common", CLog::kError, "Cannot write ", output.string(), " for the preset comparison");
         SetStatus(kStatusFailure, "Export done");
         return;
     }

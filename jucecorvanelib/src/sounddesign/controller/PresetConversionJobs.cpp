@@ -112,13 +112,12 @@ void SoundDesignerModeController::ConvertToVariation(const std::string& variatio
         SetStatus(kStatusFailure, "Variation is empty.");
         return;
     }
-    if (!(mProductIsEffect ? mProductIsEffect() : IsEffectInstrument(kProductInstrumentId)))
+    if (!ProductIsEffect())
     {
         SetStatus(kStatusFailure, "This instrument is not an FX.");
         return;
     }
-    const VariationInfo* info =
-        mProductVariations ? mProductVariations() : FindVariationInfo(kProductInstrumentId);
+    const VariationInfo* info = ProductVariations();
     if (info == nullptr || info->listEachVariation)
     {
         SetStatus(kStatusFailure, "This instrument doesn't have variations or they are visible in the browser.");
@@ -195,8 +194,8 @@ void SoundDesignerModeController::SetInstrumentId(std::int32_t instrumentId)
         preset.id.instrumentId = instrumentId;
         if (!ReplacePreset(preset, path))
             ++failed;
+        SetEndStatus("Instrument ID changed to " + key + " - Please reload the bank", failed);
     }
-    SetEndStatus("Instrument ID changed to " + key + " - Please reload the bank", failed);
 }
 
 void SoundDesignerModeController::CheckSameInstrument()

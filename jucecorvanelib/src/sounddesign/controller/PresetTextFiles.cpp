@@ -10,12 +10,14 @@
 #include "basictools/log/CLog.h"
 #include "jucecorvanelib/src/Preset/InstrumentTable.h"
 #include "jucecorvanelib/src/Preset/PresetFiles.h"
+#include "jucecorvanelib/src/PresetManager/BrowserControllerError.h"
 #include "jucecorvanelib/src/PresetManager/IPresetManager.h"
 #include "jucecorvanelib/src/sounddesign/validator/PresetChecks.h"
 
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <stdexcept>
 
 namespace Corvane::JuceCorvaneLib::SoundDesignManager
 {
@@ -136,6 +138,8 @@ void SoundDesignerModeController::ImportComments()
         SetStatus(kStatusFailure, kCannotOpen);
         return;
     }
+    if (mPresetManager == nullptr)
+        throw std::runtime_error(kNoBrowserControllerText);
     const fs::path root = mPresetManager->GetPresetsRoot();
     std::string line;
     while (std::getline(in, line))

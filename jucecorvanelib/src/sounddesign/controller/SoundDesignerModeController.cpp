@@ -82,6 +82,16 @@ SoundDesignerModeController::SoundDesignerModeController(IPresetManager* presetM
     mSpellChecker = LoadSpellChecker();
 }
 
+bool SoundDesignerModeController::ProductIsEffect() const
+{
+    return mProductIsEffect ? mProductIsEffect() : IsEffectInstrument(kProductInstrumentId);
+}
+
+const VariationInfo* SoundDesignerModeController::ProductVariations() const
+{
+    return mProductVariations ? mProductVariations() : FindVariationInfo(kProductInstrumentId);
+}
+
 SoundDesignerModeController::~SoundDesignerModeController()
 {
     // Steps posted by the worker from now on do nothing; a step it waits for fails on the
@@ -225,7 +235,7 @@ void SoundDesignerModeController::RunTask(std::function<void()> task, bool inBac
     RefreshInfoBar();
     try
     {
-        mTaskThread = std::thread([this, task = std::move(task)]() mutable { RunWorker(std::move(task)); });
+        mTaskThread = mStartWorker([this, task = std::move(task)]() mutable { RunWorker(std::move(task)); });
     }
     catch (const std::system_error& e)
     {

@@ -263,6 +263,9 @@ public:
     /// its variations (none: null). The instrument table's by default.
     std::function<bool()> mProductIsEffect;
     std::function<const VariationInfo*()> mProductVariations;
+    /// The two rows above, through their seams when set.
+    bool ProductIsEffect() const;
+    const VariationInfo* ProductVariations() const;
     std::vector<ObserverSoundDesigner*> mObservers;
     ISoundDesignInfoBar* mInfoBar = nullptr;
     bool mSameInstrument = false;
@@ -286,6 +289,11 @@ public:
     std::string mModulePath;
     /// The local time the in-app package is named after; without one, the system's.
     std::function<std::tm()> mLocalTime;
+    /// Starts the worker thread of a background job (a new std::thread). It throws
+    /// std::system_error when no thread can be started.
+    std::function<std::thread(std::function<void()>)> mStartWorker = [](std::function<void()> run) {
+        return std::thread(std::move(run));
+    };
 
 protected:
     /// The library controller; throws std::runtime_error without one.

@@ -16,11 +16,9 @@ namespace
 constexpr int kOpenFile = juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles;
 } // namespace
 
-std::vector<std::string> FactoryBankChoices()
+std::vector<std::string> FactoryBankChoices(bool productIsEffect)
 {
-    if (GetInstrumentInfo(kProductInstrumentId).category == kCategoryEffect)
-        return EffectFactoryBanks();
-    return {kFactoryBankName, kVintageFactoryBankName};
+    return productIsEffect ? EffectFactoryBanks() : InstrumentFactoryBanks();
 }
 
 TabExport::TabExport(SoundDesignerModeController* controller)
@@ -181,7 +179,7 @@ void TabExport::ImportFile(const std::string& title, const std::string& job,
 
 void TabExport::ImportAsFactory()
 {
-    const std::vector<std::string> banks = FactoryBankChoices();
+    const std::vector<std::string> banks = FactoryBankChoices(mController->ProductIsEffect());
     juce::PopupMenu menu;
     for (std::size_t i = 0; i < banks.size(); ++i)
         menu.addItem(static_cast<int>(i) + 1, Utf8ToJuce(banks[i]));

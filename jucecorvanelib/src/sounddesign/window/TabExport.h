@@ -17,7 +17,7 @@ namespace Corvane::JuceCorvaneLib::SoundDesignManager
 
 /// The banks "Import As Factory" offers: those of an effect product, else "Factory" and
 /// "Vintage Factory".
-std::vector<std::string> FactoryBankChoices();
+std::vector<std::string> FactoryBankChoices(bool productIsEffect);
 
 class TabExport : public juce::Component, public juce::Button::Listener, public JobStarter
 {

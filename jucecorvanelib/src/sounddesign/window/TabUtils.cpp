@@ -129,15 +129,14 @@ void TabUtils::BuildInstrumentRows()
     mSetInstrumentButton.addListener(this);
 
     // Variation row: effect products only.
-    const auto& variations = InstrumentVariations();
-    const auto variation = variations.find(kProductInstrumentId);
-    if (GetInstrumentInfo(kProductInstrumentId).category == kCategoryEffect && variation != variations.end() &&
-        !variation->second.listEachVariation)
+    const VariationInfo* variation = mController != nullptr ? mController->ProductVariations() : nullptr;
+    if (mController != nullptr && mController->ProductIsEffect() && variation != nullptr &&
+        !variation->listEachVariation)
     {
         mVariationLabel.setText("Target variation : ", juce::dontSendNotification);
         addAndMakeVisible(mVariationLabel);
         int item = 1;
-        for (const std::string& name : variation->second.names)
+        for (const std::string& name : variation->names)
         {
             if (!name.empty())
                 mVariationBox.addItem(Utf8ToJuce(name), item);

@@ -910,6 +910,14 @@ TEST_F(PresetLoad, SoundDesignModeIsWrittenToItsFile)
     std::ifstream again(file);
     again >> text;
     EXPECT_EQ(text, "0");
+
+    // A marker that cannot be rewritten (a folder in its place): the kept mode changes anyway.
+    std::filesystem::remove(file);
+    std::filesystem::create_directories(file);
+    mManager->SetSoundDesignMode(true);
+    EXPECT_TRUE(mManager->IsSoundDesignMode());
+    EXPECT_TRUE(std::filesystem::is_directory(file));
+    std::filesystem::remove(file);
 }
 
 // Editing a parameter of a single-mode instrument-60 preset's own level (host-visible or

@@ -195,6 +195,55 @@ TEST_F(CatalogTest, HoverBrightensTheCellAndLeavingRestoresItsColours)
     EXPECT_EQ(colours(), (std::vector<juce::uint32>{0x553C3A45u, 0x22FFFFFFu, 0x33CCCCCCu}));
 }
 
+TEST_F(CatalogTest, ACellsLookTitleAndPreview)
+{
+    FillFolder();
+    BuildEditor();
+    WidgetTemplateComponent* cell = Catalog().GetVisibleCells().at(0);
+    EXPECT_TRUE(cell->Background().IsGradientEnabled());
+    EXPECT_TRUE(cell->GetBorderFlag());
+    EXPECT_FLOAT_EQ(cell->Border().GetThickness(), 1.5f);
+    EXPECT_EQ(cell->GetRoundedCorners(), 15);
+    EXPECT_FLOAT_EQ(cell->GetRoundedCornersSize(), 2.0f);
+
+    DeclarativeUI::SmartComponent& title = *cell->GetTitle();
+    DeclarativeUI::SmartComponent& preview = *cell->GetPreview();
+    EXPECT_EQ(title.Text().GetTextColour(), juce::Colour(0xFFAAAAAAu));
+    EXPECT_FLOAT_EQ(title.Text().GetFontSize(), 16.0f);
+    EXPECT_EQ(title.Text().GetCaseMode(), TextDrawable::kUpperCase);
+    EXPECT_EQ(title.getBounds(), juce::Rectangle<int>(cell->getWidth() / 2 - 60, 0, 120, 30));
+    EXPECT_EQ(preview.getBounds(), cell->getLocalBounds());
+    for (DeclarativeUI::SmartComponent* part : {&title, &preview})
+    {
+        bool self = true, children = true;
+        part->getInterceptsMouseClicks(self, children);
+        EXPECT_FALSE(self || children) << part->getName() << ": clicks go to the cell";
+    }
+}
+
+TEST_F(CatalogTest, OnlyThePagesCellsAreDeclaredInTheContainer)
+{
+    FillFolder();
+    BuildEditor();
+    DeclarativeUI::SmartComponent* container = mBuilder->FindComponent("catalog-templates");
+    ASSERT_NE(container, nullptr);
+    const auto declaredCells = [container] {
+        std::vector<DeclarativeUI::SmartComponent*> children;
+        container->CollectDeclaredChildren(children);
+        std::vector<WidgetTemplateComponent*> cells;
+        for (DeclarativeUI::SmartComponent* child : children)
+            if (auto* cell = dynamic_cast<WidgetTemplateComponent*>(child))
+                cells.push_back(cell);
+        return cells;
+    };
+    EXPECT_EQ(declaredCells(), Catalog().GetVisibleCells());
+    Click(OverviewCell("big"));
+    EXPECT_EQ(declaredCells().size(), 8u);
+    Click(Catalog().GetNextButton());
+    EXPECT_EQ(declaredCells(), Catalog().GetVisibleCells());
+    EXPECT_EQ(declaredCells().size(), 1u);
+}
+
 TEST_F(CatalogTest, AnEmptyFolderShowsNoCells)
 {
     BuildEditor();

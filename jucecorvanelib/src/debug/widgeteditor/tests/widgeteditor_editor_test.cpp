@@ -81,6 +81,32 @@ TEST_F(EditorTest, AGuiWithoutAPanelOrControlFailsToBuild)
     }
 }
 
+TEST_F(EditorTest, AMissingPartIsNamedWithTheSourceThatLooksForIt)
+{
+    const std::string authored = ReadFileToString(mTree.Path("gui_xml/gui-widget-editor-generated.xml"));
+    struct Case
+    {
+        std::string name;
+        std::string source;
+    };
+    const std::vector<Case> cases = {
+        {"catalog-panel", "debug/WidgetEditor:18"},
+        {"side-panel", "debug/WidgetEditorPanel:27"},
+        {"style-editor-next", "debug/WidgetEditorPanel:34"},
+        {"catalog-templates", "debug/WidgetEditorPanel:34"},
+    };
+    for (const Case& c : cases)
+    {
+        std::string broken = authored;
+        const std::string title = "title=\"" + c.name + "\"";
+        broken.replace(broken.find(title), title.size(), "title=\"renamed\"");
+        const std::string path = mTree.Touch("gui_xml/broken.xml", broken);
+        EXPECT_FALSE(Build(path)) << c.name;
+        EXPECT_EQ(mBuilder->GetLastError(), "[XML] Error on parse file gui_xml/broken.xml : Component \"" + c.name +
+                                                "\" not found.(" + c.source + ")");
+    }
+}
+
 TEST_F(EditorTest, APickedComponentShowsItsDefinitionAndItsStyleChain)
 {
     Build();
@@ -158,6 +184,55 @@ TEST_F(EditorTest, ReturnPreviewsTheEditAndTheStyleSaveRewritesOnlyThatElement)
     const std::string old = R"(<predefined-style title="p" text-fontsize="12"/>)";
     expected.replace(expected.find(old), old.size(), R"(<predefined-style title="p" text-fontsize="14"/>)");
     EXPECT_EQ(ReadFileToString(MainGuiPath()), expected);
+}
+
+TEST_F(EditorTest, ReturnTakesTheComponentTextAndItsSaveRewritesTheElement)
+{
+    Build();
+    EXPECT_EQ(Named("widget-previewer").Text().GetTextColour(), juce::Colour(0xFFD3D3D3u));
+    const std::string before = ReadFileToString(MainGuiPath());
+    Panel().ShowComponent("solo");
+    EXPECT_EQ(Named("style-editor-filename").GetText(), MainGuiFile());
+    const std::string old = R"(<smartcomponent title="solo" x="0" y="60" w="10" h="10" predefined-style="s"/>)";
+    const std::string edited = R"(<smartcomponent title="solo" x="0" y="61" w="10" h="10" predefined-style="s"/>)";
+    ASSERT_NE(before.find(old), std::string::npos);
+    juce::TextEditor& code = Panel().GetComponentCodeBox()->GetEditor();
+    code.setText(edited);
+    const int created = mContext.mCreated;
+    Panel().textEditorReturnKeyPressed(code);
+    EXPECT_EQ(Panel().GetDefinition(), edited);
+    EXPECT_EQ(mContext.mCreated, created + 1) << "previewed";
+    EXPECT_EQ(ReadFileToString(MainGuiPath()), before);
+
+    LogCapture log({"gui"});
+    Click("component-editor-save");
+    std::string expected = before;
+    expected.replace(expected.find(old), old.size(), edited);
+    EXPECT_EQ(ReadFileToString(MainGuiPath()), expected);
+    EXPECT_TRUE(log.HasLocatedMessage("gui", CLog::kNotice, "Save", "Widget editor: saved to " + MainGuiPath()));
+}
+
+TEST_F(EditorTest, AComponentInsideALoopIsPreviewedWithItsLoopValues)
+{
+    // Plain loop names (syntax 1): the search matches titles with the loop's values put in.
+    std::string text = test::MainGuiText(1);
+    const std::string solo = R"(<smartcomponent title="solo")";
+    ASSERT_NE(text.find(solo), std::string::npos);
+    text.insert(text.find(solo),
+                R"(<for src="I" in="1,2"><smartcomponent title="loopI" x="0" y="0" w="10" h="10"/></for>)"
+                "\n      ");
+    WriteMainGui(text);
+    Build();
+    Panel().ShowComponent("loop2");
+    ASSERT_TRUE(Panel().GetDefinitionLocation().mFound);
+    EXPECT_EQ(Panel().GetDefinitionLocation().mVariables.at("I"), "2");
+    ASSERT_NE(Panel().GetPreviewer()->GetPreviewBuilder(), nullptr);
+    EXPECT_NE(Panel().GetPreviewer()->GetPreviewBuilder()->FindComponent("loop2"), nullptr);
+    // Return previews with them too.
+    const int created = mContext.mCreated;
+    Panel().textEditorReturnKeyPressed(Panel().GetComponentCodeBox()->GetEditor());
+    EXPECT_EQ(mContext.mCreated, created + 1);
+    EXPECT_NE(Panel().GetPreviewer()->GetPreviewBuilder()->FindComponent("loop2"), nullptr);
 }
 
 TEST_F(EditorTest, ABrokenTextWritesNothingAndAnIncludeInsideTheFolderSaves)

@@ -69,8 +69,13 @@ TEST_F(WidgetPreviewTest, ThePreviewTextMatchesItsGoldenForms)
          R"(<smartcomponent title="a" x="10" y="20" w="30" h="40" predefined-style="S"/>)", chain, {},
          R"(<smartcomponent title="a" x="10" y="20" w="30" h="40"  text-color="FF0000" font-size="12" check-bounds="0"/>)"},
         {"numeric constants but the preview's layout names",
-         R"(<smartcomponent title="a" x="MARGIN*2" y="PYE" w="PW-MARGINAL" h="FILL"/>)", {}, {},
-         R"(<smartcomponent title="a" x="20*2" y="PYE" w="PW-MARGINAL" h="FILL" check-bounds="0"/>)"},
+         R"(<smartcomponent title="a" x="MARGIN*2" y="PYE" w="PW-MARGINAL" h="FILL" u="PH" v="PXE"/>)", {}, {},
+         R"(<smartcomponent title="a" x="20*2" y="PYE" w="PW-MARGINAL" h="FILL" u="PH" v="PXE" check-bounds="0"/>)"},
+        {"every reference to a style",
+         R"(<smartcomponent title="a" predefined-style="S"><label title="b" predefined-style="S"/></smartcomponent>)",
+         chain, {},
+         R"(<smartcomponent title="a"  text-color="FF0000" font-size="12" check-bounds="0">)"
+         R"(<label title="b"  text-color="FF0000" font-size="12"/></smartcomponent>)"},
         {"variables in the dollar syntax", R"(<smartcomponent title="k${I}" x="0"/>)", {}, {{"I", "3"}},
          R"(<smartcomponent title="k3" x="0" check-bounds="0"/>)"},
         {"the message for an empty text", "", {}, {},
@@ -131,6 +136,27 @@ TEST_F(WidgetPreviewTest, ThePreviewShowsTheWidgetOrWhyNot)
     previewer.ShowPreview(R"(<smartcomponent title="x" x="0")", {}, {});
     EXPECT_NE(mPreview.GetText().find("Failed to parse"), std::string::npos) << mPreview.GetText();
     EXPECT_EQ(mContext.mCreated, 2); // no builder for a text that does not parse
+    EXPECT_EQ(mContext.mSlots, (std::vector<std::uint32_t>{0, 0})) << "the builders of GUI slot 0";
+
+    // A widget shown after a failure clears the message.
+    previewer.ShowPreview(R"(<smartcomponent title="red" x="0" y="0" w="20" h="20"/>)", {}, {});
+    EXPECT_EQ(mPreview.GetText(), "");
+    EXPECT_NE(previewer.GetPreviewBuilder()->FindComponent("red"), nullptr);
+}
+
+TEST_F(WidgetPreviewTest, AConstantTheVariablesDoNotNameIsLeftForTheBuilder)
+{
+    std::string gui = test::MainGuiText();
+    const std::string constants = "<constants>\n";
+    gui.insert(gui.find(constants) + constants.size(), "    <string name=\"WORD\" value=\"hello\"/>\n");
+    WriteMainGui(gui);
+    const std::string definition = R"(<smartcomponent title="${WORD}" x="0" y="0" w="5" h="5"/>)";
+    EXPECT_NE(PreviewText(definition).find(R"(title="${WORD}")"), std::string::npos);
+    WidgetPreviewer previewer(&mContext, &mPreview);
+    previewer.ShowPreview(definition, {}, {});
+    EXPECT_EQ(mPreview.GetText(), "");
+    ASSERT_NE(previewer.GetPreviewBuilder(), nullptr);
+    EXPECT_NE(previewer.GetPreviewBuilder()->FindComponent("hello"), nullptr);
 }
 
 TEST_F(WidgetPreviewTest, AStyleHoldingItsOwnReferenceIsPutInOnce)

@@ -44,7 +44,15 @@ TEST_F(WidgetEditorWindowDisplay, TheAuthoredGuiOpensTheWindowOnTheCatalog)
     EXPECT_EQ(window->GetCatalogPanel()->GetVisibleCells().size(), 1u);
     EXPECT_TRUE(window->GetBuilder()->FindComponent("catalog-panel")->isVisible());
     EXPECT_FALSE(window->GetBuilder()->FindComponent("advanced-editor-panel")->isVisible());
+    EXPECT_EQ(window->GetWidgetEditor(), window->getContentComponent());
     EXPECT_EQ(window->GetWidgetEditor()->getBounds(), window->getContentComponent()->getBounds());
+    EXPECT_EQ(window->getBackgroundColour(), juce::Colour(0xFF1B1B20));
+    const int buttons = juce::ComponentPeer::windowHasCloseButton | juce::ComponentPeer::windowHasMinimiseButton |
+                        juce::ComponentPeer::windowHasMaximiseButton;
+    EXPECT_EQ(window->getDesktopWindowStyleFlags() & buttons, buttons);
+    const juce::Displays::Display* screen = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay();
+    ASSERT_NE(screen, nullptr);
+    EXPECT_LE(window->getBounds().getCentre().getDistanceFrom(screen->userArea.getCentre()), 1) << "centred";
 
     // What the debug tool does with a pick.
     WidgetEditorAdvancedPanel& panel = *window->GetAdvancedPanel();
@@ -94,8 +102,9 @@ TEST_F(WidgetEditorWindowDisplay, AGuiWithoutTheCatalogLogsTheFailureAndStaysHid
     EXPECT_FALSE(window.isVisible());
     EXPECT_TRUE(window.isAlwaysOnTop());
     EXPECT_EQ(window.GetCatalogPanel(), nullptr);
-    EXPECT_TRUE(log.Contains("Condition failed  => isGuiXmlOK\nin file : WidgetEditor:114\nBuild ui failed for file " +
-                             path));
+    EXPECT_TRUE(log.HasLocatedMessage(
+        "gui", CLog::kError, "WidgetEditorWindow",
+        "Condition failed  => isGuiXmlOK\nin file : WidgetEditor:114\nBuild ui failed for file " + path));
 }
 
 } // namespace

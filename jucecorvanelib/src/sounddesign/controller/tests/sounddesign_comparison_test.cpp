@@ -1,3 +1,4 @@
+#include "basictools/tests/helpers/LogCapture.h"
 #include "helpers/SoundDesignFixture.h"
 
 #include <string>
@@ -37,6 +38,15 @@ protected:
                 part.instrumentId = kProductInstrumentId;
                 p.parts.push_back(part);
             }
+        });
+        WriteCleanPreset(root, "Cmp", "Half", false, kHostMultiInstrumentId, [](PresetData& p) {
+            p.paramValues = {};
+            p.paramValues["_Slot1_Volume"] = 0.5f;
+            PresetDataId named("Cmp", "Low", "Lead", "Jonas Varga");
+            named.instrumentId = kProductInstrumentId;
+            PresetDataId unnamed = named;
+            unnamed.name.clear();
+            p.parts = {named, unnamed};
         });
     }
 
@@ -98,6 +108,14 @@ TEST_F(ComparisonTest, CharacteristicsAndPartsHaveRowsOfTheirOwn)
     EXPECT_NE(own.find("\nParameters\nMaster,\"1.000000\"\n\nData Parameters\n"), std::string::npos) << own;
     EXPECT_NE(low.find("\nParameters\nVolume,\"0.500000\"\n\nData Parameters\nNote,\"x\"\n"), std::string::npos) << low;
     EXPECT_NE(high.find("\nParameters\nVolume,\"0.250000\"\n\nData Parameters\n"), std::string::npos) << high;
+
+    // A part without a name has no table.
+    const fs::path half =
+        root / GetInstrumentName(static_cast<std::uint32_t>(kHostMultiInstrumentId), true) / "User" / "Cmp" / "Half";
+    controller->ExportPresetsComparison({half.string()}, out, false);
+    text = Slurp(out);
+    EXPECT_NE(text.find(separator + "Part 1 Preset,\"Low\"\n"), std::string::npos) << text;
+    EXPECT_EQ(text.find("Part 2 Preset"), std::string::npos) << text;
 }
 
 TEST_F(ComparisonTest, TwoPresetsGiveTheirDifferences)
@@ -119,6 +137,11 @@ TEST_F(ComparisonTest, TwoPresetsGiveTheirDifferences)
                           "\nMetadata\n"
                           "\nParameters\nVolume,\"0.500000\",\"0.750000\",\"0.750000\"\n"
                           "\nData Parameters\nNote,,\"say \"\"hi\"\"\"\n");
+
+    // A row that only the first presets hold is kept, even when their texts are equal.
+    controller->ExportPresetsComparison({Path("Right"), Path("Left"), Path("Third")}, out, true);
+    const std::string text = Slurp(out);
+    EXPECT_NE(text.find("\nData Parameters\nNote,\"say \"\"hi\"\"\"\n"), std::string::npos) << text;
 }
 
 TEST_F(ComparisonTest, RefusalsWriteNothing)
@@ -142,10 +165,13 @@ TEST_F(ComparisonTest, RefusalsWriteNothing)
         EXPECT_EQ(StatusKind(), kStatusFailure);
         EXPECT_FALSE(fs::exists(out)) << c.status;
     }
-    // An output that cannot be opened is a failure too.
+    // An output that cannot be opened is a failure too, with its own log line.
+    LogCapture log({"common"});
     controller->ExportPresetsComparison({Path("Left")}, out.parent_path(), false);
     EXPECT_EQ(StatusText(), "Export done");
     EXPECT_EQ(StatusKind(), kStatusFailure);
+    EXPECT_TRUE(log.HasLocatedMessage("common", CLog::kError, "ExportPresetsComparison",
+                                      "Cannot open " + out.parent_path().string() + " for the preset comparison"));
     // The job needs the browser's view.
     RunAndWait([&] { controller->ExportPresetsComparison(out, false); });
     EXPECT_EQ(StatusText(), "Unable to get presets from the result list selection");
@@ -168,6 +194,8 @@ TEST_F(ComparisonTest, DataParameterText)
         {"Label", "abc\0\0"s, "abc"},
         {"Label", "a\0b"s, "a b"},
         {"Label", "a\0\0b"s, "a b"},
+        {"Label", "\0abc"s, " abc"},
+        {"Label", "\0\0a\0"s, " a"},
         {"Label", "\x01\x02"s, "(hexdump) 0102"},
         {"Label", "two\nlines\t"s, "two\nlines\t"},
         {"Osc_SampleObject", "\x01"s, "AudioSample()"}, // no decoder

@@ -1,6 +1,9 @@
+#include "basictools/tests/helpers/LogCapture.h"
 #include "helpers/SoundDesignFixture.h"
 
 #include <atomic>
+#include <fstream>
+#include <system_error>
 #include <thread>
 
 namespace Corvane::JuceCorvaneLib::SoundDesignManager::Testing
@@ -107,6 +110,25 @@ TEST_F(RunTaskTest, CancelStopsAtTheNextPresetAndAFailingJobStillEnds)
     EXPECT_EQ(lonely.GetStatus().kind, kStatusFailure);
 }
 
+TEST_F(RunTaskTest, AWorkerThatCannotStartIsReportedAndTheNextJobRuns)
+{
+    const std::system_error refused(std::make_error_code(std::errc::resource_unavailable_try_again));
+    controller->mStartWorker = [&](std::function<void()>) -> std::thread { throw refused; };
+    std::atomic<int> runs{0};
+    LogCapture log({"common"});
+    controller->RunTask([&] { ++runs; }, true);
+    EXPECT_EQ(controller->GetTaskState(), Idle);
+    EXPECT_EQ(StatusText(), std::string("Cannot start the task: ") + refused.what());
+    EXPECT_EQ(StatusKind(), kStatusFailure);
+    EXPECT_TRUE(log.HasLocatedMessage("common", CLog::kError, "RunTask",
+                                      std::string("Cannot start the sound-design task: ") + refused.what()));
+    EXPECT_EQ(runs, 0);
+
+    controller->mStartWorker = [](std::function<void()> run) { return std::thread(std::move(run)); };
+    RunAndWait([&] { ++runs; });
+    EXPECT_EQ(runs, 1);
+}
+
 TEST_F(RunTaskTest, DestroyingTheControllerWhileAStepWaitsDoesNotHang)
 {
     std::atomic<bool> started{false};
@@ -183,9 +205,11 @@ TEST_F(LoadPackTest, PacksAndTheResultList)
     // The pack selector's names in byte order.
     EXPECT_EQ(controller->GetPackNames(), (Names{"Multi", "Pack A", "Pack B", "aardvark"}));
 
-    // The whole result list, in its order.
+    // The whole result list, in its order; a row whose preset cannot be read is left out.
     auto& results = library->GetModel().results;
-    for (const fs::path& path : {User("Pack B", "Delta"), Factory("Pack A", "Alpha")})
+    std::ofstream(Factory("Pack A", "Broken")) << "damaged";
+    for (const fs::path& path : {User("Pack B", "Delta"), Factory("Pack A", "Broken"), Factory("Pack A", "Gone"),
+                                 Factory("Pack A", "Alpha")})
         results.emplace_back().filePath = path.string();
     EXPECT_TRUE(controller->LoadPack("Full Result List"));
     EXPECT_EQ(controller->mCurrentPack, "Full Result List");
@@ -201,7 +225,7 @@ TEST_F(LoadPackTest, PacksAndTheResultList)
 
     JuceCorvaneLib::Testing::FakePanel panel({"List Packs Filter", "List Types Filter"});
     library->setBrowserComponent(&panel);
-    panel.selectedRows = {1};
+    panel.selectedRows = {3};
     EXPECT_TRUE(controller->LoadPack("From Selection"));
     EXPECT_EQ(NamesOf(controller->GetSelectedPresets()), (Names{"Alpha"}));
     library->resetBrowserComponent();

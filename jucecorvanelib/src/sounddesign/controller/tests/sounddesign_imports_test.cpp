@@ -1,3 +1,4 @@
+#include "basictools/tests/helpers/LogCapture.h"
 #include "helpers/SoundDesignFixture.h"
 
 #include "jucecorvanelib/src/Preset/PresetBundle.h"
@@ -164,6 +165,43 @@ TEST_F(ImportsTest, SamplesAreCheckedAgainstTheFactoryFolder)
     EXPECT_EQ(Sample(ReadBack(Factory("Imported", "Clean")), "Preview_Sample").path, "");
 }
 
+TEST_F(ImportsTest, SampleCheckMessages)
+{
+    Touch(folders.factory + "Drums/hat.wav", "hat");
+    Touch(folders.installed + "MySamples/hat.wav", "a longer hat");
+    Touch(folders.factory + "Drums/kick.wav", "kick");
+    Touch(folders.installed + "MySamples/kick.wav", "kick");
+    Touch(folders.installed + "Factory/bell.wav", "bell");
+    SampleHelper helper;
+    ASSERT_TRUE(GetSampleHelper(kProductInstrumentId, helper, controller->mModulePath));
+    LogCapture log({"sample"});
+    bool changed = false;
+
+    // A factory file of the same name but another size is not taken.
+    PresetData mixed = Preset("Mixed", "Factory/x.wav", "MySamples/hat.wav");
+    const std::string report =
+        "Sample MySamples/hat.wav found but file not corresponding to the one in Factory for preset Mixed\n";
+    EXPECT_EQ(CheckPresetSamples(mixed, changed, helper, folders, codec), report);
+    EXPECT_TRUE(log.HasLocatedMessage("sample", CLog::kError, "CheckPresetSamples", report)); // the report, once
+    EXPECT_EQ(Sample(mixed, "Osc_Sample").path, "MySamples/hat.wav");
+    EXPECT_TRUE(changed); // the preview slot was emptied
+    EXPECT_TRUE(log.HasLocatedMessage("sample", CLog::kWarning, "CheckPresetSamples",
+                                      "Preview slot not empty for preset Mixed : removing Factory/x.wav from slot."));
+
+    PresetData kick = Preset("Kick", "", "MySamples/kick.wav");
+    EXPECT_EQ(CheckPresetSamples(kick, changed, helper, folders, codec), "");
+    EXPECT_TRUE(log.HasLocatedMessage("sample", CLog::kNotice, "CheckPresetSamples",
+                                      "Found User sample in Factory for preset Kick, changing path : "
+                                      "MySamples/kick.wav to Drums/kick.wav"));
+
+    PresetData bell = Preset("Bell", "", "Factory/bell.wav");
+    EXPECT_EQ(CheckPresetSamples(bell, changed, helper, folders, codec), "");
+    EXPECT_TRUE(log.HasLocatedMessage("sample", CLog::kNotice, "CheckPresetSamples",
+                                      "Copy Factory Sample : Factory/bell.wav from preset Bell in component " +
+                                          fs::u8path(folders.instrumentData).filename().string() +
+                                          " samples folder : " + folders.factory + "Factory/bell.wav"));
+}
+
 TEST_F(ImportsTest, DefaultPreset)
 {
     WriteCleanPreset(root, "Factory", "Default", true);
@@ -182,6 +220,30 @@ TEST_F(ImportsTest, DefaultPreset)
     EXPECT_TRUE(written.id.subtype.empty());
     EXPECT_TRUE(written.id.characteristics.empty());
     EXPECT_TRUE(written.id.isFactory);
+}
+
+TEST_F(ImportsTest, ACancelledImportStopsAfterThePresetAtHandAndASingleHostPresetHasNoSecondSlot)
+{
+    controller->mImportFilePath = Bundle({Preset("First", "", ""), Preset("Second", "", "")});
+    RunAndWait([&] {
+        controller->RequestCancel();
+        controller->ImportAsFactory();
+    });
+    EXPECT_EQ(StatusText(), "Import cancelled");
+    EXPECT_EQ(StatusKind(), kStatusWarning);
+    EXPECT_EQ(controller->GetProgress(), 1.0);
+    EXPECT_EQ(ReadBack(Factory("Imported", "First")).id.name, "First");
+    EXPECT_FALSE(fs::exists(Factory("Imported", "Second")));
+
+    // A host multi preset in single mode: its second slot cannot be taken out. (The export would
+    // turn it into a plain preset, so the bundle is put together here.)
+    std::vector<PresetData> presets = {Preset("Hosted", "", ""), Preset("Later", "", "")};
+    ASSERT_TRUE(presets[0].ConvertPresetToSonariumSlot(1, 0));
+    controller->mImportFilePath = HostileBundle(presets);
+    RunAndWait([&] { controller->ImportAsFactory(); });
+    EXPECT_EQ(StatusText(), "Invalid Slot 2  for preset Hosted");
+    EXPECT_EQ(StatusKind(), kStatusFailure);
+    EXPECT_FALSE(fs::exists(Factory("Imported", "Later"))); // the presets after it are not imported
 }
 
 TEST_F(ImportsTest, BadBundlesAndTargetsLoseNothing)

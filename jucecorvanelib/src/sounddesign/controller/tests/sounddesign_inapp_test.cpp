@@ -2,6 +2,7 @@
 
 #include "jucecorvanelib/src/sounddesign/controller/PackFiles.h"
 
+#include "basictools/tests/helpers/LogCapture.h"
 #include "basictools/tests/helpers/ProgramRun.h"
 #include "jucecorvanelib/src/Preset/PresetBundle.h"
 #include "jucecorvanelib/src/sounddesign/validator/PresetChecks.h"
@@ -28,14 +29,24 @@ protected:
     {
         WriteCleanPreset(root, "Store", "One", true);
         WriteCleanPreset(root, "Store", "Two", true);
+        // A single-mode host multi preset holding this product's preset in its first part.
+        WriteCleanPreset(root, "Store", "Wrapped", true, kHostMultiInstrumentId, [](PresetData& p) {
+            p.id.instrumentId = kProductInstrumentId;
+            p.ConvertPresetToSonariumSlot(1, 0);
+        });
     }
 
     void SetUp() override
     {
         SoundDesignFixture::SetUp();
         library->presetFileExtension = "preset";
-        controller->SetExportFolder(out.string());
-        controller->mLocalTime = [] {
+        Prepare(*controller);
+    }
+
+    void Prepare(SoundDesignerModeController& exporting)
+    {
+        exporting.SetExportFolder(out.string());
+        exporting.mLocalTime = [] {
             std::tm time{};
             time.tm_year = 2024 - 1900;
             time.tm_mon = 1;
@@ -44,7 +55,7 @@ protected:
             time.tm_min = 5;
             return time;
         };
-        controller->LoadPack("Store");
+        exporting.LoadPack("Store");
     }
 
     /// Sets the archive version digit of a preset file's header.
@@ -120,6 +131,56 @@ TEST_F(InAppTest, SamplesGoToTheirInstrumentsFolder)
     EXPECT_EQ(StatusKind(), kStatusFailure);
     EXPECT_EQ(controller->GetProgress(), 1.0);
     EXPECT_FALSE(fs::exists(package / "Store.preset"));
+}
+
+TEST_F(InAppTest, ASingleModeHostMultiPresetGoesWithItsPartsInstrument)
+{
+    std::unique_ptr<SoundDesignerModeController> multi = MakeController(kHostMultiInstrumentId);
+    Prepare(*multi);
+    multi->RunTask([&] { multi->ExportToInApp(); }, true);
+    ASSERT_TRUE(PumpUntil([&] { return multi->GetTaskState() == Idle; }));
+    EXPECT_EQ(multi->GetStatus().text, "Error - Recommendation generation failed");
+    EXPECT_TRUE(fs::exists(package / "presets" / Slug(kProductInstrumentId) / "Wrapped"));
+    EXPECT_FALSE(fs::exists(package / "presets" / Slug(kHostMultiInstrumentId)));
+}
+
+TEST_F(InAppTest, CancellationAndFileSystemErrors)
+{
+    // Cancelled before the first preset: no message of its own, no bundle.
+    RunAndWait([&] {
+        controller->RequestCancel();
+        controller->ExportToInApp();
+    });
+    EXPECT_EQ(StatusText(), "Exporting to In App");
+    EXPECT_FALSE(fs::exists(package / "presets"));
+    EXPECT_FALSE(fs::exists(package / "Store.preset"));
+
+    // Cancelled while the bundle is written: it is finished, the recommendation step is not run.
+    int collected = 0;
+    manager.onCollect = [&] {
+        if (++collected == 3) // the first preset of the bundle
+            controller->RequestCancel();
+    };
+    RunAndWait([&] { controller->ExportToInApp(); });
+    manager.onCollect = {};
+    EXPECT_EQ(StatusText(), "...");
+    EXPECT_EQ(StatusKind(), kStatusWarning);
+    EXPECT_EQ(controller->GetProgress(), 1.0);
+    EXPECT_TRUE(fs::exists(package / "Store.preset"));
+    EXPECT_FALSE(fs::exists(package / "recommendation"));
+
+    // A package folder that cannot be made ends the job with the system's reason, logged.
+    fs::remove_all(out / "Store_InApp");
+    std::ofstream(out / "Store_InApp") << "a file in the way";
+    LogCapture log({"common"});
+    RunAndWait([&] { controller->ExportToInApp(); });
+    const std::string prefix = "Error when writing the in-app package: ";
+    ASSERT_EQ(StatusText().rfind(prefix, 0), 0u) << StatusText();
+    EXPECT_EQ(StatusKind(), kStatusFailure);
+    EXPECT_EQ(controller->GetProgress(), 1.0);
+    EXPECT_TRUE(log.HasLocatedMessage("common", CLog::kError, "ExportToInApp",
+                                      "Cannot make the in-app package " + package.string() + ": " +
+                                          StatusText().substr(prefix.size())));
 }
 
 TEST_F(InAppTest, BadPresetsAndPacks)

@@ -39,6 +39,12 @@ protected:
         WriteCleanPreset(root, "Multi", "Single", false);
         WriteCleanPreset(root, "Multi", "Both", false, kHostMultiInstrumentId,
                          [](PresetData& p) { p.paramValues["_Slot1_Gain"] = 0.75f; });
+        WriteCleanPreset(root, "Duo", "Pair", false, kHostMultiInstrumentId, [](PresetData& p) {
+            p.id.instrumentId = kProductInstrumentId;
+            p.ConvertPresetToSonariumSlot(1, 1);
+            p.parts[1] = p.parts[0];
+            p.id.instrumentPart2 = kProductInstrumentId;
+        });
     }
 
     void SetUp() override
@@ -133,6 +139,67 @@ TEST_F(JobsTest, ResetMacrosLoadsOnlyWithASelectorAndAFailedLoadStoresNothing)
     EXPECT_EQ(ReadBack(tone).id.instrumentId, kProductInstrumentId); // back from its host-multi form
 }
 
+TEST_F(JobsTest, MacroJobsStartWithTheirMessageAndStopAtAnUnreadablePreset)
+{
+    const struct
+    {
+        const char* label;
+        std::function<void()> job;
+        const char* start; // seen at the save of the first preset; none for the jobs that rewrite in place
+    } cases[] = {
+        {"rename", [&] { controller->RenameMacros(2); }, nullptr},
+        {"reformat", [&] { controller->ReformatMacrosName(); }, nullptr},
+        {"reset", [&] { controller->ResetMacros(std::nullopt); }, "Reseting Macros"},
+        {"format names", [&] { controller->FormatNames(); }, "Setting AAA -> Aaa"},
+    };
+    for (const auto& c : cases)
+    {
+        if (c.start == nullptr)
+            continue;
+        std::vector<std::string> started;
+        manager.onSave = [&] { started.push_back(StatusText()); };
+        Run("Macros", c.job);
+        manager.onSave = {};
+        ASSERT_FALSE(started.empty()) << c.label;
+        EXPECT_EQ(started.front(), c.start) << c.label;
+    }
+
+    // The macro jobs stop at a preset they cannot read and name it.
+    std::ofstream(Factory("Macros", "Tone"), std::ios::trunc) << "damaged";
+    for (const auto& c : cases)
+    {
+        if (std::string(c.label) == "format names")
+            continue;
+        Run("Macros", c.job);
+        EXPECT_EQ(StatusText(), "Error when loading preset ") << c.label;
+        EXPECT_EQ(StatusKind(), kStatusFailure) << c.label;
+        EXPECT_EQ(Slurp(Factory("Macros", "Tone")), "damaged") << c.label;
+    }
+}
+
+TEST_F(JobsTest, ResetMacrosOfATwoPartPresetRegeneratesBothParts)
+{
+    auto multi = MakeController(kHostMultiInstrumentId);
+    multi->LoadPack("Duo");
+    const struct
+    {
+        MacroSelector selector;
+        std::vector<std::string> calls;
+    } cases[] = {
+        {0, {"generate1:0", "generate2:0"}},
+        {std::nullopt, {"generate1", "generate2"}},
+    };
+    for (const auto& c : cases)
+    {
+        manager.loaded.clear();
+        manager.macroCalls.clear();
+        multi->RunTask([&] { multi->ResetMacros(c.selector); }, false);
+        EXPECT_EQ(multi->GetStatus().text, "Reset Macros Done");
+        EXPECT_EQ(manager.loaded, std::vector<std::string>{"Pair"});
+        EXPECT_EQ(manager.macroCalls, c.calls);
+    }
+}
+
 TEST_F(JobsTest, ParametersAreSetEverywhere)
 {
     struct Case
@@ -167,6 +234,22 @@ TEST_F(JobsTest, ParametersAreSetEverywhere)
             c.check(ReadBack(Factory("Pack A", name)));
         }
     }
+
+    // A text for a key held as a data parameter replaces its value.
+    std::vector<std::string> started;
+    manager.onSave = [&] { started.push_back(StatusText()); };
+    Run("Macros", [&] { controller->SetParameterForAll("__Macro1_Name", "Lead", false); });
+    manager.onSave = {};
+    EXPECT_EQ(StatusText(), "__Macro1_Name  changed to Lead for 1 presets");
+    EXPECT_EQ(ReadBack(Factory("Macros", "Tone")).textValues.AsMap().at("__Macro1_Name"), "Lead");
+    ASSERT_FALSE(started.empty());
+    EXPECT_EQ(started.front(), "Setting all the presets for the parameter __Macro1_Name");
+
+    // An unreadable preset is reported and counted.
+    std::ofstream(Factory("Macros", "Tone"), std::ios::trunc) << "damaged";
+    Run("Macros", [&] { controller->SetParameterForAll("Gain", "0.5", false); });
+    EXPECT_EQ(StatusText(), "Gain  changed to 0.5 for 1 presets (1 failed)");
+    EXPECT_EQ(Slurp(Factory("Macros", "Tone")), "damaged");
 }
 
 TEST_F(JobsTest, InstrumentsAreCheckedAndChanged)
@@ -212,6 +295,78 @@ TEST_F(JobsTest, InstrumentsAreCheckedAndChanged)
     EXPECT_EQ(StatusKind(), kStatusFailure);
 }
 
+TEST_F(JobsTest, SetInstrumentIdReportsAfterEachPreset)
+{
+    const std::string changed =
+        "Instrument ID changed to " + GetInstrumentTableName(kProductInstrumentId) + " - Please reload the bank";
+    // Nothing selected: nothing is reported as changed.
+    Run("", [&] { controller->SetInstrumentId(kProductInstrumentId); });
+    EXPECT_EQ(StatusText(), "Please select a pack");
+    EXPECT_EQ(StatusKind(), kStatusFailure);
+
+    // A preset that cannot be read is skipped; the message of the last preset stays.
+    const struct
+    {
+        const char* damaged;
+        std::string status;
+    } cases[] = {
+        {"Gamma", "Error when loading preset"},
+        {"Alpha", changed + " (1 failed)"},
+    };
+    for (const auto& c : cases)
+    {
+        WriteCleanPreset(root, "Pack A", "Alpha", true);
+        WriteCleanPreset(root, "Pack A", "Gamma", true);
+        std::ofstream(Factory("Pack A", c.damaged), std::ios::trunc) << "damaged";
+        Run("Pack A", [&] { controller->SetInstrumentId(kProductInstrumentId); });
+        EXPECT_EQ(StatusText(), c.status) << c.damaged;
+        EXPECT_EQ(StatusKind(), kStatusFailure) << c.damaged;
+        EXPECT_EQ(Slurp(Factory("Pack A", c.damaged)), "damaged");
+        EXPECT_EQ(ReadBack(Factory("Pack A", "Beta")).id.instrumentId, kProductInstrumentId);
+    }
+}
+
+TEST_F(JobsTest, ConvertToMultiLeavesHostMultiPresetsWithoutProgress)
+{
+    auto multi = MakeController(kHostMultiInstrumentId);
+    multi->LoadPack("Multi");
+    std::vector<std::pair<std::string, int>> started;
+    manager.onSave = [&] { started.emplace_back(multi->GetStatus().text, multi->GetStatus().kind); };
+    multi->RunTask([&] { multi->ConvertToMulti(); }, true);
+    ASSERT_TRUE(PumpUntil([&] { return multi->GetTaskState() == Idle; }));
+    manager.onSave = {};
+    ASSERT_FALSE(started.empty());
+    EXPECT_EQ(started.front(), (std::pair<std::string, int>{"Converting to Multi", kStatusWarning}));
+    EXPECT_EQ(multi->GetStatus().text, "Conversion Done");
+    EXPECT_EQ(multi->GetProgress(), 0.5); // only Single of Both and Single
+    const fs::path hostFolder =
+        root / GetInstrumentName(static_cast<std::uint32_t>(kHostMultiInstrumentId), true) / "Factory" / "Multi";
+    const PresetData converted = ReadBack(hostFolder / "Single");
+    EXPECT_EQ(converted.id.instrumentId, kHostMultiInstrumentId);
+    EXPECT_EQ(converted.id.mode, 1);
+}
+
+TEST_F(JobsTest, CheckSameInstrumentAcceptsUnreadablePresetsOnlyBeforeTheFirstInstrument)
+{
+    // An unreadable preset counts as instrument 0.
+    const struct
+    {
+        const char* damaged;
+        bool same;
+    } cases[] = {{"Alpha", true}, {"Gamma", false}};
+    for (const auto& c : cases)
+    {
+        for (const char* name : {"Alpha", "Gamma"})
+            WriteCleanPreset(root, "Pack A", name, true);
+        std::ofstream(Factory("Pack A", c.damaged), std::ios::trunc) << "damaged";
+        controller->LoadPack("Pack A");
+        controller->mSameInstrument = !c.same;
+        controller->CheckSameInstrument();
+        EXPECT_EQ(controller->mSameInstrument, c.same) << c.damaged;
+        EXPECT_FALSE(controller->mSameInstrumentIsMulti) << c.damaged;
+    }
+}
+
 /// Five presets to convert, and host-multi presets with effect buses (one file of another
 /// instrument among them).
 class ConversionJobsTest : public JobsTest
@@ -229,6 +384,8 @@ protected:
         });
         WriteCleanPreset(root, "Fx", "Target", true, kHostMultiInstrumentId,
                          [](PresetData& p) { p.paramValues["FXBus1_Mix"] = 1.0f; });
+        WriteCleanPreset(root, "Fx Later", "Base", true, kHostMultiInstrumentId,
+                         [](PresetData& p) { p.paramValues["FXBus1_Mix"] = 0.5f; });
         const fs::path stray = WriteCleanPreset(root, "Fx", "Stray", true, kHostMultiInstrumentId);
         PresetData other = ReadBack(stray);
         other.id.instrumentId = kProductInstrumentId;
@@ -290,6 +447,20 @@ TEST_F(ConversionJobsTest, AnEffectProductCopiesPresetsIntoAVariationBank)
     Run("Five", [&] { controller->ConvertToVariation("Mid"); });
     manager.onSave = nullptr;
     EXPECT_EQ(StatusText(), "Convertion cancelled (Presets :1 created, 1 replaced, 3 left)");
+
+    // The start message, seen at the first save; an unreadable preset ends the job with its path
+    // and the counts so far.
+    std::vector<std::string> started;
+    manager.onSave = [&] { started.push_back(StatusText()); };
+    std::ofstream(Factory("Five", "P3"), std::ios::trunc) << "damaged";
+    Run("Five", [&] { controller->ConvertToVariation("Far"); });
+    manager.onSave = nullptr;
+    ASSERT_FALSE(started.empty());
+    EXPECT_EQ(started.front(), "Converting to variation Far");
+    EXPECT_EQ(StatusText(), "Error when loading preset " + Factory("Five", "P3").string() +
+                                ". (Presets :2 created, 0 replaced, 3 left)");
+    EXPECT_EQ(StatusKind(), kStatusFailure);
+    EXPECT_FALSE(fs::exists(own / "Factory" / "Far" / "P4"));
 }
 
 TEST_F(ConversionJobsTest, DuplicateFxCopiesTheEffectBusesOntoHostMultiPresets)
@@ -314,6 +485,49 @@ TEST_F(ConversionJobsTest, DuplicateFxCopiesTheEffectBusesOntoHostMultiPresets)
     EXPECT_FLOAT_EQ(target.paramValues.AsMap().at("Volume"), 0.5f) << "other parameters stay";
 }
 
+TEST_F(ConversionJobsTest, DuplicateFxTakesTheLaterBaseStopsAtAnUnreadablePresetAndCancels)
+{
+    auto multi = MakeController(kHostMultiInstrumentId);
+    const fs::path hostFolder = root / GetInstrumentName(static_cast<std::uint32_t>(kHostMultiInstrumentId), true) /
+                                "Factory";
+    const auto run = [&](const std::function<void()>& job) {
+        multi->RunTask(job, true);
+        ASSERT_TRUE(PumpUntil([&] { return multi->GetTaskState() == Idle; }));
+    };
+    const auto mix = [&] { return ReadBack(hostFolder / "Fx" / "Target").paramValues.AsMap().at("FXBus1_Mix"); };
+
+    // Two presets named like the base: the later one is the base, and neither changes.
+    auto& results = library->GetModel().results;
+    for (const fs::path& path : {hostFolder / "Fx" / "Base", hostFolder / "Fx Later" / "Base", hostFolder / "Fx" / "Target"})
+        results.emplace_back().filePath = path.string();
+    multi->LoadPack("Full Result List");
+    const std::string first = Slurp(hostFolder / "Fx" / "Base");
+    const std::string later = Slurp(hostFolder / "Fx Later" / "Base");
+    run([&] { multi->DuplicateFx("Base"); });
+    EXPECT_EQ(multi->GetStatus().text, "Duplicate FX from Base: OK");
+    EXPECT_FLOAT_EQ(mix(), 0.5f);
+    EXPECT_EQ(Slurp(hostFolder / "Fx" / "Base"), first);
+    EXPECT_EQ(Slurp(hostFolder / "Fx Later" / "Base"), later);
+
+    // Cancelled at the first preset to change: the start message stays.
+    multi->LoadPack("Fx");
+    run([&] {
+        multi->RequestCancel();
+        multi->DuplicateFx("Base");
+    });
+    EXPECT_EQ(multi->GetStatus().text, "Duplicate FX from Base");
+    EXPECT_EQ(multi->GetStatus().kind, kStatusWarning);
+    EXPECT_EQ(multi->GetProgress(), 1.0);
+    EXPECT_FLOAT_EQ(mix(), 0.5f);
+
+    // An unreadable preset ends the job; the ones after it are left.
+    std::ofstream(hostFolder / "Fx" / "Stray", std::ios::trunc) << "damaged";
+    run([&] { multi->DuplicateFx("Base"); });
+    EXPECT_EQ(multi->GetStatus().text, "Error when loading preset ");
+    EXPECT_EQ(multi->GetStatus().kind, kStatusFailure);
+    EXPECT_FLOAT_EQ(mix(), 0.5f);
+}
+
 TEST_F(JobsTest, FiltersPublishTheirMatches)
 {
     auto& results = library->GetModel().results;
@@ -321,6 +535,7 @@ TEST_F(JobsTest, FiltersPublishTheirMatches)
 
     Run("Pack A", [&] { controller->FilterBySoundDesigner("all"); });
     EXPECT_EQ(StatusText(), "No preset match");
+    EXPECT_EQ(StatusKind(), kStatusWarning);
     ASSERT_EQ(results.size(), 1u);
     EXPECT_EQ(results.front().filePath, "kept");
 
@@ -348,9 +563,26 @@ TEST_F(JobsTest, FiltersPublishTheirMatches)
                                            Factory("Pack A", "Beta").string() + ",0.25\n" +
                                            Factory("Pack A", "Gamma").string() + ",0.25\n");
 
-    Run("Pack A", [&] { controller->FilterByParameterValue("Gain", 5, 0.25f); });
-    EXPECT_EQ(StatusText(), "No preset match");
-    EXPECT_EQ(results.size(), 3u);
+    // Every Gain of Pack A is 0.25: each operator takes all three presets or none.
+    const struct
+    {
+        int op;
+        float value;
+        bool match;
+    } operators[] = {
+        {0, 0.25f, true}, {0, 0.5f, false}, {1, 0.1f, false}, {2, 0.25f, true}, {2, 0.5f, false},
+        {3, 0.5f, true},  {3, 0.25f, false}, {4, 0.1f, true}, {4, 0.25f, false}, {5, 0.5f, true},
+        {5, 0.25f, false}, {6, 0.25f, false},
+    };
+    for (const auto& c : operators)
+    {
+        results.clear();
+        Run("Pack A", [&] { controller->FilterByParameterValue("Gain", c.op, c.value); });
+        EXPECT_EQ(StatusText(), c.match ? "3 presets match. See the result list" : "No preset match")
+            << c.op << " " << c.value;
+        EXPECT_EQ(StatusKind(), c.match ? kStatusSuccess : kStatusWarning) << c.op << " " << c.value;
+        EXPECT_EQ(results.size(), c.match ? 3u : 0u) << c.op << " " << c.value;
+    }
 
     // A key that would leave the folder names no file.
     Run("Pack A", [&] { controller->FilterByParameterValue("../x", 0, 0.25f); });

@@ -139,6 +139,7 @@ TEST_F(PackInfoTest, SoleInstrumentHostsAndAnEmptyPack)
     RunAndWait([&] { controller->ExportToYaml(); });
     EXPECT_EQ(StatusText(), "Error when trying to open file");
     EXPECT_EQ(StatusKind(), kStatusFailure);
+    EXPECT_EQ(controller->GetProgress(), 1.0);
 }
 
 } // namespace

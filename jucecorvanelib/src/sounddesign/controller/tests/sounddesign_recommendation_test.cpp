@@ -7,6 +7,8 @@ namespace
 class RecommendationTest : public SoundDesignFixture
 {
 protected:
+    void ExtraPresets() override { WriteCleanPreset(root, "Pack A", "Hosted", true, kHostMultiInstrumentId); }
+
     fs::path package = tree.MakeDir("package");
     fs::path folder = package / "recommendation";
 };
@@ -36,6 +38,24 @@ TEST_F(RecommendationTest, EveryProcessedPresetIsListed)
     // Every factory pack of the product.
     RunAndWait([&] { result = controller->GenerateRecommendationData(package, true, false, false, false); });
     EXPECT_EQ(StatusText(), "Generated 3 / 3 files");
+
+    // The host multi takes the presets of every instrument.
+    auto multi = MakeController(kHostMultiInstrumentId);
+    multi->GenerateRecommendationData(package, true, false, false, false);
+    EXPECT_EQ(multi->GetStatus().text, "Generated 4 / 4 files");
+}
+
+TEST_F(RecommendationTest, ACancelledGenerationListsNothingAndEndsWithItsCount)
+{
+    controller->LoadPack("Pack A");
+    RunAndWait([&] {
+        controller->RequestCancel();
+        controller->GenerateRecommendationData(package, false, false, false, false);
+    });
+    EXPECT_EQ(StatusText(), "Generated 0 / 3 files");
+    EXPECT_EQ(StatusKind(), kStatusSuccess);
+    EXPECT_EQ(controller->GetProgress(), 1.0);
+    EXPECT_FALSE(fs::exists(folder / "Pack A_GENERATED.txt"));
 }
 
 TEST_F(RecommendationTest, NothingToProcessAndAFolderThatCannotBeMade)

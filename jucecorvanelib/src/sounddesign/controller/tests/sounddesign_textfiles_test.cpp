@@ -1,3 +1,4 @@
+#include "basictools/tests/helpers/LogCapture.h"
 #include "helpers/SoundDesignFixture.h"
 
 #include "jucecorvanelib/src/sounddesign/validator/PresetChecks.h"
@@ -69,15 +70,30 @@ TEST_F(TextFilesTest, ListCommentsAndArtistsOfAPack)
     EXPECT_EQ(controller->GetProgress(), 1.0);
     EXPECT_EQ(Slurp(out / "Notes_ARTISTS.csv"), "One;Ondine Rask\r\nTwo;\r\nZed;\r\n");
 
+    // A cancelled list keeps its title line only.
+    RunAndWait([&] {
+        controller->RequestCancel();
+        controller->ExportToCsv();
+    });
+    EXPECT_EQ(StatusText(), "Export cancelled");
+    EXPECT_EQ(StatusKind(), kStatusWarning);
+    EXPECT_EQ(controller->GetProgress(), 1.0);
+    EXPECT_EQ(Slurp(out / "Notes.csv"), "Preset;Designer;Bank;Instrument;Type;Subtype;Artist;Comment;\r\n");
+
     // A pack name that cannot name a file.
     controller->mCurrentPack = "../Notes";
     Run(&SoundDesignerModeController::ExportToCsv);
     EXPECT_EQ(StatusText(), "Error when trying to open file");
     EXPECT_EQ(StatusKind(), kStatusFailure);
     EXPECT_FALSE(fs::exists(tree.Path("Notes.csv")));
+    Run(&SoundDesignerModeController::ExportComments);
+    EXPECT_EQ(StatusText(), "Error when trying to open file");
+    EXPECT_EQ(controller->GetProgress(), 1.0);
+    LogCapture log({"preset"});
     Run(&SoundDesignerModeController::ExportArtists);
     EXPECT_EQ(StatusText(), "Error when trying to open file");
     EXPECT_EQ(controller->GetProgress(), 1.0);
+    EXPECT_TRUE(log.HasLocatedMessage("preset", CLog::kError, "ExportArtists", "Could not generate artist file for pack"));
 }
 
 TEST_F(TextFilesTest, CommentsComeBackFromTheirFile)
@@ -119,9 +135,27 @@ TEST_F(TextFilesTest, CommentsComeBackFromTheirFile)
     EXPECT_EQ(StatusText(), "Cannot load preset " + escape);
     EXPECT_EQ(Slurp(far), before);
 
+    // A cancelled import stops before its first line, without a message of its own.
+    controller->mImportFilePath = tree.Path("import.csv");
+    std::ofstream(controller->mImportFilePath, std::ios::binary | std::ios::trunc) << one + ";cancelled\n";
+    RunAndWait([&] {
+        controller->RequestCancel();
+        controller->ImportComments();
+    });
+    EXPECT_EQ(StatusText(), "Importing comments into presets");
+    EXPECT_EQ(ReadBack(Factory("Notes", "One")).id.comment, "soft, warm");
+
     controller->mImportFilePath = tree.Path("missing.csv");
     Run(&SoundDesignerModeController::ImportComments);
     EXPECT_EQ(StatusText(), "Error when trying to open file");
+
+    // A controller without a preset manager reports it instead of reading through none.
+    SoundDesignerModeController bare(nullptr, kProductInstrumentId);
+    bare.mImportFilePath = tree.Path("import.csv");
+    bare.RunTask([&] { bare.ImportComments(); }, true);
+    ASSERT_TRUE(PumpUntil([&] { return bare.GetTaskState() == Idle; }));
+    EXPECT_EQ(bare.GetStatus().text, "The preset Browser Controller hasn't been created yet");
+    EXPECT_EQ(bare.GetStatus().kind, kStatusFailure);
 }
 
 TEST_F(TextFilesTest, SpellingFindingsOfTheLastValidation)
@@ -135,6 +169,14 @@ TEST_F(TextFilesTest, SpellingFindingsOfTheLastValidation)
     controller->mWarnings.AddIssue(kIssueCommentSpelling, "Two: sfot");
     Run(&SoundDesignerModeController::ExportSpellIssues);
     EXPECT_EQ(Slurp(out / "preset_spell_issues.txt"), "One: brihgt\r\nTwo: sfot\r\n");
+
+    // A file that cannot be created.
+    fs::remove(out / "preset_spell_issues.txt");
+    fs::create_directory(out / "preset_spell_issues.txt");
+    Run(&SoundDesignerModeController::ExportSpellIssues);
+    EXPECT_EQ(StatusText(), "Error when trying to open file");
+    EXPECT_EQ(StatusKind(), kStatusFailure);
+    EXPECT_EQ(controller->GetProgress(), 1.0);
 }
 
 } // namespace

@@ -42,6 +42,24 @@ public:
     }
 };
 
+/// Records the status and the progress when each readable preset has been validated.
+class RecordingValidationController : public SoundDesignerModeController
+{
+public:
+    using SoundDesignerModeController::SoundDesignerModeController;
+    void OnPresetValidated(PresetValidationReport&, PresetValidationReport&, const PresetData& preset) override
+    {
+        seen.push_back({preset.id.name, GetStatus().text, GetProgress()});
+    }
+    struct Seen
+    {
+        std::string name;
+        std::string status;
+        double progress;
+    };
+    std::vector<Seen> seen;
+};
+
 TEST_F(ValidationTest, TheProductCheckRunsForInstrumentsWithSamplesOnly)
 {
     struct Row
@@ -102,6 +120,15 @@ TEST_F(ValidationTest, ReportsOfAPack)
     EXPECT_EQ(Codes(controller->mErrors), std::vector<std::int32_t>{43});
     EXPECT_EQ(controller->mErrors.issues.at(43).front().message, "Tessaro3/Factory/Pack C/Broken");
     EXPECT_EQ(StatusText(), "Pack C is not valid");
+
+    // It is reported while the job goes on, and adds nothing to the progress.
+    RecordingValidationController recording(&manager, kProductInstrumentId);
+    recording.LoadPack("Pack C");
+    recording.ValidatePack();
+    ASSERT_EQ(recording.seen.size(), 1u);
+    EXPECT_EQ(recording.seen[0].name, "Good");
+    EXPECT_EQ(recording.seen[0].status, "Can't read Tessaro3/Factory/Pack C/Broken");
+    EXPECT_EQ(recording.seen[0].progress, 0.0);
 }
 
 TEST_F(ValidationTest, ACancelledValidationKeepsTheIssuesFound)
@@ -174,6 +201,36 @@ TEST_F(ValidationTest, FixIssueTable)
          }},
         {"already factory", 8, [](PresetData& p) { p.id.isFactory = true; }, true,
          [&](const ValidationIssue& i) { EXPECT_EQ(i.path, base + "P/N"); }},
+        {"variation", 7,
+         [](PresetData& p) {
+             p.id.instrumentId = 20;
+             p.paramValues["Variations"] = 0.6f;
+             p.id.instrumentVariation = 0;
+         },
+         true, [](const ValidationIssue& i) { EXPECT_EQ(i.preset.id.instrumentVariation, 1); }},
+        {"variation of part 1", 7,
+         [](PresetData& p) {
+             p.id.instrumentId = 0;
+             p.id.instrumentVariation = 3;
+             p.id.instrumentPart1 = 20;
+             p.id.instrumentPart1VariationIdx = 0;
+             p.paramValues["_Slot1_Variations"] = 0.9f;
+         },
+         true,
+         [](const ValidationIssue& i) {
+             EXPECT_EQ(i.preset.id.instrumentPart1VariationIdx, 1);
+             EXPECT_EQ(i.preset.id.instrumentVariation, 3);
+         }},
+        {"characteristics", 10, [](PresetData& p) { p.id.characteristics["Styles"] = {"Bright", "Nope"}; }, true,
+         [](const ValidationIssue& i) {
+             EXPECT_EQ(i.preset.id.characteristics.at("Styles"), std::vector<std::string>{"Bright"});
+         }},
+        {"type of the subtype", 11,
+         [](PresetData& p) {
+             p.id.type = "Pad";
+             p.id.subtype = "Solo Lead";
+         },
+         true, [](const ValidationIssue& i) { EXPECT_EQ(i.preset.id.type, "Lead"); }},
         {"favourite", 9, [](PresetData& p) { p.id.isFavorite = true; }, true,
          [](const ValidationIssue& i) { EXPECT_FALSE(i.preset.id.isFavorite); }},
         {"macros without repair", 12, {}, false, {}},
@@ -288,6 +345,9 @@ TEST_F(ValidationTest, FixAll)
     }
     std::vector<ValidationIssue> failing = issues;
     failing[1].preset.id.pack.clear();
+    // An issue that cannot be repaired is not saved.
+    failing[2].code = 0;
+    failing[2].preset.id.comment.clear();
 
     EXPECT_TRUE(controller->FixPresets(issues));
     EXPECT_EQ(StatusText(), "Fixed 3 Presets");
@@ -298,6 +358,31 @@ TEST_F(ValidationTest, FixAll)
     EXPECT_FALSE(controller->FixPresets(failing));
     EXPECT_EQ(StatusText(), "Some Fixes failed");
     EXPECT_EQ(StatusKind(), kStatusWarning);
+    ASSERT_TRUE(PumpUntil([&] { return controller->GetTaskState() == Idle; }));
+    EXPECT_FALSE(ReadBack(Factory("Pack A", "Gamma")).id.comment.empty());
+    EXPECT_FALSE(ReadBack(Factory("Pack A", "Gamma")).id.isFavorite);
+}
+
+TEST_F(ValidationTest, ACancelledFixAllStopsAtTheNextIssue)
+{
+    manager.soundDesign = true;
+    std::vector<ValidationIssue> issues;
+    for (const char* name : {"Alpha", "Beta"})
+    {
+        ValidationIssue& issue = issues.emplace_back();
+        issue.code = 1;
+        issue.path = issue.filePath = Factory("Pack A", name).string();
+        issue.preset = ReadBack(issue.path);
+    }
+    const std::string comment = issues[0].preset.id.comment;
+    manager.onSave = [&] { controller->RequestCancel(); };
+    EXPECT_FALSE(controller->FixPresets(issues));
+    manager.onSave = {};
+    EXPECT_EQ(StatusText(), "Fixing cancelled");
+    EXPECT_EQ(StatusKind(), kStatusWarning);
+    EXPECT_EQ(controller->GetProgress(), 1.0);
+    EXPECT_EQ(ReadBack(Factory("Pack A", "Alpha")).id.comment, comment + ".");
+    EXPECT_EQ(ReadBack(Factory("Pack A", "Beta")).id.comment, comment);
     ASSERT_TRUE(PumpUntil([&] { return controller->GetTaskState() == Idle; }));
 }
 

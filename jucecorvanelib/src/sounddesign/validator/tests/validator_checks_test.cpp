@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
 
@@ -281,6 +282,55 @@ TEST(PresetValidatorChecks, MessagesAndChangedFlag)
     EXPECT_EQ(Validate(tribute, {"Keys Tribute"}).errors,
               (std::vector<std::string>{"24:Tribute pack Keys Tribute have empty Tribute Artist for "
                                         "fileTessaro3/Factory/Keys Tribute/Warm Grand"}));
+}
+
+TEST(PresetValidatorChecks, MessagesOfEachCheck)
+{
+    const std::string display = "Tessaro3/Factory/Concert/Warm Grand";
+    struct Case
+    {
+        const char* label;
+        Change change;
+        std::vector<std::string> packs;
+        std::vector<std::string> errors;   // among the errors
+        std::vector<std::string> warnings; // among the warnings
+    };
+    const std::vector<Case> cases = {
+        {"type", [](PresetData& p) { p.id.type = "Nope"; }, {"Concert"}, {"22:Invalid Type Nope for file " + display}, {}},
+        {"designer", [](PresetData& p) { p.id.soundDesigner = "Nobody"; }, {"Concert"},
+         {"23:Invalid Sound Designer Nobody for file " + display}, {}},
+        {"artist", [](PresetData& p) { p.id.artist = "Nobody"; }, {"Concert"},
+         {"24:Invalid Tribute Artist Nobody for file " + display}, {}},
+        {"default preset", [](PresetData& p) { p.id.name = "Default"; }, {"Concert"},
+         {"22:Expected Type:Template for file Tessaro3/Factory/Concert/Default",
+          "11:Expected empty Subtype for file Tessaro3/Factory/Concert/Default",
+          "10:Expected empty characs for file Tessaro3/Factory/Concert/Default"},
+         {}},
+        {"no characteristic", [](PresetData& p) { p.id.characteristics.clear(); }, {"Concert"}, {},
+         {"10:No characteristic on file " + display}},
+        {"reserved state", [](PresetData& p) { p.textValues["A__STATE__RESERVED__"] = "x"; }, {"Concert"}, {},
+         {"15:Data param __STATE__RESERVED__ found for file " + display}},
+        {"later pack word", [](PresetData& p) { p.id.pack = "My pack"; }, {"My pack"},
+         {"18:Pack My pack for file Tessaro3/Factory/My pack/Warm Grand"}, {}},
+        {"pack underscore", [](PresetData& p) { p.id.pack = "My_Pack"; }, {"My_Pack"}, {"6:My_Pack"}, {}},
+        {"brand word", [](PresetData& p) { p.id.name = "Quorvex Lead"; }, {"Concert"}, {"29:Quorvex Lead"}, {}},
+        {"pack length", [](PresetData& p) { p.id.pack = "Abcdefghijklmnopqrstuvwxy"; }, {"Abcdefghijklmnopqrstuvwxy"},
+         {"21:24 characters max for instrument " + GetInstrumentNameForIndex(73)}, {}},
+        {"hardware mappings", [](PresetData& p) { p.paramValues["HardwareMappingChanged"] = 1.0f; }, {"Concert"},
+         {"16:SNV mappings changed in preset " + display}, {}},
+    };
+    for (const Case& c : cases)
+    {
+        PresetData preset = CleanPreset();
+        c.change(preset);
+        const Findings findings = Validate(preset, c.packs);
+        for (const std::string& entry : c.errors)
+            EXPECT_NE(std::find(findings.errors.begin(), findings.errors.end(), entry), findings.errors.end())
+                << c.label << ": " << entry;
+        for (const std::string& entry : c.warnings)
+            EXPECT_NE(std::find(findings.warnings.begin(), findings.warnings.end(), entry), findings.warnings.end())
+                << c.label << ": " << entry;
+    }
 }
 
 TEST(PresetValidatorChecks, CommentOfIndexedInstrument)

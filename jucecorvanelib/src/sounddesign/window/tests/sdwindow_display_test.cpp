@@ -124,6 +124,20 @@ TEST_F(WindowOnScreen, APackChosenOnTheValidationPageIsValidatedAndListed)
     EXPECT_TRUE(toolbar.mValidateButton.isVisible());
 }
 
+TEST_F(WindowOnScreen, ThePackSelectorRefillsBeforeItsPopupOpens)
+{
+    Open();
+    ComboBoxSoundDesigner& box = window->mToolbar->mPackBox;
+    ComboBoxSoundDesigner fresh({}, &Controller());
+    fresh.RefreshPackItems();
+    box.clear(juce::dontSendNotification);
+    box.mouseDown(MouseEventOn(box));
+    ASSERT_EQ(box.getNumItems(), fresh.getNumItems());
+    EXPECT_EQ(box.getItemText(0), "Pack A");
+    EXPECT_TRUE(box.isPopupActive());
+    box.hidePopup();
+}
+
 TEST_F(WindowOnScreen, CancelEndsALongJob)
 {
     Open();

@@ -77,6 +77,13 @@ TEST_F(LayoutTest, ContentStripsAndThePageSet)
     }
     tabs.currentTabChanged(5, "Other");
     EXPECT_EQ(controller.mCurrentTab, 0) << "any other name changes nothing";
+    for (int i = 0; i < tabs.getNumTabs(); ++i)
+        EXPECT_EQ(tabs.getTabBackgroundColour(i), juce::Colour(0xFF27272D)) << i;
+
+    // What the strips leave uncovered shows the content's own background.
+    ContentWindow bare(nullptr, nullptr, nullptr);
+    bare.setSize(20, 20);
+    EXPECT_EQ(Draw(bare).getPixelAt(10, 10), juce::Colour(0xFF1B1B20));
 }
 
 // ---- validation sections ---------------------------------------------------------------------------
@@ -251,6 +258,36 @@ TEST_F(LayoutTest, UtilitiesRows)
     EXPECT_EQ(utils.mParameterLabel.getBounds(), Rect(0, 0, 1000, 3));
     EXPECT_TRUE(utils.mCheckButton.getBounds().isEmpty());
     EXPECT_TRUE(utils.mDesignersBox.getBounds().isEmpty());
+}
+
+TEST_F(LayoutTest, UtilitiesColoursAndTheirDividingLine)
+{
+    TabUtils utils(&controller);
+    utils.setSize(1000, 640); // the line at y 80, 2 pixels thick
+    const juce::Colour green(0xFF008000), grey(0xFF47464D), orange(0xFFFFA500), white(0xFFFFFFFF);
+    std::vector<std::pair<juce::TextButton*, juce::Colour>> buttons = {
+        {&utils.mAffixButton, green},       {&utils.mFormatButton, green},  {&utils.mGetSetButton, green},
+        {&utils.mSetInstrumentButton, green}, {&utils.mReformatButton, green}, {&utils.mCheckButton, grey},
+        {&utils.mResetResultListButton, orange},
+    };
+    for (std::size_t k = 0; k < utils.mResetMacroButtons.size(); ++k)
+    {
+        buttons.emplace_back(&utils.mResetMacroButtons[k], green);
+        buttons.emplace_back(&utils.mRenameMacroButtons[k], green);
+    }
+    for (const auto& [button, colour] : buttons)
+    {
+        EXPECT_EQ(button->findColour(juce::TextButton::buttonColourId), colour) << button->getButtonText();
+        EXPECT_EQ(button->findColour(juce::TextButton::textColourOffId), white) << button->getButtonText();
+    }
+
+    for (juce::Component* child : utils.getChildren())
+        child->setVisible(false);
+    const juce::Image picture = Draw(utils);
+    EXPECT_EQ(picture.getPixelAt(500, 79), white);
+    EXPECT_EQ(picture.getPixelAt(500, 80), white);
+    EXPECT_EQ(picture.getPixelAt(500, 77), juce::Colour(0xFF27272D));
+    EXPECT_EQ(picture.getPixelAt(500, 82), juce::Colour(0xFF27272D));
 }
 
 TEST_F(LayoutTest, ExportGridWithTheFirstTwoCellsEmpty)

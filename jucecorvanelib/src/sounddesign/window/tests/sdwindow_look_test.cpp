@@ -22,13 +22,13 @@ protected:
     SDLookAndFeel look;
 };
 
-juce::Image DrawScrollbar(SDLookAndFeel& look, int width, int height)
+juce::Image DrawScrollbar(SDLookAndFeel& look, int width, int height, bool vertical = true)
 {
-    juce::ScrollBar bar(true);
+    juce::ScrollBar bar(vertical);
     bar.setSize(width, height);
     juce::Image image(juce::Image::ARGB, width, height, true);
     juce::Graphics g(image);
-    look.drawScrollbar(g, bar, 0, 0, width, height, true, 20, 40, false, false);
+    look.drawScrollbar(g, bar, 0, 0, width, height, vertical, 20, 40, false, false);
     return image;
 }
 
@@ -50,13 +50,61 @@ TEST_F(LookTest, ScrollBarSlotIndentOnlyFromSixteenPixels)
     EXPECT_LT(wide.getPixelAt(12, 40).getBrightness(), wide.getPixelAt(4, 40).getBrightness());
 }
 
-juce::Image DrawButton(SDLookAndFeel& look, juce::TextButton& button)
+TEST_F(LookTest, HorizontalScrollBarRunsAlongTheWidth)
+{
+    const juce::Colour black(0xFF000000), white(0xFFFFFFFF);
+    const juce::Image bar = DrawScrollbar(look, 100, 16, false);
+    EXPECT_EQ(bar.getPixelAt(80, 0), white);
+    EXPECT_EQ(bar.getPixelAt(80, 1), black) << "slot";
+    EXPECT_EQ(bar.getPixelAt(40, 1), black) << "thumb inset by 2";
+    EXPECT_EQ(bar.getPixelAt(40, 4), white) << "thumb";
+    EXPECT_EQ(bar.getPixelAt(80, 8), black) << "no thumb past its end";
+    EXPECT_EQ(bar.getPixelAt(10, 8), black) << "no thumb before its start";
+    // The thumb's lower half is shaded darker than its upper half.
+    EXPECT_LT(bar.getPixelAt(40, 12).getBrightness(), bar.getPixelAt(40, 4).getBrightness());
+}
+
+juce::Image DrawButton(SDLookAndFeel& look, juce::TextButton& button, bool highlighted = false, bool down = false)
 {
     button.setSize(60, 24);
     juce::Image image(juce::Image::ARGB, 60, 24, true);
     juce::Graphics g(image);
-    look.drawButtonBackground(g, button, juce::Colour(0xFF008000), false, false);
+    look.drawButtonBackground(g, button, juce::Colour(0xFF008000), highlighted, down);
     return image;
+}
+
+TEST_F(LookTest, ButtonShadesWhenHighlightedOrDownAndTakesTheComboOutline)
+{
+    const juce::Colour base = juce::Colour(0xFF008000).withMultipliedSaturation(0.9f);
+    struct Case
+    {
+        bool highlighted;
+        bool down;
+        juce::Colour centre;
+    };
+    const Case cases[] = {
+        {false, false, base},
+        {true, false, base.contrasting(0.05f)},
+        {false, true, base.contrasting(0.2f)},
+        {true, true, base.contrasting(0.2f)},
+    };
+    for (const Case& c : cases)
+    {
+        for (const int edges : {0, static_cast<int>(juce::Button::ConnectedOnLeft)})
+        {
+            juce::TextButton button;
+            button.setConnectedEdges(edges);
+            button.setColour(juce::ComboBox::outlineColourId, juce::Colour(0xFFFF0000));
+            const juce::Image image = DrawButton(look, button, c.highlighted, c.down);
+            SCOPED_TRACE(std::string(c.highlighted ? "highlighted" : "") + (c.down ? " down" : "") + " edges " +
+                         std::to_string(edges));
+            EXPECT_EQ(image.getPixelAt(30, 12), c.centre);
+            // The left edge is the outline's (red over a transparent half pixel).
+            const juce::Colour edge = image.getPixelAt(0, 12);
+            EXPECT_GT(edge.getAlpha(), 0);
+            EXPECT_GT(edge.getRed(), edge.getGreen());
+        }
+    }
 }
 
 TEST_F(LookTest, ButtonBackgrounds)
@@ -147,7 +195,7 @@ protected:
     {
         int count = 0;
         for (int x = 0; x < 750; ++x)
-            count += image.getPixelAt(x, 1) == bar->mProgressColour ? 1 : 0;
+            count += image.getPixelAt(x, 1) == juce::Colour(0xFF03BCFA) ? 1 : 0;
         return count;
     }
 
@@ -161,7 +209,13 @@ TEST_F(InfoBarTest, RunningLayoutAndProgressFill)
 {
     EXPECT_EQ(controller.mInfoBar, bar.get());
     EXPECT_EQ(bar->mMessageLabel.getText(), "Please select a Pack and press Validate");
+    EXPECT_EQ(bar->mMessageLabel.getFont().getHeight(), 20.0f);
+    EXPECT_EQ(bar->mMessageLabel.getFont().getStyleFlags(), juce::Font::plain);
     EXPECT_FALSE(bar->mCancelButton.isVisible());
+    EXPECT_EQ(bar->mCancelButton.getButtonText(), "CANCEL");
+    EXPECT_EQ(bar->mCancelButton.findColour(juce::TextButton::buttonColourId), juce::Colour(0xFF03BCFA));
+    EXPECT_EQ(bar->mCancelButton.findColour(juce::TextButton::buttonOnColourId), juce::Colour(0xFF03BCFA));
+    EXPECT_EQ(bar->mCancelButton.findColour(juce::TextButton::textColourOnId), juce::Colour(0xFFFFFFFF));
 
     StartHeldJob(0.5);
     EXPECT_TRUE(bar->mCancelButton.isVisible()) << "the job's start refreshes the bar";

@@ -15,6 +15,7 @@
 #include "jucecorvanelib/src/sounddesign/window/ToolbarSoundDesigner.h"
 #include "jucecorvanelib/src/sounddesign/window/TypeaheadEditor.h"
 
+#include <algorithm>
 #include <atomic>
 #include <sstream>
 #include <thread>
@@ -188,8 +189,13 @@ TEST_F(PagesTest, ValidationCsvGoesWhereTheChooserSays)
     EXPECT_NE(Slurp(chooser.answer).find("Issue 41"), std::string::npos);
 
     // Cancelled: nothing; an unwritable target: a failure status, nothing written.
+    const std::string written = Slurp(tree.Path("out/results.csv"));
+    const std::string status = StatusText();
     chooser.answer.clear();
     page->buttonClicked(&page->mExportButton);
+    EXPECT_EQ(chooser.requests.size(), 2u);
+    EXPECT_EQ(StatusText(), status);
+    EXPECT_EQ(Slurp(tree.Path("out/results.csv")), written);
     chooser.answer = tree.Path("missing/folder/results.csv");
     page->buttonClicked(&page->mExportButton);
     EXPECT_EQ(StatusKind(), kStatusFailure);
@@ -239,6 +245,110 @@ TEST_F(PagesTest, DoubleClickLoadsThePreset)
     EXPECT_TRUE(manager.requests.empty()) << "one click only selects";
     row->mMessageLabel.mouseDown(MouseEventOn(row->mMessageLabel, 2));
     ASSERT_EQ(manager.requests.size(), 1u);
+    EXPECT_EQ(manager.requests[0].path, fs::u8path(group->mGroupIssues[1].filePath));
+    EXPECT_EQ(manager.requests[0].slot, 0u);
+}
+
+TEST_F(PagesTest, RowsAreSelectedInOneGroupAtATimeAndReuseTheirLines)
+{
+    manager.soundDesignMarker = true;
+    ValidatedPage("Pack B");
+    EXPECT_EQ(std::count(controller->mObservers.begin(), controller->mObservers.end(), page.get()), 1);
+    EXPECT_EQ(page->mWarningsFrame.getText(), "Warnings ");
+    EXPECT_EQ(page->mErrorsFrame.getText(), "Errors ");
+    for (juce::GroupComponent* frame : {&page->mWarningsFrame, &page->mErrorsFrame})
+    {
+        EXPECT_EQ(frame->findColour(juce::GroupComponent::outlineColourId), juce::Colour(0xFF808080));
+        EXPECT_EQ(frame->findColour(juce::GroupComponent::textColourId), juce::Colour(0xFFFFFFFF));
+        EXPECT_EQ(frame->getTextLabelPosition().getFlags(), juce::Justification::centred);
+    }
+    controller->mErrors.AddIssue(41, "without a description");
+    int tab = 0;
+    page->OnTaskEnded(tab);
+    GroupPresetToValidate* fixes = ErrorGroup(8);
+    GroupPresetToValidate* other = ErrorGroup(41);
+    ASSERT_NE(fixes, nullptr);
+    ASSERT_NE(other, nullptr);
+
+    // A row drawn selected in one group clears the selection of the others, and its text turns black.
+    fixes->mList.selectRow(1);
+    juce::Component* line = other->mList.getComponentForRowNumber(0);
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(other->refreshComponentForRow(0, true, line), line);
+    EXPECT_EQ(fixes->mList.getSelectedRow(), -1);
+    auto* row = dynamic_cast<LinePresetToValidate*>(line);
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->mMessageLabel.findColour(juce::Label::textColourId), juce::Colour(0xFF000000));
+    EXPECT_EQ(other->refreshComponentForRow(0, false, line), line);
+    EXPECT_EQ(row->mMessageLabel.findColour(juce::Label::textColourId), juce::Colour(0xFFFFFFFF));
+
+    // A line handed back for another row takes that row's issue.
+    auto* first = dynamic_cast<LinePresetToValidate*>(fixes->mList.getComponentForRowNumber(0));
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(fixes->refreshComponentForRow(2, false, first), first);
+    EXPECT_EQ(first->mIssue.filePath, fixes->mGroupIssues[2].filePath);
+    EXPECT_EQ(first->mMessageLabel.getText().toStdString(), fixes->mGroupIssues[2].message);
+    EXPECT_EQ(first->mMessageLabel.mRow, 2);
+    EXPECT_EQ(first->mMessageLabel.mPresetPath, fixes->mGroupIssues[2].filePath);
+    fixes->refreshComponentForRow(0, false, first);
+
+    // A selected row is filled white, an unselected one left clear.
+    juce::Image item(juce::Image::ARGB, 40, 10, true);
+    {
+        juce::Graphics g(item);
+        fixes->paintListBoxItem(0, g, 40, 10, false);
+    }
+    EXPECT_EQ(item.getPixelAt(20, 5).getAlpha(), 0);
+    {
+        juce::Graphics g(item);
+        fixes->paintListBoxItem(0, g, 40, 10, true);
+    }
+    EXPECT_EQ(item.getPixelAt(20, 5), juce::Colour(0xFFFFFFFF));
+
+    // The row's "Fix" sits at its right end.
+    first->setSize(400, 32);
+    EXPECT_EQ(first->mFixButton.getBounds(), juce::Rectangle<int>(370, 2, 30, 28));
+
+    // Another page's end leaves the groups; empty reports leave the layout.
+    controller->mErrors.issues.clear();
+    int utilities = 1;
+    page->OnTaskEnded(utilities);
+    EXPECT_EQ(ErrorGroup(8), fixes);
+    controller->mWarnings.issues.clear();
+    const juce::Rectangle<int> errorsFrame = page->mErrorsFrame.getBounds();
+    const juce::Rectangle<int> warningsFrame = page->mWarningsFrame.getBounds();
+    ASSERT_TRUE(page->mErrorsFrame.isVisible());
+    const bool warningsShown = page->mWarningsFrame.isVisible();
+    page->OnTaskEnded(tab);
+    EXPECT_TRUE(page->mErrorsContainer.mGroups.empty());
+    EXPECT_TRUE(page->mErrorsFrame.isVisible()) << "the sections stay as they were laid out";
+    EXPECT_EQ(page->mErrorsFrame.getBounds(), errorsFrame);
+    EXPECT_EQ(page->mWarningsFrame.getBounds(), warningsFrame);
+    EXPECT_EQ(page->mWarningsFrame.isVisible(), warningsShown);
+
+    SoundDesignerModeController* const owner = controller.get();
+    const ObserverSoundDesigner* const self = page.get();
+    page.reset();
+    EXPECT_EQ(std::count(owner->mObservers.begin(), owner->mObservers.end(), self), 0);
+}
+
+TEST_F(PagesTest, AFixThatChangesNothingSavesNothing)
+{
+    manager.soundDesignMarker = true;
+    controller->mErrors.AddIssue(0, "issue"); // no preset behind it: nothing to repair
+    page = std::make_unique<TabPresetValidator>(controller.get(), 800.0f, 1000.0f);
+    int tab = 0;
+    page->OnTaskEnded(tab);
+    GroupPresetToValidate* group = ErrorGroup(0);
+    ASSERT_NE(group, nullptr);
+    auto* row = dynamic_cast<LinePresetToValidate*>(group->mList.getComponentForRowNumber(0));
+    ASSERT_NE(row, nullptr);
+    ASSERT_TRUE(row->mFixButton.isVisible());
+    controller->SetStatus(kStatusSuccess, "before");
+    observer.endedTabs.clear();
+    row->buttonClicked(&row->mFixButton);
+    EXPECT_TRUE(observer.endedTabs.empty()) << "no save, no end";
+    EXPECT_EQ(StatusText(), "before");
 }
 
 // ---- toolbar and pack selector -----------------------------------------------------------------------
@@ -282,6 +392,55 @@ TEST_F(PagesTest, ChoosingAPackLoadsItAndValidatesOnlyOnTheValidationPage)
     toolbar.comboBoxChanged(&toolbar.mPackBox);
     EXPECT_EQ(StatusText(), "No Preset in bank From Selection");
     EXPECT_EQ(StatusKind(), kStatusFailure);
+
+    // On the validation page the empty pack is still validated; the job ends on its empty list.
+    for (const int tab : {1, 0})
+    {
+        controller->mCurrentTab = tab;
+        observer.endedTabs.clear();
+        toolbar.comboBoxChanged(&toolbar.mPackBox);
+        ASSERT_TRUE(PumpUntil([&] { return controller->GetTaskState() == Idle; }));
+        EXPECT_EQ(std::count(observer.endedTabs.begin(), observer.endedTabs.end(), 0), tab == 0 ? 1 : 0) << tab;
+    }
+}
+
+TEST_F(PagesTest, TheValidateButtonValidatesOnlyOnTheValidationPage)
+{
+    ToolbarSoundDesigner toolbar(controller.get());
+    EXPECT_EQ(toolbar.mValidateButton.getButtonText(), "Refresh Validation");
+    EXPECT_EQ(toolbar.mValidateButton.findColour(juce::TextButton::buttonColourId), juce::Colour(0xFF008000));
+    EXPECT_EQ(toolbar.mValidateButton.findColour(juce::TextButton::buttonOnColourId), juce::Colour(0xFF0000FF));
+    EXPECT_EQ(toolbar.mValidateButton.findColour(juce::TextButton::textColourOffId), juce::Colour(0xFFFFFFFF));
+    // The bar itself stays transparent.
+    toolbar.setSize(200, 30);
+    toolbar.mValidateButton.setVisible(false);
+    toolbar.mPackBox.setVisible(false);
+    const juce::Image picture = Draw(toolbar);
+    EXPECT_EQ(picture.getPixelAt(100, 15).getAlpha(), 0);
+
+    controller->LoadPack("Pack B");
+    for (const int tab : {1, 0})
+    {
+        controller->mCurrentTab = tab;
+        controller->mErrors.issues.clear();
+        toolbar.buttonClicked(&toolbar.mValidateButton);
+        ASSERT_TRUE(PumpUntil([&] { return controller->GetTaskState() == Idle; }));
+        EXPECT_EQ(controller->mErrors.issues.empty(), tab != 0) << tab;
+    }
+}
+
+TEST_F(PagesTest, TheWindowResizesFromItsCornerAndClosesQuietlyWithoutACallback)
+{
+    SoundDesignerWindow window("Sound Design Manager", juce::Colours::black, 0, false, &manager, true, 1000.0f,
+                               800.0f);
+    window.Initialise();
+    EXPECT_TRUE(window.isResizable());
+    int corners = 0;
+    for (juce::Component* child : window.getChildren())
+        corners += dynamic_cast<juce::ResizableCornerComponent*>(child) != nullptr ? 1 : 0;
+    EXPECT_EQ(corners, 1);
+    EXPECT_NO_THROW(window.closeButtonPressed());
+    EXPECT_NE(window.mController, nullptr);
 }
 
 // ---- typeahead matching --------------------------------------------------------------------------------
@@ -363,6 +522,20 @@ TEST_F(PagesTest, UtilitiesClicksStartTheirJobsWithCopiedInputs)
     EXPECT_EQ(utils.mVariationBox.getNumItems(), 0);
     ASSERT_EQ(utils.mDesignersBox.getNumItems(), 2);
     EXPECT_EQ(utils.mDesignersBox.getItemText(1), "Jonas Varga");
+    EXPECT_EQ(utils.mDesignersBox.getSelectedId(), 0);
+    EXPECT_EQ(utils.mAffixPositionBox.getSelectedId(), 1);
+    EXPECT_EQ(utils.mAffixActionBox.getSelectedId(), 1);
+    // A pack change lists the selected presets' names afresh.
+    utils.OnPackChanged();
+    std::vector<std::string> names = utils.mBasePresetNames;
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"Alpha", "Beta", "Gamma"}));
+    controller->LoadPack("Pack B");
+    utils.OnPackChanged();
+    names = utils.mBasePresetNames;
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"Delta", "Epsilon", "Zeta"}));
+    controller->LoadPack("Pack A");
 
     utils.mAffixEditor.setText("New ");
     utils.mAffixPositionBox.setSelectedId(2, juce::dontSendNotification);
@@ -395,6 +568,14 @@ TEST_F(PagesTest, UtilitiesClicksStartTheirJobsWithCopiedInputs)
                                    "SetInstrumentId(" + std::to_string(unique) + ")",
                                    "FilterBySoundDesigner(Jonas Varga)",
                                }));
+
+    // A recorded job runs what its texts say: the affix goes after the names.
+    RunAndWait(utils.jobs.at(0).run);
+    std::vector<std::string> renamed;
+    for (const PresetDataId& id : controller->GetSelectedPresets())
+        renamed.push_back(id.name);
+    std::sort(renamed.begin(), renamed.end());
+    EXPECT_EQ(renamed, (std::vector<std::string>{"AlphaNew ", "BetaNew ", "GammaNew "}));
 }
 
 TEST_F(PagesTest, GetAndSetParameterValues)
@@ -455,6 +636,8 @@ TEST_F(PagesTest, CheckTellsWhetherThePresetsShareAnInstrument)
     manager.parameterNames = {"Cutoff", "Filter Cutoff", "Reverb Mix"};
     utils.mParameterNameEditor.mEditor.setText("zz", juce::dontSendNotification);
     utils.mParameterNameEditor.mouseDown(MouseEventOn(utils.mParameterNameEditor.mEditor));
+    EXPECT_EQ(StatusText(), "Retrieving parameters");
+    EXPECT_EQ(StatusKind(), kStatusWarning);
     EXPECT_EQ(utils.mParameterNameEditor.mCandidates, manager.parameterNames);
     EXPECT_EQ(manager.parameterSlots, (std::vector<std::uint32_t>{0}));
     EXPECT_EQ(utils.mParameterNameEditor.mPopup, nullptr) << "nothing matches";
@@ -465,6 +648,49 @@ TEST_F(PagesTest, CheckTellsWhetherThePresetsShareAnInstrument)
               std::vector<std::string>{utils.mParameterNameEditor.mNoInstrumentMessage});
     EXPECT_EQ(StatusText(), utils.mParameterNameEditor.mNoInstrumentMessage);
     EXPECT_EQ(StatusKind(), kStatusFailure);
+
+    // A pack whose presets name two instruments.
+    WriteCleanPreset(root, "Pack B", "Zeta", false, kProductInstrumentId,
+                     [](PresetData& preset) { preset.id.instrumentId = 3; });
+    controller->LoadPack("Pack B");
+    utils.buttonClicked(&utils.mCheckButton);
+    EXPECT_FALSE(controller->mSameInstrument);
+    EXPECT_EQ(StatusText(), "All presets doesnt share the same instrument");
+    EXPECT_EQ(StatusKind(), kStatusFailure);
+    EXPECT_TRUE(utils.jobs.empty());
+}
+
+TEST_F(PagesTest, TheUtilitiesPagesEndLoadsTheFirstSharedPreset)
+{
+    controller->LoadPack("Pack A");
+    controller->CheckSameInstrument();
+    ASSERT_TRUE(controller->mSameInstrument);
+    TypeaheadEditor editor(controller.get());
+    EXPECT_EQ(editor.mEditor.getTextToShowWhenEmpty(), "Parameters");
+    const PresetDataId first = controller->GetSelectedPresets().front();
+    manager.plugin.id.name = "something else";
+    struct Case
+    {
+        const char* why;
+        int tab;
+        bool shared;
+        std::string current;
+        bool loads;
+    };
+    for (const Case& c : {Case{"another page", 0, true, "something else", false},
+                          Case{"no shared instrument", 1, false, "something else", false},
+                          Case{"already the current preset", 1, true, first.name, false},
+                          Case{"the utilities page", 1, true, "something else", true}})
+    {
+        manager.requests.clear();
+        controller->mSameInstrument = c.shared;
+        manager.plugin.id.name = c.current;
+        int tab = c.tab;
+        editor.OnTaskEnded(tab);
+        ASSERT_EQ(manager.requests.size(), c.loads ? 1u : 0u) << c.why;
+    }
+    EXPECT_EQ(manager.requests[0].path, fs::u8path(library->GetPresetFilePathOf(first, true)));
+    EXPECT_EQ(manager.requests[0].slot, 0u);
 }
 
 // ---- export clicks -------------------------------------------------------------------------------------
@@ -546,6 +772,126 @@ TEST_F(PagesTest, ExportFieldsStayWhileAJobRuns)
     EXPECT_EQ(page.mFolderLabel.getText().toStdString().rfind("Export Folder: ", 0), 0u);
     EXPECT_EQ(StatusText(), "A task is running. Wait or cancel it");
     EXPECT_TRUE(page.jobs.empty());
+
+    // A comparison table asks before its dialog opens.
+    const std::size_t dialogs = chooser.requests.size();
+    const std::initializer_list<juce::Button*> comparisons = {&page.mExportDiffButton, &page.mExportAllParamsButton};
+    for (juce::Button* button : comparisons)
+    {
+        controller->SetStatus(kStatusSuccess, "before");
+        page.buttonClicked(button);
+        EXPECT_EQ(StatusText(), "A task is running. Wait or cancel it");
+        EXPECT_EQ(chooser.requests.size(), dialogs);
+    }
+    EXPECT_TRUE(page.jobs.empty());
+}
+
+TEST_F(PagesTest, ExportDialogsOpenInTheWorkingDirectory)
+{
+    RecordingJobs<TabExport> page(controller.get());
+    ScriptedChooser chooser; // every dialog cancelled
+    ScriptedMenu menu;
+    menu.item = 1;
+    page.buttonClicked(&page.mImportCommentsButton);
+    page.buttonClicked(&page.mImportAsDefaultButton);
+    page.buttonClicked(&page.mImportAsFactoryButton);
+    page.buttonClicked(&page.mSelectFolderButton);
+    struct Dialog
+    {
+        std::string title;
+        int flags;
+    };
+    const int openFile = juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles;
+    const std::vector<Dialog> dialogs = {
+        {"Choose the comments file...", openFile},
+        {"Choose a exported file...", openFile},
+        {"Choose an exported file...", openFile},
+        {"Choose a directory...",
+         juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectDirectories},
+    };
+    ASSERT_EQ(chooser.requests.size(), dialogs.size());
+    for (std::size_t i = 0; i < dialogs.size(); ++i)
+    {
+        const FileChooserRunner::Request& request = chooser.requests[i];
+        EXPECT_EQ(request.mTitle, dialogs[i].title);
+        EXPECT_EQ(request.mStart, juce::File::getCurrentWorkingDirectory()) << dialogs[i].title;
+        EXPECT_EQ(request.mPatterns, "*") << dialogs[i].title;
+        EXPECT_EQ(request.mFlags, dialogs[i].flags) << dialogs[i].title;
+    }
+    EXPECT_TRUE(page.jobs.empty());
+    EXPECT_EQ(page.mFolderLabel.getText().toStdString().rfind("Export Folder: ", 0), 0u);
+
+    // The two exports the page does not show still start their jobs.
+    page.buttonClicked(&page.mExportYamlButton);
+    page.buttonClicked(&page.mExportInAppButton);
+    EXPECT_EQ(page.Started(), (std::vector<std::string>{"ExportToYaml()", "ExportToInApp()"}));
+}
+
+TEST_F(PagesTest, AnEffectProductOffersItsBanksAndItsVariationRow)
+{
+    EXPECT_EQ(FactoryBankChoices(false), (std::vector<std::string>{"Factory", "Vintage Factory"}));
+    EXPECT_EQ(FactoryBankChoices(true), (std::vector<std::string>{"Factory", "Mono", "Stereo", "MonoToStereo"}));
+    VariationInfo variations;
+    variations.names = {"Mono", "", "Stereo"};
+    bool effect = true;
+    const VariationInfo* entry = &variations;
+    controller->mProductIsEffect = [&] { return effect; };
+    controller->mProductVariations = [&] { return entry; };
+
+    {
+        RecordingJobs<TabExport> page(controller.get());
+        ScriptedChooser chooser;
+        chooser.answer = "/tmp/fx.zip";
+        ScriptedMenu menu;
+        menu.item = 4;
+        page.buttonClicked(&page.mImportAsFactoryButton);
+        ASSERT_EQ(menu.shown.size(), 1u);
+        EXPECT_EQ(menu.shown[0], FactoryBankChoices(true));
+        EXPECT_EQ(page.Started(), (std::vector<std::string>{"ImportAsFactory(/tmp/fx.zip, MonoToStereo)"}));
+    }
+
+    // The entry's names in their stored order; an empty one uses up its number.
+    {
+        RecordingJobs<TabUtils> utils(controller.get());
+        EXPECT_TRUE(utils.mVariationLabel.isVisible());
+        EXPECT_EQ(utils.mVariationLabel.getText(), "Target variation : ");
+        EXPECT_TRUE(utils.mVariationBox.isVisible());
+        EXPECT_TRUE(utils.mConvertToVariationButton.isVisible());
+        EXPECT_EQ(utils.mConvertToVariationButton.getButtonText(), "Convert to variation");
+        ASSERT_EQ(utils.mVariationBox.getNumItems(), 2);
+        EXPECT_EQ(utils.mVariationBox.getItemId(0), 1);
+        EXPECT_EQ(utils.mVariationBox.getItemText(0), "Mono");
+        EXPECT_EQ(utils.mVariationBox.getItemId(1), 3);
+        EXPECT_EQ(utils.mVariationBox.getItemText(1), "Stereo");
+        utils.mVariationBox.setSelectedId(3, juce::dontSendNotification);
+        utils.buttonClicked(&utils.mConvertToVariationButton);
+        EXPECT_EQ(utils.Started(), (std::vector<std::string>{"ConvertToVariation(Stereo)"}));
+    }
+
+    // Otherwise the row stays hidden.
+    struct Hidden
+    {
+        const char* why;
+        bool effect;
+        bool listed;
+        bool hasEntry;
+    };
+    const std::vector<Hidden> hidden = {{"not an effect", false, false, true},
+                                        {"listed in the browser", true, true, true},
+                                        {"no entry", true, false, false}};
+    for (const Hidden& c : hidden)
+    {
+        effect = c.effect;
+        variations.listEachVariation = c.listed;
+        entry = c.hasEntry ? &variations : nullptr;
+        RecordingJobs<TabUtils> utils(controller.get());
+        EXPECT_FALSE(utils.mVariationLabel.isVisible()) << c.why;
+        EXPECT_FALSE(utils.mVariationBox.isVisible()) << c.why;
+        EXPECT_FALSE(utils.mConvertToVariationButton.isVisible()) << c.why;
+        EXPECT_EQ(utils.mVariationBox.getNumItems(), 0) << c.why;
+    }
+    controller->mProductIsEffect = nullptr;
+    controller->mProductVariations = nullptr;
 }
 
 TEST_F(PagesTest, ABrokenBundleChangesNothing)

@@ -20,6 +20,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #ifndef TESSARO_RESOURCES_DIR
 #define TESSARO_RESOURCES_DIR ""
@@ -33,15 +34,17 @@ class PreviewContext : public IPresetManager
 {
 public:
     DeclarativeUI::UIBuilder* GetUIBuilder() override { return mMain.get(); }
-    DeclarativeUI::UIBuilder* CreateUIBuilder(std::uint32_t, DeclarativeUI::SmartComponent* root) override
+    DeclarativeUI::UIBuilder* CreateUIBuilder(std::uint32_t slot, DeclarativeUI::SmartComponent* root) override
     {
         ++mCreated;
+        mSlots.push_back(slot);
         return new WidgetTestBuilder(root);
     }
 
     std::unique_ptr<DeclarativeUI::SmartComponent> mMainRoot;
     std::unique_ptr<WidgetTestBuilder> mMain;
     int mCreated = 0;
+    std::vector<std::uint32_t> mSlots; ///< the GUI slot of each builder asked for
 };
 
 /// The main GUI: a numeric constant, a colour, the style chain s -> p (a parent before its child), a panel holding the

@@ -57,6 +57,8 @@ public:
     PresetData GetCurrentPresetData() override { return plugin; }
     void CollectExportFiles(PresetData&, std::vector<FileToExport>& files, int) override
     {
+        if (onCollect)
+            onCollect();
         files.insert(files.end(), exportFiles.begin(), exportFiles.end());
     }
     bool FindSlotProperty(const std::string& name, std::string& value, std::int32_t) const override
@@ -110,6 +112,8 @@ public:
     bool repairs = false;
     /// Called by every save (the manager asks for the mode while saving).
     std::function<void()> onSave;
+    /// Called each time a job asks for the files a preset exports with.
+    std::function<void()> onCollect;
 };
 
 /// Writes a preset that passes the validator (unless changed by `edit`).
