@@ -180,6 +180,8 @@ public:
         else
         {
             int edge = manager.GetPartRangeEdge() + steps;
+            // A turn of several steps past the last edge starts again at the first: the edge
+            // stays within 0..3, where range editing works.
             if (edge < 0)
                 edge = 3;
             else if (edge >= 4)

@@ -1369,11 +1369,8 @@ void OutputHWManager::EndParameterPopup()
 void OutputHWManager::OnScreenButton(int index, bool pressed)
 {
     Guarded("OnScreenButton", [&] {
-        if (mSysexRoot != nullptr)
-        {
-            DispatchToSysexRoot(ControllerEvent::Button(index, pressed));
+        if (DispatchToSysexRoot(ControllerEvent::Button(index, pressed)))
             return;
-        }
         if (!IsDVM3Keyboard())
             return;
         mBrowser.GetState().OnButton(index, pressed);

@@ -157,6 +157,31 @@ TEST_F(DV3ScreensTest, BrowseScreenShowsThePresetAndTheSplitShortcut)
     EXPECT_FALSE(root->DispatchEvent(ControllerEvent::Pressed(ControllerEvent::kBackButton, true)));
 }
 
+// A two-line screen takes its line texts and colours from the description, and the line-text slot
+// changes a line; the browse screen keeps a selected icon of 1 or 2.
+TEST_F(DV3ScreensTest, LineColoursTheLineSlotAndTheSelectedIcon)
+{
+    ASSERT_TRUE(BuildIn("<dv3_screen2l title=\"s\" text-l1=\"A\" text-l2=\"B\" color-l1=\"FF112233\" color-l2=\"FF445566\"/>"
+                        "<dv3_browse_presets title=\"browse\"/>"));
+    auto& screen = Get<DV3Screen2L>("s");
+    for (const auto& [line, text, colour] : {std::tuple{0, "A", 0xFF112233u}, std::tuple{1, "B", 0xFF445566u}})
+    {
+        EXPECT_EQ(screen.GetLine(line).text, text);
+        EXPECT_TRUE(screen.GetLine(line).hasColour) << line;
+        EXPECT_EQ(screen.GetLine(line).colour, colour) << line;
+    }
+    Call<void(const std::string&, int)>(screen, "SetLineText", std::string("C"), 1);
+    EXPECT_EQ(screen.GetLine(1).text, "C");
+    EXPECT_EQ(screen.GetLine(0).text, "A");
+
+    auto& browse = Get<DV3BrowsePresetsScreen>("browse");
+    for (const int icon : {1, 2, 0})
+    {
+        Call<void(int)>(browse, "SetSelectedIcon", icon);
+        EXPECT_EQ(browse.GetSelectedIcon(), icon);
+    }
+}
+
 // On the hotswap slot's browse screen a released click validates the browsed preset instead of
 // loading it later.
 TEST_F(DV3ScreensTest, HotswapSlotClickValidatesThePreset)
@@ -414,6 +439,62 @@ TEST_F(DV3ScreensTest, PlaylistsAndTheirTurns)
     EXPECT_TRUE(log.Contains("TODO: setting active playlist not implemented")) << "SetActivePlaylist was asked";
 }
 
+// A list's title icon and marked line reach their fields; a new highlight is announced with the
+// old and the new index; a full refresh logs its window.
+TEST(DV3ListProtocol, TitleIconMarkedLineAndSelectionNotice)
+{
+    MonoList list("T");
+    std::vector<std::vector<uint8_t>> sent;
+    list.send = [&](const std::vector<uint8_t>& bytes) { sent.push_back(bytes); };
+    Fill(list, 3);
+    list.titleIcon = 9;
+    list.marked = 1;
+    LogCapture log({"controllers"});
+    list.FullRefresh();
+    EXPECT_TRUE(log.HasMessage("controllers", CLog::kDebug, "Visible range [0, 3["));
+    ASSERT_EQ(sent.size(), 4u);
+    const std::map<uint8_t, FieldKind> titleKinds{{0, FieldKind::kText}, {1, FieldKind::kByte}, {2, FieldKind::kWide}};
+    EXPECT_EQ(DecodeTypedMessage(sent[0], titleKinds).Byte(1), 9);
+    const std::map<uint8_t, FieldKind> lineKinds{{0, FieldKind::kText}, {1, FieldKind::kByte}, {2, FieldKind::kByte}, {3, FieldKind::kWide}};
+    for (std::size_t line = 0; line < 3; ++line)
+        EXPECT_EQ(DecodeTypedMessage(sent[line + 1], lineKinds).Byte(2), line == 1 ? 1 : 0) << line;
+
+    std::vector<std::pair<std::size_t, std::size_t>> moves;
+    list.selectionChanged.connect([&](std::size_t from, std::size_t to) { moves.emplace_back(from, to); });
+    list.Select(2);
+    list.Select(2);
+    list.Select(0);
+    EXPECT_EQ(moves, (std::vector<std::pair<std::size_t, std::size_t>>{{0, 2}, {2, 0}}));
+}
+
+// The list view's title slot redraws with the new title; a turn over an empty list keeps the
+// highlight and sends nothing; only the release of the click validates.
+TEST_F(DV3ScreensTest, ListViewTitleEmptyTurnAndTheClickRelease)
+{
+    browser.playlists = std::vector<std::string>{};
+    ASSERT_TRUE(BuildIn("<dv3_playlist_view title=\"playlists\"/>"));
+    Call<void()>(Get("playlists"), "DisplayScreen");
+    Shown();
+    JuceCorvaneLib::DeclarativeUI::SignalSlotEntry entry;
+    EXPECT_TRUE(static_cast<Signals&>(Get("playlists")).GetSignal("CloseRequested", entry));
+    TakeScreens();
+    EXPECT_TRUE(root->DispatchEvent(ControllerEvent::EncoderTurn(3, 0.0f)));
+    EXPECT_TRUE(TakeScreens().empty());
+    EXPECT_EQ(Get<DV3PlaylistView>("playlists").GetList().selected, 0u);
+
+    browser.playlists = std::vector<std::string>{"Gig", "Studio"};
+    ASSERT_TRUE(BuildIn("<dv3_playlist_view title=\"playlists\"/>"));
+    Call<void()>(Get("playlists"), "DisplayScreen");
+    Shown();
+    Call<void(const std::string&)>(Get("playlists"), "SetScreenTitle", std::string("SETS"));
+    EXPECT_EQ(Only("list"), Lines{"list SETS (2)"});
+    LogCapture log({"controllers"});
+    EXPECT_TRUE(root->DispatchEvent(ControllerEvent::Pressed(ControllerEvent::kEncoderClick, true)));
+    EXPECT_FALSE(log.Contains("TODO: setting active playlist not implemented")) << "the press does not validate";
+    EXPECT_TRUE(root->DispatchEvent(ControllerEvent::Pressed(ControllerEvent::kEncoderClick, false)));
+    EXPECT_TRUE(log.Contains("TODO: setting active playlist not implemented"));
+}
+
 TEST_F(DV3ScreensTest, FilterScreenFollowsTheBrowsedCategory)
 {
     browser.filterNames[0] = {"Rivoz", "Keys", ""};
@@ -480,6 +561,54 @@ TEST_F(DV3ScreensTest, FilterScreenFollowsTheBrowsedCategory)
         EXPECT_TRUE(build.Contains("The preset Browser Controller hasn't been created yet"));
     }
     controller.browser = &browser;
+}
+
+// The other filter lists: instruments with their instruments' icons, "Characteristics" as the
+// genres, the banks; a type name is no mode outside the types list; a back press with entries
+// applies the filter and refreshes the results when that did not leave, unhandled either way.
+TEST_F(DV3ScreensTest, FilterListsOfEveryCategoryAndTheBackPress)
+{
+    const std::string five = JuceCorvaneLib::GetInstrumentTableName(5);
+    const std::string two = JuceCorvaneLib::GetInstrumentTableName(2);
+    ASSERT_FALSE(five.empty());
+    ASSERT_FALSE(two.empty());
+    browser.filterNames[2] = {five, two};
+    browser.filterNames[3] = {"Jazz", "Pop"};
+    browser.filterNames[4] = {"Factory"};
+    ASSERT_TRUE(BuildIn("<dv3_browse_filters title=\"filters\"/>"));
+    auto& filters = Get<DV3BrowseFiltersScreen>("filters");
+    struct Case
+    {
+        const char* category;
+        int mode;
+        Lines shown;
+    };
+    for (const Case& c : {Case{"Instruments", DV3BrowseFiltersScreen::kInstruments,
+                               {"list INSTRUMENTS (2)", "> " + five + " #16", "  " + two + " #42"}},
+                          Case{"Characteristics", DV3BrowseFiltersScreen::kGenres, {"list GENRES (2)", "> Jazz", "  Pop"}},
+                          Case{"Sound Banks", DV3BrowseFiltersScreen::kBanks, {"list BANKS (1)", "> Factory"}}})
+    {
+        SCOPED_TRACE(c.category);
+        filters.SetFilteringModeFromString(c.category);
+        EXPECT_EQ(filters.GetMode(), c.mode);
+        EXPECT_EQ(Shown(), c.shown);
+        LogCapture log({"controllers"});
+        filters.SetFilteringModeFromString("Keys");
+        EXPECT_TRUE(log.Contains(std::string("Cannot set filtering mode to Keys: unknown mode")));
+        EXPECT_EQ(filters.GetMode(), c.mode);
+    }
+
+    ASSERT_TRUE(filters.HasItems());
+    for (const auto& [node, refreshes] : {std::pair{"Root", 1u}, std::pair{"Types", 0u}})
+    {
+        browser.nodeName = std::string(node);
+        calls.calls.clear();
+        EXPECT_FALSE(filters.HandleEvent(ControllerEvent::Pressed(ControllerEvent::kBackButton, true))) << node;
+        EXPECT_EQ(calls.Count("RefreshResults"), refreshes) << node;
+        EXPECT_EQ(calls.Count("GoBackOneFilterLevel"), 1u - refreshes) << node;
+        EXPECT_FALSE(filters.HandleEvent(ControllerEvent::Pressed(ControllerEvent::kBackButton, false))) << node;
+    }
+    browser.nodeName = std::string("Root");
 }
 
 TEST_F(DV3ScreensTest, MoreMenuEntriesFollowThePreset)

@@ -3,10 +3,17 @@
 #include "helpers/midi/KeyboardTestDoubles.h"
 
 #include "basictools/tests/helpers/LogCapture.h"
+#include "jucecorvanelib/src/Preset/InstrumentTable.h"
+#include "jucecorvanelib/src/Preset/PresetData.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <functional>
+#include <string>
+#include <tuple>
+#include <vector>
 
 using namespace Corvane;
 using namespace Corvane::WrapperLib;
@@ -185,6 +192,71 @@ TEST_F(DVM3BrowserTest, PartRangeEdgesWrap)
     EXPECT_EQ(calls.Count("ChangePartRange 1"), 1u);
 }
 
+// A turn of several steps past the last edge starts again at the first edge.
+TEST_F(DVM3BrowserTest, ALongTurnPastTheLastEdgeStartsAtTheFirst)
+{
+    Enter(DVM3Browser::kEditingParts);
+    for (const auto& [from, steps, to] : {std::tuple{3, 2, 0}, std::tuple{2, 5, 0}, std::tuple{0, -2, 3}})
+    {
+        manager->SetPartRangeEdge(from);
+        Browser().GetState().OnEncoderTurn(steps, 0.0f);
+        EXPECT_EQ(manager->GetPartRangeEdge(), to) << from << " " << steps;
+    }
+}
+
+// Each part state draws its screen when it is entered: the ranges, the octave of the edited part,
+// the question before part 2 is removed.
+TEST_F(DVM3BrowserTest, PartStatesDrawTheirScreenOnEntry)
+{
+    struct Case
+    {
+        int state;
+        uint8_t contentId;
+        std::string text;
+    };
+    for (const Case& c : {Case{DVM3Browser::kEditingParts, 29, "Multi Part"}, Case{DVM3Browser::kEditingPart1, 30, "Octave"},
+                          Case{DVM3Browser::kRemovePart2, 26, "Remove Part 2 ?"}})
+    {
+        SCOPED_TRACE(c.text);
+        Enter(DVM3Browser::kBrowsingPresets);
+        manager->stopTimer(OutputHWManager::kMessagePacingTimer);
+        switch (c.state)
+        {
+        case DVM3Browser::kEditingParts:
+            Browser().GoToEditingParts();
+            break;
+        case DVM3Browser::kEditingPart1:
+            Browser().GoToEditingPart(1);
+            break;
+        default:
+            Browser().GoToRemovePart2();
+            break;
+        }
+        const auto screens = TakeScreens();
+        ASSERT_FALSE(screens.empty());
+        EXPECT_EQ(static_cast<uint8_t>(screens[0][0]), c.contentId);
+        const bool found = std::any_of(screens.begin(), screens.end(),
+                                       [&](const std::string& s) { return s.find(c.text) != std::string::npos; });
+        EXPECT_TRUE(found);
+    }
+}
+
+// Adding or replacing a part takes the modified snapshot and shows the current preset again.
+TEST_F(DVM3BrowserTest, AddingAPartTakesTheSnapshotAndShowsTheCurrentPreset)
+{
+    for (const bool modified : {true, false})
+    {
+        Enter(DVM3Browser::kBrowsingPresets);
+        presets.SetModified(modified);
+        manager->stopTimer(OutputHWManager::kMessagePacingTimer);
+        Browser().GoToAddingOrReplacingPart();
+        EXPECT_EQ(manager->GetModifiedSnapshot(), modified);
+        EXPECT_FALSE(manager->IsBrowsingOtherPreset());
+        EXPECT_FALSE(TakeScreens().empty()) << "the current preset is shown";
+    }
+    presets.SetModified(false);
+}
+
 TEST_F(DVM3BrowserTest, ChannelLedLightsInChannelMode)
 {
     Enter(DVM3Browser::kEditingPart1);
@@ -238,6 +310,105 @@ TEST_F(DVM3BrowserTest, ReturningFromTheFiltersShowsTheBrowsedPreset)
     Browser().GetState().OnButton(1, true);
     EXPECT_EQ(Browser().GetState().GetId(), DVM3Browser::kBrowsingPresets);
     EXPECT_GE(calls.Count("GetBrowsedPresetId 0"), 1u);
+}
+
+// Every button layout: label, icon, value and LED of the four buttons.
+TEST_F(DVM3BrowserTest, ButtonLayouts)
+{
+    using Layout = std::array<std::tuple<std::string, int, int, int>, 4>; // label, icon, value, LED
+    PresetData twoParts;
+    twoParts.id.name = "Layered";
+    twoParts.id.instrumentId = JuceCorvaneLib::kHostMultiInstrumentId;
+    twoParts.id.mode = 1;
+    twoParts.id.instrumentPart1 = 73;
+    twoParts.id.instrumentPart2 = 5;
+    ASSERT_TRUE(OutputHWManager::IsTwoPartPreset(twoParts));
+    PresetData onePart;
+    onePart.id.name = "Grand";
+    onePart.id.instrumentId = 73;
+    onePart.id.instrumentPart1 = 73;
+    const Layout browse{{{"Types", 0, 0, 1}, {"", 29, 0, 1}, {"", 58, 0, 1}, {"", 57, 0, 1}}};
+    struct Case
+    {
+        const char* name;
+        std::function<void()> show;
+        Layout expected;
+    };
+    const std::vector<Case> cases{
+        {"browse, not liked", [&] { Browser().ShowBrowseButtons(false); }, browse},
+        {"browse, liked",
+         [&] {
+             browser.browsed.isFavorite = true;
+             Browser().ShowBrowseButtons(false);
+         },
+         {{{"Types", 0, 0, 1}, {"", 28, 0, 2}, {"", 58, 0, 1}, {"", 57, 0, 1}}}},
+        {"browse, playlist",
+         [&] {
+             browser.playlistActive = true;
+             Browser().ShowBrowseButtons(false);
+         },
+         {{{"", 0, 0, 0}, {"", 0, 0, 0}, {"", 58, 0, 1}, {"", 57, 0, 1}}}},
+        {"browse, two parts, part 1 controlled",
+         [&] {
+             presets.GetEditedPreset() = twoParts;
+             Browser().ShowBrowseButtons(false);
+         },
+         {{{"Types", 0, 0, 1}, {"P1", 42, 0, 1}, {"", 58, 0, 1}, {"", 57, 0, 1}}}},
+        {"browse, two parts, part 0 controlled",
+         [&] {
+             presets.GetEditedPreset() = twoParts;
+             params.SetQuietly(keys.mapControllerTab, 0.0f);
+             Browser().ShowBrowseButtons(false);
+         },
+         browse},
+        {"browse, adding part 2 to both parts",
+         [&] {
+             presets.GetEditedPreset() = twoParts;
+             browser.partBeingAdded = 2;
+             Browser().ShowBrowseButtons(false);
+         },
+         {{{"Types", 0, 0, 1}, {"P2", 61, 0, 1}, {"", 58, 0, 1}, {"", 57, 0, 1}}}},
+        {"browse, adding a part to one part",
+         [&] {
+             presets.GetEditedPreset() = onePart;
+             browser.partBeingAdded = 1;
+             Browser().ShowBrowseButtons(false);
+         },
+         {{{"Types", 0, 0, 1}, {"", 10, 0, 1}, {"", 58, 0, 1}, {"", 57, 0, 1}}}},
+        {"filters", [&] { Browser().ShowFilterButtons(); },
+         {{{"", 2, 0, 1}, {"", 61, 0, 1}, {"", 59, 0, 1}, {"", 60, 0, 1}}}},
+        {"parts", [&] { Browser().ShowPartsButtons(); },
+         {{{"", 2, 0, 1}, {"P1", 39, 0, 1}, {"P2", 39, 0, 1}, {"P2", 10, 0, 1}}}},
+        {"part 2, octave mode", [&] { Browser().ShowPartButtons(2, false, false, 0); },
+         {{{"", 2, 0, 1}, {"P2", 42, 0, 1}, {"Oct", 0, 2, 2}, {"Chan", 0, 1, 1}}}},
+        {"part 1, alternative, channel mode", [&] { Browser().ShowPartButtons(1, true, false, 1); },
+         {{{"", 2, 0, 1}, {"P1", 61, 0, 1}, {"Oct", 0, 1, 1}, {"Chan", 0, 2, 2}}}},
+        {"remove part 2", [&] { Browser().ShowRemovePart2Buttons(); },
+         {{{"No", 0, 0, 1}, {"Yes", 0, 0, 1}, {"", 0, 0, 0}, {"", 0, 0, 0}}}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        browser.browsed.isFavorite = false;
+        browser.playlistActive = false;
+        browser.partBeingAdded = 0;
+        presets.GetEditedPreset() = PresetData{};
+        params.SetQuietly(keys.mapControllerTab, 0.5f);
+        c.show();
+        for (std::size_t i = 0; i < 4; ++i)
+        {
+            const DVM3Browser::Button& button = Browser().GetButtons()[i];
+            const auto& [label, icon, value, led] = c.expected[i];
+            EXPECT_EQ(button.label, label) << "button " << i;
+            EXPECT_EQ(button.icon, icon) << "button " << i;
+            EXPECT_EQ(button.value, value) << "button " << i;
+            EXPECT_EQ(button.ledState, led) << "button " << i;
+        }
+    }
+    browser.browsed.isFavorite = false;
+    browser.playlistActive = false;
+    browser.partBeingAdded = 0;
+    presets.GetEditedPreset() = PresetData{};
 }
 
 } // namespace

@@ -7,9 +7,14 @@
 #include "jucecorvanelib/src/PresetBrowser/IPlaylistController.h"
 #include "wrapperlib/src/Midi/Controllers/Dorvel3/DV3Format.h"
 #include "wrapperlib/src/Midi/KeyboardNeighbours.h"
+#include "wrapperlib/src/Params/ItemList.h"
 #include "wrapperlib/src/Params/ParameterDescriptors.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
 
 using namespace Corvane;
 using namespace Corvane::WrapperLib;
@@ -331,8 +336,16 @@ public:
         if (event.kind == ControllerEvent::kParameterValue)
             mLog.Add("root parameter " + event.parameter.name + " '" + event.parameter.valueText + "' " +
                      std::to_string(event.parameter.value));
+        if (event.kind == ControllerEvent::kButton)
+        {
+            mLog.Add("root button " + std::to_string(event.index) + (event.pressed ? " 1" : " 0"));
+            return takeButtons;
+        }
         return false;
     }
+    void DisplayImpl() override { mLog.Add("root Display"); }
+
+    bool takeButtons = false; ///< answer to button events
 
 private:
     CallLog& mLog;
@@ -881,6 +894,417 @@ TEST(KeyboardManagerFaults, MissingBrowserControllerInsideTimersIsLogged)
     EXPECT_TRUE(fixture.TakeScreens().empty()); // the liked popup stays on show
     EXPECT_TRUE(log.Contains("OutputHWManager::timerCallback: The preset Browser Controller hasn't been created yet"));
     EXPECT_TRUE(log.Contains("OutputHWManager::OnPresetChanged: The preset Browser Controller hasn't been created yet"));
+}
+
+// A screen button goes to the sysex user interface first; only when it does not take the button
+// does the small keyboard's browser state get it, with the button's LED lit (2) while pressed.
+TEST_F(KeyboardManagerTest, ScreenButtonsGoToTheSysexRootFirst)
+{
+    RecordingSysexRoot root(*manager, calls);
+    root.MarkInitialized();
+    enum class Root
+    {
+        none,
+        refuses,
+        takes
+    };
+    struct Case
+    {
+        const char* keyboard;
+        Root root;
+        int index;
+        bool pressed;
+        std::size_t likes;      // the browsing state's button 1 toggles the like
+        std::vector<float> led; // written to the button's LED
+    };
+    const std::vector<Case> cases{
+        {OutputHWManager::kDVM3Name, Root::none, 1, true, 1, {0.5f}},
+        {OutputHWManager::kDVM3Name, Root::none, 1, false, 0, {0.25f}},
+        {OutputHWManager::kDVM3Name, Root::refuses, 1, true, 1, {0.5f}},
+        {OutputHWManager::kDVM3Name, Root::takes, 1, true, 0, {}},
+        {OutputHWManager::kDVM3Name, Root::none, 5, true, 0, {}},
+        {"Generic MIDI Controller", Root::refuses, 1, true, 0, {}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.keyboard) + " root " + std::to_string(static_cast<int>(c.root)) + " button " +
+                     std::to_string(c.index) + (c.pressed ? " pressed" : " released"));
+        UseKeyboard(c.keyboard);
+        manager->GetBrowser().GoToBrowsingPresets();
+        root.takeButtons = c.root == Root::takes;
+        manager->SetSysexRoot(c.root == Root::none ? nullptr : &root);
+        calls.calls.clear();
+        params.mWrites.clear();
+        manager->OnScreenButton(c.index, c.pressed);
+        EXPECT_EQ(calls.Count("root button " + std::to_string(c.index) + (c.pressed ? " 1" : " 0")),
+                  c.root == Root::none ? 0u : 1u);
+        EXPECT_EQ(calls.Count("ToggleBrowsedPresetLike"), c.likes);
+        for (std::size_t led = 0; led < keys.screenLeds.size(); ++led)
+            EXPECT_EQ(WrittenFloats(keys.screenLeds[led]),
+                      static_cast<int>(led) == c.index ? c.led : std::vector<float>{})
+                << "LED " << led;
+    }
+    manager->SetSysexRoot(nullptr);
+}
+
+// The end of the popup (timer 0) gives the keyboard its main screen back and empties the editor's
+// message area, also after a control whose popup was never pushed.
+TEST_F(KeyboardManagerTest, ThePopupEndRestoresTheMainScreen)
+{
+    RecordingSysexRoot root(*manager, calls);
+    root.MarkInitialized();
+    struct Case
+    {
+        const char* keyboard;
+        bool withRoot;
+        std::vector<std::string> screens;
+        std::size_t rootDisplays;
+    };
+    for (const Case& c : {Case{"Generic MIDI Controller", false, {"Stored"}, 0},
+                          Case{OutputHWManager::kDVM3Name, false, {"content", "header", "buttons"}, 0},
+                          Case{OutputHWManager::kDV3Name, true, {}, 1}})
+    {
+        SCOPED_TRACE(c.keyboard);
+        UseKeyboard(c.keyboard);
+        manager->SetSysexRoot(c.withRoot ? &root : nullptr);
+        manager->SendDisplayText("Stored", true);
+        manager->QueueScreenMessages("content", "header", "buttons");
+        for (const int timer : {OutputHWManager::kThrottleTimer, OutputHWManager::kParamRefreshTimer,
+                                OutputHWManager::kParamRefreshRepeatTimer})
+            manager->stopTimer(timer);
+        manager->ShowParameter(keys.cutoff, 0.5f, 1, false, true); // kind 1: never pushed
+        TakeScreens();
+        calls.calls.clear();
+        announcer.messages.clear();
+        manager->timerCallback(OutputHWManager::kPopupEndTimer);
+        EXPECT_EQ(TakeScreens(), c.screens);
+        EXPECT_EQ(calls.Count("root Display"), c.rootDisplays);
+        EXPECT_EQ(announcer.messages, std::vector<std::string>{""});
+    }
+    manager->SetSysexRoot(nullptr);
+}
+
+// The part LED of the small keyboard: 4 while parts are edited, else the controlled part + 1 for a
+// two-part preset and 0 for a single one; RefreshLeds writes it and the four screen-button LEDs.
+TEST_F(KeyboardManagerTest, PartLedAndTheLedRefresh)
+{
+    struct Case
+    {
+        const char* keyboard;
+        bool twoParts;
+        float tab;
+        bool editingParts;
+        std::vector<float> partLed;
+    };
+    for (const Case& c : {Case{OutputHWManager::kDVM3Name, false, 0.5f, false, {0.0f}},
+                          Case{OutputHWManager::kDVM3Name, true, 0.0f, false, {1.0f / 7.0f}},
+                          Case{OutputHWManager::kDVM3Name, true, 0.5f, false, {2.0f / 7.0f}},
+                          Case{OutputHWManager::kDVM3Name, true, 0.9f, false, {3.0f / 7.0f}},
+                          Case{OutputHWManager::kDVM3Name, true, 0.5f, true, {4.0f / 7.0f}},
+                          Case{OutputHWManager::kDV3Name, true, 0.5f, false, {}}})
+    {
+        SCOPED_TRACE(std::string(c.keyboard) + (c.twoParts ? " two parts" : " one part") + " tab " +
+                     std::to_string(c.tab) + (c.editingParts ? " editing" : ""));
+        UseKeyboard(c.keyboard);
+        presets.GetEditedPreset() = c.twoParts ? SysexUIFixture::TwoPartPreset("Layered") : PresetData{};
+        params.SetQuietly(keys.mapControllerTab, c.tab);
+        if (c.editingParts)
+            ASSERT_TRUE(manager->GetBrowser().GoToEditingParts());
+        else
+            manager->GetBrowser().GoToBrowsingPresets();
+        params.mWrites.clear();
+        manager->UpdatePartLEDState();
+        EXPECT_EQ(WrittenFloats(keys.partLed), c.partLed);
+
+        params.mWrites.clear();
+        manager->RefreshLeds();
+        EXPECT_EQ(WrittenFloats(keys.partLed), c.partLed);
+        for (std::size_t i = 0; i < keys.screenLeds.size(); ++i)
+        {
+            const std::vector<float> expected =
+                c.partLed.empty() ? std::vector<float>{}
+                                  : std::vector<float>{static_cast<float>(manager->GetBrowser().GetButtons()[i].ledState) * 0.25f};
+            EXPECT_EQ(WrittenFloats(keys.screenLeds[i]), expected) << "screen LED " << i;
+        }
+    }
+    presets.GetEditedPreset() = PresetData{};
+}
+
+// The value text of the parameter popup: a list parameter's item, or the mapped value with its
+// unit (the two time units shown by their first unit); the fourth line carries the control kind
+// and the value byte.
+TEST_F(KeyboardManagerTest, ParameterValueTextsOnTheTextScreen)
+{
+    struct Case
+    {
+        std::vector<std::string> items;
+        std::string unit;
+        float x;
+        std::string shown;
+    };
+    const std::vector<Case> cases{
+        {{"Saw", "Square", "Noise"}, "", 0.0f, "Saw"},
+        {{"Saw", "Square", "Noise"}, "Hz", 0.5f, "Square"},
+        {{"Saw", "Square", "Noise"}, "", 1.0f, "Noise"},
+        {{}, "", 0.5f, "5.0"},
+        {{}, "dB", 0.5f, "5.0 dB"},
+        {{}, "s-ms", 0.25f, "2.5 s"},
+        {{}, "ms-s_ramp", 0.25f, "2.5 ms"},
+        {{}, "ms", 0.25f, "2.5 ms"},
+        {{}, "sec", 0.25f, "2.5 sec"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.shown);
+        ParamDescriptor descriptor;
+        descriptor.mName = "Knob " + c.unit + " " + c.shown;
+        descriptor.mShownOnKeyboard = true;
+        descriptor.mUnit = c.unit;
+        descriptor.mMapping.SetRange(0.0f, 10.0f);
+        descriptor.mMapping.SetPrecision(1);
+        if (!c.items.empty())
+        {
+            ItemList& list = keys.instrument.Table().NewItemList();
+            list.texts = c.items;
+            for (std::size_t i = 0; i < c.items.size(); ++i)
+                list.processorValues.push_back(static_cast<int32_t>(i));
+            descriptor.mDiscrete = true;
+            descriptor.mItemList = &list;
+        }
+        const ParamId id = keys.instrument.Add(std::move(descriptor), false);
+        for (const int timer : {OutputHWManager::kThrottleTimer, OutputHWManager::kParamRefreshTimer,
+                                OutputHWManager::kParamRefreshRepeatTimer})
+            manager->stopTimer(timer);
+        manager->ShowParameter(id, c.x, 7, false, true);
+        const auto screens = TakeScreens();
+        ASSERT_EQ(screens.size(), 1u);
+        const auto lines = Lines(screens[0]);
+        EXPECT_EQ(lines.at(2), c.shown);
+        EXPECT_EQ(lines.at(3), "");
+        if (c.x > 0.0f) // a value byte 0 would end the line
+            EXPECT_EQ(lines.at(4), std::string("c\x07") + static_cast<char>(static_cast<int>(c.x * 127.0f)) + ";");
+    }
+}
+
+// The small keyboard's typed popup: message 20 for a relative control, 21 for an absolute one.
+TEST_F(KeyboardManagerTest, TypedPopupIdFollowsTheControl)
+{
+    UseKeyboard(OutputHWManager::kDVM3Name);
+    for (const auto& [relative, id] : {std::pair{true, 20}, std::pair{false, 21}})
+    {
+        for (const int timer : {OutputHWManager::kThrottleTimer, OutputHWManager::kParamRefreshTimer,
+                                OutputHWManager::kParamRefreshRepeatTimer})
+            manager->stopTimer(timer);
+        manager->ShowParameter(keys.cutoff, 0.5f, 7, relative, true);
+        const auto screens = TakeScreens();
+        ASSERT_EQ(screens.size(), 1u) << relative;
+        EXPECT_EQ(static_cast<int>(screens[0][0]), id);
+    }
+}
+
+// The keyboard family answers by the current controller definition's name.
+TEST_F(KeyboardManagerTest, TheKeyboardFamilyFollowsTheDefinitionName)
+{
+    struct Case
+    {
+        const char* keyboard;
+        bool marlet;
+        bool full;
+        bool virelo;
+    };
+    for (const Case& c : {Case{OutputHWManager::kDVM3Name, true, false, false}, Case{OutputHWManager::kDV3Name, false, true, false},
+                          Case{OutputHWManager::kVirelo3Name, false, false, true},
+                          Case{"Generic MIDI Controller", false, false, false}})
+    {
+        SCOPED_TRACE(c.keyboard);
+        UseKeyboard(c.keyboard);
+        EXPECT_EQ(manager->IsDVM3Keyboard(), c.marlet);
+        EXPECT_EQ(manager->IsDV3Keyboard(), c.full);
+        EXPECT_EQ(manager->IsVirelo3Keyboard(), c.virelo);
+    }
+}
+
+// The liked mode and a filter refresh reach the sysex user interface as its two signals; without
+// a root nothing happens.
+TEST_F(KeyboardManagerTest, LikedModeAndFilterRefreshSignalTheSysexRoot)
+{
+    manager->SetLikedMode(true);
+    manager->RefreshSysexFilters();
+    RecordingSysexRoot root(*manager, calls);
+    std::vector<std::string> signals;
+    On<void(int)>(root, "LikedModeChanged", [&](int liked) { signals.push_back("liked " + std::to_string(liked)); });
+    On<void()>(root, "RefreshFilters", [&] { signals.push_back("refresh"); });
+    manager->SetSysexRoot(&root);
+    manager->SetLikedMode(true);
+    manager->SetLikedMode(false);
+    manager->RefreshSysexFilters();
+    EXPECT_EQ(signals, (std::vector<std::string>{"liked 1", "liked 0", "refresh"}));
+    manager->SetSysexRoot(nullptr);
+}
+
+// Each filter category asks the browser controller for its own filter; an unknown one only
+// clears the filters and leaves the browser's category as it was.
+TEST_F(KeyboardManagerTest, EachFilterCategorySelectsItsFilter)
+{
+    LogCapture log({"controllers"});
+    const std::vector<std::pair<int, std::vector<std::string>>> cases{
+        {0, {"ClearFilters", "SetCurrentFilterCategory 1"}},
+        {1, {"ClearFilters genre", "SetCategoryLabel Genres", "SetCurrentFilterCategory 4"}},
+        {2, {"ClearFilters", "SelectFilterCategory3"}},
+        {3, {"ClearFilters", "SetCurrentFilterCategory 0"}},
+        {4, {"ClearFilters"}},
+    };
+    for (const auto& [category, expected] : cases)
+    {
+        calls.calls.clear();
+        manager->SetFilterCategory(category);
+        EXPECT_EQ(calls.calls, expected) << "category " << category;
+        EXPECT_EQ(manager->GetFilterCategory(), category);
+    }
+    EXPECT_EQ(log.CountMessage("controllers", CLog::kWarning, "OutputHWManager - Filter category not implemented : 4"), 1u);
+}
+
+// The part screens of the small keyboard: octave and MIDI channel under the "Editing part"
+// header, and the question before part 2 is removed (no header).
+TEST_F(KeyboardManagerTest, PartScreensOfTheSmallKeyboard)
+{
+    UseKeyboard(OutputHWManager::kDVM3Name);
+    const auto twoLines = [](const std::string& line1, const std::string& line2) {
+        const std::vector<uint8_t> bytes = DV3Format::TypedMessage(30)
+                                               .SetField(1, DV3Format::FieldValue::Text(line1))
+                                               .SetField(2, DV3Format::FieldValue::Text(line2))
+                                               .Build();
+        return std::string(bytes.begin(), bytes.end());
+    };
+    const auto header = [](const std::string& text) {
+        const std::vector<uint8_t> bytes = DV3Format::TypedMessage(1)
+                                               .SetField(1, DV3Format::FieldValue::Byte(0))
+                                               .SetField(2, DV3Format::FieldValue::Text(text))
+                                               .Build();
+        return std::string(bytes.begin(), bytes.end());
+    };
+    params.SetQuietly(keys.octave1, 0.8f);  // trunc(6.4) - 4
+    params.SetQuietly(keys.channel1, 0.0f); // its item "Omni"
+    struct Case
+    {
+        std::function<void()> show;
+        std::string content;
+        std::string header; // empty: none sent
+    };
+    const std::vector<Case> cases{
+        {[&] { manager->ShowPartOctaveScreen(1); }, twoLines("Octave", "2"), header("Editing part 1")},
+        {[&] { manager->ShowPartOctaveScreen(2); }, twoLines("Octave", "0"), header("Editing part 2")}, // no Slot2 octave
+        {[&] { manager->ShowPartChannelScreen(1); }, twoLines("Midi Ch.", "Omni"), header("Editing part 1")},
+        {[&] { manager->ShowPartChannelScreen(2); }, twoLines("Midi Ch.", "0"), header("Editing part 2")}, // no Slot2 channel
+        {[&] { manager->ShowRemovePart2Screen(); },
+         [] {
+             const std::vector<uint8_t> bytes = DV3Format::TypedMessage(26)
+                                                    .SetField(1, DV3Format::FieldValue::Text("Remove Part 2 ?"))
+                                                    .SetField(3, DV3Format::FieldValue::Byte(10))
+                                                    .Build();
+             return std::string(bytes.begin(), bytes.end());
+         }(),
+         ""},
+    };
+    for (std::size_t i = 0; i < cases.size(); ++i)
+    {
+        manager->stopTimer(OutputHWManager::kMessagePacingTimer);
+        TakeScreens();
+        cases[i].show();
+        const auto screens = TakeScreens();
+        ASSERT_EQ(screens.size(), cases[i].header.empty() ? 2u : 3u) << "case " << i;
+        EXPECT_EQ(screens[0], cases[i].content) << "case " << i;
+        if (!cases[i].header.empty())
+        {
+            EXPECT_EQ(screens[1], cases[i].header) << "case " << i;
+        }
+        EXPECT_EQ(screens.back()[0], 3) << "case " << i << ": the button bar comes last";
+    }
+    manager->stopTimer(OutputHWManager::kMessagePacingTimer);
+    UseKeyboard("Generic MIDI Controller");
+    manager->ShowPartOctaveScreen(1);
+    manager->ShowRemovePart2Screen();
+    EXPECT_TRUE(TakeScreens().empty());
+}
+
+// Without a sysex user interface an octave or transpose change is a stored two-line text, and
+// every screen is cut to the size of "Hardware Display".
+TEST_F(KeyboardManagerTest, OctaveTextAndTheDisplaySize)
+{
+    manager->ShowOctaveOrTranspose(1, "+2", false, 1);
+    manager->ShowOctaveOrTranspose(2, "-3", true, -1);
+    EXPECT_EQ(TakeScreens(), (std::vector<std::string>{"Part 1 Oct:\n+2", "Part 2 Transp:\n-3"}));
+    manager->timerCallback(OutputHWManager::kPopupEndTimer);
+    EXPECT_EQ(TakeScreens(), std::vector<std::string>{"Part 2 Transp:\n-3"}) << "stored as the main screen";
+
+    const std::string longText(1030, 'x');
+    manager->SendDisplayText(longText, false);
+    EXPECT_EQ(TakeScreens(), std::vector<std::string>{longText.substr(0, 1024)});
+}
+
+// Browsing with a later load: the entry is loaded 300 ms after the last step, by timer 8.
+TEST_F(KeyboardManagerTest, BrowsingLoadsTheEntryWhenItPauses)
+{
+    manager->BrowsePreset(1, false);
+    EXPECT_FALSE(manager->isTimerRunning(OutputHWManager::kLoadBrowsedTimer));
+    EXPECT_EQ(calls.Count("GetBrowsedPresetId 1"), 1u);
+    manager->BrowsePreset(-1, true);
+    EXPECT_TRUE(manager->isTimerRunning(OutputHWManager::kLoadBrowsedTimer));
+    EXPECT_EQ(manager->getTimerInterval(OutputHWManager::kLoadBrowsedTimer), 300);
+    EXPECT_EQ(calls.Count("LoadBrowsedEntry"), 0u);
+    manager->timerCallback(OutputHWManager::kLoadBrowsedTimer);
+    EXPECT_EQ(calls.Count("LoadBrowsedEntry"), 1u);
+    EXPECT_FALSE(manager->isTimerRunning(OutputHWManager::kLoadBrowsedTimer));
+}
+
+// A part action: part 0 shows the current preset again; another part starts adding a part, in
+// the sysex user interface (hot-swap, with its texts) or in the small keyboard's browser.
+TEST_F(KeyboardManagerTest, PartActionsStartAddingAPart)
+{
+    RecordingSysexRoot root(*manager, calls);
+    std::vector<std::string> signals;
+    On<void(int)>(root, "HotswappedSlotChanged", [&](int part) { signals.push_back("hotswapped " + std::to_string(part)); });
+    On<void(const std::string&)>(root, "SetTextForAddOrReplaceSlot",
+                                 [&](const std::string& text) { signals.push_back("slot text " + text); });
+    On<void(const std::string&)>(root, "SetTextAddPartButton",
+                                 [&](const std::string& text) { signals.push_back("button text " + text); });
+    manager->SetSysexRoot(&root);
+    UseKeyboard(OutputHWManager::kDV3Name);
+    browser.partBeingAdded = 1;
+    struct Case
+    {
+        uint32_t part;
+        std::vector<std::string> signals;
+        std::size_t hotswaps;
+        std::size_t presetBrowsing;
+    };
+    for (const Case& c : {Case{1, {"hotswapped 1", "slot text Adding Part 0", "button text ADD P2"}, 1, 0},
+                          Case{2, {"hotswapped 2", "slot text Adding Part 0", "button text ADD P2"}, 1, 0},
+                          Case{3, {"slot text Adding Part 0", "button text ADD P2"}, 1, 0},
+                          Case{0, {"hotswapped 0"}, 0, 1}})
+    {
+        SCOPED_TRACE("part " + std::to_string(c.part));
+        signals.clear();
+        calls.calls.clear();
+        manager->ShowPartAction(c.part);
+        if (c.part == 0)
+        {
+            ASSERT_FALSE(signals.empty());
+            signals.resize(1); // the preset shown again tells the root more
+        }
+        EXPECT_EQ(signals, c.signals);
+        EXPECT_EQ(calls.Count("root EnterHotswapState"), c.hotswaps);
+        EXPECT_EQ(calls.Count("root EnterBrowsingPresetsState"), c.presetBrowsing);
+    }
+    manager->SetSysexRoot(nullptr);
+    browser.partBeingAdded = 0;
+
+    UseKeyboard(OutputHWManager::kDVM3Name);
+    manager->GetBrowser().GoToBrowsingPresets();
+    manager->ShowPartAction(2);
+    EXPECT_EQ(manager->GetBrowser().GetState().GetId(), DVM3Browser::kAddingOrReplacingPart);
+    manager->ShowPartAction(0);
+    EXPECT_EQ(manager->GetBrowser().GetState().GetId(), DVM3Browser::kBrowsingPresets);
 }
 
 // ---- The authored controller definitions ----

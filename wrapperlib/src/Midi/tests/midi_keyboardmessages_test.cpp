@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <sstream>
 
 using namespace Corvane;
@@ -169,6 +170,74 @@ TEST_F(KeyboardBuildersTest, GoldenBytesThroughTheDispatch)
         EXPECT_EQ(Dispatch(c.fields, c.value), c.expected) << c.name;
 }
 
+// The builders' log lines (category "midi") beside their bytes, for the forms the table above
+// leaves out: item and list forms of every kind, a given subcommand, the refused lists.
+TEST_F(KeyboardBuildersTest, BuildersLogWhatTheySend)
+{
+    struct LoggedCase
+    {
+        const char* name;
+        ActionFields fields;
+        ParamValue value;
+        std::vector<std::string> expected;
+        std::vector<std::pair<int, std::string>> logged;
+    };
+    const std::vector<LoggedCase> cases = {
+        {"value item", {ActionKind::SetValue, 1, 9}, 0.5f, {"F0 00 7E 5D 02 02 03 09 40 F7"},
+         {{CLog::kDebug, "SetValue: itemid 9, value 64 (float val: 0.5)"}}},
+        {"value list", {.kind = ActionKind::SetValue, .version = 2, .items = {5, 0, 7}}, 0.9f,
+         {"F0 00 7E 5D 7F 42 02 21 00 05 00 F7", "F0 00 7E 5D 7F 42 02 21 00 07 00 F7", "F0 00 7E 5D 7F 42 02 21 00 07 7F F7"},
+         {{CLog::kDebug, "SetValue: set itemids [5,0,7] values to 0."}, {CLog::kDebug, "SetValue: set itemid 7 value to 127"}}},
+        {"value multiple", {.kind = ActionKind::SetValue, .version = 1, .items = {5}, .multiple = true}, 1.0f, {},
+         {{CLog::kError, "SetValue: mUseMultipleItems support not implemented."}}},
+        {"value v2 subcommand", {.kind = ActionKind::SetValue, .version = 2, .itemId = 0x44, .subCommand = 0x105}, 0.5f,
+         {"F0 00 7E 5D 7F 42 02 21 05 44 40 F7"}, {}},
+        {"wide item", {.kind = ActionKind::SetValueWide, .version = 2, .itemId = 0x44, .subCommand = 6}, 0.5f,
+         {"F0 00 7E 5D 7F 42 0A 21 06 44 40 00 F7"}, {{CLog::kDebug, "SetValueWide: itemid 68, value 8192 (float val: 0.5)"}}},
+        {"wide list", {.kind = ActionKind::SetValueWide, .version = 2, .items = {0, 6}}, 1.0f,
+         {"F0 00 7E 5D 7F 42 0A 21 00 06 00 00 F7", "F0 00 7E 5D 7F 42 0A 21 00 06 00 7F F7"},
+         {{CLog::kDebug, "SetValueWide: set itemids [0,6] values to 0."}, {CLog::kDebug, "SetValueWide: set itemid 6 value to 127"}}},
+        {"wide multiple", {.kind = ActionKind::SetValueWide, .version = 2, .items = {0, 6}, .multiple = true}, 1.0f, {},
+         {{CLog::kError, "SetValueWide: mUseMultipleItems support not implemented."}}},
+        {"led v1 item", {ActionKind::SetLed, 1, 9}, 1.0f, {"F0 00 7E 5D 02 08 03 09 7F F7"},
+         {{CLog::kDebug, "SetLed: itemid 9, LED value 127 (float val: 1)"}}},
+        {"led v1 list", {.kind = ActionKind::SetLed, .version = 1, .items = {5, 0, 7}}, 0.9f,
+         {"F0 00 7E 5D 02 08 03 05 00 F7", "F0 00 7E 5D 02 08 03 07 00 F7", "F0 00 7E 5D 02 08 03 07 7F F7"},
+         {{CLog::kDebug, "SetLed: set itemids [5,0,7] LEDs to 0."}, {CLog::kDebug, "SetLed: set itemid 7 LED to 127"}}},
+        {"led v2 list lights the selected item with onvalue",
+         {.kind = ActionKind::SetLed, .version = 2, .items = {3, 4}, .onValue = 0x25}, 0.2f,
+         {"F0 00 7E 5D 7F 42 02 33 10 03 00 F7", "F0 00 7E 5D 7F 42 02 33 10 04 00 F7", "F0 00 7E 5D 7F 42 02 33 10 03 25 F7"},
+         {{CLog::kDebug, "SetLed: set itemids [3,4] LEDs to 0."}, {CLog::kDebug, "SetLed: set itemid 3 LED to 37"}}},
+        {"led v2 list whose selected item is 0", {.kind = ActionKind::SetLed, .version = 2, .items = {0, 4}}, 0.2f,
+         {"F0 00 7E 5D 7F 42 02 33 10 04 00 F7"}, {{CLog::kDebug, "SetLed: set itemids [0,4] LEDs to 0."}}},
+        {"led colour item above 0.5", {.kind = ActionKind::SetLedColor, .version = 2, .itemId = 0x12, .onValue = 0x25}, 0.75f,
+         {"F0 00 7E 5D 7F 42 02 33 11 12 25 F7"}, {{CLog::kDebug, "SetLedColor: itemid 18, LED color37 (float val: 0.75)"}}},
+        {"led colour item at 0.5", {.kind = ActionKind::SetLedColor, .version = 2, .itemId = 0x12, .onValue = 0x25}, 0.5f,
+         {"F0 00 7E 5D 7F 42 02 33 11 12 00 F7"}, {{CLog::kDebug, "SetLedColor: itemid 18, LED color0 (float val: 0.5)"}}},
+        {"led colour list", {.kind = ActionKind::SetLedColor, .version = 2, .items = {3, 0, 4}, .onValue = 0x25}, 0.0f,
+         {"F0 00 7E 5D 7F 42 02 33 11 03 25 F7", "F0 00 7E 5D 7F 42 02 33 11 04 25 F7"},
+         {{CLog::kDebug, "SetLed: set itemids [3,0,4] LEDs color to 37"}}},
+        {"colour string v2 selects among the strings",
+         {.kind = ActionKind::SetLedColorString, .version = 2, .itemId = 0x12, .values = {"ab", "cd", "ef"}}, 0.5f,
+         {"F0 00 7E 5D 7F 42 04 33 16 12 63 64 F7"}, {{CLog::kDebug, "SetLedColorString: itemid 18, LED colorcd"}}},
+        {"colour string v2 list sends nothing",
+         {.kind = ActionKind::SetLedColorString, .version = 2, .items = {3}, .values = {"ab"}}, 0.5f, {}, {}},
+        {"display v2", {ActionKind::Lcd, 2}, Data("Hi"), {"F0 00 7E 5D 7F 42 04 33 60 48 69 F7"},
+         {{CLog::kDebug, "DisplayString: value Hi"}, {CLog::kInfo, "[DisplayString] Hi"}}},
+        {"connect with subcommandid", {.kind = ActionKind::Connect, .version = 3, .itemId = 0x44, .subCommand = 0x0C}, 0.0f,
+         {"F0 00 7E 5D 7F 42 00 33 0C 44 F7"}, {}},
+        {"property over a plain list", {.kind = ActionKind::SetProperty, .version = 3, .items = {3, 4}}, 0.5f, {},
+         {{CLog::kError, "SetProperty: Group ids classic behavior not implemented."}}},
+    };
+    for (const LoggedCase& c : cases)
+    {
+        LogCapture log({"midi"});
+        EXPECT_EQ(Dispatch(c.fields, c.value), c.expected) << c.name;
+        for (const auto& [level, text] : c.logged)
+            EXPECT_TRUE(log.HasMessage("midi", level, text)) << c.name << ": " << text;
+    }
+}
+
 TEST_F(KeyboardBuildersTest, LongTextsAreCut)
 {
     const auto display = Dispatch({ActionKind::Lcd, 2}, Data(k120));
@@ -291,6 +360,47 @@ TEST(DV3TypedMessage, IconTables)
         EXPECT_EQ(DV3Format::ButtonIconCode(name), code) << name;
     EXPECT_EQ(DV3Format::ButtonIconCode(""), std::nullopt);
     EXPECT_EQ(DV3Format::ButtonIconCode("Edit"), std::nullopt);
+}
+
+// The whole type and instrument tables; every instrument id outside the table, up to past the
+// last one, gets the fallback icon.
+TEST(DV3TypedMessage, IconTablesInFull)
+{
+    const std::vector<std::pair<const char*, uint16_t>> types{
+        {"Bass", 1},     {"Brass & Winds", 2}, {"Drums", 3},     {"Electric Rivoz", 4}, {"Keys", 5},
+        {"Lead", 6},     {"Organ", 7},         {"Pad", 8},       {"Rivoz", 9},          {"Sequence", 10},
+        {"Sound Effects", 11}, {"Strings", 12}, {"Template", 13}, {"Vocal", 14}};
+    for (const auto& [name, code] : types)
+        EXPECT_EQ(DV3Format::TypeIconCode(name), code) << name;
+
+    const std::vector<std::pair<uint16_t, std::vector<uint32_t>>> instruments{
+        {18, {1, 60}}, {42, {2}},  {39, {3, 94}}, {28, {4, 72}}, {16, {5}},  {48, {6}},  {35, {7, 58}},
+        {49, {8}},     {58, {9, 88}}, {56, {11}}, {52, {12}},   {37, {13}}, {33, {14}}, {54, {15}},
+        {44, {16, 28, 73}}, {53, {17, 59}}, {24, {18, 38}}, {45, {22}}, {30, {23}}, {31, {25}}, {26, {26}},
+        {25, {27}},    {38, {35}}, {55, {36}},    {29, {37}},    {43, {51}}, {57, {52}}, {32, {53}},
+        {34, {57}},    {51, {65}}, {40, {66}},    {46, {68}},    {50, {69}}, {36, {70}}, {47, {75}},
+        {21, {77}},    {22, {78}}, {20, {82}},    {19, {84}},    {23, {86}}, {17, {87}}, {41, {91}},
+        {27, {92}},    {87, {96}}, {88, {97}}};
+    std::map<uint32_t, uint16_t> expected;
+    for (const auto& [code, ids] : instruments)
+        for (const uint32_t id : ids)
+            expected[id] = code;
+    ASSERT_EQ(expected.size(), 54u);
+    EXPECT_EQ(DV3Format::InstrumentIconCode(0), std::nullopt);
+    for (uint32_t id = 1; id <= 120; ++id)
+    {
+        const auto found = expected.find(id);
+        EXPECT_EQ(DV3Format::InstrumentIconCode(id), found != expected.end() ? found->second : uint16_t{59}) << id;
+    }
+}
+
+// Raw bytes go between the id and the fields, each masked to 7 bits.
+TEST(DV3TypedMessage, RawBytesAreMaskedBeforeTheFields)
+{
+    DV3Format::TypedMessage message(0x105);
+    message.RawBytes() = {0x81, 0x7F, 0x00};
+    message.SetField(2, DV3Format::FieldValue::Byte(5));
+    EXPECT_EQ(Built(message), "05 01 7F 00 02 05 00");
 }
 
 } // namespace

@@ -16,8 +16,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <tuple>
 
 using namespace Corvane;
 using namespace Corvane::WrapperLib;
@@ -28,6 +30,18 @@ namespace
 
 class SysexUITest : public ::testing::Test, public SysexUIFixture
 {
+protected:
+    /// The messages drawn from now on: at once, or at the end of the element's draw window.
+    std::vector<DecodedMessage> DrawnMessages()
+    {
+        std::vector<DecodedMessage> all;
+        PumpUntil([&] {
+            const std::vector<DecodedMessage> taken = TakeMessages();
+            all.insert(all.end(), taken.begin(), taken.end());
+            return !all.empty();
+        });
+        return all;
+    }
 };
 
 // ---- Builder ------------------------------------------------------------------------------------
@@ -64,6 +78,20 @@ TEST_F(SysexUITest, BuilderRefusesBrokenDescriptionsWithTheirTexts)
          false,
          "[SYXML] 'nothing' not found in components and "
          "actions.(wrapperlib/src/Midi/Controllers/SysexShared:"},
+        {Doc("<syxcomponent title=\"a\"/><syxcomponent title=\"b\"/>",
+             "<connect signal=\"Shown\" src=\"a\" slot=\"NoSuchSlot\" dest=\"b\"/>"),
+         false, "[SYXML] Cannot connect signal Shown from component  (a) to slot NoSuchSlot for component (b)"},
+        {Doc("<syxcomponent title=\"a\"/>",
+             "<multi_connect signal=\"Shown\" slot=\"SetText\"><bogus name=\"a\"/></multi_connect>"),
+         false, "[SYXML][multi_connect] Unknown node bogus, or missing name attribute"},
+        {Doc("<syxcomponent title=\"a\"/>", "<multi_connect signal=\"Shown\" slot=\"SetText\"><src/></multi_connect>"),
+         false, "[SYXML][multi_connect] Unknown node src, or missing name attribute"},
+        {Doc("<syxcomponent title=\"a\"/>",
+             "<multi_connect signal=\"Shown\" slot=\"SetText\"><src name=\"a\"/></multi_connect>"),
+         false, "[SYXML][multi_connect] Missing sources or destinations"},
+        {Doc("<syxcomponent title=\"a\"/><syxcomponent title=\"b\"/>",
+             "<multi_connect signal=\"Shown\" slot=\"NoSuchSlot\"><src name=\"a\"/><dest name=\"b\"/></multi_connect>"),
+         false, "[SYXML][multi_connect] Cannot connect signal Shown from component  (a) to slot NoSuchSlot for component (b)"},
         {Doc("<syxcomponent title=\"a\"/>", "<foo title=\"t\"/>"), false,
          "[SYXML] Unsupported action foo title = t"},
         {Doc("<dv3_bogus title=\"a\"/>"), false,
@@ -112,6 +140,25 @@ TEST_F(SysexUITest, BuilderRefusesBrokenDescriptionsWithTheirTexts)
     }
     ASSERT_TRUE(Build(Doc("<dv3_browser title=\"browser\"><dv3_button title=\"b\" index=\"-0.5\"/></dv3_browser>")));
     EXPECT_EQ(Get<SysexButton>("b").GetIndex(), std::optional<int32_t>(0));
+}
+
+// A description may start with a byte-order mark; "syxcomponents" gives the root its text, colour
+// and visibility; string constants are expanded before they are stored, colour constants are
+// used by name.
+TEST_F(SysexUITest, RootAttributesConstantsAndTheByteOrderMark)
+{
+    const std::string constants = "<string name=\"GREETING\" value=\"Hello\"/>"
+                                  "<string name=\"BOTH\" value=\"GREETING World\"/>"
+                                  "<color name=\"RED\" value=\"FFFF0000\"/>";
+    ASSERT_TRUE(Build("\xEF\xBB\xBF<rootnode><constants>" + constants +
+                      "</constants><syxcomponents text=\"Top\" color=\"FF00FF00\" hide=\"1\">"
+                      "<syxcomponent title=\"a\" text=\"BOTH\" color=\"RED\"/></syxcomponents></rootnode>"));
+    EXPECT_EQ(shared->mStringConstants.at("BOTH"), "Hello World");
+    EXPECT_EQ(root->GetText(), "Top");
+    EXPECT_EQ(root->GetColour(), std::optional<uint32_t>(0xFF00FF00u));
+    EXPECT_FALSE(root->IsVisible());
+    EXPECT_EQ(Get("a").GetText(), "Hello World");
+    EXPECT_EQ(Get("a").GetColour(), std::optional<uint32_t>(0xFFFF0000u));
 }
 
 TEST_F(SysexUITest, ConditionsTruncateAndTestByMode)
@@ -401,6 +448,10 @@ TEST_F(TabGroupTest, DescriptionErrors)
         {" all-off-idx=\"-2\"", "", false, "attribute all-off-idx too big: -2.000000 (max 18446744073709551615)"},
         {"", "<default index=\"2147483648.5\"/>", false, "attribute index too big: 2147483648 (max 2147483647)"},
         {"", "<default/>", false, "Attribute (index) required not defined"},
+        {"", "<controller/>", false, "Attribute (control) required not defined"},
+        {"", "<controller control=\"tab a\"><component/></controller>", false, "Attribute (name) required not defined"},
+        {"", "<controller control=\"tab a\"><component name=\"ghost\"/></controller>", false,
+         "[SYXML] Cannot find component named ghost in tab_group tabs"},
     };
     for (const auto& c : numbers)
     {
@@ -409,6 +460,39 @@ TEST_F(TabGroupTest, DescriptionErrors)
         if (!c.logged.empty())
             EXPECT_TRUE(numberLog.Contains(c.logged)) << c.logged;
     }
+}
+
+// A default out of range leaves no tab current ("Prev" then asks for an index out of range too);
+// "Reset" goes back to the default; a tab's button switched off while its tab is current comes
+// back on without telling anyone; the button and activation lines.
+TEST_F(TabGroupTest, ResetPrevAndTheCurrentTabsButton)
+{
+    {
+        LogCapture log({"controllers"});
+        ASSERT_TRUE(BuildTabs("", "<default index=\"7\"/>"));
+        EXPECT_TRUE(log.Contains("tabs - Trying to set a state that doesn't exists : 7"));
+        for (const char* name : {"tab a", "tab b", "tab c"})
+            EXPECT_FALSE(Get<SysexButton>(name).GetToggleState()) << name;
+        Call<void()>(Tabs(), "Prev");
+        EXPECT_TRUE(log.Contains("tabs - Trying to set a state that doesn't exists : 18446744073709551614"));
+    }
+    ASSERT_TRUE(BuildTabs(""));
+    LogCapture log({"controllers"});
+    Call<void(int)>(Tabs(), "SetActive", 2);
+    EXPECT_TRUE(Get<SysexButton>("tab c").GetToggleState());
+    EXPECT_TRUE(log.Contains(": Activating pc"));
+    Call<void()>(Tabs(), "Reset");
+    EXPECT_TRUE(Get<SysexButton>("tab b").GetToggleState());
+    EXPECT_FALSE(Get<SysexButton>("tab c").GetToggleState());
+
+    Get<SysexButton>("tab a").SetToggleState(true, true);
+    EXPECT_TRUE(log.Contains(": controller button pressed => index=0"));
+    std::vector<std::string> signals;
+    On<void()>(Get("tab a"), "ToggleOn", [&] { signals.push_back("on"); });
+    On<void(int)>(Get("tab a"), "ToggleStatus", [&](int on) { signals.push_back("status " + std::to_string(on)); });
+    Get<SysexButton>("tab a").SetToggleState(false, true);
+    EXPECT_TRUE(Get<SysexButton>("tab a").GetToggleState()) << "the current tab's button stays on";
+    EXPECT_EQ(signals, std::vector<std::string>{"status 0"}) << "switched back on without notification";
 }
 
 // ---- Browser and buttons ------------------------------------------------------------------------
@@ -646,6 +730,88 @@ TEST_F(DV3BrowserTest, FilterCategorySplitAndPartShortcuts)
 
 // The keyboard-settings and edit-preset states start their modes in the preset browser on entry
 // and end them on exit.
+// Asking for the current state logs it and runs no transition; the edit-preset slot enters its
+// state; the global colour is logged when it changes; the buttons are cleared unforced only
+// inside a transition.
+// The browser's slots that hand over to the keyboard manager, each with the call it makes.
+TEST_F(DV3BrowserTest, BrowserSlotsReachTheKeyboardManager)
+{
+    struct Case
+    {
+        const char* slot;
+        std::string call;
+    };
+    for (const Case& c : {Case{"SelectNextPreset", "GetBrowsedPresetId 1"}, Case{"SelectPreviousPreset", "GetBrowsedPresetId -1"},
+                          Case{"OpenTypesFilter", "SetCurrentFilterCategory 1"},
+                          Case{"OpenGenresFilter", "SetCurrentFilterCategory 4"}, Case{"OpenBanksFilter", "SelectFilterCategory3"},
+                          Case{"OpenInstrumentsFilter", "SetCurrentFilterCategory 0"},
+                          Case{"ValidateHighlightedPreset", "ValidatePreset 0"}})
+    {
+        calls.calls.clear();
+        manager->stopTimer(OutputHWManager::kLoadBrowsedTimer);
+        Call<void()>(Browser(), c.slot);
+        EXPECT_EQ(calls.Count(c.call), 1u) << c.slot;
+        EXPECT_EQ(manager->isTimerRunning(OutputHWManager::kLoadBrowsedTimer),
+                  std::string(c.slot).rfind("Select", 0) == 0)
+            << c.slot << ": browsing loads when it pauses";
+    }
+    manager->stopTimer(OutputHWManager::kLoadBrowsedTimer);
+    Load(TwoParts("Layered"));
+    calls.calls.clear();
+    Call<void(int)>(Browser(), "RemoveInstrumentFromSlot", 2);
+    EXPECT_EQ(calls.Count("LoadPresetFromPath 2 '' 3"), 1u);
+
+    LogCapture log({"controllers"});
+    ASSERT_TRUE(Build(Doc("<dv3_browser title=\"browser\"/>")));
+    EXPECT_TRUE(log.Contains("[OutputHWManager] inBrowser "));
+}
+
+// Entering the filters raises the restore flag around filter browsing and the category's filter
+// and lowers it after; entering preset browsing takes the modified snapshot.
+TEST_F(DV3BrowserTest, EnteringTheFiltersAndThePresetsSetTheirFlags)
+{
+    std::vector<std::string> seen;
+    calls.onAdd = [&](const std::string& call) {
+        if (call == "RefreshFilterView" || call.rfind("SetCurrentFilterCategory", 0) == 0)
+            seen.push_back(call + (manager->IsRestoreFilterPending() ? " pending" : ""));
+    };
+    Browser().SetState(DV3Browser::kBrowsingFilters, false);
+    calls.onAdd = nullptr;
+    EXPECT_EQ(seen, (std::vector<std::string>{"RefreshFilterView pending", "SetCurrentFilterCategory 1 pending"}));
+    EXPECT_FALSE(manager->IsRestoreFilterPending());
+
+    for (const bool modified : {true, false})
+    {
+        saving.SetModified(modified);
+        Browser().SetState(DV3Browser::kBrowsingFilters, false);
+        Browser().SetState(DV3Browser::kBrowsingPresets, false);
+        EXPECT_EQ(manager->GetModifiedSnapshot(), modified);
+    }
+}
+
+TEST_F(DV3BrowserTest, SameStateSlotsColourLineAndButtonClearing)
+{
+    LogCapture log({"controllers"});
+    Call<void()>(Browser(), "EnterEditPresetState");
+    EXPECT_EQ(Browser().GetState(), DV3Browser::kEditPreset);
+    EXPECT_EQ(calls.Count("SetEditPresetMode 1"), 1u);
+    EXPECT_TRUE(log.HasMessage("controllers", CLog::kDebug, "Set global color: FF792F"));
+    calls.calls.clear();
+    const std::size_t before = log.CountMessage("controllers", CLog::kDebug, "Set state 5");
+    Browser().SetState(DV3Browser::kEditPreset, false);
+    EXPECT_EQ(log.CountMessage("controllers", CLog::kDebug, "Set state 5"), before + 1);
+    EXPECT_EQ(calls.Count("SetEditPresetMode 0") + calls.Count("SetEditPresetMode 1"), 0u) << "no transition";
+    Call<void(int)>(Browser(), "SetEditPresetControl", 1);
+    EXPECT_TRUE(log.HasMessage("controllers", CLog::kDebug, "Set global color: 2AFF86"));
+
+    TakeScreens();
+    Browser().ClearButtons(false);
+    EXPECT_TRUE(TakeScreens().empty()) << "outside a transition";
+    Browser().ClearButtons(true);
+    EXPECT_EQ(TakeScreens().size(), 8u);
+    Browser().SetState(DV3Browser::kBrowsingPresets, false);
+}
+
 TEST_F(DV3BrowserTest, SettingsAndEditStatesTellThePresetBrowser)
 {
     struct Case
@@ -850,6 +1016,64 @@ TEST_F(SysexUITest, HistoryGoesBackAndClearsAtTheFirstState)
     EXPECT_EQ(states, (std::vector<int>{1, 4, 1, 3, 0}));
 }
 
+// The element slots: text, colour (an empty text removes it, a malformed one throws), visibility;
+// a button's active text and colour; a button without "index" lets the events pass to its
+// siblings.
+TEST_F(SysexUITest, ElementSlotsAndButtonsWithoutIndex)
+{
+    ASSERT_TRUE(Build(Doc("<syxcomponent title=\"a\"/><dv3_browser title=\"browser\"><dv3_button title=\"none\" text=\"N\"/>"
+                          "<dv3_button title=\"b\" index=\"0\" text=\"OFF\"/></dv3_browser>")));
+    SysexComponent& a = Get("a");
+    Call<void(const std::string&)>(a, "SetText", std::string("Hi"));
+    EXPECT_EQ(a.GetText(), "Hi");
+    Call<void(const std::string&)>(a, "SetColor", std::string("FF112233"));
+    EXPECT_EQ(a.GetColour(), std::optional<uint32_t>(0xFF112233u));
+    Call<void(const std::string&)>(a, "SetColor", std::string());
+    EXPECT_EQ(a.GetColour(), std::nullopt);
+    Call<void(const std::string&)>(a, "SetColor", std::string("FF445566"));
+    Call<void()>(a, "ResetColor");
+    EXPECT_EQ(a.GetColour(), std::nullopt);
+    try
+    {
+        Call<void(const std::string&)>(a, "SetColor", std::string("zz"));
+        ADD_FAILURE() << "a malformed colour is refused";
+    }
+    catch (const std::exception& error)
+    {
+        EXPECT_NE(std::string(error.what()).find("Attribute color malformed zz"), std::string::npos) << error.what();
+    }
+    for (const auto& [slot, value, visible] : {std::tuple{"HideComponent", 1, false}, std::tuple{"HideComponent", 0, true},
+                                               std::tuple{"ShowComponent", 0, false}, std::tuple{"ShowComponent", 2, true}})
+    {
+        Call<void(int)>(a, slot, value);
+        EXPECT_EQ(a.IsVisible(), visible) << slot << " " << value;
+    }
+
+    std::vector<std::string> signals;
+    for (const char* name : {"none", "b"})
+    {
+        const std::string n = name;
+        On<void()>(Get(n), "ToggleOn", [&, n] { signals.push_back(n + " on"); });
+    }
+    SysexComponent& b = Get("b");
+    Call<void(const std::string&)>(b, "SetTextActive", std::string("ON"));
+    Call<void(const std::string&)>(b, "SetColorActive", std::string("FF445566"));
+    TakeScreens();
+    LogCapture log({"controllers"});
+    EXPECT_TRUE(manager->DispatchToSysexRoot(ControllerEvent::Button(0, false)));
+    EXPECT_EQ(signals, std::vector<std::string>{"b on"}) << "the button without index took nothing";
+    EXPECT_TRUE(log.HasMessage("controllers", CLog::kInfo, "SysexButton b on"));
+    const std::vector<DecodedMessage> messages = DrawnMessages();
+    ASSERT_FALSE(messages.empty());
+    EXPECT_EQ(messages.back().id, 1);
+    EXPECT_EQ(messages.back().Text(5), "ON");
+    EXPECT_EQ(messages.back().Byte(2), 1) << "the active colour";
+    EXPECT_FALSE(manager->DispatchToSysexRoot(ControllerEvent::Button(3, false)));
+    Call<void(const std::string&)>(b, "SetColorActive", std::string());
+    Get<SysexButton>("b").SetToggleState(false, false);
+    EXPECT_TRUE(log.HasMessage("controllers", CLog::kInfo, "SysexButton b off"));
+}
+
 TEST_F(SysexUITest, ButtonMessagesAndOffWhenHidden)
 {
     ASSERT_TRUE(Build(Doc("<dv3_browser title=\"browser\"><dv3_button title=\"text\" index=\"2\" text=\"EDIT\"/>"
@@ -893,6 +1117,78 @@ TEST_F(SysexUITest, ButtonMessagesAndOffWhenHidden)
     Get("far").Display(false);
     Get<SysexButton>("far").SetToggleState(true, true);
     EXPECT_TRUE(TakeScreens().empty());
+}
+
+// The button's mode code for every style, off and on, with and without an icon; the style names;
+// the icon field follows the toggle state when "icon-active" differs.
+TEST_F(SysexUITest, ButtonModeCodesAndTheActiveIcon)
+{
+    struct Case
+    {
+        const char* style;
+        uint32_t code;
+        bool icon;
+        uint8_t off;
+        uint8_t on;
+    };
+    for (const Case& c : {Case{"", 0, true, 10, 12}, Case{"", 0, false, 1, 1}, Case{"toggle", 1, false, 4, 6},
+                          Case{"toggle", 1, true, 4, 6}, Case{"active", 2, false, 2, 3}, Case{"dimmed", 3, false, 5, 7},
+                          Case{"dimmed", 3, true, 5, 7}, Case{"flash", 4, false, 5, 6}, Case{"on", 5, false, 3, 3},
+                          Case{"on", 5, true, 11, 11}, Case{"Toggle", 0, false, 1, 1}})
+    {
+        SCOPED_TRACE(std::string("style '") + c.style + "'" + (c.icon ? " with icon" : ""));
+        EXPECT_EQ(DV3SysexButton::StyleCode(c.style), c.code);
+        EXPECT_EQ(DV3SysexButton::ModeCode(c.code, false, c.icon), c.off);
+        EXPECT_EQ(DV3SysexButton::ModeCode(c.code, true, c.icon), c.on);
+    }
+
+    ASSERT_TRUE(Build(Doc("<dv3_browser title=\"browser\"><dv3_button title=\"b\" index=\"1\" style=\"dimmed\" "
+                          "icon=\"previous\" icon-active=\"next\"/></dv3_browser>")));
+    TakeScreens();
+    for (const auto& [on, mode, icon] : {std::tuple{false, 5, 1}, std::tuple{true, 7, 2}, std::tuple{false, 5, 1}})
+    {
+        Get<SysexButton>("b").SetToggleState(on, false);
+        Get("b").Display(false);
+        const std::vector<DecodedMessage> messages = DrawnMessages();
+        ASSERT_FALSE(messages.empty()) << on;
+        EXPECT_EQ(messages.back().id, 2);
+        EXPECT_EQ(messages.back().Byte(0), mode) << on;
+        EXPECT_EQ(messages.back().Byte(3), icon) << on;
+    }
+}
+
+// The back button is monostable whatever its description says and takes only the back button:
+// pressed on, released off.
+TEST_F(SysexUITest, TheBackButtonTakesOnlyTheBackButton)
+{
+    ASSERT_TRUE(Build(Doc("<dv3_browser title=\"browser\"><dv3_back_button title=\"back\" index=\"0\" monostable=\"0\"/>"
+                          "</dv3_browser>")));
+    EXPECT_TRUE(Get<SysexButton>("back").IsMonostable());
+    std::vector<std::string> signals;
+    On<void()>(Get("back"), "ToggleOn", [&] { signals.push_back("on"); });
+    On<void()>(Get("back"), "ToggleOff", [&] { signals.push_back("off"); });
+    EXPECT_FALSE(Get("back").HandleEvent(ControllerEvent::Button(0, true)));
+    EXPECT_FALSE(Get("back").HandleEvent(ControllerEvent::Pressed(ControllerEvent::kEncoderClick, true)));
+    EXPECT_TRUE(signals.empty());
+    EXPECT_TRUE(Get("back").HandleEvent(ControllerEvent::Pressed(ControllerEvent::kBackButton, true)));
+    EXPECT_TRUE(Get("back").HandleEvent(ControllerEvent::Pressed(ControllerEvent::kBackButton, false)));
+    EXPECT_EQ(signals, (std::vector<std::string>{"on", "off"}));
+}
+
+// The index check's whole line: the condition, the file and the title, on "midi".
+TEST_F(SysexUITest, TheIndexCheckLineNamesTheFileAndTheTitle)
+{
+    LogCapture log({"midi"});
+    ASSERT_TRUE(Build(Doc("<dv3_browser title=\"browser\"><dv3_button title=\"far\" index=\"8\"/></dv3_browser>")));
+    const std::vector<std::string> lines = log.Lines();
+    const auto line = std::find_if(lines.begin(), lines.end(), [](const std::string& l) {
+        return l.find("Condition failed  => [DV3SysexButton] Index assignment must be within 1..8 (inclusive)\nin file : "
+                      "DV3SysexButton.cpp:") != std::string::npos;
+    });
+    ASSERT_NE(line, lines.end());
+    EXPECT_NE(line->find("| midi "), std::string::npos);
+    EXPECT_NE(line->find("| error "), std::string::npos);
+    EXPECT_NE(line->find("\n(title=far)"), std::string::npos);
 }
 
 TEST_F(SysexUITest, ControlledButtonFollowsItsParameter)
@@ -1082,6 +1378,18 @@ TEST_F(SysexRouteTest, DescriptionsUpToTheSizeCapAreRead)
         EXPECT_EQ(manager->GetSysexRoot(), nullptr);
         EXPECT_TRUE(log.Contains("[SYXML] File error: description of 8388609 bytes is larger than 8388608"));
     }
+}
+
+// A description that builds without a browser gives the keyboard no sysex user interface: the
+// build answers false with its error line.
+TEST_F(SysexRouteTest, ADescriptionWithoutBrowserIsRefused)
+{
+    std::ofstream(folder / "controllers" / "browser" / "plain-generated.xml", std::ios::binary | std::ios::trunc)
+        << Doc("<syxcomponent title=\"a\"/>");
+    LogCapture log({"controllers"});
+    EXPECT_FALSE(manager->BuildSysexBrowser("plain", false));
+    EXPECT_EQ(manager->GetSysexRoot(), nullptr);
+    EXPECT_TRUE(log.HasLocatedMessage("controllers", CLog::kError, "operator()", ": Midi Controller Browser not created"));
 }
 
 TEST_F(SysexRouteTest, ActiveFilterPresetShowsTypedPresetsOutsidePlaylists)

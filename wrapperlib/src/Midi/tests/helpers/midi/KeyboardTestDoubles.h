@@ -31,7 +31,14 @@ using JuceCorvaneLib::PresetDataId;
 struct CallLog
 {
     std::vector<std::string> calls;
-    void Add(std::string call) { calls.push_back(std::move(call)); }
+    /// Told of every call as it is made (while the caller's state is still visible).
+    std::function<void(const std::string&)> onAdd;
+    void Add(std::string call)
+    {
+        if (onAdd)
+            onAdd(call);
+        calls.push_back(std::move(call));
+    }
     std::size_t Count(const std::string& call) const
     {
         return static_cast<std::size_t>(std::count(calls.begin(), calls.end(), call));
