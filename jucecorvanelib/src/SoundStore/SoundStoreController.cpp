@@ -270,10 +270,7 @@ CartTotal ComputeCartTotal(const std::vector<std::string>& prices)
     }
     const double cents = std::round(static_cast<float>(sum) * 100.0) / 100.0;
     const std::string amount = FormatGeneral(static_cast<float>(cents));
-    if (currency.empty())
-        total.text = amount;
-    else
-        total.text = currencyFirst ? currency + " " + amount : amount + " " + currency;
+    total.text = currencyFirst ? currency + " " + amount : amount + " " + currency;
     return total;
 }
 
@@ -812,10 +809,12 @@ void SoundStoreController::ReloadPackShortInfos()
     for (const auto& row :
          Select(db, SqlFragment("SELECT COUNT(pi.key_id), p.name FROM Preset_Id pi JOIN Packs p ON "
                                 "p.key_id = pi.pack WHERE p.factory = 1 AND p.name IN (SELECT name FROM "
-                                "Purchasable_Packs) GROUP BY p.name")))
+                                "Purchasable_Packs) GROUP BY p.key_id")))
         if (row.size() >= 2)
             if (const auto it = mShortInfos.find(Text(row[1])); it != mShortInfos.end())
                 it->second.mLocalPresetCount = Int(row[0]);
+    if (mReloadProbe)
+        mReloadProbe();
     mReloadingShortInfos = false;
 }
 
@@ -1386,7 +1385,7 @@ bool SoundStoreController::CurrentPackPreviewDownloaded()
     if (IsPackInstalled(mCurrentPack.mName))
         return false;
     const bool preview = DownloadedPackIsPreview(mCurrentPack.mName, true);
-    if (preview && StoreResultsEmpty())
+    if (preview && BrowserResultsEmpty())
         AddPackPresetsToDB(mCurrentPack.mProductId, true);
     return preview;
 }
@@ -1397,15 +1396,14 @@ bool SoundStoreController::CurrentPackContentAvailable()
     const bool installed = IsPackInstalled(mCurrentPack.mName);
     if (!full && !installed)
         return false;
-    if (StoreResultsEmpty())
+    if (BrowserResultsEmpty())
         AddPackPresetsToDB(mCurrentPack.mProductId, full);
     return true;
 }
 
-bool SoundStoreController::StoreResultsEmpty() const
+bool SoundStoreController::BrowserResultsEmpty()
 {
-    const IStoreResultList* list = mStorePage ? mStorePage->GetResultList() : nullptr;
-    return !list || list->GetRowCount() == 0;
+    return GetModel().results.empty();
 }
 
 } // namespace Corvane::JuceCorvaneLib

@@ -132,6 +132,9 @@ public:
 
     void RefreshStoreLists(bool force);
     void ReloadPackShortInfos();
+    /// Tests only: runs inside ReloadPackShortInfos once the rows are read, while the cache is
+    /// still being rebuilt (empty: none).
+    void SetShortInfoReloadProbeForTesting(std::function<void()> probe) { mReloadProbe = std::move(probe); }
     /// The search rank column (`search_found`) and its condition for a LIKE pattern.
     static std::pair<SqlFragment, SqlFragment> BuildSearchRankExpression(const std::string& pattern,
                                                                          const std::string& alias);
@@ -255,8 +258,8 @@ private:
     /// Moves the store result list's selection by one row; false when nothing moved.
     bool StepStoreResult(std::int32_t step);
     bool IsDatabaseBusy() const noexcept { return IsBackgroundPopulationRunning(); }
-    /// Whether the store's preset result list shows nothing (or there is none).
-    bool StoreResultsEmpty() const;
+    /// Whether the browser's current result list is empty.
+    bool BrowserResultsEmpty();
     /// Number of library presets in banks named `name`.
     std::int64_t CountBankPresets(const std::string& name);
     /// Whether the refused-name and lookup logs should speak; one place for the name check.
@@ -279,6 +282,7 @@ private:
     /// The cache's names in the order they were read (the lookups by product id walk it).
     std::vector<std::string> mShortInfoOrder;
     bool mReloadingShortInfos = false;
+    std::function<void()> mReloadProbe;
     std::int32_t mCurrentPackPhase = 0;
     bool mInstallRequested = false;
     std::int32_t mDownloadRetries = 0;

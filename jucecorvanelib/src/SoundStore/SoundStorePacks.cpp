@@ -156,8 +156,8 @@ void SoundStoreController::UpdateCurrentPackActionState()
 {
     if (mCurrentPack.mProductId == 0 || mCurrentPackPhase == 0)
         return;
-    // While its download runs the pack stays busy.
-    std::int32_t state = mCurrentPackPhase == 2 ? 5 : 2;
+    // A running download still offers install: the click asks for the installation to follow it.
+    std::int32_t state = 2;
     if (mCurrentPackPhase == 8)
         state = IsPackDownloaded(mCurrentPack.mName) || IsPackInstalled(mCurrentPack.mName) ? 3 : 2;
     SetPackState(mCurrentPack.mProductId, state);

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
+#include <functional>
 #include <regex>
 
 #include "basictools/tests/helpers/LogCapture.h"
@@ -99,6 +101,58 @@ TEST_F(CatalogueTest, TheUpdateBringsTheRowsInLineWithTheList)
     EXPECT_EQ(Count(Db(), "SELECT COUNT(*) FROM Purchasable_Packs"), 0);
 }
 
+
+TEST_F(CatalogueTest, AnUpdatedPackGetsItsSideRowsAgain)
+{
+    const auto names = [&](const std::string& sql, std::int32_t id) {
+        std::vector<std::string> out;
+        for (const auto& row : Rows(Db(), SqlFragment(sql, {std::int64_t{id}})))
+            out.push_back(row.empty() ? "" : row[0]);
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    const std::string previews = "SELECT name FROM Purchasable_Packs_Preview WHERE product_id = ?";
+    const std::string presets = "SELECT name FROM Purchasable_Packs_Presets WHERE product_id = ?";
+    const std::string subgenres = "SELECT s.name FROM Purchasable_Packs_SubGenres l JOIN SubGenres s ON "
+                                  "s.key_id = l.subgenre_id WHERE l.product_id = ?";
+    const std::string songs = "SELECT d.url FROM Purchasable_Packs_DemoSongs l JOIN Demo_Songs d ON "
+                              "d.key_id = l.song_id WHERE l.product_id = ?";
+    PresetPackInfo a = MakePack(1, "Alpha");
+    a.mPreviewNames = {"Old Preview"};
+    a.mPresetNames = {"Old Preset"};
+    PresetPackInfo b = MakePack(2, "Beta");
+    b.mGenres = {{"Jazz", {"House", "Swing"}}}; // House exists already, under Electronic
+    store->UpdatePurchasablePacks({a, b});
+    EXPECT_EQ(Single(Db(), SqlFragment("SELECT g.name FROM SubGenres s JOIN Genres g ON g.key_id = s.genre_id "
+                                       "WHERE s.name = 'House'")),
+              "Electronic")
+        << "a subgenre keeps the genre that made it first";
+    EXPECT_EQ(names(subgenres, 2), (std::vector<std::string>{"House", "Swing"}));
+
+    // Alpha's record changes: its previews, preset names and subgenre links are made anew; its
+    // demo-song links are only added to.
+    a.mPreviewNames = {"New Preview"};
+    a.mPresetNames = {"New Preset"};
+    a.mGenres = {{"Jazz", {"Swing"}}};
+    a.mDemoSongs = {{"Other", "other.mp3", "", "https://example.invalid/other.mp3"}};
+    a.ComputeHash();
+    store->UpdatePurchasablePacks({a, b});
+    EXPECT_EQ(names(previews, 1), std::vector<std::string>{"New Preview"});
+    EXPECT_EQ(names(presets, 1), std::vector<std::string>{"New Preset"});
+    EXPECT_EQ(names(subgenres, 1), std::vector<std::string>{"Swing"});
+    EXPECT_EQ(names(songs, 1), (std::vector<std::string>{"https://example.invalid/Alpha.mp3",
+                                                         "https://example.invalid/other.mp3"}));
+    EXPECT_EQ(names(subgenres, 2), (std::vector<std::string>{"House", "Swing"})) << "Beta is unchanged";
+
+    // Alpha leaves and comes back with another genre: fresh previews, the old links kept besides the new.
+    store->UpdatePurchasablePacks({b});
+    a.mPreviewNames = {"Back Preview"};
+    a.mGenres = {{"Electronic", {"House"}}};
+    a.ComputeHash();
+    store->UpdatePurchasablePacks({a, b});
+    EXPECT_EQ(names(previews, 1), std::vector<std::string>{"Back Preview"});
+    EXPECT_EQ(names(subgenres, 1), (std::vector<std::string>{"House", "Swing"}));
+}
 TEST_F(CatalogueTest, HostileTextsComeBackExactlyAndTheSchemaStays)
 {
     const std::vector<std::string> texts = {"it's \"quoted\"",
@@ -183,7 +237,7 @@ TEST(StoreCartTotal, PricesAddUpInTheFirstCurrency)
         {{"$12345.67"}, 1, "$ 12345.7"},
         {{"$ 9.99", "free"}, 2, "$ 9.99"}, // no digit: adds nothing
         {{"$ 1e39", "$ 2"}, 2, "$ 2"},     // too large for a float: adds nothing
-        {{"19.9"}, 1, "19.9"},
+        {{"19.9"}, 1, "19.9 "}, // no currency: the blank before it stays
     };
     for (const Case& c : cases)
     {
@@ -227,6 +281,54 @@ TEST_F(PackFilesTest, LookupsAndTheirMissLines)
     EXPECT_EQ(store->GetSubGenresOfGenre("Electronic"), std::vector<std::string>{"House"});
 }
 
+TEST_F(PackFilesTest, LookupsRefuseWhileTheCacheIsRebuilt)
+{
+    store->UpdatePurchasablePacks({MakePack(1, "Alpha"), MakePack(2, "Beta")});
+    Db().execute("UPDATE Purchasable_Packs SET is_free = 1, in_cart = 1");
+    store->ReloadPackShortInfos();
+    ASSERT_TRUE(store->PackIsFree(2));
+    struct Case
+    {
+        const char* line;
+        std::function<bool()> missed; ///< the lookup, true when it gave its miss value
+    };
+    const std::vector<Case> cases = {
+        {"PackIsFree called during update for productid 2", [&] { return !store->PackIsFree(2); }},
+        {"PackIsInCart called during update for productid 2", [&] { return !store->PackIsInCart(2); }},
+        {"GetPackName called during update for productid 2", [&] { return store->GetPackName(2).empty(); }},
+        {"GetPackProductId during update for pack Beta", [&] { return store->GetPackProductId("Beta") == -1; }},
+        {"GetPresetPackShortInfo during update for pack Beta",
+         [&] { return store->GetPresetPackShortInfo("Beta").mProductId == 0; }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.line);
+        LogCapture log({"database", "soundstore"});
+        bool missed = false;
+        store->SetShortInfoReloadProbeForTesting([&] { missed = c.missed(); });
+        store->ReloadPackShortInfos();
+        store->SetShortInfoReloadProbeForTesting({});
+        EXPECT_TRUE(missed);
+        EXPECT_TRUE(log.Contains(c.line));
+        EXPECT_FALSE(log.Contains("Cannot find pack")) << "a refusal, not a miss";
+        EXPECT_FALSE(c.missed()) << "answered again after the rebuild";
+    }
+    LogCapture log({"soundstore"});
+    EXPECT_FALSE(store->PackIsInCart(99));
+    EXPECT_TRUE(log.Contains("[PackIsInCart] Cannot find pack 99"));
+}
+
+TEST_F(PackFilesTest, APresetsCommentIsFoundByItsPath)
+{
+    const std::string path = Single(Db(), SqlFragment("SELECT p.file_path FROM Preset_Id p JOIN Packs k ON "
+                                                      "k.key_id = p.pack WHERE k.name = 'Alpha'"));
+    ASSERT_FALSE(path.empty());
+    Db().execute(SqlFragment("UPDATE Preset_Id SET comment = 'bright keys' WHERE file_path = ?", {path}));
+    EXPECT_EQ(store->GetPresetComment(path), "bright keys");
+    EXPECT_EQ(store->GetPresetComment(path + ".missing"), "");
+    EXPECT_EQ(store->GetPresetComment(""), "");
+}
+
 TEST_F(PackFilesTest, TheInstallMarkerGoesOnlyWithAnEmptyBank)
 {
     const fs::path alpha = fs::path(store->GetPresetFolderPath()) / "Alpha.json";
@@ -246,6 +348,21 @@ TEST_F(PackFilesTest, TheInstallMarkerGoesOnlyWithAnEmptyBank)
     ASSERT_TRUE(WritePackInfoFile(gamma, {"1", false}));
     EXPECT_FALSE(store->IsPackInstalled("Gamma"));
     EXPECT_FALSE(fs::exists(gamma));
+}
+
+TEST_F(PackFilesTest, AnInstalledPacksActionDoesNothing)
+{
+    store->UpdatePurchasablePacks({MakePack(1, "Alpha"), MakePack(2, "Beta")});
+    ASSERT_TRUE(WritePackInfoFile(fs::path(store->GetPresetFolderPath()) / "Alpha.json", {"1", false}));
+    store->ReloadPackShortInfos();
+    ASSERT_TRUE(store->IsPackInstalled("Alpha"));
+    for (const auto& [name, acts] : {std::pair<std::string, bool>{"Alpha", false}, {"Beta", true}})
+    {
+        SCOPED_TRACE(name);
+        LogCapture log({"timing"});
+        store->PackAction(name);
+        EXPECT_EQ(log.Contains("[SoundStore] Install pack " + name + " starting..."), acts);
+    }
 }
 
 TEST_F(PackFilesTest, HostileNamesTouchNothingOutsideTheirFolders)
@@ -294,6 +411,41 @@ TEST_F(PackFilesTest, DownloadedPackFilesAreReadAndABrokenOneIsLeftAsItWas)
     EXPECT_TRUE(log.Contains("[INVALID JSON]"));
     std::ifstream in(file);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "{ broken");
+}
+
+TEST_F(PackFilesTest, ADownloadedPreviewJoinsTheLibraryOnlyWhileTheBrowserListsNothing)
+{
+    store->UpdatePurchasablePacks({MakePack(1, "Alpha"), MakePack(2, "Beta")});
+    std::string error;
+    ASSERT_TRUE(CreateTemporaryFolder(store->GetTemporaryFolder(), error)) << error;
+    const fs::path presets = store->GetTemporaryFolder() / "Beta" / "Presets";
+    ASSERT_TRUE(WritePackInfoFile(presets / "Beta.json", {"1", true}));
+    Testing::WritePresetFile(presets, "Beta", "Preview One", true);
+    store->setStoreComponent(&page);
+    store->ReloadPackShortInfos();
+    store->packsList.SetSelectedNames({"Beta"}, false);
+    store->InitCurrentPresetPackInfo();
+    ASSERT_EQ(store->GetCurrentPack().mName, "Beta");
+
+    // The browser's own result list decides, not the store's preset list.
+    struct Case
+    {
+        const char* what;
+        bool browserListsSomething;
+        bool storeListsSomething;
+        std::int64_t added;
+    };
+    const std::string downloaded = "SELECT COUNT(*) FROM Preset_Id WHERE file_path LIKE '%/Beta/Presets/%'";
+    for (const Case& c : {Case{"the browser lists nothing", false, true, 1},
+                          Case{"the browser lists presets", true, false, 0}})
+    {
+        SCOPED_TRACE(c.what);
+        Db().execute(SqlFragment("DELETE FROM Preset_Id WHERE file_path LIKE '%/Beta/Presets/%'"));
+        store->GetModel().results.assign(c.browserListsSomething ? 1 : 0, ResultRow{});
+        results.rows.assign(c.storeListsSomething ? 1 : 0, StorePresetRow{});
+        EXPECT_TRUE(store->CurrentPackPreviewDownloaded());
+        EXPECT_EQ(Count(Db(), SqlFragment(downloaded)), c.added);
+    }
 }
 
 TEST_F(PackFilesTest, TheTemporaryFolderLiesUnderTheWritableResourcesAndGoesWithTheStore)

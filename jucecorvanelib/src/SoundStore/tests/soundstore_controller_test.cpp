@@ -9,6 +9,7 @@
 #include <functional>
 #include <vector>
 
+#include "basictools/tests/helpers/LogCapture.h"
 #include "helpers/FakeBrowserPanel.h"
 #include "helpers/StoreTestHelpers.h"
 
@@ -241,6 +242,302 @@ TEST_F(StoreListsTest, SelectingAPackLoadsItsRecordAndTheTilesFollowItsState)
     EXPECT_EQ(store->GetPackState(3), 2);
 }
 
+TEST_F(StoreListsTest, OpeningAndClosingDropTheCurrentListsPack)
+{
+    store->SetStoreOpened(true);
+    store->packsList.SetSelectedNames({"Beta"}, true);
+    ASSERT_EQ(store->GetCurrentPackPhase(), 1);
+    store->SetStoreOpened(true); // opened again (from another tab): the pack goes
+    EXPECT_TRUE(store->packsList.selected.empty());
+    EXPECT_EQ(store->GetCurrentPackPhase(), 0);
+    EXPECT_EQ(store->GetCurrentPack().mProductId, 0);
+
+    store->freeList.SetSelectedNames({"Gamma"}, true);
+    ASSERT_EQ(store->GetCurrentPack().mProductId, 3);
+    store->SetStoreOpened(false);
+    Pump(100);
+    EXPECT_TRUE(store->freeList.selected.empty()) << "the list of the current pack";
+    EXPECT_EQ(store->GetCurrentPackPhase(), 0);
+}
+
+TEST_F(StoreListsTest, PickingInAnotherListDropsTheFormerListsSelectionQuietly)
+{
+    Testing::RecordingPackViewer viewer;
+    store->setPackViewer(&viewer);
+    store->SetStoreOpened(true);
+    store->packsList.SetSelectedNames({"Beta"}, true);
+    ASSERT_EQ(store->packsList.GetSelectedNames(), (Names{"Beta"}));
+    store->freeList.SetSelectedNames({"Gamma"}, true);
+    EXPECT_TRUE(store->packsList.selected.empty());
+    EXPECT_EQ(store->GetCurrentPack().mProductId, 3);
+    EXPECT_EQ(viewer.phases, (std::vector<std::int32_t>{1})) << "the emptied former list resets nothing";
+    store->setPackViewer(nullptr);
+}
+
+TEST_F(StoreListsTest, ACartPickLeavesThePackAndTheBrowserAlone)
+{
+    store->SetStoreOpened(true);
+    store->GetModel().results.assign(1, ResultRow{}); // what the browser lists now
+    store->cartList.SetSelectedNames({"Delta"}, true);
+    EXPECT_EQ(store->GetCurrentPack().mProductId, 0);
+    EXPECT_EQ(store->GetCurrentPackPhase(), 0);
+    EXPECT_EQ(store->GetModel().results.size(), 1u) << "the browser's results are not run again";
+}
+
+TEST_F(StoreListsTest, ABrowserUpdateRefreshesTheStoreAndMovesTheCurrentPackOn)
+{
+    Testing::FakePanel browser({"List Packs Filter", "List Types Filter"});
+    store->setBrowserComponent(&browser);
+    store->SetStoreOpened(true);
+    store->packsList.SetSelectedNames({"Beta"}, true);
+    ASSERT_EQ(store->GetCurrentPackPhase(), 1);
+    LogCapture log({"timing"});
+    const int updates = browser.updatesEmitted;
+    const auto refreshes = [&] { return std::count(page.signals.begin(), page.signals.end(), "StoreInitializing=0"); };
+    const auto before = refreshes();
+    store->NotifyBrowserUpdated();
+    EXPECT_EQ(browser.updatesEmitted, updates + 1);
+    EXPECT_EQ(refreshes(), before + 1);
+    EXPECT_TRUE(log.Contains("[SoundStore] Download pack Beta starting...")) << "phase 1 asks for the download again";
+    store->resetBrowserComponent();
+}
+
+TEST_F(StoreListsTest, DownloadProgressReachesTheTilesInListOrderAndTheCurrentPacksBar)
+{
+    struct OrderedTiles : Testing::RecordingTilesView
+    {
+        OrderedTiles(std::vector<std::string>& log, std::string list) : order(log), name(std::move(list)) {}
+        void SetPackTileProgress(const std::string& pack, float progress) override
+        {
+            RecordingTilesView::SetPackTileProgress(pack, progress);
+            order.push_back(name);
+        }
+        std::vector<std::string>& order;
+        std::string name;
+    };
+    std::vector<std::string> order;
+    OrderedTiles library(order, "library"), packs(order, "packs"), promotions(order, "promotions"), free(order, "free");
+    Testing::RecordingStorePage progressPage;
+    progressPage.lists = {{"My Library List", &library},
+                          {"Sound Banks List", &packs},
+                          {"Sound Banks Promos List", &promotions},
+                          {"Free Banks List", &free}};
+    progressPage.resultList = &results;
+    store->ForgetStoreViews();
+    store->setStoreComponent(&progressPage);
+    Testing::RecordingPackViewer viewer;
+    store->setPackViewer(&viewer);
+    store->SetStoreOpened(true);
+    store->packsList.SetSelectedNames({"Beta"}, true);
+    ASSERT_EQ(store->GetCurrentPack().mProductId, 2);
+
+    order.clear();
+    viewer.progress.clear();
+    const int hidden = viewer.barHidden;
+    store->SetPackDownloadProgress(2, 0.5f);
+    EXPECT_EQ(order, (Names{"library", "packs", "promotions", "free"}));
+    EXPECT_EQ(packs.progressCalls.back(), "Beta:0.500000");
+    EXPECT_EQ(viewer.progress, std::vector<float>{0.5f});
+    store->SetPackDownloadProgress(2, 0.0f);
+    EXPECT_EQ(viewer.barHidden, hidden + 1) << "no progress: the bar goes";
+    EXPECT_EQ(viewer.progress.size(), 1u);
+    store->SetPackDownloadProgress(3, 0.7f); // not the current pack: its tiles only
+    EXPECT_EQ(free.progressCalls.back(), "Gamma:0.700000");
+    EXPECT_EQ(viewer.progress.size(), 1u);
+    EXPECT_EQ(viewer.barHidden, hidden + 1);
+
+    // The download signal and the bar across the phases.
+    struct Step
+    {
+        std::int32_t phase;
+        const char* signal; ///< "PackDownloading" emitted, "" when none
+        bool barHidden;
+    };
+    const Step steps[] = {{2, "1", true}, {3, "", false}, {7, "0", false}, {2, "1", true},
+                          {1, "0", false}, {9, "", false}, {2, "0", false}, {0, "0", false}};
+    for (const Step& step : steps)
+    {
+        SCOPED_TRACE("to phase " + std::to_string(step.phase));
+        progressPage.signals.clear();
+        const int before = viewer.barHidden;
+        store->SetCurrentPackPhase(step.phase);
+        EXPECT_EQ(progressPage.Last("PackDownloading"), step.signal);
+        EXPECT_EQ(viewer.barHidden, before + (step.barHidden ? 1 : 0));
+        EXPECT_EQ(viewer.phases.back(), step.phase);
+    }
+    store->setPackViewer(nullptr);
+    store->ForgetStoreViews();
+}
+
+TEST_F(StoreListsTest, TheCurrentPacksRecordLogsABadDateAndTakesItsPreviews)
+{
+    Db().execute("UPDATE Purchasable_Packs SET issued_on = '2021-02-30' WHERE product_id = 3");
+    Db().execute("INSERT INTO Purchasable_Packs_Preview (product_id, instrument_id, name) VALUES "
+                 "(3, 1, 'Warm'), (3, 2, 'Warm'), (3, 1, 'Cold')");
+    store->SetStoreOpened(true);
+    LogCapture log({"database"});
+    store->packsList.SetSelectedNames({"Gamma"}, true);
+    EXPECT_TRUE(log.Contains("Invalid value for the field 'issued_on' of the pack 3: 2021-02-30 is not a date."));
+    EXPECT_TRUE(store->GetCurrentPack().mIssueDate.is_not_a_date());
+    std::vector<std::string> previews = store->GetCurrentPack().mPreviewNames;
+    std::sort(previews.begin(), previews.end());
+    EXPECT_EQ(previews, (Names{"Cold", "Warm"})) << "distinct names of any instrument";
+
+    // Nothing selected: a default record.
+    store->packsList.SetSelectedNames({}, true);
+    store->InitCurrentPresetPackInfo();
+    EXPECT_EQ(store->GetCurrentPack().mProductId, 0);
+    EXPECT_TRUE(store->GetCurrentPack().mName.empty());
+    EXPECT_TRUE(store->GetCurrentPack().mPreviewNames.empty());
+}
+
+TEST_F(StoreListsTest, AnUnchangedStateLeavesTheViewerAloneAndStillReachesTheTiles)
+{
+    Testing::RecordingPackViewer viewer;
+    store->setPackViewer(&viewer);
+    store->SetStoreOpened(true);
+    store->packsList.SetSelectedNames({"Beta"}, true);
+    ASSERT_EQ(store->GetCurrentPack().mProductId, 2);
+    const std::int32_t state = store->GetPackState(2);
+    viewer.states.clear();
+    packsView.states.clear();
+    promosView.states.clear();
+    store->SetPackState(2, state);
+    EXPECT_TRUE(viewer.states.empty());
+    EXPECT_EQ(packsView.states, (Names{"Beta:1=" + std::to_string(state)}));
+    EXPECT_EQ(promosView.states, (Names{"Beta:0=" + std::to_string(state)}));
+    store->SetPackState(2, 3);
+    EXPECT_EQ(viewer.states, std::vector<std::int32_t>{3});
+    EXPECT_EQ(store->GetCurrentPack().mActionState, 3);
+    store->setPackViewer(nullptr);
+}
+
+TEST_F(StoreListsTest, PromotionsAreFreeForNowDiscountedOrBelowTheirBasePrice)
+{
+    Db().execute("UPDATE Purchasable_Packs SET price = '$ 4.99' WHERE product_id = 1");  // below its base price
+    Db().execute("UPDATE Purchasable_Packs SET is_currently_free = 1 WHERE product_id = 4"); // free for now
+    store->SetStoreOpened(true);
+    EXPECT_EQ(promosView.shown, (Names{"Beta", "Alpha Sounds", "Delta"})); // Beta: its discount
+}
+
+TEST_F(StoreListsTest, SearchMatchesOfOneRankGoNewestFirst)
+{
+    store->SetStoreOpened(true);
+    store->SetSearchText("BASELINE"); // every pack's baseline: rank 2 for all
+    store->RefreshStoreLists(false);
+    EXPECT_EQ(packsView.shown, (Names{"Echo", "Beta", "Gamma", "Alpha Sounds", "Delta"}));
+}
+
+TEST_F(StoreListsTest, PickingOneGenreAloneDropsTheChosenSubgenres)
+{
+    store->SetStoreOpened(true);
+    store->genresController.ToggleItem("Electronic", false, true);
+    store->subgenresController.SetSelectedNames({"House"}, true);
+    ASSERT_EQ(store->subgenresController.GetSelectedNames(), Names{"House"});
+    store->genresController.ToggleItem("Jazz", false, true);
+    EXPECT_EQ(store->genresController.GetSelectedNames(), Names{"Jazz"});
+    EXPECT_TRUE(store->subgenresController.GetSelectedNames().empty());
+    EXPECT_EQ(packsView.shown, Names{"Gamma"});
+}
+
+TEST_F(StoreListsTest, BeforeTheFirstOpeningARefreshOnlyCountsTheNewPacks)
+{
+    const int badges = page.badgeRefreshes;
+    store->RefreshStoreLists(true);
+    EXPECT_EQ(page.badgeRefreshes, badges + 1);
+    EXPECT_EQ(packsView.shown, (Names{"Echo", "Beta", "Gamma", "Alpha Sounds", "Delta"})) << "the pack list runs";
+    EXPECT_TRUE(promosView.shown.empty());
+    EXPECT_EQ(page.cartCount, -1) << "no cart total";
+    EXPECT_TRUE(page.Last("ShowPromos").empty());
+    EXPECT_EQ(results.fills, 0) << "no preset list";
+}
+
+TEST_F(StoreListsTest, AHiddenPageGetsItsOtherListsOnlyWhenForced)
+{
+    store->SetStoreOpened(true);
+    ASSERT_EQ(cartView.shown, (Names{"Delta", "Echo"}));
+    page.showing = false;
+    Db().execute("UPDATE Purchasable_Packs SET in_cart = 1 WHERE product_id = 1");
+    store->RefreshStoreLists(false);
+    EXPECT_EQ(cartView.shown, (Names{"Delta", "Echo"}));
+    EXPECT_EQ(page.cartCount, 2);
+    store->RefreshStoreLists(true);
+    EXPECT_EQ(cartView.shown, (Names{"Alpha Sounds", "Delta", "Echo"}));
+    EXPECT_EQ(page.cartCount, 3);
+}
+
+TEST_F(StoreListsTest, ASearchThatFindsPacksShowsThemUnderTheSearchTitle)
+{
+    store->SetStoreOpened(true);
+    EXPECT_TRUE(page.collection);
+    EXPECT_FALSE(page.searchResultsTitle);
+    store->SetSearchText("gamma");
+    store->RefreshStoreLists(false);
+    EXPECT_TRUE(page.collection);
+    EXPECT_TRUE(page.searchResultsTitle);
+    EXPECT_EQ(page.Last("ShowNoResults"), "0");
+    EXPECT_EQ(page.texts["NoResultsMessage"], "");
+}
+
+/// The store lists over a library whose factory bank "Beta" holds three presets of Beta's
+/// product: "Aqua" (Lead), "Bright" (Bass) and "Hidden" (hidden from the browser).
+class StorePresetListTest : public StoreListsTest
+{
+protected:
+    void WriteLibrary() override
+    {
+        Testing::WritePresetFile(root, "Beta", "Aqua", true);
+        Testing::WritePresetFile(root, "Beta", "Bright", true, kProductInstrumentId, "Bass", "Sub Bass");
+        Testing::WritePresetFile(root, "Beta", "Hidden", true);
+    }
+    void SetUp() override
+    {
+        StoreListsTest::SetUp();
+        Db().execute("INSERT INTO Preset_ProductIds (preset_key, product_id) SELECT key_id, 2 FROM Preset_Id");
+        Db().execute("UPDATE Preset_Id SET hide_in_browser = 1 WHERE name = 'Hidden'");
+    }
+    Names Listed() const
+    {
+        Names names;
+        for (const StorePresetRow& row : results.rows)
+            names.push_back(row.presetName);
+        return names;
+    }
+};
+
+TEST_F(StorePresetListTest, ThePacksPresetsAreListedWithTheirValuesInTheChosenOrder)
+{
+    store->SetStoreOpened(true);
+    store->packsList.SetSelectedNames({"Beta"}, true);
+    ASSERT_EQ(Listed(), (Names{"Aqua", "Bright"})) << "by name, the hidden one left out";
+    const StorePresetRow& aqua = results.rows[0];
+    EXPECT_EQ(aqua.bankName, "Beta");
+    EXPECT_EQ(aqua.typeName, "Lead");
+    EXPECT_EQ(aqua.soundDesigner, "Designer");
+    const std::string key = Single(Db(), SqlFragment("SELECT instrument_key FROM Preset_Id WHERE name = 'Aqua'"));
+    EXPECT_EQ(aqua.instrumentName, GetInstrumentNameForIndex(static_cast<std::uint32_t>(std::stoul(key))));
+    EXPECT_FALSE(aqua.instrumentName.empty());
+    EXPECT_EQ(aqua.filePath, Single(Db(), SqlFragment("SELECT file_path FROM Preset_Id WHERE name = 'Aqua'")));
+    EXPECT_EQ(std::to_string(aqua.presetKey), Single(Db(), SqlFragment("SELECT key_id FROM Preset_Id WHERE name = 'Aqua'")));
+
+    struct Case
+    {
+        std::int32_t column;
+        bool ascending;
+        Names order;
+    };
+    for (const Case& c : {Case{0, false, {"Bright", "Aqua"}}, Case{3, true, {"Bright", "Aqua"}},
+                          Case{3, false, {"Aqua", "Bright"}}})
+    {
+        SCOPED_TRACE(std::to_string(c.column) + (c.ascending ? " ascending" : " descending"));
+        store->SetPresetListSort(c.column, c.ascending);
+        store->RefreshStorePresetList();
+        EXPECT_EQ(Listed(), c.order);
+    }
+    store->packsList.SetSelectedNames({"Gamma"}, true);
+    EXPECT_TRUE(results.rows.empty()) << "another pack's presets only";
+}
+
 TEST_F(StoreListsTest, SelectPackByNameAndClearNewFlags)
 {
     store->SetStoreOpened(true);
@@ -255,6 +552,17 @@ TEST_F(StoreListsTest, SelectPackByNameAndClearNewFlags)
     store->ClearNewFlags();
     EXPECT_EQ(Count(Db(), "SELECT COUNT(*) FROM Purchasable_Packs WHERE is_new = 1"), 0);
     EXPECT_EQ(page.badgeRefreshes, badges + 1);
+}
+
+TEST_F(StoreListsTest, APackOutsideTheFilteredListsIsFoundInTheFreeList)
+{
+    store->SetStoreOpened(true);
+    store->genresController.SetSelectedNames({"Electronic"}, true); // the free list ignores the genres
+    ASSERT_EQ(std::count(store->packsList.items.begin(), store->packsList.items.end(), "Gamma"), 0);
+    EXPECT_TRUE(store->SelectPackByName("Gamma"));
+    EXPECT_EQ(store->freeList.GetSelectedNames(), Names{"Gamma"});
+    EXPECT_TRUE(store->packsList.selected.empty());
+    EXPECT_EQ(store->GetCurrentPack().mProductId, 3);
 }
 
 TEST_F(StoreListsTest, SelectPackWithThePackViewerSelectsThePackThenItsPreset)
@@ -586,6 +894,64 @@ TEST_F(StoreOpeningTest, QuickStepsLoadOnlyTheLastRow)
     EXPECT_EQ(manager.requests.size(), before + 1);
     store->StepToNextResult(false);
     EXPECT_EQ(results.current, 3);
+}
+
+TEST_F(StoreOpeningTest, AStepStartsFromTheCurrentRowElseTheFirstSelectedOne)
+{
+    store->setStoreComponent(&page);
+    store->SetStoreOpened(true);
+    results.rows.assign(4, StorePresetRow{});
+    struct Case
+    {
+        std::int32_t current;
+        std::vector<std::int32_t> selection;
+        std::int32_t step;
+        std::int32_t after; ///< the current row afterwards
+        bool moved;
+    };
+    const Case cases[] = {
+        {-1, {2, 1}, 1, 2, true},  // the first selected row is 1
+        {-1, {2, 1}, -1, 0, true},
+        {1, {3}, 1, 2, true},      // the current row goes before the selection
+        {0, {}, -1, 0, false},     // nothing above row 0
+        {-1, {0}, -1, -1, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.current) + " step " + std::to_string(c.step));
+        results.current = c.current;
+        results.selection = c.selection;
+        page.comments.clear();
+        if (c.step > 0)
+            store->StepToNextResult(false);
+        else
+            store->StepToPreviousResult(false);
+        EXPECT_EQ(results.current, c.after);
+        EXPECT_EQ(page.comments, c.moved ? std::vector<std::int32_t>{c.after} : std::vector<std::int32_t>{});
+        EXPECT_EQ(store->isTimerRunning(SoundStoreController::kLoadStoreResultTimer), c.moved);
+        store->stopTimer(SoundStoreController::kLoadStoreResultTimer);
+    }
+}
+
+TEST_F(StoreOpeningTest, ThePacksViewedCountIsKeptOnlyWithABrowserView)
+{
+    store->setStoreComponent(&page);
+    store->SetStoreOpened(true);
+    EXPECT_EQ(manager.prefs.count({SoundStoreController::kPacksViewedPref, 0}), 0u);
+}
+
+TEST_F(StoreOpeningTest, AnUncreatableTemporaryFolderIsLogged)
+{
+    const fs::path parent = store->GetTemporaryFolder().parent_path();
+    ASSERT_FALSE(fs::exists(parent));
+    fs::create_directories(parent.parent_path());
+    std::ofstream(parent) << "a file where the folder goes";
+    LogCapture log({"init"});
+    store->setStoreComponent(&page);
+    store->SetStoreOpened(true);
+    EXPECT_TRUE(log.Contains("SoundStoreController: failed to create temporary directory: "));
+    EXPECT_TRUE(store->IsStoreOpen());
+    fs::remove(parent);
 }
 
 TEST_F(StoreOpeningTest, TryingPacksRunsInPreviewModeAndTakesThePacksSamplesBeforeEachLoad)

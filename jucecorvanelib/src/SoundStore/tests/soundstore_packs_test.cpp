@@ -8,6 +8,7 @@
 #include <chrono>
 #include <fstream>
 #include <functional>
+#include <set>
 #include <stdexcept>
 
 #include "basictools/tests/helpers/ByteMutator.h"
@@ -189,7 +190,7 @@ TEST_F(PackFeedTest, AFullDownloadGoesThroughItsPhasesAndInstallsIntoTheInstrume
 {
     Select("Full");
     EXPECT_EQ(store->GetCurrentPackPhase(), 2);
-    EXPECT_EQ(store->GetPackState(11), 5);
+    EXPECT_EQ(store->GetPackState(11), 2); // the viewer offers install while the download runs
     EXPECT_TRUE(store->IsPackDownloading(11));
     EXPECT_EQ(page.Last("PackDownloading"), "1");
     ASSERT_TRUE(WaitFor([&] { return store->GetCurrentPackPhase() == 7; }));
@@ -223,6 +224,74 @@ TEST_F(PackFeedTest, AFullDownloadGoesThroughItsPhasesAndInstallsIntoTheInstrume
     Select("Full");
     EXPECT_EQ(store->GetCurrentPackPhase(), 8);
     EXPECT_EQ(manager.demoUrls.size(), demos);
+}
+
+TEST_F(PackFeedTest, AnInstallAskedWhileTheDownloadRunsFollowsIt)
+{
+    LogCapture log({"timing"});
+    Select("Full");
+    ASSERT_EQ(store->GetCurrentPackPhase(), 2);
+    store->PackInfoViewerAction();
+    EXPECT_TRUE(store->IsInstallRequested());
+    EXPECT_EQ(store->GetCurrentPackPhase(), 2);
+    ASSERT_TRUE(WaitFor([&] { return store->GetCurrentPackPhase() == 8; }));
+    EXPECT_EQ(viewer.phases, (Phases{1, 2, 3, 7, 8}));
+    EXPECT_FALSE(store->IsInstallRequested());
+    EXPECT_EQ(store->GetPackState(11), 3);
+    EXPECT_TRUE(fs::is_regular_file(root / instrument / "Factory" / "Full" / "Lead One"));
+    for (const char* line : {"[SoundStore] Download pack Full starting...", "[SoundStore] Download full for pack Full OK",
+                             "[SoundStore] Install pack Full starting...", "[SoundStore] Install pack FullOK"})
+        EXPECT_TRUE(log.Contains(line)) << line;
+}
+
+TEST_F(PackFeedTest, AnInstallAskedBeforeAnyContentDownloadsThePackFirst)
+{
+    // "Missing" has no archive: its download is refused until the feed has one.
+    Select("Missing");
+    ASSERT_TRUE(WaitFor([&] { return !page.popups.empty(); }, 2000));
+    ASSERT_EQ(store->GetCurrentPackPhase(), 1);
+    ASSERT_FALSE(store->isTimerRunning(SoundStoreController::kDownloadRetryTimer));
+    WritePack(15, "Missing", false, false);
+    store->InstallCurrentPack();
+    EXPECT_TRUE(store->IsInstallRequested());
+    EXPECT_EQ(store->GetCurrentPackPhase(), 2) << "the download is asked for at once";
+    ASSERT_TRUE(WaitFor([&] { return store->GetCurrentPackPhase() == 8; }));
+    EXPECT_TRUE(store->IsPackInstalled("Missing"));
+    EXPECT_FALSE(store->IsInstallRequested());
+}
+
+TEST_F(PackFeedTest, AReportForAPackThatIsNotDownloadingOnlyResetsItsProgress)
+{
+    LogCapture log({"timing"});
+    packsView.progressCalls.clear();
+    store->OnPackDownloaded(16, true, "");
+    EXPECT_EQ(packsView.progressCalls, (std::vector<std::string>{"Second:0.000000"}));
+    EXPECT_FALSE(log.Contains("Download full for pack Second"));
+    EXPECT_FALSE(store->isTimerRunning(SoundStoreController::kInstallQueueTimer));
+    EXPECT_FALSE(store->IsPackDownloading(16));
+}
+
+TEST_F(PackFeedTest, TheFirstPresetIsPickedAfterTheDownloadOnlyOnThePackPage)
+{
+    struct Case
+    {
+        const char* pack;
+        std::set<std::string> visible;
+        int picked;
+    };
+    const Case cases[] = {{"Full", {}, 1},
+                          {"Second", {"Store Browse Page"}, 0},
+                          {"Preview", {"Store Library Page"}, 0}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.pack);
+        page.visiblePages = c.visible;
+        Select(c.pack);
+        ASSERT_EQ(store->GetCurrentPackPhase(), 2);
+        const int before = page.firstPresetSelected;
+        ASSERT_TRUE(WaitFor([&] { return store->GetCurrentPackPhase() == 7; }));
+        EXPECT_EQ(page.firstPresetSelected - before, c.picked);
+    }
 }
 
 TEST_F(PackFeedTest, APreviewIsFollowedByItsSamples)

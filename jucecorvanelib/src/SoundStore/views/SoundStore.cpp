@@ -218,9 +218,9 @@ void SoundStore::PreparePackPage()
 {
     if (mResultList != nullptr)
         mResultList->SelectOnly(-1, true);
+    // The header tells its listeners, this page among them, which re-sorts the list.
     if (mHeader != nullptr)
-        mHeader->SetSelectedColumn(0);
-    OnSortChanged(0, 0, false);
+        mHeader->SortByColumn(0, false);
     ShowPresetComment({});
     Emit(mShowPackPage);
 }

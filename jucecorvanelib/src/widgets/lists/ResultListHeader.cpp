@@ -138,6 +138,18 @@ void ResultListHeader::SetSelectedColumn(std::size_t index)
     }
 }
 
+void ResultListHeader::SortByColumn(std::size_t index, bool descending)
+{
+    if (index >= mColumns.size())
+        return;
+    ResultListColumn& column = mColumns[index];
+    column.mDescending = descending;
+    ShowSortGlyph(column);
+    SetSelectedColumn(index);
+    NotifySortChanged(index);
+    repaint();
+}
+
 // ---- drawing ------------------------------------------------------------------------------------
 
 void ResultListHeader::DrawComponent(juce::Graphics& g)

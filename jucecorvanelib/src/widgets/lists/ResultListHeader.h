@@ -48,6 +48,9 @@ public:
 
     /// The sort column; an index outside the columns changes nothing.
     void SetSelectedColumn(std::size_t index);
+    /// Makes `index` the sort column in the given direction: its glyph on its sort button, the
+    /// column selected and the listeners told, as a click would. Outside the columns: nothing.
+    void SortByColumn(std::size_t index, bool descending);
     std::size_t GetSelectedColumn() const noexcept { return mSelectedColumn; }
     const std::vector<ResultListColumn>& GetColumns() const noexcept { return mColumns; }
     float GetWidthAtLoad() const noexcept { return mWidthAtLoad; }

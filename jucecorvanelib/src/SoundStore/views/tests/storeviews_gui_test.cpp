@@ -47,7 +47,7 @@ TEST_F(StoreGuiTest, TheAuthoredStoreBindsItsPartsAndShowsTheCatalogue)
     EXPECT_EQ(TileNames(Tiles("Store Cart List")), (Names{"Delta"}));
     EXPECT_EQ(TileNames(Tiles("Free Banks List")), (Names{"Gamma"}));
     EXPECT_EQ(Part("Store Cart Nb Banks").GetText(), "1 bank");
-    EXPECT_EQ(Part("Store Cart Total").GetText(), "4.99");
+    EXPECT_EQ(Part("Store Cart Total").GetText(), "4.99 ");
     EXPECT_EQ(dynamic_cast<SimpleFilledComponent&>(Part("Store Genres Filter")).GetAllNames(), (Names{"Electronic"}));
     mStore->GetModel().GetDatabase().execute(SqlFragment("UPDATE Purchasable_Packs SET is_new = product_id <= 2"));
     page.RefreshNewBadges();

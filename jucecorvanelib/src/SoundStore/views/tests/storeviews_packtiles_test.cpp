@@ -15,7 +15,11 @@
 
 #include <gtest/gtest.h>
 
+#include <boost/any.hpp>
+
+#include <functional>
 #include <string>
+#include <vector>
 
 namespace Corvane::JuceCorvaneLib
 {
@@ -33,6 +37,7 @@ const std::string kDrawables =
     "<drawable title=\"Sound Bank Price Delimiter\" x=\"0\" y=\"20\" w=\"10\" h=\"10\" text=\"-\"/>"
     "<drawable title=\"Sound Bank Count\" x=\"0\" y=\"20\" w=\"60\" h=\"10\"/>"
     "<drawable title=\"Sound Bank Play\" x=\"0\" y=\"30\" w=\"20\" h=\"10\" text=\"P\"/>"
+    "<drawable title=\"Sound Bank New Icon\" x=\"20\" y=\"30\" w=\"20\" h=\"10\" text=\"N\"/>"
     "</graphics>";
 
 const std::string kTemplates =
@@ -420,6 +425,47 @@ TEST_F(PackTilesTest, TheHoverMarkFollowsTheMouse)
     EXPECT_EQ(Drawable(one, "Sound Bank Play").Text().GetTextColour().getARGB(), 0xFFFFFFFFu);
     tiles.ShowHoverMark(one, false);
     EXPECT_EQ(Drawable(one, "Sound Bank Play").Text().GetTextColour().getARGB(), 0x00FFFFFFu);
+}
+
+TEST_F(PackTilesTest, TheMouseOverATileLightsItsMark)
+{
+    PurchasablePacksFilter& tiles = BuildTiles({Pack(1, "One", "9.99", "9.99")});
+    EditableButton& one = Tile(tiles, "One");
+    const juce::MouseEvent event = DeclarativeUI::MakeDefaultMouseEvent(one);
+    tiles.onSmartComponentMouseEnter(&one, event);
+    EXPECT_EQ(Drawable(one, "Sound Bank Play").Text().GetTextColour().getARGB(), 0xFFFFFFFFu);
+    EXPECT_EQ(Drawable(one, "Sound Bank Play").Border().GetColour().getARGB(), 0xFFFFFFFFu);
+    tiles.onSmartComponentMouseExit(&one, event);
+    EXPECT_EQ(Drawable(one, "Sound Bank Play").Text().GetTextColour().getARGB(), 0x00FFFFFFu);
+    EXPECT_EQ(Drawable(one, "Sound Bank Play").Border().GetColour().getARGB(), 0x00FFFFFFu);
+}
+
+TEST_F(PackTilesTest, ANewPackShowsItsMarkInTheNotificationColour)
+{
+    PurchasablePacksFilter& tiles = BuildTiles({Pack(1, "One", "9.99", "9.99"), Pack(2, "Two", "9.99", "9.99")});
+    mStore->GetModel().GetDatabase().execute(SqlFragment("UPDATE Purchasable_Packs SET is_new = product_id = 1"));
+    mStore->RefreshStoreLists(true);
+    EXPECT_EQ(Drawable(Tile(tiles, "One"), "Sound Bank New Icon").Text().GetTextColour().getARGB(), 0xFF00FF00u);
+    EXPECT_EQ(Drawable(Tile(tiles, "Two"), "Sound Bank New Icon").Text().GetTextColour().getARGB(), 0x00000000u);
+}
+
+template <class Signature, class... Args>
+void CallTilesSlot(PurchasablePacksFilter& tiles, const std::string& name, Args... args)
+{
+    DeclarativeUI::SignalSlotEntry entry;
+    ASSERT_TRUE(tiles.GetSlot(name, entry)) << name;
+    boost::any_cast<std::function<Signature>>(entry.value)(args...);
+}
+
+TEST_F(PackTilesTest, TheListsSearchSlotNarrowsItsPacksNewestIdFirst)
+{
+    PurchasablePacksFilter& tiles = BuildTiles({Pack(1, "Alpha Keys", "9.99", "9.99"), Pack(2, "Beta", "9.99", "9.99"),
+                                                Pack(3, "Keys_Two", "9.99", "9.99")});
+    CallTilesSlot<void(const std::string&)>(tiles, "FilterBanks", std::string("KEYS"));
+    ASSERT_NE(tiles.GetController(), nullptr);
+    EXPECT_EQ(tiles.GetController()->items, (std::vector<std::string>{"Keys_Two", "Alpha Keys"}));
+    CallTilesSlot<void(const std::string&)>(tiles, "FilterBanks", std::string("s_t")); // "_" stands for any character
+    EXPECT_EQ(tiles.GetController()->items, (std::vector<std::string>{"Keys_Two"}));
 }
 
 } // namespace

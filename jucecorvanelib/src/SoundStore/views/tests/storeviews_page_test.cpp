@@ -9,9 +9,17 @@
 #include "jucecorvanelib/src/SoundStore/views/tests/helpers/StoreViewsGui.h"
 #include "jucecorvanelib/src/widgets/tests/helpers/SignalListen.h"
 
+#include "jucecorvanelib/src/widgets/buttons/Button.h"
+
 #include <gtest/gtest.h>
 
+#include <boost/any.hpp>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Corvane::JuceCorvaneLib
@@ -39,6 +47,36 @@ const std::string kPage =
     "<component title=\"Left_Panel_SoundStore_New_Packs\" x=\"0\" y=\"0\" w=\"20\" h=\"20\">"
     "<label title=\"Left_Panel_SoundStore_New_Packs_Count\" x=\"0\" y=\"0\" w=\"20\" h=\"20\"/></component>"
     "<component title=\"Offline Popup\" x=\"0\" y=\"0\" w=\"20\" h=\"20\"/>";
+
+/// The page with the store preset list and its header (two sort buttons) among its children,
+/// and the new free-pack badge.
+std::string StorePageWithPresetList()
+{
+    const std::string header =
+        "<storeresultlistheader title=\"Store PRL Header\" x=\"0\" y=\"250\" w=\"400\" h=\"24\" font=\"DejaVu Sans\""
+        " fontsize-title=\"12\" fontsize=\"11\" title-color=\"#FFFFFFFF\" header-color=\"#FF909090\""
+        " bar-color=\"#FF00FF00\" scrollbar-width=\"6\" row-height=\"20\" bg-hover-color=\"#FF203040\""
+        " bg-active-color=\"#FF4060A0\" text-hover-color=\"#FFFFFF00\" text-active-color=\"#FF00FFFF\""
+        " text-color-grey=\"#FF808080\">"
+        "<button title=\"Store PRL Header Sort Button 1\" x=\"0\" y=\"0\" w=\"90\" h=\"24\"/>"
+        "<button title=\"Store PRL Header Sort Button 2\" x=\"100\" y=\"0\" w=\"90\" h=\"24\"/>"
+        "</storeresultlistheader>"
+        "<storeresultlist title=\"Store PRL Body\" x=\"0\" y=\"274\" w=\"400\" h=\"26\" font=\"DejaVu Sans\""
+        " fontsize-title=\"12\" fontsize=\"11\" title-color=\"#FFFFFFFF\" header-color=\"#FF909090\""
+        " bar-color=\"#FF00FF00\" scrollbar-width=\"6\" row-height=\"20\" bg-hover-color=\"#FF203040\""
+        " bg-active-color=\"#FF4060A0\" text-hover-color=\"#FFFFFF00\" text-active-color=\"#FF00FFFF\""
+        " text-color-grey=\"#FF808080\" bg-color=\"#FF101010\" text-color=\"#FFE0E0E0\"/>";
+    std::string page = kPage;
+    page.insert(page.find("</soundstore>"), header);
+    return page + "<component title=\"Store_New_Free_Packs\" x=\"0\" y=\"0\" w=\"20\" h=\"20\"/>";
+}
+
+template <class Signature, class... Args> void CallPageSlot(SoundStore& page, const std::string& name, Args... args)
+{
+    DeclarativeUI::SignalSlotEntry entry;
+    ASSERT_TRUE(page.GetSlot(name, entry)) << name;
+    boost::any_cast<std::function<Signature>>(entry.value)(args...);
+}
 
 class StorePageTest : public test::StoreViewsGui
 {
@@ -105,7 +143,7 @@ TEST_F(StorePageTest, CartTotalsCollectionAndBadges)
 
 TEST_F(StorePageTest, TheHeadersDirectionSortsThePresetList)
 {
-    SoundStore& page = BuildPage();
+    SoundStore& page = BuildView<SoundStore>(StorePageWithPresetList() + kPopup, "Sound Store");
     page.OnSortChanged(2, 0, true); // the header's flag is "descending"
     EXPECT_EQ(mStore->GetPresetSortColumn(), 2);
     EXPECT_FALSE(mStore->IsPresetSortAscending());
@@ -115,6 +153,126 @@ TEST_F(StorePageTest, TheHeadersDirectionSortsThePresetList)
     page.PreparePackPage(); // a pack page opens on the first column, ascending
     EXPECT_EQ(mStore->GetPresetSortColumn(), 0);
     EXPECT_TRUE(mStore->IsPresetSortAscending());
+}
+
+TEST_F(StorePageTest, APackPageStartsItsHeaderOnTheFirstColumnAscending)
+{
+    BuildView<SoundStore>(StorePageWithPresetList() + kPopup, "Sound Store");
+    auto& header = dynamic_cast<StoreResultListHeader&>(Part("Store PRL Header"));
+    auto& sort1 = dynamic_cast<Button&>(Part("Store PRL Header Sort Button 1"));
+    auto& sort2 = dynamic_cast<Button&>(Part("Store PRL Header Sort Button 2"));
+    struct SortLog : ResultListHeader::IListener
+    {
+        void OnSortChanged(int column, int, bool descending) override { sorts.emplace_back(column, descending); }
+        std::vector<std::pair<int, bool>> sorts;
+    } log;
+    header.AddListener(&log);
+    const auto click = [&header](Button& button) {
+        header.onSmartComponentClicked(&button, DeclarativeUI::MakeDefaultMouseEvent(button));
+    };
+    // The user sorted the first column descending, then chose the second column.
+    click(sort1);
+    click(sort2);
+    ASSERT_EQ(log.sorts, (std::vector<std::pair<int, bool>>{{0, true}, {1, false}}));
+    ASSERT_EQ(mStore->GetPresetSortColumn(), 1);
+
+    mStore->GetStorePage()->PreparePackPage();
+    EXPECT_EQ(header.GetSelectedColumn(), 0u);
+    EXPECT_FALSE(header.GetColumns()[0].mDescending);
+    EXPECT_EQ(sort1.GetIcon().mText,
+              juce::String::charToString(juce::juce_wchar(ResultListHeader::kSortAscendingGlyph)).toStdString());
+    EXPECT_EQ(log.sorts.back(), (std::pair<int, bool>{0, false})) << "the header's listeners are told";
+    EXPECT_EQ(mStore->GetPresetSortColumn(), 0);
+    EXPECT_TRUE(mStore->IsPresetSortAscending());
+    // The next click on the first column turns it descending, from the fresh direction.
+    click(sort1);
+    EXPECT_EQ(log.sorts.back(), (std::pair<int, bool>{0, true}));
+    EXPECT_FALSE(mStore->IsPresetSortAscending());
+    header.RemoveListener(&log);
+}
+
+TEST_F(StorePageTest, TheSlotsOpenFilterAndStop)
+{
+    mStore->UpdatePurchasablePacks({Testing::MakePack(1, "Alpha"), Testing::MakePack(2, "Beta")});
+    SoundStore& page = BuildView<SoundStore>(StorePageWithPresetList() + kPopup, "Sound Store");
+    DeclarativeUI::SmartComponent& toolbar = Part("Toolbar_New_Packs");
+    DeclarativeUI::SmartComponent& left = Part("Left_Panel_SoundStore_New_Packs");
+    DeclarativeUI::SmartComponent& free = Part("Store_New_Free_Packs");
+    for (DeclarativeUI::SmartComponent* badge : {&toolbar, &left, &free})
+        badge->setVisible(true);
+
+    CallPageSlot<void(int)>(page, "SoundStoreOpened", 0);
+    EXPECT_TRUE(toolbar.isVisible());
+    EXPECT_TRUE(left.isVisible());
+    EXPECT_TRUE(mStore->isTimerRunning(SoundStoreController::kCloseTimer)) << "closing, as the store does";
+    CallPageSlot<void(int)>(page, "SoundStoreOpened", 1);
+    EXPECT_FALSE(toolbar.isVisible());
+    EXPECT_FALSE(left.isVisible());
+    EXPECT_TRUE(free.isVisible());
+    EXPECT_TRUE(mStore->IsStoreOpen());
+    CallPageSlot<void()>(page, "SoundStoreFreeTabOpened");
+    EXPECT_FALSE(free.isVisible());
+
+    CallPageSlot<void(const std::string&)>(page, "FilterBanks", std::string("beta"));
+    EXPECT_EQ(mStore->GetSearchText(), "beta");
+    EXPECT_EQ(mStore->packsList.items, std::vector<std::string>{"Beta"}) << "the lists run again";
+    int opened = 0;
+    auto connection = test::ListenTo<void()>(page, "OpenStore", [&] { ++opened; });
+    CallPageSlot<void(const std::string&)>(page, "OpenPackPage", std::string("Beta"));
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(mStore->packsList.GetSelectedNames(), std::vector<std::string>{"Beta"});
+    const int stops = manager.demoStops;
+    CallPageSlot<void()>(page, "StopPlayingAudioDemo");
+    EXPECT_EQ(manager.demoStops, stops + 1);
+
+    // The page goes while the store is open: the new marks go with it.
+    connection.disconnect();
+    ASSERT_GT(Testing::Count(mStore->GetModel().GetDatabase(), "SELECT COUNT(*) FROM Purchasable_Packs WHERE is_new = 1"), 0);
+    BuildPage();
+    EXPECT_EQ(Testing::Count(mStore->GetModel().GetDatabase(), "SELECT COUNT(*) FROM Purchasable_Packs WHERE is_new = 1"), 0);
+}
+
+TEST_F(StorePageTest, CommentsFollowTheHoveredRowAndAPickedRowLoads)
+{
+    SoundStore& page = BuildView<SoundStore>(StorePageWithPresetList() + kPopup, "Sound Store");
+    auto& list = dynamic_cast<StoreResultList&>(Part("Store PRL Body"));
+    std::vector<StorePresetRow> rows(2);
+    Database& db = mStore->GetModel().GetDatabase();
+    const char* comments[] = {"warm", "cold"};
+    for (std::size_t i = 0; i < rows.size(); ++i)
+    {
+        rows[i].presetName = "P" + std::to_string(i);
+        rows[i].filePath = tree.Path("P" + std::to_string(i) + ".tes");
+        std::ofstream(rows[i].filePath) << "x";
+        db.execute(SqlFragment("INSERT INTO Preset_Id (name, instrument_key, sound_designer, pack, comment, file_path, "
+                               "time_last_save) VALUES (?, 1, 1, 1, ?, ?, '0')",
+                               {rows[i].presetName, std::string(comments[i]), rows[i].filePath}));
+    }
+    list.SetRows(rows);
+    DeclarativeUI::SmartComponent& box = Part("Sound Store Comments Container");
+    struct Case
+    {
+        int selected; ///< -1: none
+        int hovered;
+        const char* comment;
+    };
+    const Case cases[] = {{-1, 1, "cold"}, {-1, -1, ""}, {0, -1, "warm"}, {0, 1, "cold"}, {-1, 5, ""}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.selected) + " hovered " + std::to_string(c.hovered));
+        list.SelectOnly(c.selected, false);
+        page.OnHoveredRowChanged(c.hovered);
+        EXPECT_EQ(Text("Sound Store Preset Comments"), c.comment);
+        EXPECT_EQ(box.isVisible(), std::string(c.comment) != "");
+    }
+
+    // A row picked in the list loads its preset and shows its comment.
+    page.ShowPresetComment("");
+    const std::size_t loads = manager.requests.size();
+    list.SelectOnly(1, true);
+    ASSERT_EQ(manager.requests.size(), loads + 1);
+    EXPECT_EQ(manager.requests.back().path, std::filesystem::path(rows[1].filePath));
+    EXPECT_EQ(Text("Sound Store Preset Comments"), "cold");
 }
 
 TEST_F(StorePageTest, CommentEscapeAndRebinding)

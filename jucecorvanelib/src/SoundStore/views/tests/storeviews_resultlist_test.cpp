@@ -5,11 +5,13 @@
 #include "jucecorvanelib/src/SoundStore/views/SoundStoreViews.h"
 #include "jucecorvanelib/src/SoundStore/views/StoreResultList.h"
 
+#include "jucecorvanelib/src/widgets/lists/ZoomableComponent.h"
 #include "jucecorvanelib/src/widgets/lists/tests/helpers/ResultListFixture.h"
 #include "jucecorvanelib/src/widgets/tests/helpers/SignalListen.h"
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -122,6 +124,42 @@ TEST_F(StoreResultListTest, ReplacingTheRowsResetsTheCurrentRowAndTellsTheListen
     EXPECT_TRUE(mList->GetSelectedRows().empty());
     EXPECT_EQ(log.selections.back(), std::vector<int>{});
     mList->RemoveListener(&log);
+}
+
+/// The store preset list in the zoomable viewport that attaches it.
+class StoreResultListInViewport : public test::ResultListBuilderFixture
+{
+protected:
+    void SetUp() override
+    {
+        ResultListBuilderFixture::SetUp();
+        AddSoundStoreViewCreators(*mBuilder);
+        std::map<std::string, std::string> list = test::FixtureStyleAttributes();
+        list.insert({{"title", "Store PRL Body"}, {"x", "0"}, {"y", "0"}, {"w", "200"}, {"h", "100"}});
+        ASSERT_TRUE(Build("<zoomablecomponent title='Z' x='0' y='0' w='200' h='120' attached_comp='Store PRL Body' "
+                          "zooming='0'>" +
+                          test::FixtureElement("storeresultlist", list) + "</zoomablecomponent>"))
+            << mBuilder->GetLastError();
+        mZoomable = dynamic_cast<ZoomableComponent*>(mBuilder->FindComponent("Z"));
+        mList = dynamic_cast<StoreResultList*>(mBuilder->FindComponent("Store PRL Body"));
+        ASSERT_TRUE(mZoomable != nullptr && mList != nullptr);
+    }
+    int ViewY() const { return mZoomable->GetViewport().getViewPositionY(); }
+
+    ZoomableComponent* mZoomable = nullptr;
+    StoreResultList* mList = nullptr;
+};
+
+TEST_F(StoreResultListInViewport, ReplacingTheRowsLeavesTheViewWhereItIs)
+{
+    const std::vector<StorePresetRow> rows(200, Row("Lead", "Pack A"));
+    mList->SetRows(rows);
+    ASSERT_EQ(mList->GetScroller(), mZoomable);
+    mList->SelectOnly(150, false);
+    ASSERT_GT(ViewY(), 100 * mList->GetRowHeight()) << "a selection scrolls to its row";
+    mZoomable->GetViewport().setViewPosition(0, 0);
+    mList->SetRows(rows);
+    EXPECT_EQ(ViewY(), 0) << "new rows do not scroll to the selected row";
 }
 
 TEST_F(StoreResultListTest, TheHeaderLabelsFourColumnsAndKeepsAFifth)

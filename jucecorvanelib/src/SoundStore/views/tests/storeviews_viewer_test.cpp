@@ -11,7 +11,10 @@
 
 #include <gtest/gtest.h>
 
+#include <boost/any.hpp>
+
 #include <fstream>
+#include <functional>
 #include <string>
 
 namespace Corvane::JuceCorvaneLib
@@ -134,6 +137,69 @@ TEST_F(PackViewerTest, ActionStatesAndProgress)
     EXPECT_DOUBLE_EQ(bar.GetValue(), 0.5);
     viewer.HideProgressBar();
     EXPECT_FALSE(bar.isVisible());
+}
+
+template <class Signature, class... Args> void CallViewerSlot(PackInfoViewer& viewer, const std::string& name, Args... args)
+{
+    DeclarativeUI::SignalSlotEntry entry;
+    ASSERT_TRUE(viewer.GetSlot(name, entry)) << name;
+    boost::any_cast<std::function<Signature>>(entry.value)(args...);
+}
+
+TEST_F(PackViewerTest, ItsSlotsShowTheCurrentPackAndItsButtonActsOnIt)
+{
+    PackInfoViewer& viewer = BuildViewer();
+    PresetPackInfo seven = Testing::MakePack(7, "Seven");
+    seven.mPrice = "$ 9.99";
+    mStore->UpdatePurchasablePacks({seven});
+    mStore->SetStoreOpened(true);
+    mStore->packsList.SetSelectedNames({"Seven"}, true);
+    ASSERT_EQ(mStore->GetCurrentPack().mName, "Seven");
+    mStore->SetPackState(7, 0);
+
+    viewer.SetPackInfo(Testing::MakePack(8, "Other"));
+    CallViewerSlot<void(int)>(viewer, "UpdatePackInfo", 0);
+    EXPECT_EQ(Part("Pack Info Name").GetText(), "Seven");
+    EXPECT_EQ(Part("Pack Info Price").GetText(), "$ 9.99") << "phase 1, state 0";
+
+    // Installed (phase 8): no price even in state 0, told through the state slot.
+    mStore->SetCurrentPackPhase(8);
+    CallViewerSlot<void()>(viewer, "PackStateChanged");
+    EXPECT_EQ(Part("Pack Info Price").GetText(), "");
+    EXPECT_EQ(Part("Pack Info Count").GetText(), "0 Sound");
+
+    // The action button in state 0 puts the pack in the cart.
+    mStore->SetPackState(7, 0);
+    SimulateClick(Part("Pack Action Button"));
+    EXPECT_EQ(mStore->GetPacksInCart(), std::vector<std::int32_t>{7});
+}
+
+TEST_F(PackViewerTest, ParentImagesSitAboveTheBusyIndicator)
+{
+    PackInfoViewer& viewer = BuildViewer();
+    PresetPackInfo pack = Testing::MakePack(7, "Seven");
+    pack.mParents = {{21, "Alpha"}};
+    viewer.SetPackInfo(pack);
+    DeclarativeUI::SmartComponent& busy = Part("Pack Action Busy");
+    DeclarativeUI::SmartComponent& parents = Part("Pack Info Inst Icons");
+    const int gap = static_cast<int>(10.0f * viewer.GetScale());
+    EXPECT_EQ(parents.getX(), busy.getX());
+    EXPECT_EQ(parents.getBottom(), busy.getY() - gap);
+}
+
+TEST_F(PackViewerTest, WithoutAnIconsFolderThePackImageStays)
+{
+    PackInfoViewer& viewer = BuildViewer();
+    const std::string icons = tree.MakeDir("icons");
+    std::ofstream(icons + "/default.png") << "x";
+    PresetPackInfo pack = Testing::MakePack(7, "Seven");
+    pack.mIconsFolder = icons;
+    viewer.SetPackInfo(pack);
+    const std::string shown = Part("Pack Info Icon").GetImagePath("bg-image");
+    ASSERT_NE(shown, "");
+    pack.mIconsFolder.clear();
+    viewer.SetPackInfo(pack);
+    EXPECT_EQ(Part("Pack Info Icon").GetImagePath("bg-image"), shown);
 }
 
 } // namespace
