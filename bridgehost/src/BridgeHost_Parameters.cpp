@@ -383,9 +383,10 @@ AAX_Result BridgeHost_Parameters::SetChunk(AAX_CTypeID id, const AAX_SPlugInChun
         {
             uint32_t length = 0;
             std::memcpy(&length, chunk->fData, 4);
-            if (length == 0 && chunk->fSize == static_cast<int32_t>(kEmptyStateChunkSize))
-                result = AAX_SUCCESS; // an empty state (saved without hosted plug-in) restores nothing
-            else if (!host->SetState(static_cast<uint32_t>(chunk->fSize), chunk->fData))
+            // An empty state (a session saved without hosted plug-in) still goes to the plug-in; its
+            // refusal of nothing is no failed restore.
+            const bool empty = length == 0 && chunk->fSize == static_cast<int32_t>(kEmptyStateChunkSize);
+            if (!host->SetState(static_cast<uint32_t>(chunk->fSize), chunk->fData) && !empty)
                 result = AAX_ERROR_INCORRECT_CHUNK_SIZE;
             if (result == AAX_SUCCESS)
                 LogChunk("SetChunk", " OUT ", id, chunk->fSize);

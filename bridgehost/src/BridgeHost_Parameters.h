@@ -61,6 +61,11 @@ public:
     IFakeHost* GetFakeHost() const noexcept { return mActiveHost.load(std::memory_order_acquire); }
     bool IsRestoring() const noexcept { return mRestoring.load(std::memory_order_acquire); }
     bool IsNotEditing() const noexcept { return mNotEditing.load(std::memory_order_acquire); }
+    /// The AAX parameter of an id, null for none (what the parameter set holds).
+    const platform::aax::AAX_IParameter* FindParameter(const std::string& id) const noexcept
+    {
+        return mParameterManager.GetParameterByID(id.c_str());
+    }
 
     /// The host's report of a value: forwarded to the hosted plug-in (unless it is the echo of
     /// the plug-in's own edit), the master bypass and the hosted bypass kept together, then stored.

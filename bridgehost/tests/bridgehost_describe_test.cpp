@@ -3,6 +3,10 @@
 
 #include "helpers/BridgeDescription.h"
 
+#include "basictools/log/CLog.h"
+#include "basictools/resources/Resources.h"
+#include "basictools/tests/helpers/LogCapture.h"
+#include "basictools/tests/helpers/TempTree.h"
 #include "bridgehost/src/BridgeHost_BuildInfo.h"
 #include "platform/aax/AAX_CHostServices.h"
 #include "platform/aax/AcfEntry.h"
@@ -10,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 namespace
@@ -149,6 +155,37 @@ TEST(BridgeDescribe, OneRefusedFieldLeavesTheOthers)
         EXPECT_EQ(registration.services.assertions[0].note, "err == AAX_SUCCESS");
         EXPECT_EQ(registration.services.assertions[0].file, "bridgehost/src/BridgeHost_Describe");
         EXPECT_GT(registration.services.assertions[0].line, 0);
+    }
+}
+
+TEST(BridgeDescribe, ALogConfigurationFoundByTheResourceLookupIsReadFirst)
+{
+    // The product's data folder under a relocated ProgramData is one of the resource roots.
+    TempTree tree;
+    ScopedEnv relocation("TESSARO_KNOWN_FOLDERS_ROOT", tree.Root());
+    const std::string product =
+        tree.Root() + "/ProgramData/Corvane/" + Corvane::Resources::GetInstance().GetProductName() + "/";
+    for (const bool configured : {false, true})
+    {
+        SCOPED_TRACE(configured);
+        Corvane::LogCapture log({"description"});
+        if (configured)
+        {
+            std::filesystem::create_directories(product);
+            std::ofstream(product + "log.conf") << "LogInRelease 1\nLogOutputColors 0\ndescription debug\n";
+        }
+        Registration registration;
+        EXPECT_EQ(registration.result, aax::AAX_SUCCESS);
+        EXPECT_EQ(log.HasMessage("description", Corvane::CLog::kInfo, "GetEffectDescriptions"), configured);
+        EXPECT_TRUE(log.HasMessage("description", Corvane::CLog::kInfo, "Private data added"));
+        // The log writes to standard output too: the three lines are there in their order.
+        const size_t entry = registration.printed.find(" Entry point on our plugin Tessaro3 \n");
+        const size_t plugIn = registration.printed.find(" BridgeHost_GetPlugInDescription Tessaro3 \n");
+        const size_t component =
+            registration.printed.find(" BridgeHost_DescribeAlgorithmComponent Tessaro3 \n");
+        ASSERT_NE(component, std::string::npos);
+        EXPECT_LT(entry, plugIn);
+        EXPECT_LT(plugIn, component);
     }
 }
 

@@ -12,12 +12,19 @@
 #include "dsp/tests/helpers/AllocationGuard.h"
 #include "basictools/tests/helpers/realtime/LockDetector.h"
 
+#include <pluginterfaces/vst/ivstattributes.h>
+#include <pluginterfaces/vst/ivsteditcontroller.h>
 #include <pluginterfaces/vst/ivstevents.h>
+#include <pluginterfaces/vst/ivsthostapplication.h>
+#include <pluginterfaces/vst/ivstmessage.h>
+#include <pluginterfaces/vst/ivstunits.h>
 
 #include <gtest/gtest.h>
 
-#include <cstring>
+#include <algorithm>
 #include <atomic>
+#include <cstdint>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <string>
@@ -69,7 +76,7 @@ TEST(FakeHostVST3, ChoosesTheAudioClassAndHostsItAsTheAaxWrapper)
     EXPECT_EQ(split.host->GetHostContext()->GetRingEntries(), 2u * Probe::kParameterCount);
     EXPECT_EQ(split.host->GetBypassParameterIndex(), Probe::kBypass);
     EXPECT_EQ(split.host->GetBypassParameterID(), "4");
-    EXPECT_EQ(split.Record().setupMaxFrames, CVST3Loader::kMaxBlockFrames);
+    EXPECT_EQ(split.Record().setupMaxFrames, 4096) << "the longest call the processor is given";
     EXPECT_EQ(split.Record().setupSampleRate, 48000.0);
 
     ProbeFixture single(BRIDGEHOST_SINGLE_PROBE);
@@ -217,27 +224,52 @@ TEST(FakeHostVST3, ControllersWithoutAParameterAreLogged)
     struct Row
     {
         const char* what;
+        const char* module;
         uint8_t status, d1;
         int level;
         const char* message;
     };
     const Row rows[] = {
-        // "... channel empty" (error) needs a plug-in without MIDI mapping; the probe maps every channel.
-        {"controller without a parameter", 0xB0, 2, CLog::kWarning, "CHandleMidi::PushInputMidiEvents Param not define"},
+        {"controller without a parameter", BRIDGEHOST_SPLIT_PROBE, 0xB0, 2, CLog::kWarning,
+         "CHandleMidi::PushInputMidiEvents Param not define"},
+        // The single probe has no MIDI mapping at all.
+        {"plug-in without MIDI mapping", BRIDGEHOST_SINGLE_PROBE, 0xB0, 1, CLog::kError,
+         "CHandleMidi::PushInputMidiEvents Input Controller Event - channel empty"},
     };
-    ProbeFixture probe;
     for (const Row& row : rows)
     {
         SCOPED_TRACE(row.what);
+        ProbeFixture probe(row.module);
+        AudioThreadLog::GetInstance().Drain(); // what earlier blocks left waiting, before the capture
         LogCapture log({"midi"});
         AudioThreadLog::GetInstance().ResetRateLimits();
         probe.context.midi.packets.clear();
         probe.context.midi.Add(row.status, row.d1, 127, 7, true);
         probe.Run();
         AudioThreadLog::GetInstance().Drain();
-        EXPECT_TRUE(log.HasMessage("midi", row.level, row.message));
+        EXPECT_TRUE(HasAudioThreadMessage(log, "midi", row.level, row.message));
         EXPECT_EQ(probe.Record().pointCount, 0);
+        probe.host->TimerWakeup();
+        EXPECT_EQ(probe.Record().controllerSetValues, 0) << "nothing waits for the controller";
     }
+}
+
+TEST(FakeHostVST3, ControllerPointsAreLoggedWithTheirQueueIndex)
+{
+    // The pitch bend takes the block's first queue, the mod wheel (id 6) the second.
+    ProbeFixture probe;
+    AudioThreadLog::GetInstance().Drain(); // what earlier blocks left waiting, before the capture
+    LogCapture log({"midi"});
+    AudioThreadLog::GetInstance().ResetRateLimits();
+    probe.context.midi.Add(0xE0, 0, 64, 3);
+    probe.context.midi.Add(0xB0, 1, 127, 7);
+    probe.Run();
+    AudioThreadLog::GetInstance().Drain();
+    EXPECT_TRUE(HasAudioThreadMessage(
+        log, "midi", CLog::kDebug,
+        "CHandleMidi::PushInputMidiEvents kController AddPoint index 1 - value 1.000000 timestamp 7"));
+    ASSERT_EQ(probe.Record().pointCount, 2);
+    EXPECT_EQ(probe.Record().points[1].id, static_cast<uint32_t>(Probe::kModWheel));
 }
 
 TEST(FakeHostVST3, ControllerValuesWaitInTheRingForTheTimer)
@@ -255,6 +287,63 @@ TEST(FakeHostVST3, ControllerValuesWaitInTheRingForTheTimer)
     EXPECT_DOUBLE_EQ(probe.Record().lastSetValue, 1.0);
     probe.host->TimerWakeup();
     EXPECT_EQ(probe.Record().controllerSetValues, before + 1);
+}
+
+TEST(FakeHostVST3, TheTimerAppliesTheLastValueOfEachParameterInAscendingIdOrder)
+{
+    ProbeFixture probe;
+    probe.context.midi.Add(0xD0, 127, 0, 0); // pressure, id 8: 1.0
+    probe.context.midi.Add(0xB0, 1, 0, 1);   // mod wheel, id 6: 0.0, then 1.0
+    probe.context.midi.Add(0xE0, 0, 0, 2);   // pitch bend, id 7: 0.0
+    probe.context.midi.Add(0xB0, 1, 127, 3);
+    probe.Run();
+    const int32_t before = probe.Record().controllerSetValues;
+    probe.host->TimerWakeup();
+    ASSERT_EQ(probe.Record().controllerSetValues, before + 3);
+    const Probe::RecordedPoint* sets = probe.Record().sets + before;
+    EXPECT_EQ(sets[0].id, static_cast<uint32_t>(Probe::kModWheel));
+    EXPECT_DOUBLE_EQ(sets[0].value, 1.0);
+    EXPECT_EQ(sets[1].id, static_cast<uint32_t>(Probe::kPitchBend));
+    EXPECT_DOUBLE_EQ(sets[1].value, 0.0);
+    EXPECT_EQ(sets[2].id, static_cast<uint32_t>(Probe::kPressure));
+    EXPECT_DOUBLE_EQ(sets[2].value, 1.0);
+}
+
+TEST(FakeHostVST3, TheProcessContextFollowsTheTransport)
+{
+    ProbeFixture probe;
+    probe.context.sampleRate = 44100.0f;
+    // Without transport node only the state and the sample rate are written.
+    probe.Run();
+    EXPECT_EQ(probe.Record().contextState, 0x2600u);
+    EXPECT_EQ(probe.Record().contextSampleRate, 44100.0);
+    EXPECT_EQ(probe.Record().tempo, 0.0);
+
+    OutputNode node;
+    probe.context.fields[4] = static_cast<platform::aax::AAX_IMIDINode*>(&node);
+    struct Row
+    {
+        bool playing;
+        uint32_t state;
+        double quarters; ///< ticks x 1/960000
+        int64_t customTickLocation;
+    };
+    for (const Row& row : {Row{false, 0x2600u, 2.0, -1}, Row{true, 0x2602u, 7 / 960000.0, 4800}})
+    {
+        SCOPED_TRACE(row.playing);
+        node.transport.playing = row.playing;
+        node.transport.customTickLocation = -1;
+        probe.Run();
+        const ProbeRecord& r = probe.Record();
+        EXPECT_EQ(r.contextState, row.state);
+        EXPECT_EQ(r.tempo, 90.0);
+        EXPECT_EQ(r.timeSigNumerator, 3);
+        EXPECT_EQ(r.timeSigDenominator, 4);
+        EXPECT_EQ(r.projectTimeSamples, 4800);
+        EXPECT_DOUBLE_EQ(r.projectTimeMusic, row.quarters);
+        EXPECT_EQ(node.transport.customTickLocation, row.customTickLocation)
+            << "asked at the block's sample position";
+    }
 }
 
 TEST(FakeHostVST3, RingsHoldOneEntryLessThanTheirSize)
@@ -363,6 +452,25 @@ TEST(FakeHostVST3, StateRoundTripAndForgedStates)
     EXPECT_TRUE(log.Contains("SetState: a state of 1000 bytes does not fit a chunk of 68 bytes"));
 }
 
+TEST(FakeHostVST3, TheStateAddressIsLoggedOnlyWithAController)
+{
+    ProbeExports exports(BRIDGEHOST_SPLIT_PROBE);
+    RecordingOwner owner;
+    CFakeHostVST3 host(owner, BRIDGEHOST_SPLIT_PROBE);
+    for (const bool withController : {false, true})
+    {
+        SCOPED_TRACE(withController);
+        if (withController)
+            host.Init();
+        LogCapture log({"fakehost"});
+        uint32_t size = 0;
+        host.GetState(size, nullptr, 0);
+        EXPECT_EQ(log.Contains("GetState \n[LOG] ## outpData = "), withController);
+        EXPECT_TRUE(log.Contains("GetState \n[LOG] ## controller_size = "));
+        EXPECT_EQ(size, withController ? 68u : 60u);
+    }
+}
+
 TEST(FakeHostVST3, LongBlocksAreCutAtTheAnnouncedSize)
 {
     ProbeFixture probe;
@@ -385,7 +493,14 @@ TEST(FakeHostVST3, LongBlocksAreCutAtTheAnnouncedSize)
 
 TEST(FakeHostVST3, BadModulesGiveNoFactory)
 {
-    for (const char* path : {"", "relative/strikefront.so", TESSARO_FIXTURE_LIBRARY, BRIDGEHOST_NOT_A_LIBRARY})
+    struct Row
+    {
+        const char* path;
+        bool loads; ///< a library without the factory export
+    };
+    for (const auto& [path, loads] :
+         {Row{"", false}, Row{"relative/strikefront.so", false}, Row{TESSARO_FIXTURE_LIBRARY, true},
+          Row{BRIDGEHOST_NOT_A_LIBRARY, false}})
     {
         LogCapture log({"bundle", "process"});
         RecordingOwner owner;
@@ -396,6 +511,9 @@ TEST(FakeHostVST3, BadModulesGiveNoFactory)
         EXPECT_EQ(host.GetParameterCount(), -1);
         EXPECT_EQ(host.GetHostContext(), nullptr);
         EXPECT_TRUE(log.Contains(std::string("Invalid Module ") + path)) << path;
+        EXPECT_EQ(log.HasMessage("process", CLog::kNotice, std::string("Library not found - Path = ") + path),
+                  !loads)
+            << path;
     }
 }
 
@@ -420,6 +538,339 @@ TEST(FakeHostVST3, ProcessAllocatesAndLocksNothing)
         }
     }
     EXPECT_EQ(probe.Record().processCalls, 4); // the 5000 frames in two calls
+}
+
+/// Sets the split probe's event input buses for one scope (one at the start and after).
+struct ScopedEventInputs
+{
+    ScopedEventInputs(const ProbeExports& exports, int32_t count) : mExports(exports)
+    {
+        mExports.SetEventInputs(count);
+    }
+    ~ScopedEventInputs() { mExports.SetEventInputs(1); }
+    ScopedEventInputs(const ScopedEventInputs&) = delete;
+    ScopedEventInputs& operator=(const ScopedEventInputs&) = delete;
+
+private:
+    const ProbeExports& mExports;
+};
+
+TEST(FakeHostVST3, ABusRestartGivesAndTakesTheEventList)
+{
+    ProbeExports exports(BRIDGEHOST_SPLIT_PROBE);
+    ScopedEventInputs inputs(exports, 0);
+    ProbeFixture probe;
+    probe.context.midi.Add(0x90, 60, 100, 3);
+    probe.Run();
+    EXPECT_FALSE(probe.Record().hasInputEvents) << "no event bus, no event list";
+
+    // The plug-in gains its event bus: the next block carries the notes.
+    exports.SetEventInputs(1);
+    ASSERT_EQ(probe.exports.Restart(0x2, 0), Steinberg::kResultOk);
+    probe.Run();
+    ASSERT_TRUE(probe.Record().hasInputEvents);
+    ASSERT_EQ(probe.Record().eventCount, 1);
+    EXPECT_EQ(probe.Record().events[0].pitch, 60);
+    EXPECT_EQ(probe.Record().events[0].offset, 3);
+    probe.Run(5000); // a cut block hands each call a list of its own
+    EXPECT_TRUE(probe.Record().hasInputEvents);
+
+    // It loses the bus again: the list goes.
+    exports.SetEventInputs(0);
+    ASSERT_EQ(probe.exports.Restart(0x2, 0), Steinberg::kResultOk);
+    probe.Run();
+    EXPECT_FALSE(probe.Record().hasInputEvents);
+}
+
+/// Chooses the split probe's variant for one scope (none at the start and after).
+struct ScopedProbeVariant
+{
+    ScopedProbeVariant(const ProbeExports& exports, int32_t variant) : mExports(exports)
+    {
+        mExports.SetVariant(variant);
+    }
+    ~ScopedProbeVariant() { mExports.SetVariant(0); }
+    ScopedProbeVariant(const ScopedProbeVariant&) = delete;
+    ScopedProbeVariant& operator=(const ScopedProbeVariant&) = delete;
+
+private:
+    const ProbeExports& mExports;
+};
+
+TEST(FakeHostVST3, AFactoryWithoutItsSecondInterfaceGivesTheBasicClassOnly)
+{
+    ProbeExports exports(BRIDGEHOST_SPLIT_PROBE);
+    ScopedProbeVariant variant(exports, Probe::kPlainFactory);
+    RecordingOwner owner;
+    LogCapture log({"fakehost"});
+    CFakeHostVST3 host(owner, BRIDGEHOST_SPLIT_PROBE);
+    EXPECT_TRUE(log.HasMessage("fakehost", CLog::kInfo, "VST3 cast to IPluginFactory2 failed..."));
+    EXPECT_EQ(host.GetClassName(), "Split Probe") << "the basic walk found the audio class";
+    EXPECT_EQ(host.GetVersion(), "") << "no extended class information";
+    host.Init();
+    EXPECT_NE(host.GetHostContext()->GetProcessor(), nullptr);
+}
+
+TEST(FakeHostVST3, AuxiliaryInputsAreActivatedAndAuxiliaryOutputsSwitchedOff)
+{
+    ProbeExports exports(BRIDGEHOST_SPLIT_PROBE);
+    ScopedProbeVariant variant(exports, Probe::kAuxiliaryBuses);
+    ProbeFixture probe;
+    const ProbeRecord& r = probe.Record();
+    ASSERT_EQ(r.activationCount, 4);
+    const struct
+    {
+        int32_t direction;
+        int32_t index;
+        bool state;
+    } expected[] = {{Steinberg::Vst::kInput, 0, true},
+                    {Steinberg::Vst::kInput, 1, true},
+                    {Steinberg::Vst::kOutput, 0, true},
+                    {Steinberg::Vst::kOutput, 1, false}};
+    for (int i = 0; i < 4; ++i)
+    {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(r.activations[i].direction, expected[i].direction);
+        EXPECT_EQ(r.activations[i].index, expected[i].index);
+        EXPECT_EQ(r.activations[i].state, expected[i].state);
+    }
+    const CVST3Loader::ActiveBuses buses = probe.host->GetHostContext()->GetActiveBuses();
+    EXPECT_EQ(buses.mainInputs, 0b01u);
+    EXPECT_EQ(buses.auxInputs, 0b10u);
+    EXPECT_EQ(buses.mainOutputs, 0b01u);
+    EXPECT_EQ(buses.inputChannels, 4 + 2);
+    EXPECT_EQ(buses.outputChannels, 2) << "the switched-off output does not count";
+    probe.Run(32);
+    EXPECT_EQ(probe.context.outputs[1][31], 0.5f) << "the main output reaches the AAX buffers";
+}
+
+TEST(FakeHostVST3, TheLastBypassParameterWithoutFlag0x800IsTheBypass)
+{
+    ProbeExports exports(BRIDGEHOST_SPLIT_PROBE);
+    ScopedProbeVariant variant(exports, Probe::kMoreBypasses);
+    ProbeFixture probe;
+    EXPECT_EQ(probe.host->GetBypassParameterIndex(), Probe::kLateBypass);
+    EXPECT_EQ(probe.host->GetBypassParameterID(), "9");
+}
+
+/// The host's window: a type, a native parent and modifier keys; records the sizes and
+/// parameter mouse events it is given.
+class RecordingWindow final : public platform::aax::AAX_IViewContainer
+{
+public:
+    explicit RecordingWindow(int32_t type = platform::aax::AAX_eViewContainer_Type_HWND) : mType(type) {}
+    int32_t GetType() override { return mType; }
+    void* GetPtr() override { return reinterpret_cast<void*>(uintptr_t{0x1234}); }
+    platform::aax::AAX_Result GetModifiers(uint32_t* modifiers) override
+    {
+        *modifiers = 5;
+        return platform::aax::AAX_SUCCESS;
+    }
+    platform::aax::AAX_Result SetViewSize(platform::aax::AAX_Point& size) override
+    {
+        sizes.push_back(size);
+        return platform::aax::AAX_SUCCESS;
+    }
+    platform::aax::AAX_Result HandleParameterMouseDown(platform::aax::AAX_CParamID id,
+                                                       uint32_t modifiers) override
+    {
+        return Record("down", id, modifiers);
+    }
+    platform::aax::AAX_Result HandleParameterMouseDrag(platform::aax::AAX_CParamID id,
+                                                       uint32_t modifiers) override
+    {
+        return Record("drag", id, modifiers);
+    }
+    platform::aax::AAX_Result HandleParameterMouseUp(platform::aax::AAX_CParamID id,
+                                                     uint32_t modifiers) override
+    {
+        return Record("up", id, modifiers);
+    }
+
+    std::vector<platform::aax::AAX_Point> sizes;
+    std::vector<std::string> events;
+
+private:
+    platform::aax::AAX_Result Record(const char* kind, platform::aax::AAX_CParamID id, uint32_t modifiers)
+    {
+        events.push_back(std::string(kind) + " " + id + " " + std::to_string(modifiers));
+        return platform::aax::AAX_SUCCESS;
+    }
+
+    int32_t mType;
+};
+
+TEST(FakeHostVST3, TheEditorOpensInTheWindowAndReachesTheAaxHost)
+{
+    ProbeExports exports(BRIDGEHOST_SPLIT_PROBE);
+    ScopedProbeVariant variant(exports, Probe::kEditor);
+    ProbeFixture probe;
+    const ProbeRecord& r = probe.Record();
+    RecordingWindow window;
+    LogCapture log({"gui", "fakehost"});
+    probe.host->CreateGUI(&window);
+    EXPECT_EQ(r.viewAttachments, 1);
+    EXPECT_STREQ(r.viewPlatformType, "X11EmbedWindowID");
+    EXPECT_EQ(r.viewParent, window.GetPtr());
+    EXPECT_TRUE(r.viewHasFrame);
+    EXPECT_FALSE(log.Contains("Standard View not created by Controller"));
+
+    float width = -1.0f;
+    float height = -1.0f;
+    probe.host->GetViewSize(width, height);
+    EXPECT_EQ(width, static_cast<float>(Probe::kViewWidth));
+    EXPECT_EQ(height, static_cast<float>(Probe::kViewHeight));
+
+    // The view reaches the AAX host through the notifier pointer it was given.
+    for (int32_t kind : {0, 1, 2, 3})
+        ASSERT_EQ(exports.ViewNotify(6, kind), 0) << kind;
+    EXPECT_EQ(window.events, (std::vector<std::string>{"down 6 5", "up 6 5", "drag 6 5"}));
+
+    // A resize request of the view becomes the window's new size.
+    EXPECT_EQ(exports.ViewResize(400, 300), Steinberg::kResultOk);
+    ASSERT_EQ(window.sizes.size(), 1u);
+    EXPECT_EQ(window.sizes[0].horz, 400.0f);
+    EXPECT_EQ(window.sizes[0].vert, 300.0f);
+    EXPECT_TRUE(log.HasMessage("gui", CLog::kInfo, "Plugin ask to resize width=400 height=300"));
+
+    probe.host->CloseGUI();
+    EXPECT_FALSE(r.viewHasFrame);
+    EXPECT_EQ(r.viewRemovals, 1);
+    EXPECT_EQ(r.viewsDestroyed, 1) << "the view is released";
+    EXPECT_FALSE(log.Contains("ret == 0"));
+    EXPECT_EQ(exports.ViewNotify(6, 0), -1);
+    width = -1.0f;
+    probe.host->GetViewSize(width, height);
+    EXPECT_EQ(width, -1.0f) << "no view, no size";
+    probe.host->Notify(6, 0);
+    EXPECT_EQ(window.events.size(), 3u) << "no window after closing";
+}
+
+TEST(FakeHostVST3, AViewStillHeldByThePlugInAtClosingRaisesTheCheck)
+{
+    ProbeExports exports(BRIDGEHOST_SPLIT_PROBE);
+    ScopedProbeVariant variant(exports, Probe::kEditor | Probe::kHeldView);
+    ProbeFixture probe;
+    RecordingWindow window;
+    probe.host->CreateGUI(&window);
+    {
+        LogCapture log({"fakehost"});
+        probe.host->CloseGUI();
+        EXPECT_TRUE(log.Contains("assert fail  => ret == 0\nat file : CFakeHostVST3.cpp:"));
+        EXPECT_TRUE(log.Contains(" mView not released"));
+    }
+    EXPECT_EQ(probe.Record().viewRemovals, 1);
+    EXPECT_EQ(probe.Record().viewsDestroyed, 0);
+    float width = -1.0f;
+    float height = -1.0f;
+    probe.host->GetViewSize(width, height);
+    EXPECT_EQ(width, -1.0f) << "the view is forgotten all the same";
+    exports.ReleaseHeldView();
+    EXPECT_EQ(probe.Record().viewsDestroyed, 1);
+}
+
+TEST(FakeHostVST3, TheWindowTypeChoosesThePlatformType)
+{
+    namespace aax = platform::aax;
+    ProbeExports exports(BRIDGEHOST_SPLIT_PROBE);
+    ScopedProbeVariant variant(exports, Probe::kEditor);
+    struct Row
+    {
+        int32_t type;
+        const char* platformType;  ///< "": the view is not attached
+        const char* errorCategory; ///< "": no error line
+    };
+    for (const Row& row : {Row{aax::AAX_eViewContainer_Type_HWND, "X11EmbedWindowID", ""},
+                           Row{aax::AAX_eViewContainer_Type_NSView, "NSView", ""},
+                           Row{aax::AAX_eViewContainer_Type_HIView, "HIView", "fakehost"}, Row{0, "", "gui"},
+                           Row{7, "", "fakehost"}})
+    {
+        SCOPED_TRACE(row.type);
+        ProbeFixture probe;
+        RecordingWindow window(row.type);
+        LogCapture log({"gui", "fakehost"});
+        probe.host->CreateGUI(&window);
+        const bool attaches = *row.platformType != 0;
+        EXPECT_EQ(probe.Record().viewAttachments, attaches ? 1 : 0);
+        EXPECT_STREQ(probe.Record().viewPlatformType, row.platformType);
+        EXPECT_EQ(log.Contains("Standard View not created by Controller"), !attaches);
+        const std::vector<std::string> lines = log.Lines();
+        const bool typeError = std::any_of(lines.begin(), lines.end(), [&](const std::string& line) {
+            return line.find("| error") != std::string::npos &&
+                   line.find("CFakeHostVST3.cpp:") != std::string::npos &&
+                   line.find(std::string("| ") + row.errorCategory) != std::string::npos;
+        });
+        EXPECT_EQ(typeError, *row.errorCategory != 0);
+        probe.host->CloseGUI();
+    }
+}
+
+TEST(FakeHostVST3, TheHostContextAnswersItsInterfacesAndMakesMessages)
+{
+    using namespace Steinberg;
+    using namespace Steinberg::Vst;
+    ProbeFixture probe;
+    CVST3Loader& loader = *probe.host->GetHostContext();
+    TUID message;
+    TUID attributes;
+    IMessage::iid.toTUID(message);
+    IAttributeList::iid.toTUID(attributes);
+    struct Row
+    {
+        const char* what;
+        const char* cid;
+        const char* iid;
+        tresult result;
+    };
+    for (const Row& row : {Row{"message", message, message, kResultOk},
+                           Row{"attribute list", attributes, attributes, kResultOk},
+                           Row{"message as attribute list", message, attributes, kResultFalse},
+                           Row{"attribute list as message", attributes, message, kResultFalse}})
+    {
+        SCOPED_TRACE(row.what);
+        TUID cid;
+        TUID iid;
+        std::memcpy(cid, row.cid, sizeof cid);
+        std::memcpy(iid, row.iid, sizeof iid);
+        void* object = reinterpret_cast<void*>(uintptr_t{1});
+        EXPECT_EQ(loader.createInstance(cid, iid, &object), row.result);
+        EXPECT_EQ(object != nullptr, row.result == kResultOk);
+        if (object != nullptr)
+            static_cast<FUnknown*>(object)->release();
+    }
+    IMessage* made = nullptr;
+    ASSERT_EQ(loader.createInstance(message, message, reinterpret_cast<void**>(&made)), kResultOk);
+    made->setMessageID("probe");
+    EXPECT_STREQ(made->getMessageID(), "probe");
+    EXPECT_NE(made->getAttributes(), nullptr);
+    made->release();
+
+    void* object = nullptr;
+    EXPECT_EQ(loader.queryInterface(FUnknown::iid, &object), kResultOk);
+    EXPECT_EQ(object, static_cast<IHostApplication*>(&loader));
+    EXPECT_EQ(loader.queryInterface(IHostApplication::iid, &object), kResultOk);
+    EXPECT_EQ(object, static_cast<IHostApplication*>(&loader));
+    EXPECT_EQ(loader.queryInterface(IComponentHandler::iid, &object), kResultOk);
+    EXPECT_EQ(object, static_cast<IComponentHandler*>(&loader));
+    EXPECT_EQ(loader.queryInterface(IUnitHandler::iid, &object), kResultOk);
+    EXPECT_EQ(object, static_cast<IUnitHandler*>(&loader));
+    EXPECT_EQ(loader.queryInterface(IEditController::iid, &object), kNoInterface);
+    EXPECT_EQ(object, nullptr);
+}
+
+TEST(FakeHostVST3, TeardownStopsDisconnectsAndTerminatesInOrder)
+{
+    ProbeFixture probe;
+    probe.Run(); // processing runs
+    probe.Record().teardownCount = 0;
+    testing::internal::CaptureStdout();
+    probe.host.reset();
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("Delete\n"), std::string::npos);
+    const ProbeRecord& r = probe.Record();
+    EXPECT_EQ(std::vector<int32_t>(r.teardown, r.teardown + std::min(r.teardownCount, 32)),
+              (std::vector<int32_t>{Probe::kProcessingOff, Probe::kDeactivated, Probe::kProcessorDisconnected,
+                                    Probe::kControllerDisconnected, Probe::kHandlerCleared,
+                                    Probe::kControllerTerminated, Probe::kComponentTerminated}));
 }
 
 TEST(FakeHostConcurrency, AudioHostTimerAndPlugInThreads)

@@ -77,6 +77,7 @@ int32_t ReadInt(void* pointer)
 
 TEST(AaxHarness, ContextFieldsOfTheBridgeComponent)
 {
+    gCalls = 0; // another case may have run the recording procedure before
     ComponentRecord component = BridgeComponent();
     component.processes.at(0).proc = &RecordingProcess;
     aax::AAX_Result initialized = -1;

@@ -3,6 +3,7 @@
 
 #include "helpers/ProbeHost.h"
 
+#include "basictools/resources/Resources.h"
 #include "basictools/tests/helpers/LogCapture.h"
 #include "basictools/tests/helpers/TempTree.h"
 #include "bridgehost/src/BridgeHost_GUI.h"
@@ -20,7 +21,9 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <memory>
+#include <optional>
 #include <regex>
 #include <thread>
 
@@ -86,6 +89,49 @@ TEST(BridgeParameters, TakesTheFirstReadableCandidate)
     }
 }
 
+TEST(BridgeParameters, TheResourceLookupComesFirstAndALogConfigurationIsReported)
+{
+    RelocatedRoots roots;
+    // The product's data folder under the relocated ProgramData is one of the resource roots.
+    const std::string product =
+        roots.tree.Root() + "/ProgramData/Corvane/" + Resources::GetInstance().GetProductName() + "/";
+    const std::string module = product + kHostedModulePath;
+    std::filesystem::create_directories(std::filesystem::path(module).parent_path());
+    std::filesystem::copy_file(BRIDGEHOST_SPLIT_PROBE, module);
+    const std::vector<std::string> candidates = BuildCandidateList();
+    ASSERT_EQ(candidates.size(), 5u);
+    EXPECT_EQ(candidates.front(), module);
+    EXPECT_EQ(candidates[1], roots.Candidate("ProgramFiles"));
+
+    LogCapture log({"fakehost"});
+    std::ofstream(product + "log.conf") << "LogInRelease 1\nLogOutputColors 0\nfakehost debug\n";
+    ProbeExports exports(module);
+    BridgeHost_Parameters parameters;
+    EXPECT_NE(parameters.GetFakeHost(), nullptr);
+    EXPECT_TRUE(log.HasMessage("fakehost", CLog::kInfo, "Config file : " + product + "log.conf"));
+    EXPECT_EQ(CountLines(log, "VST file not found on "), 0u) << "the first candidate is taken";
+}
+
+TEST(BridgeParameters, AKnownFolderThatCannotBeFoundGivesNoCandidate)
+{
+    // Without relocation and with a relative HOME the user's VST3 folder is not known.
+    ScopedEnv relocation("TESSARO_KNOWN_FOLDERS_ROOT", std::nullopt);
+    ScopedEnv home("HOME", std::string("relative/home"));
+    const std::vector<std::string> candidates = BuildCandidateList();
+    EXPECT_EQ(candidates, (std::vector<std::string>{std::string("/opt/Corvane/Tessaro3/") + kHostedModulePath,
+                                                    std::string("/usr/local/lib/vst3/") + kHostedModulePath,
+                                                    std::string("/usr/lib/vst3/") + kHostedModulePath}));
+}
+
+TEST(BridgeParameters, TheFactoryProcedureLogsAndMakesAnInstance)
+{
+    RelocatedRoots roots;
+    LogCapture log({"parameters"});
+    std::unique_ptr<platform::aax::AAX_IEffectParameters> made(BridgeHost_Parameters::Create());
+    EXPECT_NE(dynamic_cast<BridgeHost_Parameters*>(made.get()), nullptr);
+    EXPECT_TRUE(log.HasMessage("parameters", CLog::kError, "BridgeHost_Parameters::Create"));
+}
+
 TEST(BridgeParameters, ThirdCandidateIsHostedWithTheBundleInfoLines)
 {
     RelocatedRoots roots;
@@ -148,6 +194,7 @@ TEST(BridgeParameters, PrivateDataHoldsTheObjectOnlyInABlockOfItsSize)
     Tools::AaxHost::RecordingHostServices services;
     platform::aax::AAX_CHostServices::Set(&services);
     BridgeHost_Parameters parameters([](IFakeHostOwner&) { return std::unique_ptr<IFakeHost>(); });
+    LogCapture log({"parameters"});
     struct Row
     {
         platform::aax::AAX_CFieldIndex field;
@@ -165,12 +212,17 @@ TEST(BridgeParameters, PrivateDataHoldsTheObjectOnlyInABlockOfItsSize)
         else
             EXPECT_TRUE(std::all_of(block.begin(), block.begin() + row.size, [](unsigned char b) { return b == 0; }));
         if (row.holdsPointer)
-            EXPECT_TRUE(std::all_of(block.begin() + sizeof stored, block.begin() + row.size, [](unsigned char b) { return b == 0; }));
+        {
+            EXPECT_TRUE(std::all_of(block.begin() + sizeof stored, block.begin() + row.size,
+                                    [](unsigned char b) { return b == 0; }));
+        }
         EXPECT_EQ(block[row.size == 16 ? 15 : row.size], row.size == 16 ? 0 : 0xAB) << "nothing past the block";
     }
     platform::aax::AAX_CHostServices::Set(nullptr);
     ASSERT_EQ(services.assertions.size(), 2u);
     EXPECT_EQ(services.assertions[0].note, "iDataSize == sizeof(BridgeHost_PrivateData)");
+    EXPECT_EQ(CountLines(log, "BridgeHost_Parameters::ResetFieldData"), 4u) << "one info line per call";
+    EXPECT_TRUE(log.HasMessage("parameters", CLog::kInfo, "BridgeHost_Parameters::ResetFieldData"));
 }
 
 /// An instance on the split probe, initialised with the harness's controller and automation.
@@ -318,7 +370,9 @@ TEST(BridgeGUI, TheWindowGoesToTheHostEmulationAndItsTimerAppliesMidiValues)
     for (int opening = 0; opening < 2; ++opening)
     {
         ASSERT_EQ(gui->SetViewContainer(&window), platform::aax::AAX_SUCCESS);
-        EXPECT_TRUE(log.Contains("Standard View not created by Controller")) << "the probe has no editor";
+        EXPECT_EQ(CountLines(log, "Standard View not created by Controller"),
+                  static_cast<size_t>(opening + 1))
+            << "the probe has no editor; each opening asks for it again";
         platform::aax::AAX_Point size{-1.0f, -1.0f};
         EXPECT_EQ(gui->GetViewSize(&size), platform::aax::AAX_SUCCESS);
         EXPECT_EQ(size.horz, -1.0f) << "no editor, no size";
@@ -346,6 +400,68 @@ TEST(BridgeGUI, AWindowWithoutHostedPlugInStaysEmpty)
     EXPECT_EQ(gui->SetViewContainer(nullptr), platform::aax::AAX_SUCCESS);
 }
 
+/// An emulation with an editor of 300 x 200 that records the window calls it receives.
+class EditorFakeHost final : public StubFakeHost
+{
+public:
+    EditorFakeHost(IFakeHostOwner& owner, std::vector<std::string>& calls)
+        : StubFakeHost(owner), mCalls(calls)
+    {
+    }
+    void CreateGUI(platform::aax::AAX_IViewContainer* container) override
+    {
+        mCalls.push_back(container != nullptr ? "create" : "create without window");
+    }
+    void CloseGUI() override { mCalls.push_back("close"); }
+    void GetViewSize(float& width, float& height) override
+    {
+        width = 300.0f;
+        height = 200.0f;
+    }
+    int32_t TimerWakeup() override
+    {
+        mCalls.push_back("timer");
+        return 0;
+    }
+
+private:
+    std::vector<std::string>& mCalls;
+};
+
+TEST(BridgeGUI, ReopeningTheWindowClosesAndCreatesTheEditorAndItsSizeIsWidthByHeight)
+{
+    std::vector<std::string> calls;
+    BridgeHost_Parameters parameters(
+        [&](IFakeHostOwner& owner) { return std::make_unique<EditorFakeHost>(owner, calls); });
+    LogCapture log({"gui"});
+    std::unique_ptr<platform::aax::AAX_IEffectGUI> gui(CWrapperGUI::Create());
+    EXPECT_TRUE(log.HasMessage("gui", CLog::kDebug, "create gui aax callback"));
+    EXPECT_TRUE(log.HasMessage("gui", CLog::kDebug, "CWrapperGUI::CTOR"));
+    ASSERT_EQ(gui->Initialize(&parameters), platform::aax::AAX_SUCCESS);
+    EXPECT_TRUE(log.HasMessage("gui", CLog::kDebug, "CWrapperGUI::CreateViewContents"));
+    EXPECT_TRUE(calls.empty()) << "no window yet";
+
+    RecordingViewContainer window;
+    for (int opening = 0; opening < 2; ++opening)
+    {
+        SCOPED_TRACE(opening);
+        ASSERT_EQ(gui->SetViewContainer(&window), platform::aax::AAX_SUCCESS);
+        platform::aax::AAX_Point size{-1.0f, -1.0f};
+        EXPECT_EQ(gui->GetViewSize(&size), platform::aax::AAX_SUCCESS);
+        EXPECT_EQ(size.horz, 300.0f) << "the width";
+        EXPECT_EQ(size.vert, 200.0f) << "the height";
+        EXPECT_EQ(gui->TimerWakeup(), platform::aax::AAX_SUCCESS);
+        ASSERT_EQ(gui->SetViewContainer(nullptr), platform::aax::AAX_SUCCESS);
+    }
+    EXPECT_EQ(calls, (std::vector<std::string>{"create", "timer", "close", "create", "timer", "close"}));
+    EXPECT_EQ(CountLines(log, "CWrapperGUI::CreateViewContainer"), 2u);
+    EXPECT_EQ(CountLines(log, "CWrapperGUI::DeleteViewContainer"), 2u);
+    EXPECT_EQ(CountLines(log, "CWrapperGUI::GetViewSize"), 2u);
+    gui->Uninitialize();
+    gui.reset();
+    EXPECT_TRUE(log.HasMessage("gui", CLog::kDebug, "CWrapperGUI::DTOR"));
+}
+
 /// An emulation whose parameters (title, automatable) a test can change.
 class TitledFakeHost final : public StubFakeHost
 {
@@ -354,6 +470,7 @@ public:
     {
         std::string title;
         bool automatable;
+        float value = 0.5f;
     };
     TitledFakeHost(IFakeHostOwner& owner, std::vector<Entry>& entries) : StubFakeHost(owner), mEntries(entries) {}
     int32_t GetParameterCount() override { return static_cast<int32_t>(mEntries.size()); }
@@ -362,7 +479,7 @@ public:
         if (mEntries[static_cast<size_t>(index)].title.empty())
             return false;
         name = mEntries[static_cast<size_t>(index)].title;
-        value = 0.5f;
+        value = mEntries[static_cast<size_t>(index)].value;
         automatable = mEntries[static_cast<size_t>(index)].automatable;
         return true;
     }
@@ -401,6 +518,37 @@ TEST(BridgeParameters, TitleChangesRenameTheParametersAndStatusChangesAreLogged)
     static_cast<IFakeHostOwner&>(parameters).RefreshParameterTitles();
     EXPECT_EQ(CountLines(log, "Can't change status of parameter Gain from automatable"), 2u);
 
+    parameters.Uninitialize();
+    controller.automation.Attach(nullptr);
+    platform::aax::AAX_CHostServices::Set(nullptr);
+}
+
+TEST(BridgeParameters, EachHostedParameterStartsAtTheHostedValueWithFiftySteps)
+{
+    std::vector<TitledFakeHost::Entry> entries{{"Drive", true, 0.25f}, {"Tone", false, 0.75f}};
+    Tools::AaxHost::RecordingHostServices services;
+    platform::aax::AAX_CHostServices::Set(&services);
+    Tools::AaxHost::HostController controller;
+    BridgeHost_Parameters parameters(
+        [&](IFakeHostOwner& owner) { return std::make_unique<TitledFakeHost>(owner, entries); });
+    controller.automation.Attach(&parameters);
+    LogCapture log({"parameters"});
+    parameters.Initialize(&controller);
+    for (const auto& [id, value] : {std::pair{"0", 0.25}, std::pair{"1", 0.75}})
+    {
+        const platform::aax::AAX_IParameter* parameter = parameters.FindParameter(id);
+        ASSERT_NE(parameter, nullptr) << id;
+        EXPECT_EQ(parameter->GetNumberOfSteps(), 50u) << id;
+        EXPECT_DOUBLE_EQ(parameter->GetNormalizedDefaultValue(), value) << id;
+        EXPECT_DOUBLE_EQ(parameter->GetNormalizedValue(), value) << id;
+    }
+    EXPECT_EQ(parameters.FindParameter(BridgeHost_Parameters::kMasterBypassID)->GetNumberOfSteps(), 2u);
+    EXPECT_TRUE(
+        log.HasMessage("parameters", CLog::kDebug,
+                       "BridgeHost_Parameters::EffectInit Add Parameter id:0 name:Drive value:0.25 uid=0"));
+    EXPECT_TRUE(
+        log.HasMessage("parameters", CLog::kDebug,
+                       "BridgeHost_Parameters::EffectInit Add Parameter id:1 name:Tone value:0.75 uid=1"));
     parameters.Uninitialize();
     controller.automation.Attach(nullptr);
     platform::aax::AAX_CHostServices::Set(nullptr);
@@ -465,7 +613,15 @@ TEST(BridgeParameters, HostedStateChunks)
     ASSERT_EQ(parameters.GetChunkSize(state, &size), aax::AAX_SUCCESS);
     EXPECT_EQ(size, 8u + 60u);
     ChunkRecord saved(size);
-    ASSERT_EQ(parameters.GetChunk(state, saved.Get()), aax::AAX_SUCCESS);
+    saved.Get()->fSize = 0;
+    {
+        LogCapture log({"parameters"});
+        ASSERT_EQ(parameters.GetChunk(state, saved.Get()), aax::AAX_SUCCESS);
+        EXPECT_TRUE(log.HasMessage("parameters", CLog::kInfo,
+                                   "BridgeHost_Parameters::GetChunk IN 1415934771 size = 0"));
+        EXPECT_TRUE(log.HasMessage("parameters", CLog::kInfo,
+                                   "BridgeHost_Parameters::GetChunk OUT 1415934771 size = 68"));
+    }
     EXPECT_EQ(saved.Get()->fSize, 68);
     EXPECT_EQ(saved.Length(), 8u);
     EXPECT_EQ(saved.bytes[68], 0xCD) << "nothing past the record";
@@ -510,6 +666,63 @@ TEST(BridgeParameters, HostedStateChunkWithoutPlugIn)
     EXPECT_EQ(empty.Length(), 0u);
     EXPECT_EQ(parameters.SetChunk(state, empty.Get()), aax::AAX_SUCCESS);
     EXPECT_FALSE(parameters.IsRestoring());
+}
+
+/// An emulation that takes or refuses every restore and records the sizes it was given.
+class RestoringFakeHost final : public StubFakeHost
+{
+public:
+    RestoringFakeHost(IFakeHostOwner& owner, bool accepts, std::vector<uint32_t>& restores)
+        : StubFakeHost(owner), mAccepts(accepts), mRestores(restores)
+    {
+    }
+    bool SetState(uint32_t size, const void*) override
+    {
+        mRestores.push_back(size);
+        return mAccepts;
+    }
+
+private:
+    bool mAccepts;
+    std::vector<uint32_t>& mRestores;
+};
+
+TEST(BridgeParameters, EveryHostedStateChunkGoesToThePlugIn)
+{
+    namespace aax = platform::aax;
+    const aax::AAX_CTypeID state = aax::AAX_FourCC("Tes3");
+    struct Row
+    {
+        const char* what;
+        uint32_t length;
+        bool accepts;
+        aax::AAX_Result result;
+    };
+    // An empty state (a session saved without plug-in) restores even when the plug-in refuses it.
+    for (const Row& row : {Row{"empty state refused", 0, false, aax::AAX_SUCCESS},
+                           Row{"empty state taken", 0, true, aax::AAX_SUCCESS},
+                           Row{"state refused", 8, false, aax::AAX_ERROR_INCORRECT_CHUNK_SIZE},
+                           Row{"state taken", 8, true, aax::AAX_SUCCESS}})
+    {
+        SCOPED_TRACE(row.what);
+        std::vector<uint32_t> restores;
+        const auto make = [&](IFakeHostOwner& owner) {
+            return std::make_unique<RestoringFakeHost>(owner, row.accepts, restores);
+        };
+        BridgeHost_Parameters parameters(make);
+        const uint32_t size = 60 + row.length;
+        ChunkRecord chunk(size);
+        chunk.Get()->fSize = static_cast<int32_t>(size);
+        std::memcpy(chunk.Get()->fData, &row.length, 4);
+        LogCapture log({"parameters"});
+        EXPECT_EQ(parameters.SetChunk(state, chunk.Get()), row.result);
+        EXPECT_EQ(restores, std::vector<uint32_t>{size});
+        const std::string tail = " 1415934771 size = " + std::to_string(size);
+        EXPECT_TRUE(log.HasMessage("parameters", CLog::kInfo, "BridgeHost_Parameters::SetChunk IN" + tail));
+        EXPECT_EQ(log.HasMessage("parameters", CLog::kInfo, "BridgeHost_Parameters::SetChunk OUT" + tail),
+                  row.result == aax::AAX_SUCCESS);
+        EXPECT_FALSE(parameters.IsRestoring());
+    }
 }
 
 TEST(BridgeParameters, OtherVendorsAndMissingModulesHostNothing)

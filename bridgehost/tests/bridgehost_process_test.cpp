@@ -181,6 +181,38 @@ TEST(BridgeProcess, SkippedInstancesAreSilentAndTheOthersPlay)
     EXPECT_EQ(hosted.host->processCalls, 2) << "an empty block still reaches the plug-in";
 }
 
+TEST(BridgeProcess, AnInstanceWithoutFirstOutputIsLeftAlone)
+{
+    // No output array, or none for the first channel: neither the plug-in nor the silencing
+    // touches the instance.
+    for (const bool withoutArray : {true, false})
+    {
+        SCOPED_TRACE(withoutArray);
+        Instance unwritten(true);
+        Instance hosted(true);
+        if (withoutArray)
+            unwritten.context.fields[6] = nullptr;
+        else
+            unwritten.context.outputPointers[0] = nullptr;
+        ProcessAll({&unwritten, &hosted}, 32);
+        EXPECT_EQ(unwritten.host->processCalls, 0);
+        EXPECT_TRUE(unwritten.OutputsAre(0, 9.0f, 32));
+        EXPECT_TRUE(unwritten.OutputsAre(1, 9.0f, 32));
+        EXPECT_TRUE(hosted.OutputsAre(0, 0.75f, 32)) << "the next instance plays";
+    }
+}
+
+TEST(BridgeProcess, TheBypassCopyStopsAtAMissingSecondOutput)
+{
+    Instance copied(true, 1);
+    copied.bypass = 1;
+    copied.context.outputPointers[1] = nullptr;
+    ProcessAll({&copied}, 40);
+    EXPECT_EQ(copied.host->processCalls, 0);
+    EXPECT_TRUE(copied.OutputIsInput(0, 0, 40));
+    EXPECT_TRUE(copied.OutputsAre(1, 9.0f, 40));
+}
+
 TEST(BridgeProcess, AnInstanceRestoringItsStateIsSilent)
 {
     namespace aax = platform::aax;
@@ -214,6 +246,7 @@ TEST(BridgeProcess, AnExceptionEndsTheBatchInSilence)
 {
     for (const auto throws : {RecordingFakeHost::Throw::Foundation, RecordingFakeHost::Throw::Other})
     {
+        AudioThreadLog::GetInstance().Drain(); // what earlier blocks left waiting, before the capture
         LogCapture log({"process"});
         AudioThreadLog::GetInstance().ResetRateLimits();
         Instance first(true);

@@ -53,44 +53,6 @@ private:
     void* mHandle;
 };
 
-/// A transport that plays or stands at a tick position.
-class TestTransport final : public aax::AAX_ITransport
-{
-public:
-    aax::AAX_Result GetCurrentTempo(double* value) const override { return *value = 90.0, aax::AAX_SUCCESS; }
-    aax::AAX_Result GetCurrentMeter(int32_t* numerator, int32_t* denominator) const override
-    {
-        *numerator = 3;
-        *denominator = 4;
-        return aax::AAX_SUCCESS;
-    }
-    aax::AAX_Result IsTransportPlaying(bool* value) const override { return *value = playing, aax::AAX_SUCCESS; }
-    aax::AAX_Result GetCurrentNativeSampleLocation(int64_t* value) const override
-    {
-        return *value = 4800, aax::AAX_SUCCESS;
-    }
-    aax::AAX_Result GetCurrentTickPosition(int64_t* value) const override { return *value = 1920000, aax::AAX_SUCCESS; }
-    aax::AAX_Result GetCustomTickPosition(int64_t* value, int64_t) const override { return *value = 7, aax::AAX_SUCCESS; }
-
-    bool playing = false;
-};
-
-/// The transport node (field 4) and the MIDI output node (field 3, records what is posted).
-class OutputNode final : public aax::AAX_IMIDINode
-{
-public:
-    aax::AAX_CMidiStream* GetNodeBuffer() override { return nullptr; }
-    aax::AAX_Result PostMIDIPacket(aax::AAX_CMidiPacket* packet) override
-    {
-        posted.push_back(*packet);
-        return aax::AAX_SUCCESS;
-    }
-    aax::AAX_ITransport* GetTransport() override { return &transport; }
-
-    TestTransport transport;
-    std::vector<aax::AAX_CMidiPacket> posted;
-};
-
 /// A view container that records the size requests.
 class RecordingContainer final : public aax::AAX_IViewContainer
 {
@@ -232,11 +194,12 @@ TEST(FakeHostVST2, ABlockSendsEachPacketAsOneEventThenProcessesReplacing)
     probe.Start();
     probe.context.midi.Add(0x80, 60, 64, 12, true);
     probe.context.midi.Add(0x90, 62, 100, 20, false);
+    AudioThreadLog::GetInstance().Drain(); // what earlier blocks left waiting, before the capture
     std::optional<LogCapture> log(std::in_place, std::vector<std::string>{"midi"});
     AudioThreadLog::GetInstance().ResetRateLimits();
     probe.Run(64);
     AudioThreadLog::GetInstance().Drain();
-    EXPECT_TRUE(log->HasMessage("midi", CLog::kError, "VST2 > Push Input Event... NdNode = 2"));
+    EXPECT_TRUE(HasAudioThreadMessage(*log, "midi", CLog::kError, "VST2 > Push Input Event... NdNode = 2"));
     log.reset();
     const Vst2ProbeRecord& record = probe.Record();
     EXPECT_EQ(record.eventBlocks, 2);
@@ -342,6 +305,10 @@ TEST(FakeHostVST2, WhatTheEffectAsksDuringABlockReachesTheAaxSide)
         EXPECT_EQ(record.timeFlags, playing ? 0x2602 : 0x2600);
         EXPECT_DOUBLE_EQ(record.timePpq, 2.0) << "the tick position, also while playing";
         EXPECT_DOUBLE_EQ(record.timeSamplePos, 4800.0);
+        EXPECT_EQ(record.timeTempo, 90.0);
+        EXPECT_EQ(record.timeSigNumerator, 3);
+        EXPECT_EQ(record.timeSigDenominator, 4);
+        EXPECT_EQ(record.timeSampleRate, 48000.0);
         EXPECT_EQ(probe.owner.calls, (std::vector<std::string>{"set 2 0.250000"}));
         // The note (4 bytes at 5) and the 2-byte event (at 7); the null, negative-size and
         // negative-count events are skipped.
@@ -394,6 +361,60 @@ TEST(FakeHostVST2, TheEditorOpensInTheContainerAndTakesItsRectangleAtTheFirstTim
     EXPECT_EQ(probe.Record().editorParent, nullptr);
     probe.host->TimerWakeup();
     EXPECT_EQ(container.sizes.size(), 1u) << "closing cleared the pending resize";
+}
+
+TEST(FakeHostVST2, ItsStepsAreLogged)
+{
+    AudioThreadLog::GetInstance().Drain(); // what earlier blocks left waiting, before the capture
+    LogCapture log({"bundle", "gui", "fakehost", "process"});
+    AudioThreadLog::GetInstance().ResetRateLimits();
+    {
+        Vst2Fixture probe(BRIDGEHOST_VST2_PROBE, kAskOnVendor);
+        probe.Start();
+        probe.host->GetVersion();
+        probe.host->AddInputChangeForProcessing(1, 0.125);
+        probe.host->GetVendor(); // asks the host opcodes, the size window and an unknown one among them
+        RecordingContainer container;
+        probe.host->CreateGUI(&container);
+        probe.host->TimerWakeup();
+        float width = 0.0f;
+        float height = 0.0f;
+        probe.host->GetViewSize(width, height);
+        probe.host->CloseGUI();
+        AudioThreadLog::GetInstance().Drain();
+    }
+    const struct
+    {
+        const char* category;
+        int level;
+        const char* message;
+    } lines[] = {
+        {"bundle", CLog::kNotice, "Audio Effect ok"},
+        {"process", CLog::kDebug, "VST2> AddInputChangeForProcessing... 1 0.125"},
+        {"gui", CLog::kInfo, "VST2 - TimerWakeup set view size to 200x120"},
+        {"gui", CLog::kInfo, "VST2 Get View Size Width = 200 - Height = 120"},
+        {"bundle", CLog::kInfo, "HOST> Unload library..."},
+    };
+    for (const auto& line : lines)
+        EXPECT_TRUE(log.HasMessage(line.category, line.level, line.message)) << line.message;
+    EXPECT_TRUE(log.Contains("HOST> Close editor..."));
+    EXPECT_TRUE(log.Contains("Vendor version = _"));
+    EXPECT_TRUE(log.Contains("VST2 - staticHostCallback - audioMasterSizeWindow \n[LOG] ## index = "));
+    EXPECT_TRUE(log.Contains("VST2 - staticHostCallback - .. opcode = 23"));
+}
+
+TEST(FakeHostVST2, AnEditorWithoutRectangleRaisesTheCheckAndWritesNoSize)
+{
+    Vst2Fixture probe(BRIDGEHOST_VST2_PROBE, kNoRectangle);
+    probe.Start();
+    LogCapture log({"gui"});
+    float width = -1.0f;
+    float height = -1.0f;
+    probe.host->GetViewSize(width, height);
+    EXPECT_EQ(width, -1.0f);
+    EXPECT_EQ(height, -1.0f);
+    EXPECT_TRUE(log.Contains("assert fail  => eRect != 0\nat file : CFakeHostVST2.cpp:"));
+    EXPECT_FALSE(log.Contains("VST2 Get View Size Width = "));
 }
 
 TEST(FakeHostVST2, TheStateIsTheEffectsChunkAndForgedSizesAreRefused)

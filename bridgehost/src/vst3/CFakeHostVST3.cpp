@@ -7,6 +7,7 @@
 #include "basictools/log/LogAssertion.h"
 #include "basictools/xml/XmlTools.h"
 
+#include <pluginterfaces/vst/ivstparameterchanges.h>
 #include <public.sdk/source/common/memorystream.h>
 
 #include <algorithm>
@@ -165,9 +166,15 @@ void CHandleMidi::PushInputMidiEvents(aax::AAX_IMIDINode* node, CVST3Loader& loa
                 continue;
             }
             const double value = d2 / 127.0;
-            AUDIO_THREAD_LOG("midi", CLog::kDebug, "CHandleMidi::PushInputMidiEvents kController AddPoint index ", id,
+            int32 queueIndex = -1;
+            IParamValueQueue* queue = changes.addParameterData(static_cast<ParamID>(id), queueIndex);
+            AUDIO_THREAD_LOG("midi", CLog::kDebug,
+                             "CHandleMidi::PushInputMidiEvents kController AddPoint index ", queueIndex,
                              " - value ", value, " timestamp ", offset);
-            controllerPoint(id, value, offset);
+            int32 pointIndex = 0;
+            if (queue != nullptr)
+                queue->addPoint(offset, value, pointIndex);
+            ring.TryPush(MidiParameter{static_cast<ParamID>(id), value});
         }
         else if (type == 0xE0)
         {
@@ -346,6 +353,7 @@ void CFakeHostVST3::Process(void* const* context)
         return;
     try
     {
+        loader->TakeRestartChanges();
         if (loader->HasProcessContext())
         {
             ProcessContext& pc = loader->GetProcessContext();
@@ -522,11 +530,11 @@ bool CFakeHostVST3::GetState(uint32_t& outSize, void* data, uint32_t capacity)
 {
     return Guarded("GetState", false, [&] {
         IEditController* controller = mHostContext != nullptr ? mHostContext->GetController() : nullptr;
-        CLog::GetInstance().Log("fakehost", CLog::kDebug, "GetState \n[LOG] ## outpData = ", data);
         uint32_t n = 0;
         bool fits = true;
         if (controller != nullptr)
         {
+            CLog::GetInstance().Log("fakehost", CLog::kDebug, "GetState \n[LOG] ## outpData = ", data);
             MemoryStream stream;
             controller->getState(&stream);
             n = static_cast<uint32_t>(stream.getSize());

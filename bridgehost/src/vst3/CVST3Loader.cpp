@@ -187,27 +187,15 @@ void CVST3Loader::PrepareBuses()
     UseBusLayout();
     mProcessData.symbolicSampleSize = kSample32;
     mProcessData.processContext = &mProcessContext;
-
-    const auto eventList = [&](BusDirection direction, std::unique_ptr<platform::vst3::EventList>& list) {
-        if (mComponent->getBusCount(kEvent, direction) > 0)
-        {
-            if (list == nullptr)
-                list = std::make_unique<platform::vst3::EventList>(kEventCapacity);
-        }
-        else
-            list.reset();
-    };
-    eventList(kInput, mInputEvents);
-    eventList(kInput, mBlockEvents);
-    eventList(kOutput, mOutputEvents);
 }
 
 std::unique_ptr<CVST3Loader::BusLayout> CVST3Loader::BuildBusLayout()
 {
     auto layout = std::make_unique<BusLayout>();
-    ActivateBuses(kInput, layout->inputs, layout->mainInputMask, layout->auxInputMask);
+    layout->inputChannels =
+        ActivateBuses(kInput, layout->inputs, layout->mainInputMask, layout->auxInputMask);
     uint64_t unusedAux = 0;
-    ActivateBuses(kOutput, layout->outputs, layout->mainOutputMask, unusedAux);
+    layout->outputChannels = ActivateBuses(kOutput, layout->outputs, layout->mainOutputMask, unusedAux);
 
     // Every channel the AAX buffers do not cover reads silence or writes scratch memory.
     size_t scratchChannels = 0;
@@ -217,7 +205,23 @@ std::unique_ptr<CVST3Loader::BusLayout> CVST3Loader::BuildBusLayout()
     layout->scratchOutputs.assign(scratchChannels, std::vector<float>(kMaxBlockFrames, 0.0f));
     layout->inputBuffers.assign(layout->inputs.size(), AudioBusBuffers{});
     layout->outputBuffers.assign(layout->outputs.size(), AudioBusBuffers{});
+
+    if (mComponent->getBusCount(kEvent, kInput) > 0)
+    {
+        layout->blockEvents = std::make_unique<platform::vst3::EventList>(kEventCapacity);
+        layout->inputEvents = std::make_unique<platform::vst3::EventList>(kEventCapacity);
+    }
+    if (mComponent->getBusCount(kEvent, kOutput) > 0)
+        layout->outputEvents = std::make_unique<platform::vst3::EventList>(kEventCapacity);
     return layout;
+}
+
+CVST3Loader::ActiveBuses CVST3Loader::GetActiveBuses() const noexcept
+{
+    if (mLayout == nullptr)
+        return {};
+    return ActiveBuses{mLayout->mainInputMask, mLayout->auxInputMask, mLayout->mainOutputMask,
+                       mLayout->inputChannels, mLayout->outputChannels};
 }
 
 void CVST3Loader::UseBusLayout() noexcept
@@ -359,10 +363,6 @@ void CVST3Loader::ProcessBlock(int32_t frames)
     if (mProcessor == nullptr || mProcessData.processContext == nullptr)
         return;
     frames = std::max(frames, 0);
-    // What a restart rebuilt on its own thread comes in here, between two blocks.
-    if (mLayoutHandoff.Take(mLayout))
-        UseBusLayout();
-    mMidiTablesHandoff.Take(mMidiTables);
     if (!mProcessing)
     {
         mProcessing = true;
@@ -386,16 +386,25 @@ void CVST3Loader::ProcessBlock(int32_t frames)
     mProcessContext.projectTimeSamples = blockStart;
 
     mBlockChanges.Clear();
-    if (mBlockEvents != nullptr)
-        mBlockEvents->Clear();
+    if (mLayout->blockEvents != nullptr)
+        mLayout->blockEvents->Clear();
+}
+
+void CVST3Loader::TakeRestartChanges() noexcept
+{
+    // What a restart rebuilt on its own thread comes in here, between two blocks.
+    if (mLayoutHandoff.Take(mLayout))
+        UseBusLayout();
+    mMidiTablesHandoff.Take(mMidiTables);
 }
 
 void CVST3Loader::ProcessChunk(int32_t start, int32_t frames, int32_t blockFrames)
 {
     // The changes and events of this call: the whole block's, or those inside the chunk (the
     // last chunk also takes those beyond its end), re-based on the chunk's start.
+    BusLayout& layout = *mLayout;
     platform::vst3::ParameterChanges* changes = &mBlockChanges;
-    platform::vst3::EventList* events = mBlockEvents.get();
+    platform::vst3::EventList* events = layout.blockEvents.get();
     if (blockFrames > frames)
     {
         const bool first = start == 0;
@@ -409,15 +418,15 @@ void CVST3Loader::ProcessChunk(int32_t start, int32_t frames, int32_t blockFrame
             for (const auto& [offset, value] : queue->GetPoints())
                 if (inChunk(offset))
                     mInputChanges.Add(queue->getParameterId(), value, std::max(offset - start, 0));
-        if (mInputEvents != nullptr && mBlockEvents != nullptr)
+        if (layout.inputEvents != nullptr && layout.blockEvents != nullptr)
         {
-            events = mInputEvents.get();
-            mInputEvents->Clear();
-            for (Event e : mBlockEvents->GetEvents())
+            events = layout.inputEvents.get();
+            layout.inputEvents->Clear();
+            for (Event e : layout.blockEvents->GetEvents())
                 if (inChunk(e.sampleOffset))
                 {
                     e.sampleOffset = std::max(e.sampleOffset - start, 0);
-                    mInputEvents->addEvent(e);
+                    layout.inputEvents->addEvent(e);
                 }
         }
     }
@@ -425,7 +434,6 @@ void CVST3Loader::ProcessChunk(int32_t start, int32_t frames, int32_t blockFrame
     // Buffers: the AAX channels for the main buses' first two channels, silence and scratch
     // memory for every other channel.
     size_t scratch = 0;
-    BusLayout& layout = *mLayout;
     for (size_t b = 0; b < layout.inputs.size(); ++b)
     {
         Bus& bus = layout.inputs[b];
@@ -459,12 +467,12 @@ void CVST3Loader::ProcessChunk(int32_t start, int32_t frames, int32_t blockFrame
     mProcessData.processMode = mProcessMode;
     mProcessData.numSamples = frames;
     mProcessData.inputEvents = events;
-    mProcessData.outputEvents = mOutputEvents.get();
+    mProcessData.outputEvents = layout.outputEvents.get();
     mProcessData.inputParameterChanges = changes;
     mProcessData.outputParameterChanges = &mOutputChanges;
     mOutputChanges.Clear();
-    if (mOutputEvents != nullptr)
-        mOutputEvents->Clear();
+    if (layout.outputEvents != nullptr)
+        layout.outputEvents->Clear();
     mProcessor->process(mProcessData);
 
     for (size_t q = 0; platform::vst3::ParameterValueQueue* queue = mOutputChanges.GetQueue(q); ++q)
@@ -552,8 +560,8 @@ tresult PLUGIN_API CVST3Loader::endEdit(ParamID id)
 tresult PLUGIN_API CVST3Loader::restartComponent(int32 flags)
 {
     tresult result = kResultFalse;
-    // The buses and the MIDI mapping are rebuilt here and taken by the audio thread at the start
-    // of its next block: it may be processing with the current ones.
+    // The buses with their event lists and the MIDI mapping are rebuilt here and taken by the
+    // audio thread at the start of its next block: it may be processing with the current ones.
     if ((flags & kIoChanged) != 0)
     {
         if (mComponent != nullptr)

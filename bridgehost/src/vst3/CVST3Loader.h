@@ -58,13 +58,19 @@ public:
     /// Hands over the AAX channel buffers of the next block (inputs and outputs, two each) and
     /// reports the processor's latency as last asked (audio thread: the processor is not asked here).
     void SetAudioBuffers(float* const* inputs, float* const* outputs);
+    /// Takes what a restart rebuilt (buses with their event lists, MIDI mapping) at the start of
+    /// a block, before the block's MIDI is converted (audio thread).
+    void TakeRestartChanges() noexcept;
     /// Runs the processor on `frames` frames of the buffers last handed over.
     void ProcessBlock(int32_t frames);
     /// Moves the processor's output values into the controller (the timer's work).
     void onTimer();
 
     /// The changes of the next block, filled on the audio thread by the MIDI conversion.
-    platform::vst3::EventList* GetInputEvents() noexcept { return mBlockEvents.get(); }
+    platform::vst3::EventList* GetInputEvents() noexcept
+    {
+        return mLayout != nullptr ? mLayout->blockEvents.get() : nullptr;
+    }
     platform::vst3::ParameterChanges& GetInputChanges() noexcept { return mBlockChanges; }
     /// Queues a change for the processor's next block (any thread but the audio thread).
     void AddChangeForProcessing(Steinberg::Vst::ParamID id, double value, int32_t offset);
@@ -86,6 +92,17 @@ public:
     bool IsControllerSeparate() const noexcept { return mControllerInitialised; }
     /// Entries a ring of changes has (2 x the hosted parameter count).
     size_t GetRingEntries() const noexcept { return mRingEntries; }
+    /// The activated buses of the current arrangement (bit i = bus index i) and the channels
+    /// they carry; all 0 without component.
+    struct ActiveBuses
+    {
+        uint64_t mainInputs = 0;
+        uint64_t auxInputs = 0;
+        uint64_t mainOutputs = 0;
+        int32_t inputChannels = 0;
+        int32_t outputChannels = 0;
+    };
+    ActiveBuses GetActiveBuses() const noexcept;
 
     // IHostApplication
     Steinberg::tresult PLUGIN_API getName(Steinberg::Vst::String128 name) override;
@@ -125,9 +142,14 @@ private:
         bool main = false;
     };
     /// The buses of one bus arrangement with their buffers: the AAX buffers of the block and the
-    /// silent channels and scratch memory of whatever they do not cover.
+    /// silent channels and scratch memory of whatever they do not cover; and the event lists of
+    /// the event buses the component has (none for a direction without event bus).
     struct BusLayout
     {
+        /// The block's input events as they arrive, those of one processor call, the output events.
+        std::unique_ptr<platform::vst3::EventList> blockEvents;
+        std::unique_ptr<platform::vst3::EventList> inputEvents;
+        std::unique_ptr<platform::vst3::EventList> outputEvents;
         std::vector<Bus> inputs;
         std::vector<Bus> outputs;
         std::vector<Steinberg::Vst::AudioBusBuffers> inputBuffers;
@@ -137,6 +159,8 @@ private:
         uint64_t mainInputMask = 0;
         uint64_t auxInputMask = 0;
         uint64_t mainOutputMask = 0;
+        int32_t inputChannels = 0; ///< of the activated buses
+        int32_t outputChannels = 0;
     };
     /// A value rebuilt off the audio thread and taken by it at the start of a block, without
     /// allocating, freeing or locking there: the value it replaces waits in `retired` until
@@ -176,7 +200,7 @@ private:
     };
     int32_t ActivateBuses(Steinberg::Vst::BusDirection direction, std::vector<Bus>& buses, uint64_t& mainMask,
                           uint64_t& auxMask);
-    /// Builds the bus arrangement the component has now (activating its buses).
+    /// Builds the bus arrangement the component has now (activating its buses) with its event lists.
     std::unique_ptr<BusLayout> BuildBusLayout();
     std::unique_ptr<MidiMappingTables> BuildMidiTables();
     /// Points the process data at the current layout's buffers (audio thread after a swap).
@@ -205,13 +229,10 @@ private:
     std::array<float*, 2> mAaxInputs{};
     std::array<float*, 2> mAaxOutputs{};
 
-    /// The block's changes and events as they arrive, and the ones of one processor call.
+    /// The block's changes as they arrive, and the ones of one processor call.
     platform::vst3::ParameterChanges mBlockChanges{0};
     platform::vst3::ParameterChanges mInputChanges{0};
     platform::vst3::ParameterChanges mOutputChanges{0};
-    std::unique_ptr<platform::vst3::EventList> mBlockEvents;
-    std::unique_ptr<platform::vst3::EventList> mInputEvents;
-    std::unique_ptr<platform::vst3::EventList> mOutputEvents;
 
     size_t mRingEntries = 0;
     ParameterChangeTransfer mToProcessor;

@@ -5,13 +5,18 @@
 
 #include "probes/ProbeRecord.h"
 
+#include "basictools/tests/helpers/LogCapture.h"
 #include "bridgehost/src/vst3/IFakeHost.h"
 #include "platform/aax/AAX_Interfaces.h"
 
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <array>
+#include <cctype>
+#include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace Corvane::BridgeHost::test
@@ -40,6 +45,31 @@ public:
     bool GetState(uint32_t&, void*, uint32_t) override { return false; }
     bool SetState(uint32_t, const void*) override { return false; }
 };
+
+/// True when a line of `category` at `level` carries `message` from an audio-thread log site:
+/// alone, or followed by the count of the site's messages suppressed before (by earlier blocks).
+inline bool HasAudioThreadMessage(LogCapture& log, std::string_view category, int level,
+                                  const std::string& message)
+{
+    if (log.HasMessage(category, level, message))
+        return true;
+    const std::string suffix = " similar messages suppressed)";
+    for (const std::string& line : log.Lines())
+    {
+        const size_t start = line.find(message + " (");
+        const size_t end = line.rfind(suffix);
+        if (start == std::string::npos || end == std::string::npos)
+            continue;
+        const size_t count = start + message.size() + 2;
+        if (end > count &&
+            std::all_of(line.begin() + static_cast<std::ptrdiff_t>(count),
+                        line.begin() + static_cast<std::ptrdiff_t>(end),
+                        [](unsigned char c) { return std::isdigit(c) != 0; }) &&
+            log.HasMessage(category, level, line.substr(start, end + suffix.size() - start)))
+            return true;
+    }
+    return false;
+}
 
 /// The AAX controller of the instance: a sample rate and the latencies reported.
 class RecordingAaxController final : public platform::aax::AAX_IController
@@ -121,6 +151,58 @@ private:
     platform::aax::AAX_CMidiStream mStream;
 };
 
+/// A transport that plays or stands at a tick position.
+class TestTransport final : public platform::aax::AAX_ITransport
+{
+public:
+    platform::aax::AAX_Result GetCurrentTempo(double* value) const override
+    {
+        return *value = 90.0, platform::aax::AAX_SUCCESS;
+    }
+    platform::aax::AAX_Result GetCurrentMeter(int32_t* numerator, int32_t* denominator) const override
+    {
+        *numerator = 3;
+        *denominator = 4;
+        return platform::aax::AAX_SUCCESS;
+    }
+    platform::aax::AAX_Result IsTransportPlaying(bool* value) const override
+    {
+        return *value = playing, platform::aax::AAX_SUCCESS;
+    }
+    platform::aax::AAX_Result GetCurrentNativeSampleLocation(int64_t* value) const override
+    {
+        return *value = 4800, platform::aax::AAX_SUCCESS;
+    }
+    platform::aax::AAX_Result GetCurrentTickPosition(int64_t* value) const override
+    {
+        return *value = 1920000, platform::aax::AAX_SUCCESS;
+    }
+    platform::aax::AAX_Result GetCustomTickPosition(int64_t* value, int64_t location) const override
+    {
+        customTickLocation = location;
+        return *value = 7, platform::aax::AAX_SUCCESS;
+    }
+
+    bool playing = false;
+    mutable int64_t customTickLocation = -1; ///< the sample location the custom tick position was asked for
+};
+
+/// The transport node (field 4) and the MIDI output node (field 3, records what is posted).
+class OutputNode final : public platform::aax::AAX_IMIDINode
+{
+public:
+    platform::aax::AAX_CMidiStream* GetNodeBuffer() override { return nullptr; }
+    platform::aax::AAX_Result PostMIDIPacket(platform::aax::AAX_CMidiPacket* packet) override
+    {
+        posted.push_back(*packet);
+        return platform::aax::AAX_SUCCESS;
+    }
+    platform::aax::AAX_ITransport* GetTransport() override { return &transport; }
+
+    TestTransport transport;
+    std::vector<platform::aax::AAX_CMidiPacket> posted;
+};
+
 /// The context fields of one block of up to kFrames frames, stereo in and out.
 struct BlockContext
 {
@@ -181,6 +263,27 @@ public:
     void OutputChange(uint32_t id, double value) const
     {
         reinterpret_cast<ProbeOutputChangeFunction>(dlsym(mHandle, "ProbeOutputChange"))(id, value);
+    }
+    void SetEventInputs(int32_t count) const
+    {
+        reinterpret_cast<ProbeSetEventInputsFunction>(dlsym(mHandle, "ProbeSetEventInputs"))(count);
+    }
+    void SetVariant(int32_t variant) const
+    {
+        reinterpret_cast<ProbeSetVariantFunction>(dlsym(mHandle, "ProbeSetVariant"))(variant);
+    }
+    int32_t ViewNotify(int32_t parameterIndex, int32_t kind) const
+    {
+        return reinterpret_cast<ProbeViewNotifyFunction>(dlsym(mHandle, "ProbeViewNotify"))(parameterIndex,
+                                                                                            kind);
+    }
+    void ReleaseHeldView() const
+    {
+        reinterpret_cast<ProbeReleaseHeldViewFunction>(dlsym(mHandle, "ProbeReleaseHeldView"))();
+    }
+    int32_t ViewResize(int32_t width, int32_t height) const
+    {
+        return reinterpret_cast<ProbeViewResizeFunction>(dlsym(mHandle, "ProbeViewResize"))(width, height);
     }
 
 private:

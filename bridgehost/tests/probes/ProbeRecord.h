@@ -26,6 +26,46 @@ enum ParameterIndex : int32_t
 };
 inline constexpr uint32_t kOtherIdValue = 1003;
 
+/// Variants of the split probe, chosen before an instance is made (bits of ProbeSetVariant).
+enum Variant : int32_t
+{
+    /// Audio buses: an auxiliary input (2 channels, inactive by default) after the main input,
+    /// and an auxiliary output (2 channels, active by default) after the main output.
+    kAuxiliaryBuses = 1,
+    /// Two more bypass parameters: index 9 a plain one, index 10 one with flag 0x800.
+    kMoreBypasses = 2,
+    /// The controller gives an editor view of 320 x 240 that is an AAXHostNotifier.
+    kEditor = 4,
+    /// With kEditor: the probe keeps a reference of its view until ProbeReleaseHeldView.
+    kHeldView = 8,
+    /// The module's factory answers IPluginFactory only (not IPluginFactory2).
+    kPlainFactory = 16,
+};
+inline constexpr int32_t kViewWidth = 320;
+inline constexpr int32_t kViewHeight = 240;
+/// Parameters of the kMoreBypasses variant.
+inline constexpr int32_t kLateBypass = 9;
+inline constexpr int32_t kExcludedBypass = 10;
+
+/// The teardown calls the split probe records, in order.
+enum TeardownCall : int32_t
+{
+    kProcessingOff = 1,
+    kDeactivated,
+    kProcessorDisconnected,
+    kControllerDisconnected,
+    kHandlerCleared,
+    kControllerTerminated,
+    kComponentTerminated,
+};
+
+struct BusActivation
+{
+    int32_t direction = 0;
+    int32_t index = 0;
+    bool state = false;
+};
+
 struct RecordedEvent
 {
     int32_t type = 0; ///< Steinberg::Vst::Event type
@@ -56,17 +96,33 @@ struct ProbeRecord
     int32_t controllerInitializations = 0;
     int32_t connections = 0;             ///< connect calls received (processor and controller)
     int32_t controllerSetValues = 0;     ///< setParamNormalized calls
+    RecordedPoint sets[kMaxRecorded];    ///< those calls in order (id and value)
     uint32_t lastSetId = 0;
     double lastSetValue = 0.0;
     double tempo = 0.0;
     int64_t projectTimeSamples = 0;
     uint32_t contextState = 0;
+    double projectTimeMusic = 0.0;
+    int32_t timeSigNumerator = 0;
+    int32_t timeSigDenominator = 0;
+    double contextSampleRate = 0.0;
     int32_t inputBusChannels = 0;        ///< channels of the main input bus in the last call
     int32_t eventCount = 0;              ///< events of the last call (all of them counted)
+    bool hasInputEvents = false;         ///< the last call had an input event list
     RecordedEvent events[kMaxRecorded];
     int32_t pointCount = 0;              ///< points of the last call (all of them counted)
     RecordedPoint points[kMaxRecorded];
     char hostName[128] = {};
+    int32_t teardownCount = 0;
+    int32_t teardown[32] = {};
+    int32_t activationCount = 0; ///< activateBus calls of audio buses
+    BusActivation activations[32];
+    int32_t viewAttachments = 0;    ///< the editor view's attached calls
+    char viewPlatformType[32] = {}; ///< the type of the last one
+    void* viewParent = nullptr;     ///< and its parent
+    bool viewHasFrame = false;      ///< the last setFrame gave a frame
+    int32_t viewRemovals = 0;
+    int32_t viewsDestroyed = 0;
 };
 
 } // namespace Corvane::BridgeHost::Probe
@@ -80,4 +136,14 @@ using ProbeGetRecordFunction = Corvane::BridgeHost::Probe::ProbeRecord* (*)();
 using ProbeRestartFunction = int32_t (*)(int32_t flags, int32_t latency);
 /// Makes the processor output this parameter change in its next block.
 using ProbeOutputChangeFunction = void (*)(uint32_t id, double value);
+/// Sets the number of event input buses the component reports from now on (1 at the start).
+using ProbeSetEventInputsFunction = void (*)(int32_t count);
+/// Chooses the variant (Variant bits) of the instances made from now on (0 at the start).
+using ProbeSetVariantFunction = void (*)(int32_t variant);
+/// The open editor view tells the bridge's host of a mouse event (-1: no view or no host).
+using ProbeViewNotifyFunction = int32_t (*)(int32_t parameterIndex, int32_t kind);
+/// The open editor view asks its frame for a new size (-1: no view or no frame).
+using ProbeViewResizeFunction = int32_t (*)(int32_t width, int32_t height);
+/// Lets go of the view the kHeldView variant kept.
+using ProbeReleaseHeldViewFunction = void (*)();
 }

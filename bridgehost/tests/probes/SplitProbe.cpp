@@ -5,16 +5,18 @@
 
 #include "ProbeRecord.h"
 
+#include "platform/aax/AAXHostNotifier.h"
 #include "platform/vst3/PluginFactory.h"
 
-#include <pluginterfaces/base/ustring.h>
 #include <pluginterfaces/base/ibstream.h>
+#include <pluginterfaces/base/ustring.h>
+#include <pluginterfaces/gui/iplugview.h>
 #include <pluginterfaces/vst/ivstaudioprocessor.h>
+#include <pluginterfaces/vst/ivsteditcontroller.h>
 #include <pluginterfaces/vst/ivstevents.h>
+#include <pluginterfaces/vst/ivsthostapplication.h>
 #include <pluginterfaces/vst/ivstmidicontrollers.h>
 #include <pluginterfaces/vst/ivstparameterchanges.h>
-#include <pluginterfaces/vst/ivsteditcontroller.h>
-#include <pluginterfaces/vst/ivsthostapplication.h>
 #include <pluginterfaces/vst/ivstprocesscontext.h>
 #include <public.sdk/source/vst/vstcomponentbase.h>
 #include <public.sdk/source/vst/vsteditcontroller.h>
@@ -37,6 +39,15 @@ namespace Probe = Corvane::BridgeHost::Probe;
 
 ProbeRecord gRecord;
 std::atomic<int32> gLatency{0};
+std::atomic<int32> gEventInputs{1};
+std::atomic<int32> gVariant{0};
+
+void RecordTeardown(int32_t call)
+{
+    if (gRecord.teardownCount < 32)
+        gRecord.teardown[gRecord.teardownCount] = call;
+    ++gRecord.teardownCount;
+}
 std::atomic<bool> gOutputPending{false};
 ParamID gOutputId = 0;
 double gOutputValue = 0.0;
@@ -46,6 +57,79 @@ const FUID kControllerId(0x5B1A0002, 0x11112222, 0x33334444, 0x55556666);
 
 class ProbeController;
 ProbeController* gController = nullptr;
+
+/// The editor of the kEditor variant: records what the host does with it and reaches the
+/// bridge's host and frame on the tests' command.
+class ProbeView final : public IPlugView, public Corvane::AAXHostNotifier
+{
+public:
+    tresult PLUGIN_API queryInterface(const TUID iid, void** obj) override
+    {
+        if (FUnknownPrivate::iidEqual(iid, FUnknown::iid) || FUnknownPrivate::iidEqual(iid, IPlugView::iid))
+        {
+            addRef();
+            *obj = static_cast<IPlugView*>(this);
+            return kResultOk;
+        }
+        *obj = nullptr;
+        return kNoInterface;
+    }
+    uint32 PLUGIN_API addRef() override { return ++mRefs; }
+    uint32 PLUGIN_API release() override;
+    tresult PLUGIN_API isPlatformTypeSupported(FIDString) override { return kResultTrue; }
+    tresult PLUGIN_API attached(void* parent, FIDString type) override
+    {
+        ++gRecord.viewAttachments;
+        std::strncpy(gRecord.viewPlatformType, type != nullptr ? type : "",
+                     sizeof gRecord.viewPlatformType - 1);
+        gRecord.viewParent = parent;
+        return kResultOk;
+    }
+    tresult PLUGIN_API removed() override
+    {
+        ++gRecord.viewRemovals;
+        return kResultOk;
+    }
+    tresult PLUGIN_API onWheel(float) override { return kResultFalse; }
+    tresult PLUGIN_API onKeyDown(char16, int16, int16) override { return kResultFalse; }
+    tresult PLUGIN_API onKeyUp(char16, int16, int16) override { return kResultFalse; }
+    tresult PLUGIN_API getSize(ViewRect* size) override
+    {
+        *size = ViewRect(10, 20, 10 + kViewWidth, 20 + kViewHeight);
+        return kResultOk;
+    }
+    tresult PLUGIN_API onSize(ViewRect*) override { return kResultOk; }
+    tresult PLUGIN_API onFocus(TBool) override { return kResultOk; }
+    tresult PLUGIN_API setFrame(IPlugFrame* frame) override
+    {
+        mFrame = frame;
+        gRecord.viewHasFrame = frame != nullptr;
+        return kResultOk;
+    }
+    tresult PLUGIN_API canResize() override { return kResultFalse; }
+    tresult PLUGIN_API checkSizeConstraint(ViewRect*) override { return kResultOk; }
+
+    IPlugFrame* Frame() const noexcept { return mFrame; }
+
+private:
+    std::atomic<uint32> mRefs{1};
+    IPlugFrame* mFrame = nullptr;
+};
+ProbeView* gView = nullptr;
+ProbeView* gHeldView = nullptr;
+
+uint32 PLUGIN_API ProbeView::release()
+{
+    const uint32 left = --mRefs;
+    if (left == 0)
+    {
+        ++gRecord.viewsDestroyed;
+        if (gView == this)
+            gView = nullptr;
+        delete this;
+    }
+    return left;
+}
 
 class ProbeProcessor final : public ComponentBase, public IComponent, public IAudioProcessor
 {
@@ -61,11 +145,20 @@ public:
         }
         return ComponentBase::initialize(context);
     }
-    tresult PLUGIN_API terminate() override { return ComponentBase::terminate(); }
+    tresult PLUGIN_API terminate() override
+    {
+        RecordTeardown(kComponentTerminated);
+        return ComponentBase::terminate();
+    }
     tresult PLUGIN_API connect(IConnectionPoint* other) override
     {
         ++gRecord.connections;
         return ComponentBase::connect(other);
+    }
+    tresult PLUGIN_API disconnect(IConnectionPoint* other) override
+    {
+        RecordTeardown(kProcessorDisconnected);
+        return ComponentBase::disconnect(other);
     }
     // IComponent
     tresult PLUGIN_API getControllerClassId(TUID classId) override
@@ -76,23 +169,40 @@ public:
     tresult PLUGIN_API setIoMode(IoMode) override { return kResultOk; }
     int32 PLUGIN_API getBusCount(MediaType type, BusDirection dir) override
     {
-        return type == kAudio ? 1 : (dir == kInput ? 1 : 0);
+        if (type == kAudio)
+            return (gVariant.load() & kAuxiliaryBuses) != 0 ? 2 : 1;
+        return dir == kInput ? gEventInputs.load() : 0;
     }
     tresult PLUGIN_API getBusInfo(MediaType type, BusDirection dir, int32 index, BusInfo& bus) override
     {
-        if (index != 0 || (type == kEvent && dir == kOutput))
+        const bool auxiliary = type == kAudio && index == 1 && (gVariant.load() & kAuxiliaryBuses) != 0;
+        if ((index != 0 && !auxiliary) || (type == kEvent && (dir == kOutput || gEventInputs.load() == 0)))
             return kInvalidArgument;
         bus = BusInfo{};
         bus.mediaType = type;
         bus.direction = dir;
-        bus.channelCount = type == kAudio ? (dir == kInput ? 4 : 2) : 16;
-        bus.busType = kMain;
-        bus.flags = BusInfo::kDefaultActive;
+        bus.channelCount = type == kAudio ? (dir == kInput && !auxiliary ? 4 : 2) : 16;
+        bus.busType = auxiliary ? kAux : kMain;
+        bus.flags = auxiliary && dir == kInput ? 0 : BusInfo::kDefaultActive;
         return kResultOk;
     }
     tresult PLUGIN_API getRoutingInfo(RoutingInfo&, RoutingInfo&) override { return kNotImplemented; }
-    tresult PLUGIN_API activateBus(MediaType, BusDirection, int32, TBool) override { return kResultOk; }
-    tresult PLUGIN_API setActive(TBool) override { return kResultOk; }
+    tresult PLUGIN_API activateBus(MediaType type, BusDirection dir, int32 index, TBool state) override
+    {
+        if (type == kAudio)
+        {
+            if (gRecord.activationCount < 32)
+                gRecord.activations[gRecord.activationCount] = BusActivation{dir, index, state != 0};
+            ++gRecord.activationCount;
+        }
+        return kResultOk;
+    }
+    tresult PLUGIN_API setActive(TBool state) override
+    {
+        if (state == 0)
+            RecordTeardown(kDeactivated);
+        return kResultOk;
+    }
     tresult PLUGIN_API setState(IBStream*) override { return kResultOk; }
     tresult PLUGIN_API getState(IBStream*) override { return kResultOk; }
     // IAudioProcessor
@@ -118,7 +228,12 @@ public:
         gRecord.setupMode = setup.processMode;
         return kResultOk;
     }
-    tresult PLUGIN_API setProcessing(TBool) override { return kResultOk; }
+    tresult PLUGIN_API setProcessing(TBool state) override
+    {
+        if (state == 0)
+            RecordTeardown(kProcessingOff);
+        return kResultOk;
+    }
     tresult PLUGIN_API process(ProcessData& data) override
     {
         ++gRecord.processCalls;
@@ -129,9 +244,14 @@ public:
             gRecord.tempo = data.processContext->tempo;
             gRecord.projectTimeSamples = data.processContext->projectTimeSamples;
             gRecord.contextState = data.processContext->state;
+            gRecord.projectTimeMusic = data.processContext->projectTimeMusic;
+            gRecord.timeSigNumerator = data.processContext->timeSigNumerator;
+            gRecord.timeSigDenominator = data.processContext->timeSigDenominator;
+            gRecord.contextSampleRate = data.processContext->sampleRate;
         }
         gRecord.inputBusChannels = data.numInputs > 0 ? data.inputs[0].numChannels : 0;
         gRecord.eventCount = data.inputEvents != nullptr ? data.inputEvents->getEventCount() : 0;
+        gRecord.hasInputEvents = data.inputEvents != nullptr;
         for (int32 i = 0; i < std::min(gRecord.eventCount, kMaxRecorded); ++i)
         {
             Event e{};
@@ -209,11 +329,18 @@ public:
         add(STR16("Mod Wheel"), ParameterInfo::kCanAutomate, kModWheel);
         add(STR16("Pitch Bend"), ParameterInfo::kCanAutomate, Probe::kPitchBend);
         add(STR16("Pressure"), ParameterInfo::kCanAutomate, kPressure);
+        if ((gVariant.load() & kMoreBypasses) != 0)
+        {
+            add(STR16("Late Bypass"), ParameterInfo::kIsBypass, static_cast<ParamID>(kLateBypass), 1);
+            add(STR16("Excluded Bypass"), ParameterInfo::kIsBypass | 0x800,
+                static_cast<ParamID>(kExcludedBypass), 1);
+        }
         gController = this;
         return kResultOk;
     }
     tresult PLUGIN_API terminate() override
     {
+        RecordTeardown(kControllerTerminated);
         if (gController == this)
             gController = nullptr;
         return EditControllerEx1::terminate();
@@ -222,6 +349,17 @@ public:
     {
         ++gRecord.connections;
         return EditControllerEx1::connect(other);
+    }
+    tresult PLUGIN_API disconnect(IConnectionPoint* other) override
+    {
+        RecordTeardown(kControllerDisconnected);
+        return EditControllerEx1::disconnect(other);
+    }
+    tresult PLUGIN_API setComponentHandler(IComponentHandler* handler) override
+    {
+        if (handler == nullptr)
+            RecordTeardown(kHandlerCleared);
+        return EditControllerEx1::setComponentHandler(handler);
     }
     // The host's threads and the bridge's timer reach the values: one at a time.
     ParamValue PLUGIN_API getParamNormalized(ParamID id) override
@@ -232,6 +370,8 @@ public:
     tresult PLUGIN_API setParamNormalized(ParamID id, ParamValue value) override
     {
         const std::lock_guard<std::recursive_mutex> lock(mValues);
+        if (gRecord.controllerSetValues < kMaxRecorded)
+            gRecord.sets[gRecord.controllerSetValues] = RecordedPoint{id, value, 0};
         ++gRecord.controllerSetValues;
         gRecord.lastSetId = id;
         gRecord.lastSetValue = value;
@@ -275,6 +415,18 @@ public:
         return kResultOk;
     }
     int32_t Restart(int32_t flags) { return componentHandler != nullptr ? componentHandler->restartComponent(flags) : -1; }
+    IPlugView* PLUGIN_API createView(FIDString name) override
+    {
+        if ((gVariant.load() & kEditor) == 0 || name == nullptr || std::strcmp(name, ViewType::kEditor) != 0)
+            return nullptr;
+        gView = new ProbeView;
+        if ((gVariant.load() & kHeldView) != 0)
+        {
+            gView->addRef();
+            gHeldView = gView;
+        }
+        return gView;
+    }
 
 private:
     std::recursive_mutex mValues;
@@ -299,9 +451,8 @@ FUnknown* CreateController(void*)
 }
 
 platform::vst3::PluginFactory* gFactory = nullptr;
-} // namespace
 
-extern "C" __attribute__((visibility("default"))) IPluginFactory* PLUGIN_API GetPluginFactory()
+IPluginFactory* ModuleFactory()
 {
     if (gFactory != nullptr && gFactory->TryAddRef())
         return gFactory;
@@ -314,6 +465,45 @@ extern "C" __attribute__((visibility("default"))) IPluginFactory* PLUGIN_API Get
                                         "Split Probe", 0, "Instrument", PROBE_VENDOR, "1.2.3", kVstVersionString),
                             CreateProcessor);
     return gFactory;
+}
+
+/// The module's factory seen through IPluginFactory alone (the kPlainFactory variant); its
+/// references are the factory's.
+class PlainFactory final : public IPluginFactory
+{
+public:
+    tresult PLUGIN_API queryInterface(const TUID iid, void** obj) override
+    {
+        if (FUnknownPrivate::iidEqual(iid, FUnknown::iid) ||
+            FUnknownPrivate::iidEqual(iid, IPluginFactory::iid))
+        {
+            addRef();
+            *obj = static_cast<IPluginFactory*>(this);
+            return kResultOk;
+        }
+        *obj = nullptr;
+        return kNoInterface;
+    }
+    uint32 PLUGIN_API addRef() override { return gFactory->addRef(); }
+    uint32 PLUGIN_API release() override { return gFactory->release(); }
+    tresult PLUGIN_API getFactoryInfo(PFactoryInfo* info) override { return gFactory->getFactoryInfo(info); }
+    int32 PLUGIN_API countClasses() override { return gFactory->countClasses(); }
+    tresult PLUGIN_API getClassInfo(int32 index, PClassInfo* info) override
+    {
+        return gFactory->getClassInfo(index, info);
+    }
+    tresult PLUGIN_API createInstance(FIDString cid, FIDString iid, void** obj) override
+    {
+        return gFactory->createInstance(cid, iid, obj);
+    }
+};
+PlainFactory gPlainFactory;
+} // namespace
+
+extern "C" __attribute__((visibility("default"))) IPluginFactory* PLUGIN_API GetPluginFactory()
+{
+    IPluginFactory* factory = ModuleFactory();
+    return (gVariant.load() & kPlainFactory) != 0 ? static_cast<IPluginFactory*>(&gPlainFactory) : factory;
 }
 
 extern "C" __attribute__((visibility("default"))) ProbeRecord* ProbeGetRecord()
@@ -332,4 +522,38 @@ extern "C" __attribute__((visibility("default"))) void ProbeOutputChange(uint32_
     gOutputId = id;
     gOutputValue = value;
     gOutputPending = true;
+}
+
+extern "C" __attribute__((visibility("default"))) void ProbeSetEventInputs(int32_t count)
+{
+    gEventInputs = count;
+}
+
+extern "C" __attribute__((visibility("default"))) void ProbeSetVariant(int32_t variant)
+{
+    gVariant = variant;
+}
+
+extern "C" __attribute__((visibility("default"))) int32_t ProbeViewNotify(int32_t parameterIndex,
+                                                                          int32_t kind)
+{
+    if (gView == nullptr || gView->GetAAXHost() == nullptr)
+        return -1;
+    gView->GetAAXHost()->Notify(parameterIndex, kind);
+    return 0;
+}
+
+extern "C" __attribute__((visibility("default"))) int32_t ProbeViewResize(int32_t width, int32_t height)
+{
+    if (gView == nullptr || gView->Frame() == nullptr)
+        return -1;
+    ViewRect size(0, 0, width, height);
+    return gView->Frame()->resizeView(gView, &size);
+}
+
+extern "C" __attribute__((visibility("default"))) void ProbeReleaseHeldView()
+{
+    if (gHeldView != nullptr)
+        gHeldView->release();
+    gHeldView = nullptr;
 }

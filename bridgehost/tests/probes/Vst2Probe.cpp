@@ -81,7 +81,7 @@ VstIntPtr Dispatcher(AEffect*, int opcode, int index, VstIntPtr value, void* ptr
     case effGetProgramNameIndexed: WriteText(ptr, "Default"); return 1;
     case effCanDo: return ptr != nullptr && std::strcmp(static_cast<const char*>(ptr), "receiveVstMidiEvent") == 0 ? 1 : -1;
     case effEditGetRect:
-        if (ptr != nullptr)
+        if (ptr != nullptr && (gRecord.options & kNoRectangle) == 0)
             *static_cast<ERect**>(ptr) = &gRect;
         return 1;
     case effEditOpen: gRecord.editorParent = ptr; return 1;
@@ -146,6 +146,10 @@ void ProcessReplacing(AEffect*, float**, float** outputs, int frames)
         gRecord.timeFlags = time->flags;
         gRecord.timePpq = time->ppqPos;
         gRecord.timeSamplePos = time->samplePos;
+        gRecord.timeTempo = time->tempo;
+        gRecord.timeSigNumerator = time->timeSigNumerator;
+        gRecord.timeSigDenominator = time->timeSigDenominator;
+        gRecord.timeSampleRate = time->sampleRate;
     }
     Call(audioMasterSizeWindow, 300, 200);
     static VstMidiEvent note{};

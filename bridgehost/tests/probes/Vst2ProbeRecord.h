@@ -27,6 +27,8 @@ enum Options : int32_t
     kUnterminated = 2,
     /// Get vendor string asks the host opcodes of kAskedOpcodes too (as effVendorSpecific).
     kAskOnVendor = 4,
+    /// The editor gives no rectangle (edit get rect leaves the pointer null).
+    kNoRectangle = 8,
 };
 
 struct DispatcherCall
@@ -61,6 +63,10 @@ struct Vst2ProbeRecord
     int32_t timeFlags = 0;       ///< flags of the record the last get time returned
     double timePpq = 0.0;
     double timeSamplePos = 0.0;
+    double timeTempo = 0.0;
+    int32_t timeSigNumerator = 0;
+    int32_t timeSigDenominator = 0;
+    double timeSampleRate = 0.0;
     bool timeNull = false;
     int64_t answers[kAskedCount] = {};
     char hostVendor[64] = {};
