@@ -106,6 +106,37 @@ TEST(SndfileWrapperFiles, EmptyPathAndRejectedFile)
     EXPECT_FALSE(file.LastError().empty());
 }
 
+TEST(SndfileWrapperStub, AFileShorterThanItsHeaderClaimsIsAFailedRead)
+{
+    SndfileWrapper file(SNDFILE_STUB);
+    struct Case
+    {
+        const char* name;
+        std::size_t read;
+    };
+    // Half of the frames are there: the rest of each vector keeps what it held.
+    for (const Case& c : {Case{"stub:10:1:48000:short", 5}, Case{"stub:1200:2:48000:short", 600}})
+    {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(file.Open(c.name));
+        const std::size_t frames = static_cast<std::size_t>(file.info.frames);
+        std::vector<float> left(frames, 7.0f), right(frames, 8.0f);
+        EXPECT_FALSE(file.ReadChannels(left, right, 0));
+        ASSERT_EQ(left.size(), frames);
+        EXPECT_FLOAT_EQ(left[c.read - 1], static_cast<float>(c.read - 1));
+        EXPECT_FLOAT_EQ(left[c.read], 7.0f);
+        EXPECT_FLOAT_EQ(left.back(), 7.0f);
+        if (file.info.channels == 2)
+        {
+            ASSERT_EQ(right.size(), frames);
+            EXPECT_FLOAT_EQ(right[c.read - 1], static_cast<float>(c.read - 1) + 0.1f);
+            EXPECT_FLOAT_EQ(right[c.read], 8.0f);
+        }
+        else
+            EXPECT_EQ(right, std::vector<float>(frames, 8.0f)) << "a mono file leaves the right vector alone";
+    }
+}
+
 TEST(SndfileWrapperStub, ChunkedReadWithoutTheShortReader)
 {
     SndfileWrapper file(SNDFILE_STUB);

@@ -144,11 +144,7 @@ void IMCBBrowserItem::CopyFromTemplate(const IMCBBrowserItem& itemTemplate)
     SetStateTextColours(mToggle.mOnTextColour, itemTemplate.Text().GetTextColour());
     SetOnColour(mToggle.mOnBackgroundColour);
     if (itemTemplate.GetIcon().mShown)
-    {
-        IconAttributes icon = itemTemplate.GetIcon();
-        SetIconAttributes(icon);
-        SetIconText(icon.mText);
-    }
+        CopyIconFrom(itemTemplate, itemTemplate.GetIcon().mFont.getHeight() * GetScale());
     Button::UpdateAfterChildrenLoading();
     mSubMenuIconTemplate = itemTemplate.mSubMenuIconTemplate;
     mDeleteIconTemplate = itemTemplate.mDeleteIconTemplate;
@@ -252,8 +248,9 @@ void IMCBBrowserItem::ApplyVisualState(const IMCBBrowserItem& itemTemplate, int 
         if (mSubMenuIcon)
             mSubMenuIcon->setVisible(true);
         Button::SetToggleState(true);
+        // Pre-selection uses the on colours but keeps the normal texts.
         if (!mSelected)
-            SetText(ADrawable::GetText());
+            ShowOffTexts();
         return;
     case kSelected:
     case kSelectedAndPreSelected:

@@ -1,5 +1,6 @@
 // A stand-in for libsndfile that the binding's tests load by path. "Files" are names of the form
-// "stub:<frames>:<channels>:<rate>" (":closefail" appended: closing the file fails); reads give
+// "stub:<frames>:<channels>:<rate>" (":closefail" appended: closing the file fails; ":short"
+// appended: the file holds only the first half of the frames its header claims); reads give
 // frame index + channel / 10 and are recorded so that the tests can check the request sizes.
 #include <sndfile.h>
 
@@ -13,6 +14,7 @@ struct StubFile
 {
     SF_INFO info{};
     sf_count_t position = 0;
+    sf_count_t available = 0; ///< frames that can be read
     bool failClose = false; ///< a name ending in ":closefail" fails its sf_close
 };
 std::vector<sf_count_t> gRequests;
@@ -39,6 +41,8 @@ STUB_EXPORT SNDFILE* sf_open(const char* path, int mode, SF_INFO* info)
     file->info.samplerate = rate;
     const size_t length = std::strlen(path);
     file->failClose = length > 10 && std::strcmp(path + length - 10, ":closefail") == 0;
+    const bool shortFile = length > 6 && std::strcmp(path + length - 6, ":short") == 0;
+    file->available = shortFile ? frames / 2 : frames;
     *info = file->info;
     return reinterpret_cast<SNDFILE*>(file);
 }
@@ -56,7 +60,7 @@ STUB_EXPORT sf_count_t sf_readf_float(SNDFILE* handle, float* out, sf_count_t fr
 {
     auto* file = reinterpret_cast<StubFile*>(handle);
     gRequests.push_back(frames);
-    const sf_count_t left = file->info.frames - file->position;
+    const sf_count_t left = file->available - file->position;
     const sf_count_t count = frames < left ? frames : left;
     for (sf_count_t i = 0; i < count; ++i)
         for (int c = 0; c < file->info.channels; ++c)

@@ -2,13 +2,19 @@
 
 #include "jucecorvanelib/src/MultiColumnBrowser/MCBBrowserItem.h"
 #include "jucecorvanelib/src/MultiColumnBrowser/MCBBrowserListContainer.h"
+#include "jucecorvanelib/src/sounddesign/SoundDesignModes.h"
 #include "jucecorvanelib/src/widgets/dialogs/MessagePopup.h"
+#include "platform/linux/KnownFolders.h"
 
 #include "basictools/resources/Resources.h"
 #include "basictools/tests/helpers/LogCapture.h"
 #include "basictools/tests/helpers/TempTree.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
 
 namespace Corvane::JuceCorvaneLib
 {
@@ -273,6 +279,160 @@ TEST_F(MCBBrowserTest, DeleteIconOfAUserEntryAsksForRemovalOnAPlainClick)
     EXPECT_EQ(browser.mDeleted, (std::vector<std::string>{"Kick"}));
 }
 
+TEST_F(MCBBrowserTest, FactoryEntriesGetTheirDeleteIconOnlyInSoundDesignMode)
+{
+    TempTree tree;
+    ScopedEnv knownFolders{platform::kKnownFoldersRootVariable, tree.Path("known")};
+    Resources::DestroyInstance();
+    const auto hover = [](IMCBBrowserItem& item) {
+        return juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), {5.0f, 5.0f}, juce::ModifierKeys(),
+                                0.0f, 0.0f, 0.0f, 0.0f, 0.0f, &item, &item, juce::Time::getCurrentTime(), {5.0f, 5.0f},
+                                juce::Time::getCurrentTime(), 0, false);
+    };
+    for (const char* marker : {"0", "1"})
+    {
+        SCOPED_TRACE(std::string("sound-design marker ") + marker);
+        tree.Touch(std::string("known/ProgramData/Corvane/") + kSoundDesignMarker, marker);
+        ASSERT_EQ(mGui.BuildComponents(
+                      R"(<test-mcbbrowser title="b" x="0" y="0" w="600" h="300" default-item="Keys/Piano" )" +
+                      std::string(MemoryBrowserGui::kStrip) + ">" + MemoryBrowserGui::kStripChildren +
+                      R"(<MCBBrowserlistcontainer title="b_list" x="0" y="0" w="200" h="300"/>)"
+                      R"(<MCBBrowsertextitem title="b_item" x="0" y="0" w="200" h="30">)"
+                      R"(<smartcomponent title="b_item_DeleteIcon" x="170" y="5" w="20" h="20"/>)"
+                      R"(</MCBBrowsertextitem></test-mcbbrowser>)"),
+                  "");
+        auto& browser = mGui.Browser();
+        browser.OpenComponent();
+        browser.SelectNode(browser.GetRoot()->FindByPath("Drums"), false, false);
+        ASSERT_EQ(browser.GetColumns().size(), 2u);
+        IMCBBrowserItem* snare = browser.GetColumns()[1]->GetItem(1);
+        ASSERT_NE(snare, nullptr);
+        ASSERT_TRUE(snare->IsFactory());
+        const bool soundDesign = marker[0] == '1';
+        ASSERT_EQ(snare->GetDeleteIcon() != nullptr, soundDesign);
+        if (!soundDesign)
+            continue;
+        EXPECT_FALSE(snare->GetDeleteIcon()->isVisible());
+        snare->mouseEnter(hover(*snare));
+        EXPECT_TRUE(snare->GetDeleteIcon()->isVisible()) << "shown on hover";
+    }
+    Resources::DestroyInstance();
+}
+
+TEST_F(MCBBrowserTest, ADoubleClickOnAnItemReportsOneClickAndOneDoubleClick)
+{
+    ASSERT_EQ(mGui.Build(R"(default-item="Keys/Piano" close-on-click="0" select-on-click="0")"), "");
+    IMCBBrowser& browser = mGui.Browser();
+    browser.OpenComponent();
+    ASSERT_EQ(browser.GetColumns().size(), 2u);
+    IMCBBrowserItem* organ = browser.GetColumns()[1]->GetItem(1);
+    ASSERT_NE(organ, nullptr);
+    ASSERT_EQ(organ->GetText(), "Organ");
+    const auto event = [organ](int clicks) {
+        return juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), {5.0f, 5.0f}, juce::ModifierKeys(),
+                                0.0f, 0.0f, 0.0f, 0.0f, 0.0f, organ, organ, juce::Time::getCurrentTime(),
+                                {5.0f, 5.0f}, juce::Time::getCurrentTime(), clicks, false);
+    };
+    organ->mouseDown(event(1));
+    organ->mouseUp(event(1));
+    ASSERT_NE(browser.GetPreSelectedNode(), nullptr);
+    EXPECT_EQ(browser.GetPreSelectedNode()->GetName(), "Organ") << "the first click";
+    EXPECT_TRUE(browser.isVisible());
+    // Moved elsewhere in between: the second click of the double click must not come back to Organ.
+    browser.OnItemClicked(1, 0);
+    ASSERT_EQ(browser.GetPreSelectedNode()->GetName(), "Piano");
+    organ = browser.GetColumns()[1]->GetItem(1);
+    organ->mouseDown(event(2));
+    organ->mouseUp(event(2));
+    EXPECT_EQ(browser.GetPreSelectedNode()->GetName(), "Piano") << "no second click";
+    EXPECT_EQ(browser.GetSelectedNode()->GetName(), "Piano");
+    organ->mouseDoubleClick(event(2));
+    EXPECT_EQ(browser.GetSelectedNode()->GetName(), "Piano") << "the double click takes the pre-selection";
+    EXPECT_FALSE(browser.isVisible()) << "and closes";
+}
+
+// Runs the browser's slot `name` (made on demand), with `text` for a text slot.
+void RunSlot(IMCBBrowser& browser, const std::string& name, const std::string* text = nullptr)
+{
+    DeclarativeUI::SignalSlotEntry entry;
+    ASSERT_TRUE(browser.GetSlot(name, entry)) << name;
+    if (text)
+        boost::any_cast<std::function<void(const std::string&)>>(entry.value)(*text);
+    else
+        boost::any_cast<std::function<void()>>(entry.value)();
+}
+
+TEST_F(MCBBrowserTest, NavigationSlotsByName)
+{
+    struct Case
+    {
+        const char* attributes;
+        bool shown;
+        std::vector<const char*> slots;
+        const char* selected;
+        const char* preSelected;
+    };
+    const Case cases[] = {
+        // Hidden, or selecting on click: the step selects at once.
+        {"", false, {"Next"}, "Snare", "Snare"},
+        {"", false, {"Previous"}, "Organ", "Organ"},
+        {R"(select-on-click="1")", true, {"Next"}, "Snare", "Snare"},
+        // Shown with pre-selection: the step only pre-selects.
+        {R"(select-on-click="0")", true, {"Next"}, "Kick", "Snare"},
+        {R"(select-on-click="0")", true, {"Next", "Previous", "Previous"}, "Kick", "Organ"},
+        {"", true, {"Back"}, "Kick", "Drums"},
+        // Validating a folder goes into it instead.
+        {"", true, {"Back", "Validate"}, "Kick", "Kick"},
+        {"", true, {"Back", "NavigateToNext", "Validate"}, "Kick", "Verb"},
+        {"", true, {"NavigateToNext", "Validate"}, "Snare", "Snare"},
+    };
+    for (const Case& c : cases)
+    {
+        std::string trace = c.attributes;
+        for (const char* slot : c.slots)
+            trace += std::string(" ") + slot;
+        SCOPED_TRACE(trace);
+        ASSERT_EQ(mGui.Build(std::string(R"(default-item="Drums/Kick" )") + c.attributes), "");
+        IMCBBrowser& browser = mGui.Browser();
+        if (c.shown)
+            browser.OpenComponent();
+        else
+            browser.CloseComponent();
+        for (const char* slot : c.slots)
+            RunSlot(browser, slot);
+        ASSERT_NE(browser.GetSelectedNode(), nullptr);
+        EXPECT_EQ(browser.GetSelectedNode()->GetName(), std::string(c.selected));
+        ASSERT_NE(browser.GetMarkedNode(), nullptr);
+        EXPECT_EQ(browser.GetMarkedNode()->GetName(), std::string(c.preSelected));
+    }
+}
+
+TEST_F(MCBBrowserTest, VisibilityAndColourSlotsByName)
+{
+    ASSERT_EQ(mGui.Build(R"(default-item="Keys/Piano")"), "");
+    IMCBBrowser& browser = mGui.Browser();
+    browser.CloseComponent();
+    RunSlot(browser, "ToggleVisibleBrowser");
+    EXPECT_TRUE(browser.isVisible());
+    RunSlot(browser, "ToggleVisibleBrowser");
+    EXPECT_FALSE(browser.isVisible());
+    RunSlot(browser, "OpenBrowser");
+    EXPECT_TRUE(browser.isVisible());
+    RunSlot(browser, "CloseBrowser");
+    EXPECT_FALSE(browser.isVisible());
+
+    RunSlot(browser, "OpenBrowser");
+    ASSERT_EQ(browser.GetColumns().size(), 2u);
+    IMCBBrowserItem* piano = browser.GetColumns()[1]->GetItem(0);
+    ASSERT_NE(piano, nullptr);
+    ASSERT_TRUE(piano->IsSelected());
+    const std::string green = "0xff00c000";
+    RunSlot(browser, "SetItemsBGActiveColor", &green);
+    EXPECT_EQ(piano->Background().GetColour().getARGB(), 0xff00c000u);
+    EXPECT_EQ(piano->HoverDrawable().Background().GetColour().getARGB(), 0xff00c000u) << "the hover look follows";
+    EXPECT_EQ(browser.GetColumns()[1]->GetItemTemplate()->GetToggleRecord().mOnBackgroundColour.getARGB(), 0xff00c000u);
+}
+
 TEST_F(MCBBrowserTest, ItemsTellTheirListenersOfNoClick)
 {
     struct ClickRecorder : DeclarativeUI::ISmartComponentListener
@@ -444,6 +604,8 @@ TEST(MCBBrowserRules, RandomRestrictionNarrowsTheDrawToTheGroupsOfTheCurrentEntr
         {"Keys/Piano", "Drums;Fx\nKeys\n", 2, "Organ"},
         {"Fx/Verb", "Keys;Fx\nNope;Drums\n", 3, "Verb"},
         {"Drums/Kick", "Keys;Fx\n", 6, "Verb"},
+        // A group named by two matching lines counts its leaves twice.
+        {"Drums/Kick", "Drums;Fx\nDrums\n", 7, "Tom"},
     };
     TempTree tree;
     Resources::GetInstance().SetResourcesFolder(tree.Path("resources"));

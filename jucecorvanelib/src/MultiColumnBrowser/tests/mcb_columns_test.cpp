@@ -3,9 +3,11 @@
 #include "jucecorvanelib/src/DeclarativeUI/tests/helpers/SyntheticMouse.h"
 #include "jucecorvanelib/src/MultiColumnBrowser/MCBBrowserItem.h"
 #include "jucecorvanelib/src/MultiColumnBrowser/MCBBrowserListContainer.h"
+#include "jucecorvanelib/src/Utils/AttributeValue.h"
 #include "jucecorvanelib/src/actions/tests/helpers/ManualActionClock.h"
 #include "jucecorvanelib/src/graphics/CorvaneImageManager.h"
 #include "jucecorvanelib/src/graphics/tests/helpers/ImageFiles.h"
+#include "jucecorvanelib/src/graphics/tests/helpers/ShippedFonts.h"
 #include "jucecorvanelib/src/widgets/decorators/Flex.h"
 #include "jucecorvanelib/src/widgets/lists/ZoomableComponent.h"
 
@@ -16,8 +18,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <set>
+#include <string>
 #include <tuple>
+#include <vector>
 
 namespace Corvane::JuceCorvaneLib
 {
@@ -64,6 +69,16 @@ class MCBColumnsTest : public ::testing::Test
 {
 protected:
     MemoryBrowserGui mGui;
+};
+
+/// Items with a font icon: the shipped icon font in a resources folder of the test's own.
+class MCBItemLookTest : public MCBColumnsTest
+{
+protected:
+    void SetUp() override { UseTreeWithShippedFonts(mTree); }
+    void TearDown() override { Resources::GetInstance().SetResourcesFolder(""); }
+
+    TempTree mTree;
 };
 
 TEST_F(MCBColumnsTest, RowsAreMadeOnlyInsideTheCreationWindow)
@@ -153,6 +168,146 @@ TEST_F(MCBColumnsTest, NamesWithSlashesShowTheirLastPart)
     EXPECT_EQ(item->GetText(), "Kick");
     item->SetLabel("Fx\\Verb");
     EXPECT_EQ(item->GetText(), "Verb");
+}
+
+// An item template with an on-state text: `extra` holds its toggle and icon attributes.
+std::string TemplatesWith(const std::string& extra)
+{
+    std::string templates = MemoryBrowserGui::kTemplates;
+    templates.replace(templates.find("bg-color-pre-selected"), 0, extra + " ");
+    return R"(<test-mcbbrowser title="b" x="0" y="0" w="600" h="300" )" + std::string(MemoryBrowserGui::kStrip) + ">" +
+           MemoryBrowserGui::kStripChildren + templates + "</test-mcbbrowser>";
+}
+
+TEST_F(MCBItemLookTest, PreSelectionKeepsTheNormalTextAndSelectionShowsTheActiveOne)
+{
+    struct Case
+    {
+        const char* name;
+        const char* attributes;
+        std::string (*shown)(const IMCBBrowserItem&);
+        const char* normal;
+        const char* active;
+    };
+    const Case cases[] = {
+        {"label", R"(text-active="ON")", [](const IMCBBrowserItem& i) { return i.GetText(); }, "L1", "ON"},
+        {"icon text", R"(is-icon="1" icon-text="a" icon-text-active="b")",
+         [](const IMCBBrowserItem& i) { return i.GetIcon().mText; }, "a", "b"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(mGui.BuildComponents(TemplatesWith(c.attributes), Leaves(4)), "");
+        MCBBrowserListContainer& column = mGui.Browser().GetOrCreateList(0);
+        column.SetItemCount(4);
+        const IMCBBrowserItem& item = *column.GetItem(1);
+        EXPECT_EQ(c.shown(item), c.normal);
+        column.SetPreSelectedIndex(1);
+        EXPECT_TRUE(item.GetToggleState());
+        EXPECT_EQ(c.shown(item), c.normal) << "pre-selected, not selected";
+        column.SetPreSelectedIndex(1);
+        EXPECT_EQ(c.shown(item), c.normal) << "pre-selected again";
+        column.SetSelectedIndex(1, false);
+        EXPECT_EQ(c.shown(item), c.active) << "selected";
+        column.SetPreSelectedIndex(1);
+        EXPECT_EQ(c.shown(item), c.active) << "selected and pre-selected";
+        column.SetSelectedIndex(3, true);
+        EXPECT_FALSE(item.GetToggleState());
+        EXPECT_EQ(c.shown(item), c.normal) << "normal again";
+        column.SetPreSelectedIndex(1);
+        column.SetPreSelectedIndex(2);
+        EXPECT_FALSE(item.GetToggleState());
+        EXPECT_EQ(c.shown(item), c.normal) << "pre-selection moved on";
+    }
+}
+
+TEST_F(MCBItemLookTest, AnIconTemplateKeepsItsLookInTheRows)
+{
+    ASSERT_EQ(mGui.BuildComponents(TemplatesWith(R"(is-icon="1" icon-text="a" icon-fontsize="12" rounded-corners="3")"),
+                                   Leaves(2)),
+              "");
+    MCBBrowserListContainer& column = mGui.Browser().GetOrCreateList(0);
+    column.SetItemCount(2);
+    const IMCBBrowserItem& itemTemplate = *column.GetItemTemplate();
+    const IMCBBrowserItem& row = *column.GetItem(0);
+    ASSERT_TRUE(itemTemplate.GetIcon().mShown);
+    EXPECT_TRUE(row.GetIcon().mShown);
+    EXPECT_EQ(row.GetIcon().mText, "a");
+    EXPECT_EQ(row.GetIcon().mFont.getHeight(), itemTemplate.GetIcon().mFont.getHeight()) << "same width, same scale";
+    EXPECT_EQ(row.GetIcon().mRelativeFontSize, itemTemplate.GetIcon().mRelativeFontSize);
+    EXPECT_EQ(row.Background().GetColour(), itemTemplate.Background().GetColour());
+    EXPECT_EQ(row.GetRoundedCorners(), itemTemplate.GetRoundedCorners());
+    EXPECT_EQ(Render(const_cast<IMCBBrowserItem&>(row)).getPixelAt(100, 2).getARGB(), 0xff202020u);
+}
+
+TEST_F(MCBItemLookTest, ItemAttributesReadFromTheTemplate)
+{
+    struct Case
+    {
+        const char* attributes;
+        std::vector<std::string> listNames;
+        bool logged;
+        bool icon;
+        bool knob;
+    };
+    const Case cases[] = {
+        {"", {}, true, false, false},
+        {R"(list-names="A;;B")", {"A", "B"}, false, false, false},
+        {R"(list-names="Z" is-icon="1" icon-text="a")", {"Z"}, false, true, false},
+        {R"(list-names="Z" is-icon="0" switch="1" switch-w="7")", {"Z"}, false, false, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.attributes);
+        LogCapture log({"GUI"});
+        ASSERT_EQ(mGui.BuildComponents(R"(<test-mcbbrowser title="b" x="0" y="0" w="600" h="300" item-template="T">)"
+                                       R"(<MCBBrowsertextitem title="T" x="0" y="0" w="200" h="30" )" +
+                                       std::string(c.attributes) + "/></test-mcbbrowser>"),
+                  "");
+        auto* item = dynamic_cast<IMCBBrowserItem*>(mGui.mBuilder->FindComponent("T"));
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(item->GetListNames(), c.listNames);
+        EXPECT_EQ(log.HasMessage("GUI", CLog::kDebug,
+                                 "Mandatory attribute list-names not found or is empty for component : T"),
+                  c.logged);
+        EXPECT_EQ(item->GetIcon().mShown, c.icon);
+        EXPECT_EQ(item->GetSwitch().mShown, c.knob);
+        if (c.knob)
+            EXPECT_EQ(item->GetSwitch().mKnobWidth, 7.0f);
+    }
+}
+
+TEST_F(MCBColumnsTest, PreSelectedColoursTravelThroughTheAttributeTable)
+{
+    ASSERT_EQ(mGui.BuildComponents(R"(<test-mcbbrowser title="b" x="0" y="0" w="600" h="300" item-template="T">)"
+                                   R"(<MCBBrowsertextitem title="T" x="0" y="0" w="200" h="30" )"
+                                   R"(text-color-pre-selected="#ff000001" bg-color-pre-selected="#ff000002" )"
+                                   R"(border-color-pre-selected="#ff000003"/></test-mcbbrowser>)"),
+              "");
+    auto* declared = dynamic_cast<IMCBBrowserItem*>(mGui.mBuilder->FindComponent("T"));
+    ASSERT_NE(declared, nullptr);
+    MCBBrowserItem copy("copy", mGui.mBuilder->GetShared(), "entry");
+    EXPECT_FALSE(copy.HasPreSelectedColours());
+    copy.CopyAttributesFrom(*declared);
+    EXPECT_TRUE(copy.HasPreSelectedColours());
+    const AttributesDescription& table = copy.GetAttributesDescription();
+    const std::pair<const char*, std::uint32_t> colours[] = {{"text-color-pre-selected", 0xff000001u},
+                                                             {"bg-color-pre-selected", 0xff000002u},
+                                                             {"border-color-pre-selected", 0xff000003u}};
+    for (const auto& [name, argb] : colours)
+    {
+        SCOPED_TRACE(name);
+        const AttributeInfo& info = table.GetAttributeInfo(name);
+        EXPECT_EQ(info.mType, AttributeType::Colour);
+        EXPECT_EQ(info.mGetter(*declared).ToColour().getARGB(), argb);
+        EXPECT_EQ(info.mGetter(copy).ToColour().getARGB(), argb);
+    }
+    // Setting one colour alone is enough for the pre-selected look.
+    MCBBrowserItem single("single", mGui.mBuilder->GetShared(), "entry");
+    table.GetAttributeInfo("border-color-pre-selected").mSetter(single, AttributeValue(juce::Colour(0xff000004u)));
+    EXPECT_TRUE(single.HasPreSelectedColours());
+    EXPECT_EQ(table.GetAttributeInfo("text-color-pre-selected").mGetter(single).ToColour().getARGB(),
+              kButtonUnsetColour);
 }
 
 class MCBItemImagesTest : public ::testing::Test

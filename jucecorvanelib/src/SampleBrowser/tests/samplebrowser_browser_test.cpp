@@ -323,6 +323,51 @@ TEST_F(SampleBrowserTest, ImportsTakeFreeNamesAndLandInUserBanks)
     EXPECT_TRUE(Gestures().empty()) << "a.wav was not the last piece";
 }
 
+TEST_F(SampleBrowserTest, ImportSlotsByName)
+{
+    BuildSingle();
+    for (const char* file : {"src/Cello.wav", "src/Viola.wav", "src/A1.wav", "src/A2.wav", "src/Strings/s.wav"})
+        mGui.mTree.Touch(file);
+    mGui.mTree.Touch("Factory/Strings/Cello.wav");
+    SampleBrowser& browser = mGui.Browser();
+    mGui.Echo();
+    const auto run = [&](const std::string& slot, const std::string& text) {
+        DeclarativeUI::SignalSlotEntry entry;
+        ASSERT_TRUE(browser.GetSlot(slot, entry)) << slot;
+        mGui.Journal().clear();
+        boost::any_cast<std::function<void(const std::string&)>>(entry.value)(text);
+    };
+    struct Case
+    {
+        const char* slot;
+        std::string text;
+        std::vector<std::string> copied;
+        std::string loaded; // empty: nothing is loaded
+    };
+    mGui.DropList();
+    const Case cases[] = {
+        {"AddSample", P("src/Cello.wav"), {"User/Mine/Cello.wav"}, P("User/Mine/Cello.wav")},
+        {"AddSamples", P("src/Viola.wav"), {"User/Mine/Viola.wav"}, P("User/Mine/Viola.wav")},
+        {"AddSamples", P("src/A1.wav") + ";" + P("src/A2.wav"), {"User/Mine/A1.wav", "User/Mine/A2.wav"}, ""},
+        // The last piece is an accepted file: it is copied (into the bank the folder before it made) and loaded.
+        {"AddMultipleSamples", P("drop/b.txt") + ";" + P("drop/Folder") + ";" + P("drop/a.wav"),
+         {"User/Folder/f.wav", "User/Folder/a.wav"}, P("User/Folder/a.wav")},
+        {"AddFolder", P("src/Strings"), {"User/Strings/s.wav"}, ""},
+        {"LoadInSampleRoot", "Strings/Cello", {}, "Cello"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.slot) + " " + c.text);
+        run(c.slot, c.text);
+        for (const std::string& copy : c.copied)
+            EXPECT_TRUE(fs::exists(P(copy))) << copy;
+        EXPECT_EQ(Gestures().empty(), c.loaded.empty());
+        if (!c.loaded.empty())
+            EXPECT_EQ(mGui.PathAt(0), c.loaded);
+        mGui.Echo();
+    }
+}
+
 TEST_F(SampleBrowserTest, LoadInSampleRootNeedsABankAndASample)
 {
     BuildSingle();
@@ -357,6 +402,18 @@ TEST_F(SampleBrowserTest, SteppingCrossesBanksAndSkipsEmptyOnes)
     EXPECT_EQ(step(-1), "Felt.wav") << "back from Pianos to the empty first bank, which ends the step";
     mGui.SetPath(0, P("Factory/Strings/Cello.wav"));
     EXPECT_EQ(step(-1), "Upright.wav") << "the last sample of the bank before";
+
+    // The same steps through the slots.
+    mGui.SetPath(0, P("Factory/Strings/Cello.wav"));
+    for (const auto& [slot, file] : {std::pair<const char*, const char*>{"LoadNext", "Viola.wav"},
+                                     std::pair<const char*, const char*>{"LoadPrevious", "Cello.wav"}})
+    {
+        DeclarativeUI::SignalSlotEntry entry;
+        ASSERT_TRUE(browser.GetSlot(slot, entry)) << slot;
+        boost::any_cast<std::function<void()>>(entry.value)();
+        mGui.Echo();
+        EXPECT_EQ(fs::path(mGui.PathAt(0)).filename().string(), file) << slot;
+    }
 }
 
 TEST_F(SampleBrowserTest, RemovalsStayInsideTheListsAndMoveTheShownPosition)

@@ -313,6 +313,12 @@ TEST_F(NewSampleBrowserTest, RemovalsStayInsideTheListsAndClearSelectionForgetsT
     browser.ClearLoadedSample();
     EXPECT_EQ(browser.GetSampleList()->GetSelectedName(), "");
     EXPECT_EQ(PathOf(10), P("User/Mine/a.wav"));
+
+    // The same through the slot.
+    browser.UpdateViewFromModel(10);
+    ASSERT_EQ(browser.GetSampleList()->GetSelectedName(), P("User/Mine/a.wav"));
+    ASSERT_TRUE(DeclarativeUI::CallSlot<void()>(browser, "ClearSelection"));
+    EXPECT_EQ(browser.GetSampleList()->GetSelectedName(), "");
 }
 
 TEST_F(NewSampleBrowserTest, SteppingCrossesBanksAndTheKeys)
@@ -330,6 +336,18 @@ TEST_F(NewSampleBrowserTest, SteppingCrossesBanksAndTheKeys)
     SetPath(10, P("User/Loops/l1.wav"));
     EXPECT_EQ(step(1), "Felt.wav") << "past the last bank: the first";
     EXPECT_EQ(step(-1), "l1.wav") << "before the first: the last bank's last sample";
+    // The same steps through the slots.
+    SetPath(10, P("Factory/Strings/Viola.wav"));
+    for (const auto& [slot, file] : {std::pair<const char*, const char*>{"LoadNext", "a.wav"},
+                                     std::pair<const char*, const char*>{"LoadPrevious", "Viola.wav"}})
+    {
+        ASSERT_TRUE(DeclarativeUI::CallSlot<void()>(browser, slot)) << slot;
+        browser.UpdateViewFromModel(10);
+        EXPECT_EQ(fs::path(PathOf(10)).filename().string(), file) << slot;
+    }
+    browser.setVisible(true);
+    ASSERT_TRUE(DeclarativeUI::CallSlot<void()>(browser, "CloseBrowser"));
+    EXPECT_FALSE(browser.isVisible());
 
     mGui.Journal().clear();
     EXPECT_TRUE(browser.keyPressed(juce::KeyPress(juce::KeyPress::upKey)));

@@ -390,6 +390,33 @@ TEST_F(NewListsTest, BankRowsLayoutAndKeys)
               "their slots.");
 }
 
+TEST_F(NewListsTest, BankRowsOfASubfolderKeepTheSelectedRow)
+{
+    for (const char* folder : {"Factory/Sub/F1", "Factory/Sub/Mine", "Factory/Top", "User/Sub/U1"})
+        mGui.mTree.MakeDir(folder);
+    NewSampleBankList& list = Build<NewSampleBankList>("newsamplebanklist", "");
+    list.SetBankSubfolder("Sub");
+    list.SetDefaultUserBank("Mine");
+    list.Populate(mGui.mTree.Root(), true, false, false);
+    ASSERT_EQ(Texts(list), (std::vector<std::string>{"F1", "Mine", "Mine", "U1"}));
+    EXPECT_TRUE(fs::is_directory(mGui.mTree.Path("User/Sub/Mine"))) << "the default user bank, in the subfolder";
+
+    // A factory bank named like the default user bank is announced as a user bank.
+    const std::vector<std::pair<std::size_t, std::string>> clicks{{0, "bank F1 factory"}, {1, "bank Mine"}};
+    for (const auto& [row, call] : clicks)
+    {
+        mOwner.mCalls.clear();
+        list.ItemClicked(list.GetItem(row), true);
+        EXPECT_EQ(mOwner.mCalls, std::vector<std::string>{call});
+        EXPECT_EQ(list.GetSelectedRow(), list.GetItem(row));
+    }
+
+    list.SelectByName("U1", true);
+    EXPECT_EQ(list.GetSelectedRow(), list.GetItem(3));
+    list.Populate(mGui.mTree.Root(), true, false, false);
+    EXPECT_EQ(list.GetSelectedRow(), nullptr) << "a row the refill dropped is forgotten";
+}
+
 TEST_F(NewListsTest, TheUserFolderListReadsTheRegisteredFolders)
 {
     NewSampleBankList& list = Build<NewSampleBankList>("newsamplebanklist", "");
@@ -403,6 +430,18 @@ TEST_F(NewListsTest, TheUserFolderListReadsTheRegisteredFolders)
     mOwner.mCalls.clear();
     list.ItemClicked(list.GetItem(1), true);
     EXPECT_EQ(mOwner.mCalls, std::vector<std::string>{"bank /e/Kits"});
+
+    // A registered folder's row asks for its removal through its glyph.
+    Button* glyph = list.GetItem(0)->GetRemoveGlyph();
+    ASSERT_NE(glyph, nullptr);
+    glyph->setVisible(true);
+    const juce::MouseEvent press = DeclarativeUI::MouseOn(*glyph, {5.0f, 5.0f}, {5.0f, 5.0f});
+    glyph->mouseDown(press);
+    glyph->mouseUp(press);
+    ASSERT_TRUE(mGui.Popup().isVisible());
+    mOwner.mCalls.clear();
+    mGui.Popup().OnButtonClicked(mGui.Popup().GetButtonComponent(0));
+    EXPECT_EQ(mOwner.mCalls, std::vector<std::string>{"remove bank /d/Loops"});
 
     LogCapture log({"internal"});
     std::ofstream(mGui.mTree.Path(SampleBrowserFiles::kUserFolderFileName)) << "not xml at all";
@@ -561,6 +600,56 @@ TEST_F(FolderExplorerTest, TheKeysMoveACursorOfTheirOwn)
     EXPECT_EQ(mOwner.mCalls, std::vector<std::string>{"load Snare.wav 1"});
     EXPECT_EQ(explorer.GetCurrentIndex(), explorer.GetSelectedIndex(true));
     EXPECT_EQ(explorer.GetItem(explorer.GetCurrentIndex())->GetText(), "Snare");
+}
+
+TEST_F(FolderExplorerTest, TheKeysOpenAndCloseTheFolderUnderTheCursor)
+{
+    SampleFolderExplorer& explorer = Explorer();
+    explorer.ItemClicked(&Row(explorer, "Drums"), false);
+    ASSERT_EQ(explorer.GetCurrentIndex(), 1u);
+    struct Step
+    {
+        int key;
+        std::size_t cursor;
+        std::vector<std::string> rows;
+    };
+    const std::vector<std::string> drumsOpen{"Bass", "Drums", ".Kicks", ".Snare", "A", "b"};
+    const std::vector<std::string> kicksOpen{"Bass", "Drums", ".Kicks", "..k1", "..k2", ".Snare", "A", "b"};
+    const std::vector<Step> steps{
+        {juce::KeyPress::downKey, 2, drumsOpen},
+        {juce::KeyPress::rightKey, 2, kicksOpen},
+        {juce::KeyPress::rightKey, 2, kicksOpen}, // already open
+        {juce::KeyPress::leftKey, 2, drumsOpen},
+        {juce::KeyPress::leftKey, 2, drumsOpen}, // a closed deeper folder stays
+        {juce::KeyPress::returnKey, 2, kicksOpen},
+        {juce::KeyPress::returnKey, 2, drumsOpen},
+        {juce::KeyPress::upKey, 1, drumsOpen},
+        {juce::KeyPress::returnKey, 1, {"Bass", "Drums", "A", "b"}},
+        {juce::KeyPress::downKey, 2, {"Bass", "Drums", "A", "b"}},
+        {juce::KeyPress::downKey, 3, {"Bass", "Drums", "A", "b"}},
+        {juce::KeyPress::downKey, 3, {"Bass", "Drums", "A", "b"}}, // the last row
+    };
+    for (std::size_t i = 0; i < steps.size(); ++i)
+    {
+        SCOPED_TRACE("step " + std::to_string(i));
+        EXPECT_TRUE(explorer.keyPressed(juce::KeyPress(steps[i].key)));
+        EXPECT_EQ(explorer.GetCurrentIndex(), steps[i].cursor);
+        EXPECT_EQ(Rows(explorer), steps[i].rows);
+    }
+}
+
+TEST_F(FolderExplorerTest, OneCharacterFolderNamesAreNotRemembered)
+{
+    for (const char* file : {"T/X/x.wav", "T/Yy/y.wav"})
+        mGui.mTree.Touch(file);
+    SampleFolderExplorer& explorer = Build<SampleFolderExplorer>("samplefolderexplorer", "");
+    explorer.SetExplorer(true);
+    explorer.Populate(mGui.mTree.Path("T"), true, false, false);
+    explorer.ItemClicked(&Row(explorer, "Yy"), false);
+    EXPECT_EQ(explorer.GetExpandedPath(), (std::vector<std::string>{"Yy"}));
+    explorer.ItemClicked(&Row(explorer, "X"), false);
+    EXPECT_TRUE(explorer.GetExpandedPath().empty());
+    EXPECT_EQ(Rows(explorer), (std::vector<std::string>{"X", ".x", "Yy", ".y"}));
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "jucecorvanelib/src/graphics/OnColour.h"
 
 #include "jucecorvanelib/src/graphics/AColour.h"
+#include "jucecorvanelib/src/graphics/AFont.h"
 #include "jucecorvanelib/src/graphics/CorvaneImageManager.h"
 #include "jucecorvanelib/src/DeclarativeUI/AttributeBindings.h"
 #include "jucecorvanelib/src/DeclarativeUI/PressEditScope.h"
@@ -14,6 +15,7 @@
 #include "basictools/xml/XmlConstants.h"
 #include "basictools/xml/XmlTools.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace Corvane::JuceCorvaneLib
@@ -152,6 +154,7 @@ ButtonToggleAttributes Button::GetToggleAttribute(const XmlNode* element, SShare
 
 void Button::SetToggleAttributes(const ButtonToggleAttributes& a)
 {
+    ShowOnTextsAgain();
     const std::pair<const char*, const std::string*> images[] = {{"img-on", &a.mOnImage},
                                                                  {"img-off", &a.mOffImage},
                                                                  {"img-hover-on", &a.mOnHoverImage},
@@ -295,8 +298,38 @@ void Button::SwapTexts(bool on)
     }
 }
 
+void Button::ShowOffTexts()
+{
+    if (!mOn || mOffTextsWhileOn)
+        return;
+    SwapTexts(false);
+    mOffTextsWhileOn = true;
+    UpdateIconLayout();
+    repaint();
+}
+
+void Button::CopyIconFrom(const Button& from, float fontHeight)
+{
+    mIcon = from.mIcon;
+    mIconSizesPending = from.mIconSizesPending;
+    mIconSizesConverted = from.mIconSizesConverted;
+    const float height = fontHeight > 0.0f ? fontHeight : Text().GetFont().getHeight();
+    mIcon.mFont = AFont::GetInstance().GetFont(mIcon.mFontName).withHeight(std::clamp(height, 0.1f, 10000.0f));
+    UpdateIconLayout();
+    repaint();
+}
+
+void Button::ShowOnTextsAgain()
+{
+    if (!mOffTextsWhileOn)
+        return;
+    mOffTextsWhileOn = false;
+    SwapTexts(true);
+}
+
 void Button::SetOnText(const std::string& text)
 {
+    ShowOnTextsAgain();
     // With the icon shown and no on icon text the on text goes to the icon, not the label. Turning
     // on swapped the label only when there was an on text; otherwise the label shown is still the
     // off text, and it is kept here so turning off brings it back.
@@ -353,10 +386,19 @@ void Button::SetToggleState(bool v)
 {
     const bool changes = v != mOn;
     if (changes)
-    {
         ApplyEffectStates(v);
-        SwapTexts(v);
+    if (mOffTextsWhileOn)
+    {
+        // The off texts are shown already; turning on again shows the on texts.
+        mOffTextsWhileOn = false;
+        if (v)
+        {
+            SwapTexts(true);
+            repaint();
+        }
     }
+    else if (changes)
+        SwapTexts(v);
     ApplyTextColours(v);
     ApplyBorderColours(v);
     if (mBackgroundColoursPerState)
@@ -502,6 +544,7 @@ void Button::SetOffColour(juce::Colour colour)
 
 void Button::CopyToggleLook(const Button& from)
 {
+    ShowOnTextsAgain();
     mTextColoursPerState = from.mTextColoursPerState;
     mOnTextColour = from.mOnTextColour;
     mOffTextColour = from.mOffTextColour;

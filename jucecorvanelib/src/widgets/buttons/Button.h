@@ -214,6 +214,13 @@ protected:
     bool ClickAllowed(const juce::MouseEvent& event) const;
     /// The state swap that Button itself does, without what a derived SetToggleState adds.
     void SetButtonToggleState(bool on) { Button::SetToggleState(on); }
+    /// While on, shows the off state's label and icon texts again (the toggle state stays on) and
+    /// fits the icon. Setting the toggle state, the toggle record or the on text brings the on
+    /// texts back first.
+    void ShowOffTexts();
+    /// Takes `from`'s icon (text, font name, box and sizes) with its font at `fontHeight`, or at
+    /// the label's height when that is not positive, and fits it to this button.
+    void CopyIconFrom(const Button& from, float fontHeight);
     /// Draws the state image again with its alpha filled by the current colour, or fills the
     /// bounds when there is no visible image (the learn highlight of parameter buttons).
     void FillOverlay(juce::Graphics& g, const juce::Image& image);
@@ -231,6 +238,8 @@ private:
     void ConvertIconSizes();
     static void AddIconAttributes(AttributesDescription& description);
     void SwapTexts(bool on);
+    /// Ends ShowOffTexts: the on texts are shown again.
+    void ShowOnTextsAgain();
     /// Stores the on text and, while on, shows it at once when it is not empty.
     void SetOnText(const std::string& text);
     void ApplyEffectStates(bool on);
@@ -274,6 +283,10 @@ private:
     bool mIconFontFollowsWidth = true;
     SwitchAttributes mSwitch;
     bool mIconSizesPending = false;
+    /// The icon's sizes are fractions already: converting again would shrink them.
+    bool mIconSizesConverted = false;
+    /// ShowOffTexts is in force: on, with the off texts shown.
+    bool mOffTextsWhileOn = false;
     std::vector<std::pair<bool, bool>> mEffectStates;
     /// The toggle signals, created on first request and kept while the button lives (the
     /// registry keeps the first object registered under a name).

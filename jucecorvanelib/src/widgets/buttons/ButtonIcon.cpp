@@ -99,6 +99,7 @@ IconAttributes Button::GetIconAttribute(const XmlNode* element, SShared& shared)
 void Button::SetIconAttributes(const IconAttributes& attributes)
 {
     mIcon = attributes;
+    mIconSizesConverted = false;
     const float height = mIcon.mRelativeFontSize > 0.0f ? mIcon.mRelativeFontSize : Text().GetFont().getHeight();
     mIcon.mFont = AFont::GetInstance().GetFont(mIcon.mFontName).withHeight(std::clamp(height, 0.1f, 10000.0f));
     UpdateIconLayout();
@@ -123,7 +124,7 @@ void Button::SetIconText(const std::string& text)
 
 void Button::ConvertIconSizes()
 {
-    if (!mIcon.mShown)
+    if (!mIcon.mShown || mIconSizesConverted)
         return;
     mIconSizesPending = true;
     const float W = Width();
@@ -131,6 +132,7 @@ void Button::ConvertIconSizes()
     if (W <= 0.0f || (!mIcon.mAutomaticLayout && H <= 0.0f))
         return; // kept as read until a layout gives the button a size
     mIconSizesPending = false;
+    mIconSizesConverted = true;
     mIcon.mRelativeFontSize =
         (mIcon.mRelativeFontSize > 0.0f ? mIcon.mRelativeFontSize : Text().GetFont().getHeight()) / W;
     if (!mIcon.mAutomaticLayout)

@@ -191,6 +191,20 @@ TEST(AudioSampleRecord, MalformedArchives)
     EXPECT_TRUE(log.Contains("unsupported version"));
     EXPECT_TRUE(log.Contains("path length 300 out of range"));
     EXPECT_TRUE(log.Contains("integer cannot be represented"));
+
+    // The big-endian flag of the archive header: magnitudes most significant byte first.
+    const size_t flags = 26;
+    ASSERT_EQ(good[flags], 0x00);
+    ASSERT_EQ(std::vector<uint8_t>(good.end() - 2, good.end()), (std::vector<uint8_t>{0xFF, 0x01}));
+    for (const auto& [flag, folder] : {std::pair<uint8_t, int32_t>{0x40, 300}, std::pair<uint8_t, int32_t>{0x00, 11265}})
+    {
+        std::vector<uint8_t> bytes(good.begin(), good.end() - 2);
+        bytes[flags] = flag;
+        bytes.insert(bytes.end(), {0x02, 0x01, 0x2C});
+        const ISamplesManager::AudioSample read = DeserializeAudioSample(bytes);
+        EXPECT_EQ(read.mPath.View(), "/a/b.wav") << int(flag);
+        EXPECT_EQ(read.mFolderIndex, folder) << int(flag);
+    }
 }
 
 TEST(SamplesFolder, InstalledFolderWinsUnlessEmpty)
@@ -495,7 +509,9 @@ TEST_F(SamplesManagerTest, LoadsFeedTheProcessorParameterAndTellTheListeners)
 {
     auto manager = Create();
     RecordingSamplesListener listener;
+    RecordingSamplesListener second;
     manager->AddListener(&listener);
+    manager->AddListener(&second);
     LogCapture log(mTree.Path("log.conf"), {"preset"});
     mTree.MakeDir("store/Instrument0 2");
 
@@ -536,8 +552,10 @@ TEST_F(SamplesManagerTest, LoadsFeedTheProcessorParameterAndTellTheListeners)
 
     std::string path;
     EXPECT_EQ(manager->LoadSampleIntoParam(Record("kick.wav", 0), kProc1, true, path), kSampleInternalError);
+    const ISamplesManager* destroyed = manager.get();
     manager.reset();
-    EXPECT_NE(listener.mDeleted, nullptr);
+    EXPECT_EQ(listener.mDeleted, destroyed);
+    EXPECT_EQ(second.mDeleted, destroyed) << "every listener is told";
 }
 
 TEST_F(SamplesManagerTest, PathLengthLimits)
