@@ -203,6 +203,28 @@ TEST_F(MCBBrowserTest, RemovingTheSelectedEntry)
     EXPECT_EQ(browser.mDeleted, (std::vector<std::string>{"Tom", "Drums", "Verb", "Drums"}));
 }
 
+// Removing the selected entry moves the selection on in its column (wrapping from the last
+// entry); the only entry of a column steps back, without wrapping, to the leaf before it.
+TEST_F(MCBBrowserTest, RemovingTheSelectedEntryOfColumnsOfEverySize)
+{
+    const std::pair<const char*, const char*> cases[] = {{"Fx/Verb", "Tom"}, {"Drums/Snare", "Tom"}, {"Keys/Organ", "Piano"}};
+    for (const auto& [entry, next] : cases)
+    {
+        SCOPED_TRACE(entry);
+        ASSERT_EQ(mGui.Build(std::string(MemoryBrowserGui::kRoles) + R"(default-item=")" + entry +
+                             R"(" pre-selection="0")"),
+                  "");
+        auto& browser = mGui.Browser();
+        browser.OpenComponent();
+        ASSERT_NE(browser.GetSelectedNode(), nullptr);
+        ASSERT_EQ(browser.GetSelectedNode(), browser.GetRoot()->FindByPath(entry));
+        ASSERT_TRUE(browser.RemoveNode(browser.GetSelectedNode()));
+        EXPECT_EQ(browser.GetRoot()->FindByPath(entry), nullptr);
+        const MCBTreeNode* selected = browser.GetSelectedNode();
+        EXPECT_EQ(selected ? selected->GetName() : std::string(), std::string(next));
+    }
+}
+
 TEST_F(MCBBrowserTest, RemovalAsksFirst)
 {
     ASSERT_EQ(mGui.Build(R"(default-item="Drums/Tom" pre-selection="0")"), "");

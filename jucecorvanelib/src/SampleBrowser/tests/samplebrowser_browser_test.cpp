@@ -7,6 +7,7 @@
 #include "jucecorvanelib/src/DeclarativeUI/tests/helpers/ElementTestTools.h"
 #include "jucecorvanelib/src/DeclarativeUI/tests/helpers/SyntheticMouse.h"
 #include "jucecorvanelib/src/widgets/buttons/Button.h"
+#include "jucecorvanelib/src/widgets/lists/ZoomableComponent.h"
 #include "jucecorvanelib/src/widgets/tests/helpers/MessageLoop.h"
 #include "jucecorvanelib/src/widgets/tests/helpers/SignalListen.h"
 
@@ -749,6 +750,158 @@ TEST_F(SampleBrowserTest, RemovalQuestionsAndWhatClosesTheBrowser)
         const bool closes = close();
         EXPECT_EQ(browser.isVisible(), !closes);
     }
+}
+
+// A click on another bank row tells whether it is the additional element (the row the list puts
+// first); a click on the selected bank does nothing at all.
+TEST_F(SampleBrowserTest, BankClicksTellTheAdditionalElementAndIgnoreTheSelectedBank)
+{
+    ASSERT_EQ(mGui.Build(R"(param="10" default-sample="Grand" )", true, R"(additional-element-name="Extra")"), "");
+    SampleBrowser& browser = mGui.Browser();
+    mGui.Echo();
+    SampleBankList& banks = *browser.GetFactoryBankList();
+    ASSERT_EQ(RowTexts(banks), (std::vector<std::string>{"Extra", "Empty", "Pianos", "Strings"}));
+    ASSERT_EQ(banks.GetSelectedName(), "Pianos");
+    std::vector<int> clicks;
+    const boost::signals2::scoped_connection connection = test::ListenTo<void(int)>(
+        banks, "IsAdditionalElementClick", [&](int additional) { clicks.push_back(additional); });
+    const juce::MouseEvent event = DeclarativeUI::MouseOn(banks, {1.0f, 1.0f}, {1.0f, 1.0f});
+    const std::vector<std::tuple<std::size_t, std::vector<int>, std::string>> steps{
+        {2, {}, "Pianos"}, {0, {1}, "Extra"}, {3, {1, 0}, "Strings"}, {3, {1, 0}, "Strings"}};
+    for (const auto& [row, told, browsed] : steps)
+    {
+        SCOPED_TRACE(row);
+        banks.onSmartComponentClicked(banks.GetItem(row), event);
+        EXPECT_EQ(clicks, told);
+        EXPECT_EQ(browser.GetBrowsedBankName(), browsed);
+    }
+}
+
+class RecordingSampleOwner : public SampleList::Owner
+{
+public:
+    void FocusBankList() override { mCalls.push_back("focus"); }
+    void LoadSample(const std::string& path, bool) override { mCalls.push_back("load " + path); }
+    void RemoveSample(const std::string& path) override { mCalls.push_back("remove " + path); }
+    void CloseBrowser() override { mCalls.push_back("close"); }
+    std::vector<std::string> mCalls;
+};
+
+// Left in the sample list hands the focus to the bank list; a click brings its row into view
+// and takes the focus, remembering the list's flag from before the first activation only.
+TEST_F(SampleBrowserTest, TheSampleListRevealsTheClickedRowAndKeepsTheFocusFlag)
+{
+    for (int i = 10; i < 30; ++i)
+        mGui.mTree.Touch("User/Big/" + std::to_string(i) + ".wav");
+    BuildSingle();
+    mGui.SetPath(0, P("User/Big/10.wav"));
+    SampleList& samples = *mGui.Browser().GetSampleList();
+    RecordingSampleOwner owner;
+    samples.SetOwner(&owner);
+    EXPECT_TRUE(samples.keyPressed(juce::KeyPress(juce::KeyPress::leftKey)));
+    EXPECT_EQ(owner.mCalls, std::vector<std::string>{"focus"});
+
+    ASSERT_EQ(samples.GetItems().size(), 20u);
+    const SampleBrowserItem& last = *samples.GetItem(19);
+    ASSERT_GT(last.getBottom(), 300);
+    auto& viewport = dynamic_cast<ZoomableComponent&>(*mGui.mBuilder->FindComponent("sb_SampleList_zoom")).GetViewport();
+    viewport.setViewPosition(0, 0);
+    samples.setWantsKeyboardFocus(false);
+    const juce::MouseEvent event = DeclarativeUI::MouseOn(samples, {1.0f, 1.0f}, {1.0f, 1.0f});
+    owner.mCalls.clear();
+    samples.onSmartComponentClicked(samples.GetItem(19), event);
+    EXPECT_EQ(owner.mCalls, std::vector<std::string>{"load " + P("User/Big/29.wav")});
+    EXPECT_EQ(viewport.getViewPositionY(), last.getBottom() - viewport.getViewHeight())
+        << "the row's bottom at the view's bottom";
+    EXPECT_TRUE(samples.getWantsKeyboardFocus());
+    samples.onSmartComponentClicked(samples.GetItem(18), event);
+    samples.focusLost(juce::Component::focusChangedDirectly);
+    EXPECT_FALSE(samples.getWantsKeyboardFocus()) << "the flag from before the first click";
+}
+
+// Hovering a row opens its remove glyph and gives the row the keyboard focus flag, which losing
+// the focus gives back; leaving closes the glyph.
+TEST_F(SampleBrowserTest, HoveringARowShowsItsRemoveGlyphAndWantsTheFocus)
+{
+    struct HoverOpener : SampleBrowserItem
+    {
+        static void Set(SampleBrowserItem& row, bool over, const juce::MouseEvent& event)
+        {
+            (row.*(over ? &HoverOpener::MouseEnteredGroup : &HoverOpener::MouseExitedGroup))(event);
+        }
+    };
+    BuildSingle();
+    mGui.SetPath(0, P("User/Mine/a.wav"));
+    SampleBrowserItem& row = *mGui.Browser().GetSampleList()->GetItem(0);
+    ASSERT_NE(row.GetRemoveGlyph(), nullptr);
+    EXPECT_FALSE(row.GetRemoveGlyph()->isVisible());
+    row.setWantsKeyboardFocus(false);
+    const juce::MouseEvent event = DeclarativeUI::MouseOn(row, {5.0f, 5.0f}, {5.0f, 5.0f});
+    HoverOpener::Set(row, true, event);
+    EXPECT_TRUE(row.GetRemoveGlyph()->isVisible());
+    EXPECT_TRUE(row.IsHovered());
+    EXPECT_TRUE(row.getWantsKeyboardFocus());
+    HoverOpener::Set(row, false, event);
+    EXPECT_FALSE(row.GetRemoveGlyph()->isVisible());
+    EXPECT_FALSE(row.IsHovered());
+    static_cast<juce::Component&>(row).focusLost(juce::Component::focusChangedDirectly);
+    EXPECT_FALSE(row.getWantsKeyboardFocus());
+}
+
+// The browser's own Up and Down step through the samples; the close button closes it and gives
+// up its keyboard focus flag; the import buttons ask for the navigators; "LoadingFailed" tells.
+TEST_F(SampleBrowserTest, TheBrowsersKeysButtonsAndLoadingFailedSlot)
+{
+    ASSERT_EQ(mGui.Build(R"(param="10" default-sample="")"), "");
+    SampleBrowser& browser = mGui.Browser();
+    mGui.SetPath(0, P("Factory/Strings/Cello.wav"));
+    for (const auto& [key, file] : {std::pair<int, const char*>{juce::KeyPress::downKey, "Viola.wav"},
+                                    std::pair<int, const char*>{juce::KeyPress::upKey, "Cello.wav"}})
+    {
+        EXPECT_TRUE(browser.keyPressed(juce::KeyPress(key)));
+        mGui.Echo();
+        EXPECT_EQ(fs::path(mGui.PathAt(0)).filename().string(), file);
+    }
+    EXPECT_FALSE(browser.keyPressed(juce::KeyPress(juce::KeyPress::leftKey)));
+
+    std::vector<std::string> asked;
+    const boost::signals2::scoped_connection folders = test::ListenTo<void()>(
+        browser, "OpenFolderNavigator", [&] { asked.push_back("folder"); });
+    const boost::signals2::scoped_connection files =
+        test::ListenTo<void()>(browser, "OpenFileNavigator", [&] { asked.push_back("file"); });
+    const auto click = [&](const char* button) {
+        auto* component = mGui.mBuilder->FindComponent(button);
+        browser.onSmartComponentClicked(component, DeclarativeUI::MouseOn(*component, {1.0f, 1.0f}, {1.0f, 1.0f}));
+    };
+    browser.setVisible(true);
+    click("sb_ImportFolder");
+    click("sb_ImportSample");
+    EXPECT_EQ(asked, (std::vector<std::string>{"folder", "file"}));
+    EXPECT_TRUE(browser.isVisible());
+    browser.setWantsKeyboardFocus(true);
+    click("sb_Close");
+    EXPECT_FALSE(browser.isVisible());
+    EXPECT_FALSE(browser.getWantsKeyboardFocus());
+
+    DeclarativeUI::SignalSlotEntry entry;
+    ASSERT_TRUE(browser.GetSlot("LoadingFailed", entry));
+    boost::any_cast<std::function<void()>>(entry.value)();
+    EXPECT_TRUE(mGui.Popup().isVisible());
+    EXPECT_EQ(mGui.Popup().GetTitle(), "Loading failed");
+    EXPECT_EQ(mGui.mBuilder->FindComponent("MessagePopup Message")->GetText(), "Failed to load sample.");
+}
+
+// While the browser tells that it switched bank lists, a listener asking for a bank list is
+// ignored: the switch it is telling about stands.
+TEST_F(SampleBrowserTest, ViewingABankListWhileTheSwitchIsToldIsIgnored)
+{
+    BuildSingle();
+    SampleBrowser& browser = mGui.Browser();
+    const boost::signals2::scoped_connection viewer = test::ListenTo<void(int)>(
+        browser, "SwitchedToFactoryBankList", [&](int factory) { browser.ViewBankList(factory == 0); });
+    mGui.SetPath(0, P("User/Loops/l1.wav"));
+    EXPECT_EQ(browser.GetBrowsedBankName(), "Loops");
+    EXPECT_EQ(RowTexts(*browser.GetSampleList()), (std::vector<std::string>{"l1", "l2"}));
 }
 
 } // namespace

@@ -419,5 +419,62 @@ TEST_F(NewSampleBrowserTest, SlotsClosingAndRemovingTheBrowsedBank)
     EXPECT_EQ(browser.GetBrowsedBankPath(), "Factory");
 }
 
+// A sample or bank removal is told at once; the lists refill when the posted message arrives.
+TEST_F(NewSampleBrowserTest, RemovalsAreToldAndTheListsRefillWhenTheMessageArrives)
+{
+    mGui.mTree.Touch("User/Mine/b.wav");
+    ASSERT_EQ(Build(R"(default-sample="")"), "");
+    NewSampleBrowser& browser = Browser();
+    SetPath(10, P("User/Mine/a.wav"));
+    browser.BankSelected("Mine", false);
+    const auto banks = [&] {
+        std::vector<std::string> texts;
+        for (const auto& item : browser.GetFactoryBankList()->GetItems())
+            texts.push_back(item->GetText());
+        return texts;
+    };
+    ASSERT_EQ(browser.GetSampleList()->GetRowPaths(),
+              (std::vector<std::string>{P("User/Mine/a.wav"), P("User/Mine/b.wav")}));
+    ASSERT_EQ(banks(), (std::vector<std::string>{"Pianos", "Strings", "Mine", "Loops"}));
+    mEmitted.clear();
+    browser.RemoveSample(P("User/Mine/b.wav"));
+    EXPECT_FALSE(fs::exists(P("User/Mine/b.wav")));
+    EXPECT_EQ(mEmitted, std::vector<std::string>{"RemovedSample " + P("User/Mine/b.wav")});
+    EXPECT_EQ(browser.GetSampleList()->GetItems().size(), 2u) << "not refilled before the message";
+    test::Settle();
+    EXPECT_EQ(browser.GetSampleList()->GetRowPaths(), std::vector<std::string>{P("User/Mine/a.wav")});
+    EXPECT_EQ(browser.GetSampleList()->GetSelectedName(), P("User/Mine/a.wav"));
+
+    browser.RemoveBank("Loops");
+    EXPECT_FALSE(fs::exists(P("User/Loops")));
+    EXPECT_EQ(banks(), (std::vector<std::string>{"Pianos", "Strings", "Mine", "Loops"})) << "not refilled yet";
+    test::Settle();
+    EXPECT_EQ(banks(), (std::vector<std::string>{"Pianos", "Strings", "Mine"}));
+}
+
+// Moving to the sample list without a selection loads its first row; viewing the bank list that
+// is already shown, with the same bank, refreshes nothing.
+TEST_F(NewSampleBrowserTest, MovingToTheSampleListAndViewingTheShownBankList)
+{
+    ASSERT_EQ(Build(R"(default-sample="")"), "");
+    NewSampleBrowser& browser = Browser();
+    SetPath(10, P("Factory/Pianos/Felt.wav"));
+    browser.BankSelected("Strings", true);
+    ASSERT_EQ(browser.GetSampleList()->GetSelectedIndex(true), NewSampleBrowserList::kNone);
+    browser.MoveToSampleList();
+    EXPECT_EQ(PathOf(10), P("Factory/Strings/Cello.wav"));
+
+    browser.UpdateViewFromModel(10);
+    ASSERT_EQ(browser.GetFactoryBankList()->GetSelectedName(), "Strings");
+    mGui.mTree.Touch("Factory/Strings/Alto.wav");
+    browser.ViewBankList(true);
+    EXPECT_EQ(browser.GetSampleList()->GetRowPaths(),
+              (std::vector<std::string>{P("Factory/Strings/Cello.wav"), P("Factory/Strings/Viola.wav")}))
+        << "nothing changed, nothing refilled";
+    browser.ViewBankList(false);
+    EXPECT_EQ(browser.GetBrowsedBankName(), "Strings") << "the name of the row the shown list has selected";
+    EXPECT_TRUE(browser.GetSampleList()->GetRowPaths().empty()) << "a changed path refills: User/Strings is not there";
+}
+
 } // namespace
 } // namespace Corvane::JuceCorvaneLib

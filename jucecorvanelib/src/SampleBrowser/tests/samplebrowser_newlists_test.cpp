@@ -9,7 +9,14 @@
 #include "jucecorvanelib/src/SampleBrowser/SampleFolderExplorer.h"
 #include "jucecorvanelib/src/DeclarativeUI/tests/helpers/ElementTestTools.h"
 #include "jucecorvanelib/src/DeclarativeUI/tests/helpers/SyntheticMouse.h"
+#include "jucecorvanelib/src/sounddesign/SoundDesignModes.h"
+#include "jucecorvanelib/src/widgets/base/Glyphs.h"
 #include "jucecorvanelib/src/widgets/buttons/Button.h"
+#include "jucecorvanelib/src/widgets/lists/ZoomableComponent.h"
+#include "platform/linux/KnownFolders.h"
+
+#include "basictools/resources/Resources.h"
+#include "basictools/tests/helpers/TempTree.h"
 
 #include "basictools/tests/helpers/LogCapture.h"
 
@@ -354,6 +361,294 @@ TEST_F(NewListsTest, TheIconFlagAndTheSelectedColourSlots)
     }
 }
 
+TEST_F(NewListsTest, PopulatingTheCurrentFolderAgainNeedsForce)
+{
+    mGui.mTree.Touch("S/a.wav");
+    NewSampleList& list = Samples();
+    mGui.mTree.Touch("S/b.wav");
+    list.Populate(mGui.mTree.Path("S"), false, false, false);
+    EXPECT_EQ(Texts(list), std::vector<std::string>{"a"}) << "the same folder without force keeps its rows";
+    list.Populate(mGui.mTree.Path("S"), true, false, false);
+    EXPECT_EQ(Texts(list), (std::vector<std::string>{"a", "b"}));
+}
+
+// The list's own look reaches every row at layout: justification (centred when the list sets
+// none), text size, hover background, border, corners, the text area after the icon and before
+// the remove glyph, the right margin (3.1 % of the width when not given) and the gap.
+TEST_F(NewListsTest, RowsTakeTheListsLookAndLayout)
+{
+    mGui.mTree.Touch("S/a.wav");
+    mGui.mTree.Touch("S/b.wav");
+    struct Case
+    {
+        std::string attributes;
+        juce::Rectangle<int> second;
+        int justification;
+        float fontSize;
+        juce::Rectangle<float> textArea;
+    };
+    const std::vector<Case> cases{
+        {"", {0, 30, 194, 30}, 36, 14.0f, {12.0f, 0.0f, 152.0f, 30.0f}},
+        {R"(item-padding-x="10" item-padding-y="5" text-justify="12" fontsize="20")", {0, 35, 190, 30}, 12, 20.0f,
+         {12.0f, 0.0f, 148.0f, 30.0f}},
+        {R"(display-icon="0")", {0, 30, 194, 30}, 36, 14.0f, {0.0f, 0.0f, 164.0f, 30.0f}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.attributes);
+        NewSampleList& list = Samples(c.attributes);
+        NewSampleBrowserItem& row = *list.GetItem(1);
+        EXPECT_EQ(row.getBounds(), c.second);
+        EXPECT_EQ(row.Text().GetJustification(), c.justification);
+        EXPECT_FLOAT_EQ(row.Text().GetFontSize(), c.fontSize);
+        EXPECT_EQ(row.Text().GetBounds(), c.textArea);
+        ASSERT_NE(row.GetRemoveGlyph(), nullptr);
+        EXPECT_EQ(row.GetRemoveGlyph()->getBounds(), juce::Rectangle<int>(c.second.getWidth() - 30, 0, 30, 30));
+        EXPECT_FLOAT_EQ(row.GetRemoveGlyph()->Text().GetFontSize(), 18.0f) << "0.6 of the row height";
+        if (DeclarativeUI::SmartComponent* logo = row.GetLogo())
+        {
+            EXPECT_EQ(logo->getBounds(), juce::Rectangle<int>(0, 0, 30, 30));
+            EXPECT_FLOAT_EQ(logo->Text().GetFontSize(), 18.0f);
+        }
+    }
+
+    NewSampleList& list = Samples(R"(hover-bg-color="#ff555555" border="1" border-thickness="2" )"
+                                  R"(rounded-corners-size="4")");
+    NewSampleBrowserItem& row = *list.GetItem(0);
+    EXPECT_EQ(row.HoverDrawable().Background().GetColour(), juce::Colour(0xff555555u));
+    EXPECT_TRUE(row.GetBorderFlag());
+    EXPECT_FLOAT_EQ(row.Border().GetThickness(), 2.0f);
+    EXPECT_FLOAT_EQ(row.GetRoundedCornersSize(), 4.0f);
+}
+
+// The sample glyph and the folder glyph come from the list's attributes: a file row shows the
+// sample glyph as its logo, a folder row of an explorer list the folder glyph, with the closed
+// folder icon beside it, half a row further in; a row's text colour leaves that icon alone.
+TEST_F(NewListsTest, RowGlyphsAndTheExplorerIcons)
+{
+    mGui.mTree.Touch("S/a.wav");
+    NewSampleList& list = Samples(R"(sample-icon="s" folder-icon="f")");
+    ASSERT_NE(list.GetItem(0)->GetLogo(), nullptr);
+    EXPECT_EQ(list.GetItem(0)->GetLogo()->GetText(), "s");
+    EXPECT_EQ(list.GetItem(0)->GetFolderIcon(), nullptr);
+
+    struct Case
+    {
+        bool folder;
+        std::string explorerText, folderText;
+        int explorerX;
+    };
+    const Case cases[] = {{true, "f", Glyphs::GlyphText(Glyphs::kFolderClosed), 15}, {false, "s", "", 0}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.folder ? "folder row" : "file row");
+        NewSampleBrowserItem row("/x/Loops", false, false, list.GetRowStyle(), false, c.folder, true, false);
+        row.setBounds(0, 0, 200, 30);
+        EXPECT_EQ(row.GetRemoveGlyph(), nullptr) << "explorer rows are never removed";
+        EXPECT_EQ(row.GetLogo(), nullptr);
+        ASSERT_NE(row.GetExplorerIcon(), nullptr);
+        ASSERT_NE(row.GetFolderIcon(), nullptr);
+        EXPECT_EQ(row.GetExplorerIcon()->GetText(), c.explorerText);
+        EXPECT_EQ(row.GetFolderIcon()->GetText(), c.folderText);
+        EXPECT_EQ(row.GetExplorerIcon()->getBounds(), juce::Rectangle<int>(c.explorerX, 0, 30, 30));
+        EXPECT_FLOAT_EQ(row.GetExplorerIcon()->Text().GetFontSize(), 18.0f);
+        EXPECT_EQ(row.GetFolderIcon()->getBounds(), juce::Rectangle<int>(0, 0, 30, 30));
+        EXPECT_FLOAT_EQ(row.GetFolderIcon()->Text().GetFontSize(), 12.0f) << "0.4 of the row height";
+        row.GetFolderIcon()->SetTextColour(juce::Colour(0xff0000ffu));
+        row.SetItemTextColour(juce::Colour(0xff00ff00u));
+        EXPECT_EQ(row.GetExplorerIcon()->Text().GetTextColour(), juce::Colour(0xff00ff00u));
+        EXPECT_EQ(row.GetFolderIcon()->Text().GetTextColour(), juce::Colour(0xff0000ffu));
+    }
+}
+
+TEST_F(NewListsTest, LockedRowsGetTheRemoveGlyphInSoundDesignMode)
+{
+    mGui.mTree.Touch("S/a.wav");
+    ScopedEnv knownFolders{platform::kKnownFoldersRootVariable, mGui.mTree.Path("known")};
+    for (const char* marker : {"0", "1"})
+    {
+        SCOPED_TRACE(std::string("sound-design marker ") + marker);
+        Resources::DestroyInstance();
+        mGui.mTree.Touch(std::string("known/ProgramData/Corvane/") + kSoundDesignMarker, marker);
+        NewSampleList& list = Build<NewSampleList>("newsamplelist", "");
+        list.Populate(mGui.mTree.Path("S"), true, true, false);
+        EXPECT_EQ(list.GetItem(0)->GetRemoveGlyph() != nullptr, marker[0] == '1');
+    }
+    Resources::DestroyInstance();
+}
+
+// Hovering a row opens its remove glyph; leaving closes it.
+TEST_F(NewListsTest, HoveringARowShowsItsRemoveGlyph)
+{
+    struct HoverOpener : NewSampleBrowserItem
+    {
+        static void Set(NewSampleBrowserItem& row, bool over, const juce::MouseEvent& event)
+        {
+            (row.*(over ? &HoverOpener::MouseEnteredGroup : &HoverOpener::MouseExitedGroup))(event);
+        }
+    };
+    mGui.mTree.Touch("S/a.wav");
+    NewSampleList& list = Samples();
+    NewSampleBrowserItem& row = *list.GetItem(0);
+    ASSERT_NE(row.GetRemoveGlyph(), nullptr);
+    EXPECT_FALSE(row.GetRemoveGlyph()->isVisible());
+    const juce::MouseEvent event = DeclarativeUI::MouseOn(row, {5.0f, 5.0f}, {5.0f, 5.0f});
+    for (const bool over : {true, false, true})
+    {
+        HoverOpener::Set(row, over, event);
+        EXPECT_EQ(row.GetRemoveGlyph()->isVisible(), over);
+        EXPECT_EQ(row.IsHovered(), over);
+    }
+}
+
+TEST_F(NewListsTest, AThinBorderDrawsNoSeparators)
+{
+    for (const char* file : {"S/a.wav", "S/b.wav"})
+        mGui.mTree.Touch(file);
+    NewSampleList& list = Samples(R"(border="1" border-thickness="0.5")");
+    juce::Image image(juce::Image::ARGB, list.getWidth(), list.getHeight(), true);
+    {
+        juce::Graphics g(image);
+        list.DrawComponent(g);
+    }
+    for (const int y : {0, 30, 60})
+        EXPECT_EQ(image.getPixelAt(10, y).getAlpha(), 0) << "line at " << y;
+}
+
+// Twenty rows of 30 in a 300-high view: a click reveals the row (half a row of margin), showing
+// the list reveals the selected row with three rows of margin.
+TEST_F(NewListsTest, ClicksAndShowingScrollTheRowIntoView)
+{
+    for (int i = 10; i < 30; ++i)
+        mGui.mTree.Touch("S/" + std::to_string(i) + ".wav");
+    NewSampleList& list = Samples();
+    ASSERT_EQ(list.getHeight(), 630);
+    auto& viewport = dynamic_cast<ZoomableComponent&>(*mGui.mBuilder->FindComponent("z")).GetViewport();
+    const juce::MouseEvent event = DeclarativeUI::MouseOn(list, {1.0f, 1.0f}, {1.0f, 1.0f});
+    const int view = viewport.getViewHeight();
+    list.onSmartComponentClicked(list.GetItem(15), event);
+    EXPECT_EQ(viewport.getViewPositionY(), 465 + 15 - view) << "row centre 465 kept 15 above the bottom";
+    viewport.setViewPosition(0, 0);
+    list.SelectByName(mGui.mTree.Path("S/25.wav"), false);
+    list.ShowingStateChanged(true);
+    EXPECT_EQ(viewport.getViewPositionY(), 450 + 90 - view) << "row top 450 kept 90 above the bottom";
+}
+
+// Taking the focus on a click remembers whether the list wanted it (flag on and enabled);
+// losing the focus gives that back.
+TEST_F(NewListsTest, AClickTakesTheFocusAndLosingItRestoresTheFlag)
+{
+    mGui.mTree.Touch("S/a.wav");
+    NewSampleList& list = Samples();
+    const juce::MouseEvent event = DeclarativeUI::MouseOn(list, {1.0f, 1.0f}, {1.0f, 1.0f});
+    const std::tuple<bool, bool, bool> cases[] = {{false, true, false}, {true, true, true}, {true, false, false}};
+    for (const auto& [wants, enabled, restored] : cases)
+    {
+        SCOPED_TRACE(std::to_string(wants) + std::to_string(enabled));
+        list.setWantsKeyboardFocus(wants);
+        list.setEnabled(enabled);
+        list.onSmartComponentClicked(list.GetItem(0), event);
+        EXPECT_EQ(list.getWantsKeyboardFocus(), enabled);
+        list.focusLost(juce::Component::focusChangedDirectly);
+        list.setEnabled(true);
+        EXPECT_EQ(list.getWantsKeyboardFocus(), restored);
+    }
+}
+
+// The colours each selection call gives: the selection recolours text, border (unless cued
+// items show the pre-selection there), background and hover; the pre-selection only the border.
+TEST_F(NewListsTest, SelectionAndPreSelectionColours)
+{
+    for (const char* file : {"S/a.wav", "S/b.wav"})
+        mGui.mTree.Touch(file);
+    const std::string colours = R"(text-color-selected="#ff00ff00" border-color="#ff111111" )"
+                                R"(border-color-selected="#ff222222" bg-color="#ff333333" )"
+                                R"(bg-color-selected="#ff444444" hover-bg-color="#ff555555" )";
+    const auto look = [](NewSampleBrowserItem& row) {
+        return std::vector<juce::uint32>{row.Text().GetTextColour().getARGB(), row.Border().GetColour().getARGB(),
+                                         row.Background().GetColour().getARGB(),
+                                         row.HoverDrawable().Background().GetColour().getARGB()};
+    };
+    const std::vector<juce::uint32> normal{0xffc0c0c0u, 0xff111111u, 0xff333333u, 0xff555555u};
+    const std::vector<juce::uint32> selected{0xff00ff00u, 0xff222222u, 0xff444444u, 0xff444444u};
+
+    NewSampleList& list = Samples(colours);
+    list.SelectByName(mGui.mTree.Path("S/b.wav"), false);
+    EXPECT_EQ(look(*list.GetItem(0)), normal);
+    EXPECT_EQ(look(*list.GetItem(1)), selected);
+    list.SelectByName(mGui.mTree.Path("S/a.wav"), true);
+    EXPECT_EQ(list.GetItem(0)->Border().GetColour().getARGB(), 0xff222222u) << "the pre-selected border";
+    EXPECT_EQ(list.GetItem(1)->Border().GetColour().getARGB(), 0xff111111u);
+    EXPECT_EQ(list.GetItem(1)->Text().GetTextColour().getARGB(), 0xff00ff00u) << "the selection keeps its text";
+    list.ClearSelection();
+    EXPECT_EQ(look(*list.GetItem(1)), normal);
+    EXPECT_EQ(list.GetSelectedIndex(false), 0u) << "clearing keeps the pre-selection";
+
+    NewSampleList& cued = Samples(colours + R"(use-cue-item="1")");
+    cued.SelectByName(mGui.mTree.Path("S/b.wav"), true);
+    cued.SelectByName(mGui.mTree.Path("S/a.wav"), false);
+    EXPECT_EQ(cued.GetItem(0)->Border().GetColour().getARGB(), 0xff111111u) << "the borders stay the cue's";
+    EXPECT_EQ(cued.GetItem(1)->Border().GetColour().getARGB(), 0xff222222u);
+    EXPECT_EQ(cued.GetItem(0)->Text().GetTextColour().getARGB(), 0xff00ff00u);
+
+    for (const char* folder : {"Factory/F1", "Factory/F2"})
+        mGui.mTree.MakeDir(folder);
+    NewSampleBankList& banks = Build<NewSampleBankList>("newsamplebanklist", colours);
+    banks.SetDefaultUserBank("Mine");
+    banks.Populate(mGui.mTree.Root(), true, false, false);
+    banks.SelectByName("F2", false);
+    EXPECT_EQ(look(*banks.GetItem(0)), normal);
+    EXPECT_EQ(look(*banks.GetItem(1)), selected);
+    banks.ClearSelection();
+    EXPECT_EQ(look(*banks.GetItem(1)), normal);
+    EXPECT_EQ(banks.GetSelectedIndex(true), NewSampleBrowserList::kNone);
+}
+
+// Stepping from the selection (or the pre-selection) activates the target row and marks it.
+TEST_F(NewListsTest, SelectByStepActivatesAndMarksTheTargetRow)
+{
+    for (const char* file : {"S/a.wav", "S/b.wav", "S/c.wav"})
+        mGui.mTree.Touch(file);
+    NewSampleList& list = Samples(R"(use-cue-item="1")");
+    constexpr std::size_t none = NewSampleBrowserList::kNone;
+    struct Case
+    {
+        std::size_t start;
+        long step;
+        bool main, which;
+        std::vector<std::string> calls;
+        std::size_t marked;
+    };
+    const std::vector<Case> cases{
+        {none, 2, true, true, {"load b.wav 0"}, 1},   {none, -1, true, true, {"load a.wav 0"}, 0},
+        {0, 3, true, true, {"load c.wav 0"}, 2},      {0, 1, true, true, {"load b.wav 0"}, 1},
+        {0, -1, true, true, {}, 0},                   {1, 2, true, true, {"load a.wav 0"}, 0},
+        {2, -1, true, true, {"load b.wav 0"}, 1},     {none, 3, false, false, {"cue c.wav"}, 2},
+        {1, 1, false, false, {"cue c.wav"}, 2},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.start) + " step " + std::to_string(c.step));
+        list.SetSelectedIndex(c.start, c.which);
+        mOwner.mCalls.clear();
+        list.SelectByStep(c.step, c.main, c.which);
+        EXPECT_EQ(mOwner.mCalls, c.calls);
+        EXPECT_EQ(list.GetSelectedIndex(c.main), c.marked);
+    }
+}
+
+TEST_F(NewListsTest, TheListNeedsThePopupAndAZoomableParent)
+{
+    const std::string list = R"(<newsamplelist title="l" x="0" y="0" w="200" h="300"/>)";
+    EXPECT_NE(mGui.BuildComponents(list).find("Parent of SampleBrowserList \"l\" should be a zoomablecomponent"),
+              std::string::npos);
+    const std::string error = mGui.BuildComponents(
+        R"(<zoomablecomponent title="z" attached_comp="l" x="0" y="0" w="200" h="300" zooming="0">)" + list +
+            "</zoomablecomponent>",
+        false);
+    EXPECT_NE(error.find("Mandatory component MessagePopup not found"), std::string::npos) << error;
+}
+
 TEST_F(NewListsTest, BankRowsLayoutAndKeys)
 {
     for (const char* folder : {"Factory/Strings", "Factory/Brass", "Factory/B10", "Factory/B2", "User/Mine"})
@@ -388,6 +683,29 @@ TEST_F(NewListsTest, BankRowsLayoutAndKeys)
               "Are you sure you want to delete bank Mine? All presets using samples coming from this bank will be "
               "affected.\nIf any samples of this bank were used in the current preset, they will be removed from "
               "their slots.");
+}
+
+// A bank click brings its row into view (the row's bottom at the view's bottom) and takes the
+// keyboard focus, which losing it gives back.
+TEST_F(NewListsTest, ABankClickRevealsItsRowAndTakesTheFocus)
+{
+    for (int i = 10; i < 20; ++i)
+        mGui.mTree.MakeDir("Factory/B" + std::to_string(i));
+    NewSampleBankList& list = Build<NewSampleBankList>("newsamplebanklist", "");
+    list.SetDefaultUserBank("Mine");
+    list.Populate(mGui.mTree.Root(), true, false, false);
+    NewSampleBrowserItem& last = *list.GetItem(9);
+    ASSERT_EQ(last.GetText(), "B19");
+    ASSERT_EQ(last.getBounds(), juce::Rectangle<int>(0, 360, 184, 34));
+    auto& viewport = dynamic_cast<ZoomableComponent&>(*mGui.mBuilder->FindComponent("z")).GetViewport();
+    list.setWantsKeyboardFocus(false);
+    mOwner.mCalls.clear();
+    list.onSmartComponentClicked(&last, DeclarativeUI::MouseOn(list, {1.0f, 1.0f}, {1.0f, 1.0f}));
+    EXPECT_EQ(mOwner.mCalls, std::vector<std::string>{"bank B19 factory"});
+    EXPECT_EQ(viewport.getViewPositionY(), 394 - viewport.getViewHeight());
+    EXPECT_TRUE(list.getWantsKeyboardFocus());
+    list.focusLost(juce::Component::focusChangedDirectly);
+    EXPECT_FALSE(list.getWantsKeyboardFocus());
 }
 
 TEST_F(NewListsTest, BankRowsOfASubfolderKeepTheSelectedRow)
@@ -650,6 +968,59 @@ TEST_F(FolderExplorerTest, OneCharacterFolderNamesAreNotRemembered)
     explorer.ItemClicked(&Row(explorer, "X"), false);
     EXPECT_TRUE(explorer.GetExpandedPath().empty());
     EXPECT_EQ(Rows(explorer), (std::vector<std::string>{"X", ".x", "Yy", ".y"}));
+}
+
+// Right on a file row activates the pre-selected row (row 0 without one) as a cue and keeps it
+// pre-selected; a key that moves the cursor moves the selected border with it.
+TEST_F(FolderExplorerTest, RightOnAFileRowCuesThePreSelectionAndTheBorderFollowsTheCursor)
+{
+    SampleFolderExplorer& explorer =
+        Explorer(R"(use-cue-item="1" border-color="#ff111111" border-color-selected="#ff222222")");
+    ASSERT_EQ(Rows(explorer), (std::vector<std::string>{"Bass", "Drums", "A", "b"}));
+    explorer.ItemClicked(&Row(explorer, "A"), true);
+    explorer.SelectByName(mGui.mTree.Path("S/b.wav"), true);
+    mOwner.mCalls.clear();
+    Press(explorer, juce::KeyPress::rightKey);
+    EXPECT_EQ(mOwner.mCalls, std::vector<std::string>{"cue b.wav"});
+    EXPECT_EQ(explorer.GetSelectedIndex(false), 3u);
+    EXPECT_EQ(explorer.GetCurrentIndex(), 3u) << "the cursor follows the activated row";
+
+    explorer.SetSelectedIndex(NewSampleBrowserList::kNone, false);
+    explorer.ItemClicked(&Row(explorer, "A"), true);
+    mOwner.mCalls.clear();
+    Press(explorer, juce::KeyPress::rightKey);
+    EXPECT_EQ(Rows(explorer), (std::vector<std::string>{"Bass", ".bass", "Drums", "A", "b"})) << "row 0 opened";
+    EXPECT_EQ(explorer.GetSelectedIndex(false), 0u);
+
+    explorer.ItemClicked(&Row(explorer, "Drums"), false);
+    const std::size_t drums = explorer.GetCurrentIndex();
+    Press(explorer, juce::KeyPress::upKey);
+    EXPECT_EQ(explorer.GetItem(drums - 1)->Border().GetColour(), juce::Colour(0xff222222u));
+    Press(explorer, juce::KeyPress::downKey);
+    EXPECT_EQ(explorer.GetItem(drums - 1)->Border().GetColour(), juce::Colour(0xff111111u)) << "the row left behind";
+    EXPECT_EQ(explorer.GetItem(drums)->Border().GetColour(), juce::Colour(0xff222222u));
+}
+
+// The folders opened before a refill are opened again, and the cursor stays where it was; a
+// folder of that path that is gone ends the re-opening.
+TEST_F(FolderExplorerTest, ARefillKeepsTheCursorAndStopsReopeningAtAMissingFolder)
+{
+    SampleFolderExplorer& explorer = Explorer();
+    explorer.ItemClicked(&Row(explorer, "Drums"), false);
+    explorer.ItemClicked(&Row(explorer, "Kicks"), false);
+    ASSERT_EQ(explorer.GetExpandedPath(), (std::vector<std::string>{"Drums", "Kicks"}));
+    const std::size_t cursor = explorer.GetCurrentIndex();
+    explorer.Populate(mGui.mTree.Path("S"), true, false, false);
+    EXPECT_EQ(explorer.GetCurrentIndex(), cursor);
+    mOwner.mCalls.clear();
+    Press(explorer, juce::KeyPress::downKey);
+    EXPECT_EQ(explorer.GetCurrentIndex(), cursor + 1);
+    EXPECT_EQ(mOwner.mCalls, std::vector<std::string>{"cue k1.wav"});
+
+    fs::remove_all(mGui.mTree.Path("S/Drums"));
+    mGui.mTree.Touch("S/Kicks/x.wav");
+    explorer.Populate(mGui.mTree.Path("S"), true, false, false);
+    EXPECT_EQ(Rows(explorer), (std::vector<std::string>{"Bass", "Kicks", "A", "b"}));
 }
 
 } // namespace
