@@ -6,6 +6,7 @@
 
 #include "basictools/tests/helpers/LogCapture.h"
 #include "wrapperlib/src/Midi/Controllers/Dorvel3/DV3Browser.h"
+#include "wrapperlib/src/Midi/Controllers/Dorvel3/DV3Format.h"
 #include "wrapperlib/src/Midi/SysexItemBuilders.h"
 #include "wrapperlib/src/Midi/Controllers/Dorvel3/Screens/DV3BrowseFiltersScreen.h"
 #include "wrapperlib/src/Midi/Controllers/Dorvel3/Screens/DV3MoreMenu.h"
@@ -14,8 +15,11 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <optional>
 #include <random>
 #include <sstream>
 
@@ -86,7 +90,8 @@ TEST_F(DV3ScreensTest, TwoLineScreensChooseTheirMessageByIcons)
     ASSERT_TRUE(BuildIn("<dv3_screen2l title=\"plain\" text-l1=\"ONE&#10;TWO\" text-l2=\"LOW\"/>"
                         "<dv3_screen2l title=\"left\" text-l1=\"L\" icon-left=\"edit\"/>"
                         "<dv3_screen2l title=\"both\" text-l1=\"B\" icon-left=\"edit\" icon-right=\"settings\"/>"
-                        "<dv3_screen2l title=\"right only\" text-l1=\"R\" icon-right=\"delete\"/>"));
+                        "<dv3_screen2l title=\"right only\" text-l1=\"R\" icon-right=\"delete\"/>"
+                        "<dv3_screen2l title=\"delete\" text-l1=\"D\" icon-left=\"delete\"/>"));
     const struct
     {
         const char* screen;
@@ -94,7 +99,8 @@ TEST_F(DV3ScreensTest, TwoLineScreensChooseTheirMessageByIcons)
     } cases[] = {{"plain", "screen 12 'ONE' 'LOW'"},
                  {"left", "screen 16 'L' '' 6=77"},
                  {"both", "screen 17 'B' '' 6=77 7=66 8=0"},
-                 {"right only", "screen 12 'R' ''"}};
+                 {"right only", "screen 12 'R' ''"},
+                 {"delete", "screen 16 'D' '' 6=70"}};
     for (const auto& test : cases)
     {
         Call<void()>(Get(test.screen), "DisplayScreen");
@@ -179,6 +185,130 @@ TEST_F(DV3ScreensTest, LineColoursTheLineSlotAndTheSelectedIcon)
     {
         Call<void(int)>(browse, "SetSelectedIcon", icon);
         EXPECT_EQ(browse.GetSelectedIcon(), icon);
+    }
+}
+
+/// A colour as the keyboard receives it: red, green and blue channels.
+std::array<uint8_t, 3> ScreenWireColour(uint32_t argb)
+{
+    return {DV3Format::ColourChannel(argb >> 16), DV3Format::ColourChannel(argb >> 8), DV3Format::ColourChannel(argb)};
+}
+
+// The parameter screens keep the description's line colours: the menu view colours its title,
+// the parameter view the parameter's name; a value text equal to the shown one is not sent again.
+TEST_F(DV3ScreensTest, ParameterScreensMoveTheSavedColoursBetweenTheirViews)
+{
+    ASSERT_TRUE(BuildIn("<dv3_edit_preset title=\"edit\" color-l1=\"FF102030\" color-l2=\"FF405060\"/>"));
+    auto& edit = Get<DV3EditPresetScreen>("edit");
+    using Colour = std::optional<std::array<uint8_t, 3>>;
+    const auto shownColours = [&] {
+        Shown();
+        EXPECT_TRUE(keyboard.GetScreen().has_value());
+        return keyboard.GetScreen() ? std::pair{keyboard.GetScreen()->first.colour, keyboard.GetScreen()->second.colour}
+                                    : std::pair<Colour, Colour>{};
+    };
+    Call<void(int)>(edit, "SetActiveControl", 0);
+    EXPECT_EQ(shownColours(), (std::pair<Colour, Colour>{ScreenWireColour(0xFF102030u), std::nullopt})) << "menu view";
+    Call<void(int, int)>(edit, "SetControlActiveParam", 0, 1);
+    EXPECT_EQ(shownColours(), (std::pair<Colour, Colour>{std::nullopt, ScreenWireColour(0xFF405060u)})) << "parameter view";
+    Call<void(int, int)>(edit, "SetControlActiveParam", 0, 0);
+    EXPECT_EQ(shownColours(), (std::pair<Colour, Colour>{ScreenWireColour(0xFF102030u), std::nullopt})) << "back to the menu";
+
+    Call<void(int, int)>(edit, "SetControlActiveParam", 0, 2);
+    Call<void(const std::string&, int, int)>(edit, "SetParamValue", std::string("-3 dB"), 0, 1);
+    EXPECT_EQ(Only("screen"), Lines{"screen 14 '-3 dB' 'VOLUME'"});
+    TakeScreens();
+    Call<void(const std::string&, int, int)>(edit, "SetParamValue", std::string("-3 dB"), 0, 1);
+    Pump(90);
+    EXPECT_TRUE(TakeScreens().empty()) << "the same text is not shown again";
+    Call<void(const std::string&, int, int)>(edit, "SetParamValue", std::string("-4 dB"), 0, 1);
+    EXPECT_EQ(Only("screen"), Lines{"screen 14 '-4 dB' 'VOLUME'"});
+}
+
+// The value pop-up sends its value in the colour of the first slot until "SetParamValueColor"
+// changes it, and clamps the value to 0..127; the part-shift pop-up colours its value with the
+// part's colour and points up for a positive step.
+TEST_F(DV3ScreensTest, PopupValueColoursClampAndTheShiftGlyph)
+{
+    ASSERT_TRUE(BuildIn("<dv3_popup title=\"value\" event-type=\"param-value\"/>"
+                        "<dv3_popup title=\"shift\" event-type=\"transpose-event\"/>"));
+    const std::map<uint8_t, FieldKind> itemKinds{
+        {0, FieldKind::kText}, {1, FieldKind::kText}, {2, FieldKind::kByte}, {3, FieldKind::kByte}, {4, FieldKind::kColour}};
+    const auto sendValue = [&](int value) {
+        ControllerEvent event = ControllerEvent::Of(ControllerEvent::kParameterValue);
+        event.parameter = {0, "Drive", "x", value};
+        EXPECT_TRUE(root->DispatchEvent(event));
+        const std::vector<std::string> sent = TakeScreens();
+        EXPECT_EQ(sent.size(), 1u);
+        return sent.empty() ? DecodedMessage{} : DecodeTypedMessage(std::vector<uint8_t>(sent[0].begin(), sent[0].end()), itemKinds);
+    };
+    const struct
+    {
+        const char* colourSlot; ///< "SetParamValueColor" text before the event, none when null
+        int value;
+        uint8_t sentValue;
+        uint32_t colour;
+    } cases[] = {{nullptr, 64, 64, DV3Browser::kDefaultColour},
+                 {nullptr, 200, 127, DV3Browser::kDefaultColour},
+                 {nullptr, -5, 0, DV3Browser::kDefaultColour},
+                 {"FF123456", 10, 10, 0xFF123456u}};
+    for (const auto& test : cases)
+    {
+        SCOPED_TRACE(test.value);
+        if (test.colourSlot != nullptr)
+            Call<void(const std::string&)>(Get("value"), "SetParamValueColor", std::string(test.colourSlot));
+        const DecodedMessage message = sendValue(test.value);
+        EXPECT_EQ(message.id, 28);
+        EXPECT_EQ(message.Byte(2), test.sentValue);
+        EXPECT_EQ(message.Byte(3), 1);
+        const std::array<uint8_t, 3> wire = ScreenWireColour(test.colour);
+        EXPECT_EQ(message.fields.count(4) ? message.fields.at(4) : std::vector<uint8_t>{},
+                  std::vector<uint8_t>(wire.begin(), wire.end()));
+    }
+
+    for (const auto& [part, colour] : {std::pair{1, DV3Browser::kPart1Colour}, std::pair{2, DV3Browser::kPart2Colour}})
+    {
+        ControllerEvent shift = ControllerEvent::Of(ControllerEvent::kPartShift);
+        shift.part = part;
+        shift.valueText = "+1";
+        shift.step = 1;
+        EXPECT_TRUE(root->DispatchEvent(shift));
+        Feed();
+        ASSERT_TRUE(keyboard.GetPopup().has_value());
+        EXPECT_EQ(keyboard.GetPopup()->bytes.count(6) ? keyboard.GetPopup()->bytes.at(6) : 0, 83) << part;
+        EXPECT_EQ(keyboard.GetPopup()->second.colour, std::optional{ScreenWireColour(colour)}) << part;
+    }
+}
+
+// While another preset is browsed and a part is being added, the browse screen's icons put the
+// browsed preset in the place of that part beside the loaded preset's other part.
+TEST_F(DV3ScreensTest, BrowsingForAnAddedPartShowsItBesideTheOtherPart)
+{
+    ASSERT_TRUE(BuildIn("<dv3_browse_presets title=\"browse\"/>"));
+    const PresetData loaded = TwoPart("Duo"); // parts 73 and 5
+    Load(loaded);
+    const int32_t browsedId = 12;
+    const auto icon = [](int32_t id) { return std::to_string(*DV3Format::InstrumentIconCode(static_cast<uint32_t>(id))); };
+    ASSERT_NE(icon(browsedId), icon(73));
+    ASSERT_NE(icon(browsedId), icon(5));
+    const struct
+    {
+        int adding;
+        std::string icons;
+    } cases[] = {{1, "6=" + icon(browsedId) + " 7=" + icon(5) + " 8=0"},
+                 {2, "6=" + icon(73) + " 7=" + icon(browsedId) + " 8=0"},
+                 {0, "6=" + icon(browsedId)}};
+    for (const auto& test : cases)
+    {
+        SCOPED_TRACE(test.adding);
+        browser.partBeingAdded = test.adding;
+        manager->OnPresetChanged(Preset("Bright", browsedId, "Rivoz", "Pop"), false, false);
+        ASSERT_TRUE(manager->IsBrowsingOtherPreset());
+        const Lines shown = Only("screen");
+        ASSERT_EQ(shown.size(), 1u);
+        const std::string tail = "'Pop' " + test.icons;
+        EXPECT_TRUE(shown[0].size() >= tail.size() && shown[0].compare(shown[0].size() - tail.size(), tail.size(), tail) == 0)
+            << shown[0];
     }
 }
 
@@ -609,6 +739,94 @@ TEST_F(DV3ScreensTest, FilterListsOfEveryCategoryAndTheBackPress)
         EXPECT_FALSE(filters.HandleEvent(ControllerEvent::Pressed(ControllerEvent::kBackButton, false))) << node;
     }
     browser.nodeName = std::string("Root");
+}
+
+// Entering a category list puts back the filter last validated in that category (the browser is
+// moved to it without counting as a hardware turn); a filter equal to the reported one is only
+// highlighted. Leaving a type's subtypes for the types asks for no restore. The empty notice
+// draws its first line in black.
+TEST_F(DV3ScreensTest, EnteringACategoryRestoresItsRememberedFilter)
+{
+    browser.filterNames[0] = {"Rivoz", "Keys"};
+    browser.filterNames[3] = {"Jazz", "Pop", "Rock"};
+    browser.subtypes["Keys"] = {"Clav", "Celesta"};
+    ASSERT_TRUE(BuildIn("<dv3_browse_filters title=\"filters\"/>"));
+    auto& filters = Get<DV3BrowseFiltersScreen>("filters");
+    const int category = manager->GetFilterCategory();
+    ASSERT_GE(category, 0);
+    ASSERT_LT(category, 5);
+    const struct
+    {
+        const char* remembered;
+        std::size_t browseCalls;
+        Lines shown;
+    } cases[] = {{"Rock", 1u, {"list GENRES (3)", "  Jazz", "  Pop", "> Rock"}},
+                 {"Jazz", 0u, {"list GENRES (3)", "> Jazz", "  Pop", "  Rock"}},
+                 {"", 0u, {"list GENRES (3)", "> Jazz", "  Pop", "  Rock"}}};
+    for (const auto& test : cases)
+    {
+        SCOPED_TRACE(test.remembered);
+        filters.SetFilteringModeFromString("Types");
+        Shown();
+        manager->RememberedFilters()[static_cast<std::size_t>(category)] = test.remembered;
+        calls.calls.clear();
+        filters.OnFilterInfo({"Jazz", "Genres", "", 0});
+        EXPECT_FALSE(manager->IsRestoreFilterPending());
+        EXPECT_EQ(calls.Count("BrowseFilter 2"), test.browseCalls);
+        EXPECT_EQ(calls.Count("BrowseFilter 0"), 0u);
+        EXPECT_EQ(Shown(), test.shown);
+    }
+    // A restore turns the browser to the remembered entry's place, not as a hardware turn.
+    filters.SetFilteringModeFromString("Types");
+    manager->RememberedFilters()[static_cast<std::size_t>(category)] = "Pop";
+    controller.lastBrowseFilterFromHardware = true;
+    calls.calls.clear();
+    filters.OnFilterInfo({"Jazz", "Genres", "", 0});
+    EXPECT_EQ(calls.Count("BrowseFilter 1"), 1u);
+    EXPECT_FALSE(controller.lastBrowseFilterFromHardware);
+
+    filters.SetFilteringModeFromString("Types");
+    filters.OnFilterInfo({"Clav", "Keys", "", 0});
+    ASSERT_EQ(filters.GetMode(), DV3BrowseFiltersScreen::kSubtypes);
+    manager->SetRestoreFilterPending(false);
+    filters.SetFilteringModeFromString("Types");
+    EXPECT_EQ(filters.GetMode(), DV3BrowseFiltersScreen::kTypes);
+    EXPECT_FALSE(manager->IsRestoreFilterPending()) << "back from the subtypes";
+    filters.SetFilteringModeFromString("Genres");
+    EXPECT_TRUE(manager->IsRestoreFilterPending()) << "into another category";
+    manager->SetRestoreFilterPending(false);
+
+    browser.filterNames[4] = {};
+    filters.SetFilteringModeFromString("Sound Banks");
+    ASSERT_FALSE(filters.HasItems());
+    Shown();
+    ASSERT_TRUE(keyboard.GetScreen().has_value());
+    EXPECT_EQ(keyboard.GetScreen()->first.colour, std::optional{ScreenWireColour(0xFF000000u)});
+    EXPECT_EQ(keyboard.GetScreen()->second.colour, std::nullopt);
+}
+
+// While the menu is shown, "SetIsMulti" rebuilds its entries and a new preset renames it; each
+// choice is logged with its entry.
+TEST_F(DV3ScreensTest, AShownMoreMenuFollowsTheMultiFlagAndThePresetName)
+{
+    ASSERT_TRUE(BuildIn("<dv3_more_menu title=\"more\"/>"));
+    auto& menu = Get<DV3MoreMenu>("more");
+    Load(Preset("Warm Grand", 73, "Rivoz", "Concert"));
+    EXPECT_EQ(Only("list"), Lines{"list WARM GRAND (3)"});
+    Call<void(int)>(menu, "SetIsMulti", 1);
+    EXPECT_TRUE(menu.IsMulti());
+    EXPECT_EQ(Shown(), (Lines{"list WARM GRAND (4)", "> EDIT PRESET", "  REPLACE PARTS", "  REMOVE PART 2",
+                              "  KEYBOARD SETTINGS"}));
+    Call<void(int)>(menu, "SetIsMulti", 0);
+    EXPECT_EQ(Only("list"), Lines{"list WARM GRAND (3)"});
+
+    Load(Preset("Soft Pad", 73, "Rivoz", "Pad"));
+    EXPECT_EQ(menu.GetList().title, "SOFT PAD");
+    EXPECT_EQ(Only("list"), Lines{"list SOFT PAD (3)"});
+
+    LogCapture log({"controllers"});
+    EXPECT_TRUE(menu.SelectElement(2));
+    EXPECT_TRUE(log.Contains("Selected element 2 => KEYBOARD SETTINGS"));
 }
 
 TEST_F(DV3ScreensTest, MoreMenuEntriesFollowThePreset)

@@ -13,7 +13,9 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace Corvane;
@@ -1305,6 +1307,267 @@ TEST_F(KeyboardManagerTest, PartActionsStartAddingAPart)
     EXPECT_EQ(manager->GetBrowser().GetState().GetId(), DVM3Browser::kAddingOrReplacingPart);
     manager->ShowPartAction(0);
     EXPECT_EQ(manager->GetBrowser().GetState().GetId(), DVM3Browser::kBrowsingPresets);
+}
+
+// The small keyboard's preset screen: while a part is controlled it names the part; otherwise the
+// subtype (or the type) with the type's header icon. A reset of the browsing returns the browser
+// to preset browsing first.
+TEST_F(KeyboardManagerTest, TheTypedPresetScreenFollowsTheBrowserState)
+{
+    UseKeyboard(OutputHWManager::kDVM3Name);
+    presets.GetEditedPreset() = SysexUIFixture::TwoPartPreset("Layered");
+    params.SetQuietly(keys.mapControllerTab, 0.9f); // part 2: LED state 3
+    manager->UpdatePartLEDState();
+    struct Case
+    {
+        const char* what;
+        bool controlling;
+        bool resetBrowsing;
+        const char* subtype;
+        std::string second;
+        std::string third; ///< the bytes of field 3
+        int state;         ///< the browser's state afterwards
+    };
+    for (const Case& c : {Case{"controlling", true, false, "", "Controlling Part 2", "\t", DVM3Browser::kControllingPart},
+                          Case{"controlling, reset", true, true, "", "Keys", std::string(1, '\x19'), DVM3Browser::kBrowsingPresets},
+                          Case{"browsing, subtype", false, false, "Upright", "Upright", std::string(1, '\x19'),
+                               DVM3Browser::kBrowsingPresets}})
+    {
+        SCOPED_TRACE(c.what);
+        manager->GetBrowser().GoToBrowsingPresets();
+        if (c.controlling)
+            ASSERT_TRUE(manager->GetBrowser().GoToControllingPart());
+        manager->stopTimer(OutputHWManager::kMessagePacingTimer);
+        TakeScreens();
+        PresetData shown;
+        shown.id.name = "Felt";
+        shown.id.instrumentId = 73;
+        shown.id.type = "Keys";
+        shown.id.subtype = c.subtype;
+        browser.browsed = shown.id; // the entry that preset browsing shows when it is entered
+        manager->OnPresetChanged(shown, c.resetBrowsing, false);
+        // The content message of this preset (a reset may show the browsed entry first).
+        std::vector<std::string> screens = TakeScreens();
+        manager->timerCallback(OutputHWManager::kMessagePacingTimer); // what waited for the pace
+        for (std::string& later : TakeScreens())
+            screens.push_back(std::move(later));
+        DecodedMessage content;
+        for (const std::string& screen : screens)
+            if (const DecodedMessage message = DecodeTypedMessage(screen);
+                (message.id == 28 || message.id == 31) && message.Text(1) == manager->GetPresetDisplayName(shown))
+                content = message;
+        EXPECT_EQ(content.id, 31) << "another preset than the loaded one";
+        EXPECT_EQ(content.Text(1), manager->GetPresetDisplayName(shown));
+        EXPECT_EQ(content.Text(2), c.second);
+        EXPECT_EQ(content.Text(3), c.third);
+        EXPECT_EQ(manager->GetBrowser().GetState().GetId(), c.state);
+    }
+    manager->stopTimer(OutputHWManager::kMessagePacingTimer);
+    presets.GetEditedPreset() = PresetData{};
+    browser.browsed = {};
+}
+
+// The small keyboard refreshes its LEDs when the loaded preset is shown, at most once per 100 ms:
+// a change within that time is refreshed when the time is up. Another preset refreshes nothing.
+TEST_F(KeyboardManagerTest, ShowingTheLoadedPresetRefreshesTheLedsOncePerWindow)
+{
+    UseKeyboard(OutputHWManager::kDVM3Name);
+    presets.GetEditedPreset() = SysexUIFixture::TwoPartPreset("Layered");
+    params.SetQuietly(keys.mapControllerTab, 0.0f); // part 1: LED state 1
+    const std::vector<float> partOne{1.0f / 7.0f};
+    params.mWrites.clear();
+    manager->OnPresetChanged(presets.GetEditedPreset(), false, true);
+    EXPECT_EQ(WrittenFloats(keys.partLed), partOne) << "at once";
+    EXPECT_TRUE(manager->isTimerRunning(OutputHWManager::kLedTimer));
+    EXPECT_EQ(manager->getTimerInterval(OutputHWManager::kLedTimer), 100);
+
+    params.mWrites.clear();
+    manager->OnPresetChanged(presets.GetEditedPreset(), false, true);
+    EXPECT_TRUE(WrittenFloats(keys.partLed).empty()) << "within the window";
+    manager->timerCallback(OutputHWManager::kLedTimer);
+    EXPECT_EQ(WrittenFloats(keys.partLed), partOne) << "when the window ends";
+    params.mWrites.clear();
+    manager->timerCallback(OutputHWManager::kLedTimer);
+    EXPECT_TRUE(WrittenFloats(keys.partLed).empty()) << "nothing left to refresh";
+
+    manager->stopTimer(OutputHWManager::kLedTimer);
+    PresetData other;
+    other.id.name = "Felt";
+    other.id.instrumentId = 73;
+    manager->OnPresetChanged(other, false, false);
+    ASSERT_TRUE(manager->IsBrowsingOtherPreset());
+    EXPECT_TRUE(WrittenFloats(keys.partLed).empty());
+    EXPECT_FALSE(manager->isTimerRunning(OutputHWManager::kLedTimer));
+    manager->stopTimer(OutputHWManager::kMessagePacingTimer);
+    presets.GetEditedPreset() = PresetData{};
+}
+
+// Which preset counts as the loaded one when the manager holds a container preset (type 60): its
+// first part entry, its own identity for a multi preset, or either part of a two-part preset with
+// its part layout, named like the container.
+TEST_F(KeyboardManagerTest, ContainerPresetsCompareTheirPartEntries)
+{
+    const PresetDataId part1("PackA", "Layered", "Keys", "");
+    PresetDataId part1Id = part1;
+    part1Id.instrumentId = 73;
+    PresetDataId part2Id("PackB", "Other", "Keys", "");
+    part2Id.instrumentId = 5;
+    PresetDataId sameNamePart2 = part2Id;
+    sameNamePart2.name = "Layered";
+
+    PresetData single; // a container of one part, without the multi flag
+    single.id.name = "Layered";
+    single.id.instrumentId = JuceCorvaneLib::kHostMultiInstrumentId;
+    single.parts = {part1Id};
+    PresetData multi = single; // the multi flag, but only one part
+    multi.id.mode = 1;
+    multi.id.instrumentPart1 = 73;
+    PresetData layout = SysexUIFixture::TwoPartPreset("Layered");
+    layout.id.auxFlag1 = true;
+    layout.parts = {part1Id, part2Id};
+    PresetData layoutSameNames = layout;
+    layoutSameNames.parts = {part1Id, sameNamePart2};
+    PresetData noLayout = layout;
+    noLayout.id.auxFlag1 = false;
+
+    const auto withParts = [](PresetDataId id, std::vector<PresetDataId> parts) {
+        PresetData preset(id);
+        preset.parts = std::move(parts);
+        return preset;
+    };
+    PresetDataId stranger("PackC", "Stranger", "Keys", "");
+    stranger.instrumentId = 12;
+    struct Case
+    {
+        const char* what;
+        PresetData current;
+        PresetData shown;
+        bool browsingOther;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"same first part entry", single, withParts(stranger, {part1Id}), false},
+             {"another first part entry", single, withParts(part1Id, {stranger}), true},
+             {"no entries: the first part", single, PresetData(part1Id), false},
+             {"no entries: not the container", single, PresetData(single.id), true},
+             {"multi: the container", multi, PresetData(multi.id), false},
+             {"multi: not its part", multi, PresetData(part1Id), true},
+             {"layout: part 1 named like it", layout, PresetData(part1Id), false},
+             {"layout: part 2 named otherwise", layout, PresetData(part2Id), true},
+             {"layout: part 2 named like it", layoutSameNames, PresetData(sameNamePart2), false},
+             {"no layout flag", noLayout, PresetData(part1Id), true}})
+    {
+        presets.GetEditedPreset() = c.current;
+        manager->OnPresetChanged(c.shown, false, false);
+        EXPECT_EQ(manager->IsBrowsingOtherPreset(), c.browsingOther) << c.what;
+    }
+    presets.GetEditedPreset() = PresetData{};
+}
+
+// With a sysex user interface the preset goes to its root: the shown preset while another one is
+// browsed, else the loaded one; a reset of the browsing puts the root back to preset browsing.
+TEST_F(KeyboardManagerTest, TheSysexRootGetsThePresetToShowAndTheReset)
+{
+    RecordingSysexRoot root(*manager, calls);
+    manager->SetSysexRoot(&root);
+    std::vector<int> liked;
+    On<void(int)>(root, "LikeChanged", std::function<void(int)>([&](int value) { liked.push_back(value); }));
+    presets.GetEditedPreset().id.name = "Grand";
+    presets.GetEditedPreset().id.instrumentId = 73;
+    PresetData browsed;
+    browsed.id.name = "Felt";
+    browsed.id.instrumentId = 73;
+    browsed.id.isFavorite = true;
+    struct Case
+    {
+        bool resetBrowsing;
+        bool treatAsLoaded;
+        int liked; ///< the shown preset's (1) or the loaded one's (0)
+        std::size_t resets;
+    };
+    for (const Case& c : {Case{false, false, 1, 0u}, Case{true, false, 1, 1u}, Case{false, true, 0, 0u}, Case{true, true, 0, 1u}})
+    {
+        SCOPED_TRACE(std::to_string(c.resetBrowsing) + " " + std::to_string(c.treatAsLoaded));
+        liked.clear();
+        calls.calls.clear();
+        manager->OnPresetChanged(browsed, c.resetBrowsing, c.treatAsLoaded);
+        EXPECT_EQ(liked, std::vector<int>{c.liked});
+        EXPECT_EQ(calls.Count("root EnterBrowsingPresetsState"), c.resets);
+    }
+    manager->SetSysexRoot(nullptr);
+    presets.GetEditedPreset() = PresetData{};
+}
+
+// A browse entry on each keyboard: the small keyboard's typed entry only while it browses filters;
+// the "Virelo 3" text with brackets on the name and the navigation line; other keyboards with
+// brackets on the category, left out in a playlist that is not browsing filters.
+TEST_F(KeyboardManagerTest, BrowseEntriesOnEachKeyboard)
+{
+    UseKeyboard(OutputHWManager::kDVM3Name);
+    const FilterInfo keys{"Keys", "Keys", "", 0};
+    manager->GetBrowser().GoToBrowsingPresets();
+    manager->stopTimer(OutputHWManager::kMessagePacingTimer);
+    TakeScreens();
+    manager->ShowBrowseItem(keys);
+    EXPECT_TRUE(TakeScreens().empty()) << "not while browsing presets";
+    ASSERT_TRUE(manager->GetBrowser().GoToBrowsingFilters());
+    manager->stopTimer(OutputHWManager::kMessagePacingTimer);
+    TakeScreens();
+    manager->ShowBrowseItem({"", "", "", 0});
+    EXPECT_TRUE(TakeScreens().empty()) << "an entry without name and category";
+    manager->ShowBrowseItem(keys);
+    std::vector<std::string> screens = TakeScreens();
+    ASSERT_GE(screens.size(), 3u);
+    const auto bytes = [](const DV3Format::TypedMessage& message) {
+        const std::vector<uint8_t> built = message.Build();
+        return std::string(built.begin(), built.end());
+    };
+    EXPECT_EQ(screens[0], bytes(DV3Format::TypedMessage(27)
+                                    .SetField(1, DV3Format::FieldValue::Text("Keys"))
+                                    .SetField(3, DV3Format::FieldValue::Byte(24))));
+    EXPECT_EQ(screens[1], bytes(DV3Format::TypedMessage(1)
+                                    .SetField(1, DV3Format::FieldValue::Byte(25))
+                                    .SetField(2, DV3Format::FieldValue::Text("Keys"))));
+    EXPECT_EQ(screens.back()[0], 3) << "the button bar";
+    manager->stopTimer(OutputHWManager::kMessagePacingTimer);
+    manager->GetBrowser().GoToBrowsingPresets();
+
+    const std::string bracketedTypes = "<" + OutputHWManager::Centre("Types", 14) + ">";
+    const std::string longCategory = "Twenty letters long!";
+    struct Case
+    {
+        const char* keyboard;
+        FilterInfo entry;
+        bool playlist;
+        bool filterBrowsing;
+        std::map<int, std::string> lines;
+    };
+    for (const Case& c : std::vector<Case>{
+             {OutputHWManager::kVirelo3Name, {"Felt", "Types", "", 1}, false, false,
+              {{1, "Types"}, {2, "<" + OutputHWManager::Centre("*Felt", 14) + ">"}, {3, "Types"}, {4, "i\x01"}}},
+             {OutputHWManager::kVirelo3Name, {"", "Types", "Hint", 0}, false, false,
+              {{1, "Types"}, {2, std::string(16, ' ')}, {3, "Hint"}, {4, "i\x01"}}},
+             {"Generic MIDI Controller", {"Felt", "Types", "", 0}, false, false,
+              {{1, bracketedTypes}, {2, OutputHWManager::Centre("Felt", 16)}, {3, bracketedTypes}}},
+             {"Generic MIDI Controller", {"Felt", "Types", "", 1}, true, false,
+              {{1, "Types"}, {2, OutputHWManager::Centre("*Felt", 16)}, {3, "Types"}}},
+             {"Generic MIDI Controller", {"Felt", "Types", "", 0}, true, true,
+              {{1, bracketedTypes}, {2, OutputHWManager::Centre("Felt", 16)}, {3, bracketedTypes}}},
+             {"Generic MIDI Controller", {"Felt", longCategory, "", 0}, false, false,
+              {{1, "<" + longCategory.substr(0, 14) + ">"}, {2, OutputHWManager::Centre("Felt", 16)},
+               {3, "<" + longCategory.substr(0, 14) + ">"}}}})
+    {
+        SCOPED_TRACE(std::string(c.keyboard) + " " + c.entry.name + " " + c.entry.category);
+        UseKeyboard(c.keyboard);
+        browser.playlistActive = c.playlist;
+        browser.filterBrowsing = c.filterBrowsing;
+        TakeScreens();
+        manager->ShowBrowseItem(c.entry);
+        screens = TakeScreens();
+        ASSERT_EQ(screens.size(), 1u);
+        EXPECT_EQ(Lines(screens[0]), c.lines);
+    }
+    browser.playlistActive = false;
+    browser.filterBrowsing = false;
 }
 
 // ---- The authored controller definitions ----

@@ -17,8 +17,11 @@
 
 #include <boost/any.hpp>
 
+#include <cmath>
 #include <functional>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 namespace Corvane::JuceCorvaneLib
@@ -351,6 +354,119 @@ TEST_F(PackTilesTest, ClonesTurnDrawAndShowAsTheirTemplates)
     EXPECT_TRUE(busy->isVisible());
     tiles.ShowPackTileState(0, 0, "One", false);
     EXPECT_FALSE(busy->isVisible());
+}
+
+// A reduced pack: the current price in the list's text colour, the struck regular price and its
+// line in the price colour ("Sound Bank Price 1"'s own), the line running from its left end over
+// the regular price's width at the middle of that price. A pack at its regular price leaves the
+// line transparent.
+TEST_F(PackTilesTest, TheStruckPriceAndItsLineTakeThePriceColour)
+{
+    PurchasablePacksFilter& tiles = BuildTiles({Pack(1, "Reduced", "19.99", "29.99"), Pack(2, "Regular", "9.99", "9.99")});
+    EditableButton& reduced = Tile(tiles, "Reduced");
+    ShowPrices(tiles, "Reduced");
+    const ADrawable& p1 = Drawable(reduced, "Sound Bank Price 1");
+    const ADrawable& p2 = Drawable(reduced, "Sound Bank Price 2");
+    EXPECT_EQ(p1.Text().GetTextColour().getARGB(), 0xFFFFFFFFu) << "the list's text colour";
+    EXPECT_EQ(p2.Text().GetTextColour().getARGB(), 0xFFFF0000u) << "the price colour";
+    const auto& line = Drawable<DrawableLine>(reduced, "Sound Bank Price Strikethrough");
+    EXPECT_EQ(line.GetColour().getARGB(), 0xFFFF0000u);
+    // The line's points are fractions of the area it is drawn in.
+    const juce::Rectangle<float> area = GetInheritedArea(line);
+    ASSERT_GT(area.getWidth(), 0.0f);
+    const DrawableLine::Points points = line.GetLinePoints();
+    const float w = std::ceil(p2.Text().GetFont().getStringWidthFloat("29.99"));
+    const float middle = p2.GetBounds().getY() + p2.GetBounds().getHeight() / 2.0f;
+    EXPECT_NEAR(points[0] * area.getWidth(), 0.0f, 0.01f) << "from its own left end";
+    EXPECT_NEAR((points[2] - points[0]) * area.getWidth(), w, 0.01f) << "over the regular price";
+    EXPECT_NEAR(points[1] * area.getHeight(), middle, 0.01f);
+    EXPECT_NEAR(points[3] * area.getHeight(), middle, 0.01f);
+
+    ShowPrices(tiles, "Regular");
+    EditableButton& regular = Tile(tiles, "Regular");
+    EXPECT_EQ(Drawable(regular, "Sound Bank Price 2").Text().GetTextColour().getARGB(), 0xFFFFFFFFu);
+    EXPECT_EQ(Drawable<DrawableLine>(regular, "Sound Bank Price Strikethrough").GetColour().getARGB(), 0x00FFFFFFu);
+}
+
+// A selected tile draws its name, count and baseline in the list's selected-text colour; else the
+// name and count take the list's text colour and the baseline its own, which the count follows
+// when the list says so.
+TEST_F(PackTilesTest, SelectedTilesAndTheCountColour)
+{
+    struct Case
+    {
+        const char* attributes;
+        bool selected;
+        std::uint32_t name, count, baseline;
+    };
+    for (const Case& c : {Case{"text-color-active=\"#FF0000FF\"", false, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFF808080u},
+                          Case{"text-color-active=\"#FF0000FF\"", true, 0xFF0000FFu, 0xFF0000FFu, 0xFF0000FFu},
+                          Case{"preset-count-color-as-baseline=\"1\"", false, 0xFFFFFFFFu, 0xFF808080u, 0xFF808080u},
+                          Case{"text-color-active=\"#FF0000FF\" preset-count-color-as-baseline=\"1\"", true, 0xFF0000FFu,
+                               0xFF0000FFu, 0xFF0000FFu}})
+    {
+        SCOPED_TRACE(std::string(c.attributes) + (c.selected ? " selected" : ""));
+        ASSERT_EQ(Build(&manager, c.attributes), "");
+        auto* tiles = dynamic_cast<PurchasablePacksFilter*>(mBuilder->FindComponent("Sound Banks List"));
+        ASSERT_NE(tiles, nullptr);
+        page.lists["Sound Banks List"] = tiles;
+        mStore->UpdatePurchasablePacks({Pack(1, "One", "9.99", "9.99")});
+        mStore->setStoreComponent(&page);
+        mStore->SetStoreOpened(true);
+        mStore->RefreshStoreLists(true);
+        EditableButton& one = Tile(*tiles, "One");
+        tiles->FillPackTile(one, "One", c.selected);
+        EXPECT_EQ(Drawable(one, "Sound Bank Name").Text().GetTextColour().getARGB(), c.name);
+        EXPECT_EQ(Drawable(one, "Sound Bank Count").Text().GetTextColour().getARGB(), c.count);
+        EXPECT_EQ(Drawable(one, "Sound Bank Baseline").Text().GetTextColour().getARGB(), c.baseline);
+        mStore->ForgetStoreViews();
+        page.lists.erase("Sound Banks List");
+    }
+}
+
+// Tile buttons take clicks anywhere in their bounds.
+TEST_F(PackTilesTest, TileButtonsTakeClicksAnywhereInTheirBounds)
+{
+    PurchasablePacksFilter& tiles = BuildTiles({Pack(1, "One", "9.99", "9.99")});
+    auto* action = Tile(tiles, "One").GetChild("One action", false);
+    ASSERT_NE(action, nullptr);
+    const int w = action->getWidth();
+    const int h = action->getHeight();
+    for (const auto& [x, y, inside] : {std::tuple{0, 0, true}, std::tuple{w - 1, h - 1, true}, std::tuple{w / 2, h / 2, true},
+                                       std::tuple{w, 0, false}, std::tuple{-1, 0, false}})
+        EXPECT_EQ(action->hitTest(x, y), inside) << x << "," << y;
+}
+
+// A list whose first template is the remove button's: a layout pass over a tile that has its
+// controls shows a hidden remove button again instead of cloning a second set.
+TEST_F(PackTilesTest, ALayoutPassShowsAHiddenRemoveButtonAgain)
+{
+    ASSERT_EQ(StoreViewsGui::Build(&manager,
+                                   "<purchasablepacksfilter title=\"Store Cart List\" x=\"0\" y=\"0\" w=\"400\" h=\"60\" "
+                                   "item-h=\"60\" elem-by-row=\"2\" text-color=\"#FFFFFFFF\">" +
+                                       kDrawables +
+                                       "<button title=\"Store Cart List Delete Template\" x=\"50\" y=\"40\" w=\"10\" "
+                                       "h=\"10\" text=\"x\"/></purchasablepacksfilter>"),
+              "");
+    auto* tiles = dynamic_cast<PurchasablePacksFilter*>(mBuilder->FindComponent("Store Cart List"));
+    ASSERT_NE(tiles, nullptr);
+    page.cart = tiles;
+    mStore->UpdatePurchasablePacks({Pack(1, "One", "9.99", "9.99")});
+    mStore->setStoreComponent(&page);
+    mStore->SetStoreOpened(true);
+    mStore->AddToCart(1);
+    mStore->RefreshStoreLists(true);
+    ASSERT_EQ(tiles->GetItemCount(), 1u);
+    EditableButton& one = *tiles->GetItem(0);
+    auto* remove = one.GetChild("One delete", false);
+    ASSERT_NE(remove, nullptr);
+    remove->setVisible(false);
+    const int children = one.getNumChildComponents();
+    tiles->BuildPackTileControls(0);
+    EXPECT_TRUE(remove->isVisible());
+    EXPECT_EQ(one.getNumChildComponents(), children);
+    mStore->ForgetStoreViews();
+    page.cart = nullptr;
 }
 
 /// The library holds the factory preset "Lead" of the pack "Owned".

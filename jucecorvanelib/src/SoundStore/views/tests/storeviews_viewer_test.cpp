@@ -16,6 +16,7 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <utility>
 
 namespace Corvane::JuceCorvaneLib
 {
@@ -200,6 +201,31 @@ TEST_F(PackViewerTest, WithoutAnIconsFolderThePackImageStays)
     pack.mIconsFolder.clear();
     viewer.SetPackInfo(pack);
     EXPECT_EQ(Part("Pack Info Icon").GetImagePath("bg-image"), shown);
+}
+
+// A viewer without a price part shows the count alone, where it was declared and without the
+// bullet, whatever the pack costs; the baseline and the short description get their texts.
+TEST_F(PackViewerTest, WithoutAPriceTheCountStandsAloneAndTheBaselineAndShortTextAreFilled)
+{
+    PackInfoViewer& viewer = BuildView<PackInfoViewer>(
+        "<pack-info-viewer title=\"Pack Info Viewer\" x=\"0\" y=\"0\" w=\"400\" h=\"300\">"
+        "<label title=\"Pack Info Baseline\" x=\"0\" y=\"0\" w=\"200\" h=\"20\"/>"
+        "<label title=\"Pack Info Description Short\" x=\"0\" y=\"20\" w=\"200\" h=\"20\"/>"
+        "<label title=\"Pack Info Count\" x=\"30\" y=\"60\" w=\"100\" h=\"20\"/>"
+        "</pack-info-viewer>",
+        "Pack Info Viewer", {{"STORE_FONT", "DejaVu Sans"}, {"STORE_BOLD_FONT", "DejaVu Sans Bold"}});
+    PresetPackInfo pack = Testing::MakePack(7, "Seven");
+    pack.mPrice = "9.99";
+    for (const auto& [count, text] : {std::pair{1, "1 Sound"}, std::pair{12, "12 Sounds"}})
+    {
+        pack.mPresetCount = count;
+        pack.mActionState = 0;
+        viewer.SetPackInfo(pack);
+        EXPECT_EQ(Part("Pack Info Count").GetText(), text);
+        EXPECT_EQ(Part("Pack Info Count").getX(), 30);
+    }
+    EXPECT_EQ(Part("Pack Info Baseline").GetText(), "Seven baseline");
+    EXPECT_EQ(Part("Pack Info Description Short").GetText(), "Seven description");
 }
 
 } // namespace

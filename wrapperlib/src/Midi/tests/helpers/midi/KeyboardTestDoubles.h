@@ -179,7 +179,11 @@ public:
     {
         mLog.Add("ApplyRelativeChange " + std::to_string(id) + " " + std::to_string(steps));
     }
-    void BrowseFilter(int steps, float, bool) override { mLog.Add("BrowseFilter " + std::to_string(steps)); }
+    void BrowseFilter(int steps, float, bool fromHardware) override
+    {
+        lastBrowseFilterFromHardware = fromHardware;
+        mLog.Add("BrowseFilter " + std::to_string(steps));
+    }
     void ChangePartMidiChannel(int part, int steps) override
     {
         mLog.Add("ChangePartMidiChannel " + std::to_string(part) + " " + std::to_string(steps));
@@ -208,6 +212,7 @@ public:
     IKeyboardAnnouncer* announcer = nullptr;
     std::optional<ParamId> mappedParam;
     bool standaloneHost = false;
+    bool lastBrowseFilterFromHardware = false; ///< the last argument of the last BrowseFilter
 
 private:
     FakeParamManager& mParams;
