@@ -408,7 +408,7 @@ void OutputHWManager::ShowTextPresetScreen(const PresetData& preset)
     SendDisplayText(EncodeTextFields(lines), true);
 }
 
-void OutputHWManager::ShowTypedPresetScreen(const PresetData& preset, bool resetBrowsing)
+void OutputHWManager::ShowTypedPresetScreen(PresetData preset, bool resetBrowsing)
 {
     if (resetBrowsing)
         mBrowser.GoToBrowsingPresets();

@@ -231,7 +231,8 @@ private:
     template <typename Body> void Guarded(const char* where, Body&& body) noexcept;
 
     void ShowTextPresetScreen(const JuceCorvaneLib::PresetData& preset);
-    void ShowTypedPresetScreen(const JuceCorvaneLib::PresetData& preset, bool resetBrowsing);
+    /// Takes its own copy: entering preset browsing may change the current preset it is given.
+    void ShowTypedPresetScreen(JuceCorvaneLib::PresetData preset, bool resetBrowsing);
     void ShowTextEntryScreen(const FilterInfo& entry, bool bracketsOnFirst, bool bracketsOnSecond,
                              const std::optional<std::string>& line4);
     std::string BuildButtonBar();

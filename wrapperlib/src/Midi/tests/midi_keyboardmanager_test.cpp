@@ -1345,6 +1345,8 @@ TEST_F(KeyboardManagerTest, TheTypedPresetScreenFollowsTheBrowserState)
         shown.id.type = "Keys";
         shown.id.subtype = c.subtype;
         browser.browsed = shown.id; // the entry that preset browsing shows when it is entered
+        if (c.resetBrowsing)
+            browser.browsed.name = "Other"; // entering preset browsing must not replace the shown preset
         manager->OnPresetChanged(shown, c.resetBrowsing, false);
         // The content message of this preset (a reset may show the browsed entry first).
         std::vector<std::string> screens = TakeScreens();
