@@ -448,8 +448,7 @@ size_t ZipFile::ReadDirectory(std::istream& in)
     SeekTo(in, parsedDirectoryStart);
     uint64_t recordPosition = parsedDirectoryStart;
     uint64_t total = 0;
-    std::vector<ZipDirectoryEntry> entries;
-    entries.reserve(entriesOnDisk);
+    size_t appended = 0;
     for (uint16_t i = 0; i < entriesOnDisk; ++i)
     {
         // The walk above stopped at the end record: an entry announced beyond the records reads it.
@@ -468,11 +467,11 @@ size_t ZipFile::ReadDirectory(std::istream& in)
         if (localHeaders.erase(entry.localHeaderOffset) == 0)
             Fail("incorrect file format, zip entry " + entry.name +
                  " does not start at a local header of its own");
-        entries.push_back(std::move(entry));
-    }
-    for (ZipDirectoryEntry& entry : entries)
+        // Appended as soon as it has passed, so the records before a bad one stay in the object.
         mDirectoryEntries.push_back(std::move(entry));
-    return entries.size();
+        ++appended;
+    }
+    return appended;
 }
 
 void ZipFile::CheckEntry(const ZipDirectoryEntry& entry)

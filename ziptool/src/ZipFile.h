@@ -83,15 +83,16 @@ public:
 
     /// Reads an archive from `in` (seekable) and adds its entries. A stream that does not begin
     /// with a local header logs a warning and adds nothing. Raises CException on a malformed
-    /// archive; what was read before stays in the object. Of two entries of one name, the
-    /// first data stays.
+    /// archive; the directory records that passed their checks and the entry data read before
+    /// the error stay in the object. Of two entries of one name, the first data stays.
     ZipFile& Read(std::istream& in);
 
-    /// The directory part of Read: appends the archive's records to mDirectoryEntries and checks
-    /// every one of them (name, link, method, declared sizes against kMaxEntryBytes and together
-    /// against kMaxTotalBytes, a local header of its own at its offset: two records sharing or
-    /// overlapping one local header are refused) without inflating anything. The entries are
-    /// then read one at a time with ReadFileData. Returns how many records were appended.
+    /// The directory part of Read: checks the archive's records one by one (name, link, method,
+    /// declared sizes against kMaxEntryBytes and together against kMaxTotalBytes, a local header
+    /// of its own at its offset: two records sharing or overlapping one local header are
+    /// refused) without inflating anything, and appends each to mDirectoryEntries once it has
+    /// passed. The entries are then read one at a time with ReadFileData. Returns how many
+    /// records were appended.
     size_t ReadDirectory(std::istream& in);
 
     /// The data of `entry` (inflated when it is deflated, never past its declared size), checked

@@ -1332,7 +1332,7 @@ private:
     {
     public:
         explicit EditorAnnouncer(BaseController& controller) noexcept : mController(controller) {}
-        /// The product's editor has no message area: the text is only logged.
+        /// The text goes to the main editor's message area (when it declares one).
         void ShowMessage(const std::string& text) override;
         void Announce(const std::string& text) override { mController.SpeakText(text); }
 

@@ -3,6 +3,7 @@
 // controller keyboards and the settings the host or the editor push.
 
 #include "basictools/log/CLog.h"
+#include "jucecorvanelib/src/DeclarativeUI/TooltipManager.h"
 #include "jucecorvanelib/src/PresetBrowser/PresetBrowserController.h"
 #include "jucecorvanelib/src/PresetBrowser/PresetLibraryController.h"
 #include "jucecorvanelib/src/PresetManager/IPresetManager.h"
@@ -100,7 +101,9 @@ IKeyboardAnnouncer* BaseController::GetKeyboardAnnouncer()
 
 void BaseController::EditorAnnouncer::ShowMessage(const std::string& text)
 {
-    CLog::GetInstance().Log("accessibility", CLog::kDebug, "Keyboard message: ", text);
+    if (DevazUIBuilder* builder = mController.GetMainUIBuilder())
+        if (JuceCorvaneLib::DeclarativeUI::IMessageArea* area = FindMessageArea(builder->GetShared()))
+            area->SetMessageText(text);
 }
 
 bool BaseController::UpdateMpeSettings(ParamId id)

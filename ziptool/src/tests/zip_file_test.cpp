@@ -408,6 +408,7 @@ struct BadZip
     const char* what;
     std::string message; // the whole text, before its location
     std::function<std::string()> make;
+    size_t recordsKept = 0; // directory records left in the object after the throw
 };
 
 class ZipBadInput : public ::testing::TestWithParam<BadZip>
@@ -429,6 +430,7 @@ TEST_P(ZipBadInput, RaisesACException)
     ZipFile zip;
     SCOPED_TRACE(GetParam().what);
     ExpectCException([&] { zip.Read(in); }, GetParam().message, "ziptool/src/ZipFile");
+    EXPECT_EQ(zip.mDirectoryEntries.size(), GetParam().recordsKept);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -452,7 +454,8 @@ INSTANTIATE_TEST_SUITE_P(
                    Set16(b, b.size() - 14, 40000);
                    Set16(b, b.size() - 12, 40000);
                    return b;
-               }},
+               },
+               1},
         BadZip{"wrong end signature", "incorrect file format, signature of end dir central in zip file is 117787472",
                [] {
                    std::string b = Archive({{"a", "abc"}});
@@ -471,7 +474,8 @@ INSTANTIATE_TEST_SUITE_P(
                    Set32(b, 30 + 1 + 3 + 20, 2);
                    Set32(b, 30 + 1 + 3 + 24, 2);
                    return b;
-               }},
+               },
+               1},
         BadZip{"local header offset past the end", "incorrect file format, zip entry a does not start at a local header of its own",
                [] {
                    std::string b = Archive({{"a", "abc"}});
@@ -497,7 +501,8 @@ INSTANTIATE_TEST_SUITE_P(
                    std::string b = Archive({{"a", "abc"}});
                    b[31] = 'X';
                    return b;
-               }},
+               },
+               1},
         BadZip{"method 12", "incorrect file format, compression method 12 of zip entry a is not supported",
                [] {
                    std::string b = Archive({{"a", "abc"}});
@@ -505,6 +510,8 @@ INSTANTIATE_TEST_SUITE_P(
                    Set16(b, 30 + 1 + 3 + 10, 12);
                    return b;
                }},
+        BadZip{"second record refused", "incorrect file format, zip entry name refused: ../x",
+               [] { return Archive({{"a", "abc"}, {"../x", "abc"}}); }, 1},
         BadZip{"parent folder name", "incorrect file format, zip entry name refused: ../x", [] { return Archive({{"../x", "abc"}}); }},
         BadZip{"inner parent folder name", "incorrect file format, zip entry name refused: a/../../x", [] { return Archive({{"a/../../x", "abc"}}); }},
         BadZip{"absolute name", "incorrect file format, zip entry name refused: /etc/x", [] { return Archive({{"/etc/x", "abc"}}); }},
@@ -522,7 +529,8 @@ INSTANTIATE_TEST_SUITE_P(
                [] {
                    const std::string content(1 << 20, '\0');
                    return DeflatedEntryArchive(content, 1000, ZipFile::Crc32(content.substr(0, 1000)));
-               }},
+               },
+               1},
         BadZip{"zip bomb: impossible ratio", "incorrect file format, zip entry d declares 209715200 bytes",
                [] {
                    const std::string content(1000, '\0');
@@ -640,6 +648,7 @@ TEST(ZipRead, BombsAreRefusedBeforeInflating)
         const char* what;
         std::function<std::string()> make;
         const char* message;
+        size_t recordsKept; // the records checked before the refused one stay, uninflated
     };
     const std::vector<Case> cases = {
         {"four 256 MiB entries of zeros",
@@ -649,7 +658,7 @@ TEST(ZipRead, BombsAreRefusedBeforeInflating)
                  entries.push_back({name, ZerosOf256MiB(), 256u << 20, crcOfNothing});
              return DeflatedArchive(entries);
          },
-         "declares 268435456 bytes"},
+         "declares 268435456 bytes", 0},
         {"five entries under the entry cap, past the archive cap",
          [&] {
              std::vector<DeflatedEntry> entries;
@@ -657,8 +666,8 @@ TEST(ZipRead, BombsAreRefusedBeforeInflating)
                  entries.push_back({name, thirtyMiB, 30u << 20, thirtyMiBCrc});
              return DeflatedArchive(entries);
          },
-         "entries hold more than"},
-        {"two records sharing one local header", SharedLocalHeader, "does not start at a local header of its own"},
+         "entries hold more than", 4},
+        {"two records sharing one local header", SharedLocalHeader, "does not start at a local header of its own", 1},
     };
     for (const Case& c : cases)
     {
@@ -677,7 +686,7 @@ TEST(ZipRead, BombsAreRefusedBeforeInflating)
             EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
         }
         EXPECT_TRUE(zip.mDatas.empty());
-        EXPECT_TRUE(zip.mDirectoryEntries.empty());
+        EXPECT_EQ(zip.mDirectoryEntries.size(), c.recordsKept);
     }
 
     // Four entries of 30 MiB stay inside both caps and read back.

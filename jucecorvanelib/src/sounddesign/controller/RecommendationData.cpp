@@ -24,7 +24,7 @@ constexpr int kDatasetIndent = 4;
 } // namespace
 
 bool SoundDesignerModeController::GenerateRecommendationData(const fs::path& folder, bool allPresets, bool check,
-                                                             bool writeDataset, bool forceFailure)
+                                                             bool writeDataset, bool forceFailure, bool /*spare*/)
 {
     std::vector<PresetDataId> presets;
     if (allPresets)

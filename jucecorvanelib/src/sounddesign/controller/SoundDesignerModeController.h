@@ -131,7 +131,8 @@ public:
 
     // ---- Status and progress (any thread) ----
 
-    void SetStatus(int kind, const std::string& text);
+    /// Every status of the jobs passes here; a subclass may watch them.
+    virtual void SetStatus(int kind, const std::string& text);
     SoundDesignStatus GetStatus() const;
     double GetProgress() const noexcept { return mProgress.load(); }
     void AddProgress(double share) noexcept;
@@ -241,8 +242,9 @@ public:
     /// and the list of the presets processed (pack + "_CHECKED.txt" in `check` mode, else
     /// "_GENERATED.txt"). No feature data is computed, so every processed preset is listed as
     /// not generated. True only when no preset was processed and `forceFailure` is false.
+    /// `spare` changes nothing.
     bool GenerateRecommendationData(const std::filesystem::path& folder, bool allPresets, bool check,
-                                    bool writeDataset, bool forceFailure);
+                                    bool writeDataset, bool forceFailure, bool spare = false);
 
     // ---- Preset comparison ----
 

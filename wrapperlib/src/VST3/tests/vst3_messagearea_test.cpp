@@ -5,6 +5,7 @@
 // click reach the host as one gesture each.
 
 #include "helpers/MessagePump.h"
+#include "helpers/controller/BaseControllerTestAccess.h"
 #include "helpers/controller/ControllerTestSupport.h"
 #include "helpers/controller/RecordingComponentHandler.h"
 #include "helpers/StandardWidgetsBuilder.h"
@@ -12,6 +13,7 @@
 #include "jucecorvanelib/src/DeclarativeUI/TooltipManager.h"
 #include "jucecorvanelib/src/widgets/combobox/Combobox.h"
 #include "jucecorvanelib/src/widgets/combobox/ComboboxCustom.h"
+#include "jucecorvanelib/src/widgets/messages/AutoScrollLabel.h"
 #include "jucecorvanelib/src/widgets/messages/MessageManager.h"
 #include "platform/vst3/HostProcessData.h"
 #include "platform/vst3/MessageThread.h"
@@ -108,6 +110,21 @@ TEST_F(MessageAreaOnTheController, TheTouchedParameterIsRequestedUntilTheHostCha
     EXPECT_EQ(mController->setParamNormalized(Tag(thresholdId), 0.2), Steinberg::kResultOk);
     EXPECT_EQ(area->GetCurrentParamId(), -1) << "a host change ends the display";
     EXPECT_FALSE(area->isTimerRunning(JuceCorvaneLib::MessageManager::kRequestTimer));
+    EXPECT_EQ(label->GetText(), "");
+}
+
+// A keyboard's parameter text shows in the editor's message area, and the end of its popup
+// empties it.
+TEST_F(MessageAreaOnTheController, TheKeyboardsTextShowsInTheMessageAreaUntilItsPopupEnds)
+{
+    const platform::vst3::HostCallLock lock;
+    ASSERT_TRUE(mController->BuildGui(false)) << mController->GetMainUIBuilder()->GetLastError();
+    auto* label = Find<JuceCorvaneLib::AutoScrollLabel>("Toolbar_bottom_Description");
+    ASSERT_NE(label, nullptr);
+    IKeyboardAnnouncer& announcer = BaseControllerTestAccess::EditorAnnouncer(*mController);
+    announcer.ShowMessage("Cutoff 440 Hz");
+    EXPECT_EQ(label->GetText(), "Cutoff 440 Hz");
+    announcer.ShowMessage({});
     EXPECT_EQ(label->GetText(), "");
 }
 

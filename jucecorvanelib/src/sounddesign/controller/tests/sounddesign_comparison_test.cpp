@@ -8,6 +8,9 @@ namespace Corvane::JuceCorvaneLib::SoundDesignManager::Testing
 {
 namespace
 {
+constexpr std::int32_t kEffectWithVariations = 29;      // "Echovar Delay": "Stereo", "Mono"
+constexpr std::int32_t kInstrumentWithDisplayName = 69; // "Samplyx", shown as "Sampler"
+
 class ComparisonTest : public SoundDesignFixture
 {
 protected:
@@ -58,6 +61,7 @@ protected:
 TEST_F(ComparisonTest, OnePresetListsEverything)
 {
     controller->ExportPresetsComparison({Path("Left")}, out, false);
+    EXPECT_TRUE(SawStatus(kStatusInProgress, "Exporting to CSV..."));
     EXPECT_EQ(StatusText(), "Export done");
     EXPECT_EQ(StatusKind(), kStatusSuccess);
     const std::string text = Slurp(out);
@@ -82,6 +86,25 @@ TEST_F(ComparisonTest, OnePresetListsEverything)
     EXPECT_EQ(text.substr(text.size() - tail.size()), tail);
 }
 
+TEST_F(ComparisonTest, InfoCellsWithData)
+{
+    // An effect preset of its second variation, sold in two products, beside a preset of an
+    // instrument with a display name of its own.
+    const fs::path wide = WriteCleanPreset(tree.Path("loose"), "Fx", "Wide", true, kEffectWithVariations,
+                                           [](PresetData& p) {
+                                               p.id.instrumentVariation = 1;
+                                               p.id.productIds = {12, 34};
+                                           });
+    const fs::path sampled = WriteCleanPreset(tree.Path("loose"), "Keys", "Sampled", true, kInstrumentWithDisplayName);
+    controller->ExportPresetsComparison({wide.string(), sampled.string()}, out, false);
+    EXPECT_EQ(StatusText(), "Export done");
+    const std::string text = Slurp(out);
+    EXPECT_NE(text.find("\nVariation,\"Mono\",\"\"\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\nStore Product Id,\"12, 34\",\"\"\n"), std::string::npos) << text;
+    // The table's name when the instrument has no display name.
+    EXPECT_NE(text.find("\nInstrument,\"Echovar Delay\",\"Sampler\"\n"), std::string::npos) << text;
+}
+
 TEST_F(ComparisonTest, CharacteristicsAndPartsHaveRowsOfTheirOwn)
 {
     controller->ExportPresetsComparison({Path("Marked")}, out, false);
@@ -93,8 +116,11 @@ TEST_F(ComparisonTest, CharacteristicsAndPartsHaveRowsOfTheirOwn)
     // A multi preset: the preset's own parameters, then each part's without its prefix.
     const fs::path layers =
         root / GetInstrumentName(static_cast<std::uint32_t>(kHostMultiInstrumentId), true) / "User" / "Cmp" / "Layers";
+    manager.ensuredInstruments.clear();
     controller->ExportPresetsComparison({layers.string()}, out, false);
     EXPECT_EQ(StatusText(), "Export done");
+    // The parts' instruments are loaded for their parameter descriptions.
+    EXPECT_EQ(manager.ensuredInstruments, (std::vector<std::int32_t>{kProductInstrumentId, kProductInstrumentId}));
     text = Slurp(out);
     const std::string separator = "\n----------------\n";
     EXPECT_EQ(text.rfind("Preset,\"Layers\"" + separator + "Sonarium Preset,\"Layers\"\n", 0), 0u) << text;
@@ -199,7 +225,10 @@ TEST_F(ComparisonTest, DataParameterText)
         {"Label", "\x01\x02"s, "(hexdump) 0102"},
         {"Label", "two\nlines\t"s, "two\nlines\t"},
         {"Osc_SampleObject", "\x01"s, "AudioSample()"}, // no decoder
+        {"__Mapped_1", "\x01\x00\x00\x00"s, "Resonance"}, // the plug-in names the parameter
+        {"__HW_Mapped_2", "\x00\x00\x00\x00"s, "Cutoff"},
     };
+    manager.parameterNames = {"Cutoff", "Resonance"};
     for (const auto& c : cases)
         EXPECT_EQ(controller->DataParameterToText(c.key, c.bytes), c.text) << c.key << " " << c.text;
 

@@ -192,6 +192,7 @@ protected:
 TEST_F(LoadPackTest, PacksAndTheResultList)
 {
     EXPECT_TRUE(controller->LoadPack("Pack A"));
+    EXPECT_TRUE(SawStatus(kStatusSuccess, "Loading Pack Pack A"));
     EXPECT_EQ(StatusText(), "Selected Pack Pack A");
     EXPECT_EQ(StatusKind(), kStatusSuccess);
     EXPECT_EQ(NamesOf(controller->GetSelectedPresets()), (Names{"Alpha", "Beta", "Gamma"}));

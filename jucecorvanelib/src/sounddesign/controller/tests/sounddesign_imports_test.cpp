@@ -2,6 +2,7 @@
 #include "helpers/SoundDesignFixture.h"
 
 #include "jucecorvanelib/src/Preset/PresetBundle.h"
+#include "jucecorvanelib/src/Preset/PresetSlots.h"
 #include "jucecorvanelib/src/sounddesign/controller/SampleChecks.h"
 #include "ziptool/src/ZipFile.h"
 #include "ziptool/src/tests/helpers/HostileEntryName.h"
@@ -145,6 +146,7 @@ TEST_F(ImportsTest, SamplesAreCheckedAgainstTheFactoryFolder)
                           "User Sample in preset : Lost not found in Factory : MySamples/snare.wav\n");
 
     Import(&SoundDesignerModeController::ImportAsFactory, {pads, bells, gone, escape, lost});
+    EXPECT_TRUE(SawStatus(kStatusInProgress, "Importing as factory bank Imported"));
     EXPECT_EQ(StatusText(), "Samples not found in imported presets, please check the logs");
     EXPECT_EQ(StatusKind(), kStatusWarning);
     const PresetData written = ReadBack(Factory("Imported", "Pads"));
@@ -200,12 +202,51 @@ TEST_F(ImportsTest, SampleCheckMessages)
                                       "Copy Factory Sample : Factory/bell.wav from preset Bell in component " +
                                           fs::u8path(folders.instrumentData).filename().string() +
                                           " samples folder : " + folders.factory + "Factory/bell.wav"));
+
+    // A factory sample that cannot be copied: logged, and the check goes on.
+    Touch(folders.installed + "Factory/sub/chime.wav", "chime");
+    Touch(folders.factory + "Factory/sub", "a file where the folder goes");
+    const fs::path blockedFolder = fs::u8path(folders.factory + "Factory/sub");
+    std::string reason;
+    try
+    {
+        fs::create_directories(blockedFolder);
+    }
+    catch (const fs::filesystem_error& error)
+    {
+        reason = error.what();
+    }
+    ASSERT_FALSE(reason.empty());
+    PresetData chime = Preset("Chime", "", "Factory/sub/chime.wav");
+    EXPECT_EQ(CheckPresetSamples(chime, changed, helper, folders, codec), "");
+    EXPECT_TRUE(log.HasLocatedMessage("sample", CLog::kError, "CheckPresetSamples",
+                                      "Error when trying to copy sample : " + folders.installed +
+                                          "Factory/sub/chime.wav in " + folders.factory +
+                                          "Factory/sub/chime.wav \nError: " + reason));
+}
+
+TEST_F(ImportsTest, TheCheckedPartGoesBackIntoATwoPartPreset)
+{
+    Touch(folders.factory + "Drums/kick.wav", "kick");
+    Touch(folders.installed + "MySamples/kick.wav", "kick");
+    std::vector<PresetData> presets = {Preset("Paired", "", "MySamples/kick.wav")};
+    ASSERT_TRUE(presets[0].ConvertPresetToSonariumSlot(1, 1));
+    controller->mImportFilePath = HostileBundle(presets);
+    RunAndWait([&] { controller->ImportAsFactory(); });
+    const fs::path written = root / GetInstrumentName(static_cast<std::uint32_t>(kHostMultiInstrumentId), true) /
+                             kFactoryFolderName / "Imported" / "Paired";
+    const PresetData paired = ReadBack(written);
+    EXPECT_EQ(paired.id.instrumentId, kHostMultiInstrumentId);
+    ASSERT_EQ(paired.textValues.AsMap().count(GetHostSlotPrefix(1) + "Osc_Sample"), 1u);
+    EXPECT_EQ(Sample(paired, GetHostSlotPrefix(1) + "Osc_Sample").path, "Drums/kick.wav");
+    EXPECT_EQ(Sample(paired, GetHostSlotPrefix(1) + "Osc_Sample").tag, 0);
 }
 
 TEST_F(ImportsTest, DefaultPreset)
 {
     WriteCleanPreset(root, "Factory", "Default", true);
     Import(&SoundDesignerModeController::ImportAsDefault, {Preset("Warm", "", ""), Preset("Cold", "", "")});
+    EXPECT_TRUE(SawStatus(kStatusInProgress, "Importing as default bank Imported"));
     EXPECT_EQ(StatusText(), "Should have only one preset");
     EXPECT_EQ(ReadBack(Factory("Factory", "Default")).id.type, "Lead");
 

@@ -34,6 +34,11 @@ protected:
             p.id.instrumentId = kProductInstrumentId;
             p.ConvertPresetToSonariumSlot(1, 0);
         });
+        // The same in multi mode: it stays a host multi preset.
+        WriteCleanPreset(root, "Store", "Paired", true, kHostMultiInstrumentId, [](PresetData& p) {
+            p.id.instrumentId = kProductInstrumentId;
+            p.ConvertPresetToSonariumSlot(1, 1);
+        });
     }
 
     void SetUp() override
@@ -80,6 +85,7 @@ TEST_F(InAppTest, PackageOfAPack)
     SetArchiveVersion(Factory("Store", "Two"), '8');
 
     Run();
+    EXPECT_TRUE(SawStatus(kStatusWarning, "Exporting to preset... (may take some time)"));
     // As the job calls it, the recommendation step always fails: the package is never packed.
     EXPECT_EQ(StatusText(), "Error - Recommendation generation failed");
     EXPECT_EQ(StatusKind(), kStatusFailure);
@@ -141,7 +147,9 @@ TEST_F(InAppTest, ASingleModeHostMultiPresetGoesWithItsPartsInstrument)
     ASSERT_TRUE(PumpUntil([&] { return multi->GetTaskState() == Idle; }));
     EXPECT_EQ(multi->GetStatus().text, "Error - Recommendation generation failed");
     EXPECT_TRUE(fs::exists(package / "presets" / Slug(kProductInstrumentId) / "Wrapped"));
-    EXPECT_FALSE(fs::exists(package / "presets" / Slug(kHostMultiInstrumentId)));
+    EXPECT_FALSE(fs::exists(package / "presets" / Slug(kHostMultiInstrumentId) / "Wrapped"));
+    EXPECT_TRUE(fs::exists(package / "presets" / Slug(kHostMultiInstrumentId) / "Paired"));
+    EXPECT_FALSE(fs::exists(package / "presets" / Slug(kProductInstrumentId) / "Paired"));
 }
 
 TEST_F(InAppTest, CancellationAndFileSystemErrors)
@@ -191,6 +199,20 @@ TEST_F(InAppTest, BadPresetsAndPacks)
     const std::list<ValidationIssue>& unreadable = controller->mErrors.issues.at(43);
     ASSERT_EQ(unreadable.size(), 1u);
     EXPECT_EQ(unreadable.front().message, "Factory/Store/Two");
+    EXPECT_TRUE(fs::exists(package / "presets" / Slug(kProductInstrumentId) / "One"));
+    EXPECT_FALSE(fs::exists(package / "presets" / Slug(kProductInstrumentId) / "Two"));
+
+    // An old archive that cannot be saved again is reported and left out.
+    WriteCleanPreset(root, "Store", "Two", true);
+    SetArchiveVersion(Factory("Store", "Two"), '8');
+    fs::remove_all(out / "Store_InApp");
+    controller->mErrors.issues.clear();
+    SetPresetReadBackHookForTesting([](PresetData& back) { back.id.comment = "not what was written"; });
+    Run();
+    SetPresetReadBackHookForTesting({});
+    const std::list<ValidationIssue>& unsaved = controller->mErrors.issues.at(43);
+    ASSERT_EQ(unsaved.size(), 1u);
+    EXPECT_EQ(unsaved.front().message, "Factory/Store/Two - write failed");
     EXPECT_TRUE(fs::exists(package / "presets" / Slug(kProductInstrumentId) / "One"));
     EXPECT_FALSE(fs::exists(package / "presets" / Slug(kProductInstrumentId) / "Two"));
 

@@ -36,11 +36,14 @@ protected:
             p.textValues["__Macro3_Name"] = "Old";
             p.paramValues["Macro1_Amount1"] = 0.5f;
         });
+        WriteCleanPreset(root, "Designers", "Other", true, kProductInstrumentId,
+                         [](PresetData& p) { p.id.soundDesigner = "Mira Holt"; });
         WriteCleanPreset(root, "Multi", "Single", false);
         WriteCleanPreset(root, "Multi", "Both", false, kHostMultiInstrumentId,
                          [](PresetData& p) { p.paramValues["_Slot1_Gain"] = 0.75f; });
         WriteCleanPreset(root, "Duo", "Pair", false, kHostMultiInstrumentId, [](PresetData& p) {
             p.id.instrumentId = kProductInstrumentId;
+            p.paramValues["Macro1_Amount1"] = 0.5f;
             p.ConvertPresetToSonariumSlot(1, 1);
             p.parts[1] = p.parts[0];
             p.id.instrumentPart2 = kProductInstrumentId;
@@ -145,17 +148,22 @@ TEST_F(JobsTest, MacroJobsStartWithTheirMessageAndStopAtAnUnreadablePreset)
     {
         const char* label;
         std::function<void()> job;
-        const char* start; // seen at the save of the first preset; none for the jobs that rewrite in place
+        const char* start;
+        bool saves; // the start is still shown at the save of the first preset; the others rewrite in place
     } cases[] = {
-        {"rename", [&] { controller->RenameMacros(2); }, nullptr},
-        {"reformat", [&] { controller->ReformatMacrosName(); }, nullptr},
-        {"reset", [&] { controller->ResetMacros(std::nullopt); }, "Reseting Macros"},
-        {"format names", [&] { controller->FormatNames(); }, "Setting AAA -> Aaa"},
+        {"rename", [&] { controller->RenameMacros(2); }, "Renaming Macros 3", false},
+        {"reformat", [&] { controller->ReformatMacrosName(); }, "Reformat Macros Name", false},
+        {"reset", [&] { controller->ResetMacros(std::nullopt); }, "Reseting Macros", true},
+        {"format names", [&] { controller->FormatNames(); }, "Setting AAA -> Aaa", true},
     };
     for (const auto& c : cases)
     {
-        if (c.start == nullptr)
+        if (!c.saves)
+        {
+            Run("Macros", c.job);
+            EXPECT_TRUE(SawStatus(kStatusWarning, c.start)) << c.label;
             continue;
+        }
         std::vector<std::string> started;
         manager.onSave = [&] { started.push_back(StatusText()); };
         Run("Macros", c.job);
@@ -177,26 +185,45 @@ TEST_F(JobsTest, MacroJobsStartWithTheirMessageAndStopAtAnUnreadablePreset)
     }
 }
 
+TEST_F(JobsTest, AMacroRewriteThatFailsStopsWithThePresetsName)
+{
+    SetPresetReadBackHookForTesting([](PresetData& back) { back.id.comment = "not what was written"; });
+    Run("Macros", [&] { controller->RenameMacros(std::nullopt); });
+    SetPresetReadBackHookForTesting({});
+    EXPECT_EQ(StatusText(), "Error when saving preset Tone");
+    EXPECT_EQ(StatusKind(), kStatusFailure);
+}
+
 TEST_F(JobsTest, ResetMacrosOfATwoPartPresetRegeneratesBothParts)
 {
     auto multi = MakeController(kHostMultiInstrumentId);
     multi->LoadPack("Duo");
+    const std::string partMacro = GetHostSlotPrefix(1) + "Macro1_Amount1";
+    const fs::path host = root / GetInstrumentName(static_cast<std::uint32_t>(kHostMultiInstrumentId), true);
+    ASSERT_EQ(ReadBack(host / kUserFolderName / "Duo" / "Pair").paramValues.AsMap().count(partMacro), 1u);
+    const fs::path pair = host / kFactoryFolderName / "Duo" / "Pair"; // saved in sound-design mode
     const struct
     {
         MacroSelector selector;
         std::vector<std::string> calls;
+        std::map<std::string, float> generated; // what the plug-in's parts come back with
+        bool partMacroKept;
     } cases[] = {
-        {0, {"generate1:0", "generate2:0"}},
-        {std::nullopt, {"generate1", "generate2"}},
+        // With a selector the parts' macros are left to the plug-in.
+        {0, {"generate1:0", "generate2:0"}, {}, true},
+        // Without one they are removed, also from the plug-in's state.
+        {std::nullopt, {"generate1", "generate2"}, {{"Macro1_Amount1", 1.0f}}, false},
     };
     for (const auto& c : cases)
     {
         manager.loaded.clear();
         manager.macroCalls.clear();
+        manager.generatedParams = c.generated;
         multi->RunTask([&] { multi->ResetMacros(c.selector); }, false);
         EXPECT_EQ(multi->GetStatus().text, "Reset Macros Done");
         EXPECT_EQ(manager.loaded, std::vector<std::string>{"Pair"});
         EXPECT_EQ(manager.macroCalls, c.calls);
+        EXPECT_EQ(ReadBack(pair).paramValues.AsMap().count(partMacro), c.partMacroKept ? 1u : 0u);
     }
 }
 
@@ -323,6 +350,35 @@ TEST_F(JobsTest, SetInstrumentIdReportsAfterEachPreset)
         EXPECT_EQ(StatusKind(), kStatusFailure) << c.damaged;
         EXPECT_EQ(Slurp(Factory("Pack A", c.damaged)), "damaged");
         EXPECT_EQ(ReadBack(Factory("Pack A", "Beta")).id.instrumentId, kProductInstrumentId);
+    }
+}
+
+TEST_F(JobsTest, ConvertToMultiStopsAtAnUnreadablePreset)
+{
+    std::ofstream(Factory("Pack A", "Beta"), std::ios::trunc) << "damaged";
+    Run("Pack A", [&] { controller->ConvertToMulti(); });
+    EXPECT_EQ(StatusText(), "Error when loading preset ");
+    EXPECT_EQ(StatusKind(), kStatusFailure);
+    const fs::path hostFolder =
+        root / GetInstrumentName(static_cast<std::uint32_t>(kHostMultiInstrumentId), true) / "Factory" / "Pack A";
+    EXPECT_EQ(FilesIn(hostFolder), FileNames{"Alpha"});
+    EXPECT_EQ(ReadBack(Factory("Pack A", "Gamma")).id.instrumentId, kProductInstrumentId) << "left after the stop";
+    EXPECT_EQ(Slurp(Factory("Pack A", "Beta")), "damaged");
+}
+
+TEST_F(JobsTest, SetInstrumentIdWithoutATableName)
+{
+    // Id 0 and the ids past the table have no name: the message leaves it empty.
+    const struct
+    {
+        const char* pack;
+        std::int32_t id;
+    } cases[] = {{"Pack A", 0}, {"Pack B", 105}};
+    for (const auto& c : cases)
+    {
+        Run(c.pack, [&] { controller->SetInstrumentId(c.id); });
+        EXPECT_EQ(StatusText(), "Instrument ID changed to  - Please reload the bank") << c.id;
+        EXPECT_EQ(StatusKind(), kStatusSuccess) << c.id;
     }
 }
 
@@ -546,16 +602,34 @@ TEST_F(JobsTest, FiltersPublishTheirMatches)
     panel.resultUpdates.clear();
     panel.selectionChanges = 0;
     Run("Pack A", [&] { controller->FilterBySoundDesigner("ALL"); });
-    EXPECT_EQ(StatusText(), "10 presets match. See the result list"); // the factory presets of every pack
-    EXPECT_EQ(results.size(), 10u);
+    EXPECT_EQ(StatusText(), "11 presets match. See the result list"); // the factory presets of every pack
+    EXPECT_EQ(results.size(), 11u);
     EXPECT_EQ(panel.resultUpdates, std::vector<bool>{false});
     EXPECT_EQ(panel.selectionChanges, 1);
     library->resetBrowserComponent();
+
+    // A designer's name is matched as it is written.
+    const struct
+    {
+        const char* designer;
+        std::size_t matches;
+    } designers[] = {{"Jonas Varga", 10}, {"Mira Holt", 1}, {"mira holt", 0}};
+    for (const auto& d : designers)
+    {
+        results.clear();
+        Run("Pack A", [&] { controller->FilterBySoundDesigner(d.designer); });
+        EXPECT_TRUE(SawStatus(kStatusWarning, std::string("Filtering all the presets with sound designer ") + d.designer));
+        EXPECT_EQ(results.size(), d.matches) << d.designer;
+        for (const ResultRow& row : results)
+            EXPECT_EQ(row.preset.soundDesigner, d.designer);
+    }
+    EXPECT_TRUE(SawStatus(kStatusWarning, "Getting all presets... "));
 
     const fs::path out = tree.MakeDir("out");
     controller->SetExportFolder(out.string());
     EXPECT_EQ(StatusText(), "New path : " + out.string());
     Run("Pack A", [&] { controller->FilterByParameterValue("Gain", 1, 0.5f); });
+    EXPECT_TRUE(SawStatus(kStatusWarning, "Filtering all the presets for the parameter Gain"));
     EXPECT_EQ(StatusText(), "3 presets match. See the result list");
     ASSERT_EQ(results.size(), 3u);
     EXPECT_FALSE(Key(results.front().filePath).empty());

@@ -74,6 +74,7 @@ TEST_F(PackInfoTest, DesignersTypesInstrumentsAndHosts)
                 {"Bob", "Pad", 105},
                 {"Anna", "Keys", kProductInstrumentId}});
     RunAndWait([&] { controller->ExportToYaml(); });
+    EXPECT_TRUE(SawStatus(kStatusWarning, "Exporting to .Yaml"));
     EXPECT_EQ(StatusText(), "Successfully exported Full Result List to .YAML");
     EXPECT_EQ(controller->GetProgress(), 1.0);
     const std::string expected =

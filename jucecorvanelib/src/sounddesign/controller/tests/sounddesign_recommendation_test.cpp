@@ -4,6 +4,8 @@ namespace Corvane::JuceCorvaneLib::SoundDesignManager::Testing
 {
 namespace
 {
+constexpr std::int32_t kEffectInstrumentId = 29; // a row of the effect category
+
 class RecommendationTest : public SoundDesignFixture
 {
 protected:
@@ -28,6 +30,10 @@ TEST_F(RecommendationTest, EveryProcessedPresetIsListed)
         expected += std::string("Pack A/") + name + " - " + GetProductInstrumentName() + " - Path : " +
                     GetProductInstrumentName() + "/Factory/Pack A/" + name + "\r\n";
     EXPECT_EQ(Slurp(folder / "Pack A_GENERATED.txt"), expected);
+    EXPECT_EQ(SeenStatusTexts("Generating "),
+              (std::vector<std::string>{"Generating Pack A/Alpha - 1 / 3", "Generating Pack A/Beta - 2 / 3",
+                                        "Generating Pack A/Gamma - 3 / 3"}));
+    EXPECT_TRUE(SawStatus(kStatusWarning, "Generating Pack A/Alpha - 1 / 3"));
 
     // Check mode: the same presets are reported as not generated.
     RunAndWait([&] { result = controller->GenerateRecommendationData(package, false, true, false, false); });
@@ -35,14 +41,40 @@ TEST_F(RecommendationTest, EveryProcessedPresetIsListed)
     EXPECT_EQ(StatusKind(), kStatusWarning);
     EXPECT_EQ(Slurp(folder / "Pack A_CHECKED.txt"), expected);
 
-    // Every factory pack of the product.
-    RunAndWait([&] { result = controller->GenerateRecommendationData(package, true, false, false, false); });
+    // Every factory pack of the product; the spare flag changes nothing.
+    RunAndWait([&] { result = controller->GenerateRecommendationData(package, true, false, false, false, true); });
     EXPECT_EQ(StatusText(), "Generated 3 / 3 files");
+    EXPECT_TRUE(SawStatus(kStatusWarning, "Getting all presets... "));
+
+    // An effect product has no presets to go through: the factory list is not even asked for.
+    auto effect = MakeController(kEffectInstrumentId);
+    auto& effectStatuses = dynamic_cast<StatusRecordingController&>(*effect);
+    EXPECT_TRUE(effect->GenerateRecommendationData(package, true, false, false, false));
+    EXPECT_EQ(effect->GetStatus().text, "Generated 0 / 0 files");
+    for (const SoundDesignStatus& status : effectStatuses.Seen())
+        EXPECT_NE(status.text, "Getting all presets... ");
 
     // The host multi takes the presets of every instrument.
     auto multi = MakeController(kHostMultiInstrumentId);
     multi->GenerateRecommendationData(package, true, false, false, false);
     EXPECT_EQ(multi->GetStatus().text, "Generated 4 / 4 files");
+}
+
+TEST_F(RecommendationTest, ACancelAfterTheFirstPresetShowsItsCountThenTheFinalStatus)
+{
+    controller->LoadPack("Pack A");
+    Recorder().onStatus = [&](const std::string& text) {
+        if (text == "Generating Pack A/Alpha - 1 / 3")
+            controller->RequestCancel();
+    };
+    RunAndWait([&] { controller->GenerateRecommendationData(package, false, false, true, false); });
+    EXPECT_TRUE(SawStatus(kStatusWarning, "Generation cancelled, done 1/3"));
+    EXPECT_EQ(SeenStatusTexts("Generating ").size(), 1u);
+    EXPECT_EQ(StatusText(), "Generated 1 / 3 files");
+    EXPECT_EQ(controller->GetProgress(), 1.0);
+    EXPECT_EQ(Slurp(folder / "Pack A_GENERATED.txt"),
+              "Pack A/Alpha - " + GetProductInstrumentName() + " - Path : " + GetProductInstrumentName() +
+                  "/Factory/Pack A/Alpha\r\n");
 }
 
 TEST_F(RecommendationTest, ACancelledGenerationListsNothingAndEndsWithItsCount)

@@ -53,6 +53,7 @@ TEST_F(TextFilesTest, ListCommentsAndArtistsOfAPack)
     std::ofstream(Factory("Notes", "Zed"), std::ios::trunc) << "damaged";
 
     Run(&SoundDesignerModeController::ExportToCsv);
+    EXPECT_TRUE(SawStatus(kStatusSuccess, "Exporting Notes to CSV"));
     EXPECT_EQ(StatusText(), "Successfully exported to CSV");
     EXPECT_EQ(Slurp(out / "Notes.csv"),
               "Preset;Designer;Bank;Instrument;Type;Subtype;Artist;Comment;\r\n"
@@ -60,6 +61,7 @@ TEST_F(TextFilesTest, ListCommentsAndArtistsOfAPack)
               "Two;Jonas Varga;Notes;" + instrument + ";Lead;Solo Lead;;Soft pad.\r\n");
 
     Run(&SoundDesignerModeController::ExportComments);
+    EXPECT_TRUE(SawStatus(kStatusSuccess, "Exporting comments to text"));
     EXPECT_EQ(StatusText(), "Successfully exported comments to text");
     const std::string folder = GetProductInstrumentName() + "/Factory/Notes/";
     EXPECT_EQ(Slurp(out / "Notes_COMMENTS.csv"), folder + "One;warm. bright\r\n" + folder + "Two;Soft pad.\r\n" +
@@ -126,6 +128,14 @@ TEST_F(TextFilesTest, CommentsComeBackFromTheirFile)
     Import("no separator\n");
     EXPECT_EQ(StatusText(), "Bad formatted: no separator");
 
+    // A comment that cannot be written back stops the import.
+    SetPresetReadBackHookForTesting([](PresetData& back) { back.id.comment = "not what was written"; });
+    Import(two + ";unsaved\n" + one + ";never\n");
+    SetPresetReadBackHookForTesting({});
+    EXPECT_EQ(StatusText(), "Cannot write comment for " + two + ";unsaved");
+    EXPECT_EQ(StatusKind(), kStatusFailure);
+    EXPECT_EQ(ReadBack(Factory("Notes", "One")).id.comment, "soft, warm");
+
     // A path that leaves the presets root is refused; nothing outside is touched.
     WriteCleanPreset(tree.Path("outside"), "Notes", "Far", true);
     const fs::path far = fs::path(tree.Path("outside")) / GetProductInstrumentName() / "Factory" / "Notes" / "Far";
@@ -143,6 +153,7 @@ TEST_F(TextFilesTest, CommentsComeBackFromTheirFile)
         controller->ImportComments();
     });
     EXPECT_EQ(StatusText(), "Importing comments into presets");
+    EXPECT_EQ(StatusKind(), kStatusInProgress);
     EXPECT_EQ(ReadBack(Factory("Notes", "One")).id.comment, "soft, warm");
 
     controller->mImportFilePath = tree.Path("missing.csv");
@@ -161,6 +172,7 @@ TEST_F(TextFilesTest, CommentsComeBackFromTheirFile)
 TEST_F(TextFilesTest, SpellingFindingsOfTheLastValidation)
 {
     Run(&SoundDesignerModeController::ExportSpellIssues);
+    EXPECT_TRUE(SawStatus(kStatusSuccess, "Exporting spell issues to text"));
     EXPECT_EQ(StatusText(), "Successfully exported spell issues to text");
     EXPECT_EQ(Slurp(out / "preset_spell_issues.txt"), "");
 

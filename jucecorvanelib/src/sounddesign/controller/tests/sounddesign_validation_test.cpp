@@ -350,6 +350,7 @@ TEST_F(ValidationTest, FixAll)
     failing[2].preset.id.comment.clear();
 
     EXPECT_TRUE(controller->FixPresets(issues));
+    EXPECT_TRUE(SawStatus(kStatusSuccess, "Fixing..."));
     EXPECT_EQ(StatusText(), "Fixed 3 Presets");
     EXPECT_EQ(StatusKind(), kStatusSuccess);
     ASSERT_TRUE(PumpUntil([&] { return controller->GetTaskState() == Idle; }));

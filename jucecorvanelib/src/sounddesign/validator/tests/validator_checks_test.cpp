@@ -333,6 +333,47 @@ TEST(PresetValidatorChecks, MessagesOfEachCheck)
     }
 }
 
+TEST(PresetValidatorChecks, MessagesThatNameOnlyThePreset)
+{
+    struct Case
+    {
+        const char* label;
+        Change change;
+        std::int32_t code;
+        bool error; // else a warning
+    };
+    const std::vector<Case> cases = {
+        {"opening blank", [](PresetData& p) { p.id.name = "Pad ( Soft)"; }, 2, true},
+        {"closing blank", [](PresetData& p) { p.id.name = "Pad (Soft )"; }, 3, true},
+        {"underscore", [](PresetData& p) { p.id.name = "Pad_Soft"; }, 4, true},
+        {"small word first", [](PresetData& p) { p.id.name = "deep Bass"; }, 5, true},
+        {"variation", [](PresetData& p) {
+             p.id.instrumentId = 20; p.paramValues["Variations"] = 0.6f; p.id.instrumentVariation = 0; }, 7, true},
+        {"single-mode host", [](PresetData& p) {
+             p.id.instrumentId = 60; p.id.mode = 0; p.id.instrumentPart1 = 73; }, 35, true},
+        {"one character comment", [](PresetData& p) { p.id.comment = " x "; }, 20, false},
+        {"small first letter", [](PresetData& p) { p.id.comment = "soft pad with light attack, slow release."; }, 0, false},
+    };
+    for (const Case& c : cases)
+    {
+        PresetData preset = CleanPreset();
+        c.change(preset);
+        const std::string entry = std::to_string(c.code) + ":" + DisplayPath(preset.id);
+        const Findings findings = Validate(preset);
+        const std::vector<std::string>& list = c.error ? findings.errors : findings.warnings;
+        EXPECT_NE(std::find(list.begin(), list.end(), entry), list.end()) << c.label << ": " << entry;
+    }
+
+    // The subtype of a single preset of instrument 26 is not checked; that of a multi one is.
+    PresetData legacy = CleanPreset();
+    legacy.id.instrumentId = 26;
+    legacy.id.pack = "BASS";
+    legacy.id.subtype = "Solo Lead";
+    EXPECT_EQ(Codes(Validate(legacy).errors), Codes_{});
+    legacy.id.mode = 1;
+    EXPECT_EQ(Codes(Validate(legacy).errors), (Codes_{11, 25}));
+}
+
 TEST(PresetValidatorChecks, CommentOfIndexedInstrument)
 {
     PresetData preset = CleanPreset();

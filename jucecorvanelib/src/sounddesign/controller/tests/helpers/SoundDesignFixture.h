@@ -7,6 +7,7 @@
 #include "basictools/tests/helpers/TempTree.h"
 #include "jucecorvanelib/src/Preset/InstrumentTable.h"
 #include "jucecorvanelib/src/Preset/PresetFiles.h"
+#include "jucecorvanelib/src/Preset/PresetSlots.h"
 #include "jucecorvanelib/src/PresetBrowser/PresetLibraryController.h"
 #include "jucecorvanelib/src/PresetBrowser/tests/helpers/BrowserTestHelpers.h"
 #include "jucecorvanelib/src/PresetBrowser/tests/helpers/FakeBrowserPanel.h"
@@ -20,8 +21,10 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -52,6 +55,8 @@ public:
     bool GenerateDefaultMacros(std::int32_t slot, MacroSelector selection) override
     {
         macroCalls.push_back("generate" + std::to_string(slot) + (selection ? ":" + std::to_string(*selection) : ""));
+        for (const auto& [key, value] : generatedParams)
+            plugin.paramValues[GetHostSlotPrefix(static_cast<std::uint32_t>(slot)) + key] = value;
         return true;
     }
     PresetData GetCurrentPresetData() override { return plugin; }
@@ -97,14 +102,23 @@ public:
     {
         return id < parameterNames.size() ? parameterNames[id] : std::string();
     }
+    /// Records the instrument.
+    bool EnsureInstrumentLoaded(std::int32_t instrument) override
+    {
+        ensuredInstruments.push_back(instrument);
+        return true;
+    }
 
     std::vector<std::string> loaded;
     std::vector<std::string> macroCalls;
+    /// The parameters GenerateDefaultMacros gives the plug-in's part (under the part's prefix).
+    std::map<std::string, float> generatedParams;
     std::vector<std::int32_t> productValidated;
     bool productIssue = false;
     bool validator = false;
     std::vector<std::string> parameterNames;
     mutable std::vector<std::uint32_t> parameterSlots;
+    std::vector<std::int32_t> ensuredInstruments;
     PresetData plugin;
     /// The additional files every preset lists for an export.
     std::vector<FileToExport> exportFiles;
@@ -175,6 +189,35 @@ public:
     std::vector<int> endedTabs;
 };
 
+/// A controller that keeps every status it is given, in order.
+class StatusRecordingController : public SoundDesignerModeController
+{
+public:
+    using SoundDesignerModeController::SoundDesignerModeController;
+    void SetStatus(int kind, const std::string& text) override
+    {
+        {
+            const std::lock_guard lock(mSeenMutex);
+            mSeen.push_back({text, kind});
+        }
+        SoundDesignerModeController::SetStatus(kind, text);
+        if (onStatus)
+            onStatus(text);
+    }
+    std::vector<SoundDesignStatus> Seen() const
+    {
+        const std::lock_guard lock(mSeenMutex);
+        return mSeen;
+    }
+
+    /// Called after each status, on the thread that set it.
+    std::function<void(const std::string&)> onStatus;
+
+private:
+    mutable std::mutex mSeenMutex;
+    std::vector<SoundDesignStatus> mSeen;
+};
+
 class SoundDesignFixture : public ::testing::Test
 {
 protected:
@@ -221,7 +264,7 @@ protected:
 
     std::unique_ptr<SoundDesignerModeController> MakeController(std::int32_t instrument)
     {
-        auto made = std::make_unique<SoundDesignerModeController>(&manager, instrument);
+        auto made = std::make_unique<StatusRecordingController>(&manager, instrument);
         made->mObservers.push_back(&observer);
         return made;
     }
@@ -238,6 +281,29 @@ protected:
     std::string Key(const fs::path& path) { return library->GetModel().GetPresetKeyIdFromPath(path.string()); }
     std::string StatusText() const { return controller->GetStatus().text; }
     int StatusKind() const { return controller->GetStatus().kind; }
+    /// True when `controller` was given this status at some point (a recording controller only).
+    bool SawStatus(int kind, const std::string& text) const
+    {
+        const auto* recording = dynamic_cast<const StatusRecordingController*>(controller.get());
+        if (recording == nullptr)
+            return false;
+        for (const SoundDesignStatus& status : recording->Seen())
+            if (status.kind == kind && status.text == text)
+                return true;
+        return false;
+    }
+    /// The recording `controller` (every controller of MakeController is one).
+    StatusRecordingController& Recorder() const { return dynamic_cast<StatusRecordingController&>(*controller); }
+    /// The texts `controller` was given that begin with `prefix`, in order.
+    std::vector<std::string> SeenStatusTexts(const std::string& prefix) const
+    {
+        std::vector<std::string> texts;
+        if (const auto* recording = dynamic_cast<const StatusRecordingController*>(controller.get()))
+            for (const SoundDesignStatus& status : recording->Seen())
+                if (status.text.rfind(prefix, 0) == 0)
+                    texts.push_back(status.text);
+        return texts;
+    }
 };
 
 } // namespace Corvane::JuceCorvaneLib::SoundDesignManager::Testing

@@ -58,6 +58,8 @@ public:
     }
     static void SetMidiChannelIndex(BaseController& controller, int32_t index) { controller.mMidiChannelIndex = index; }
     static void SetHostFamily(BaseController& controller, int32_t family) { controller.mHostFamily = family; }
+    /// What the keyboards show and say through the editor (reached without an editor view).
+    static IKeyboardAnnouncer& EditorAnnouncer(BaseController& controller) { return controller.mEditorAnnouncer; }
     /// The host code and the family derived from it, as initialisation sets them.
     static void SetHostType(BaseController& controller, int32_t code)
     {
