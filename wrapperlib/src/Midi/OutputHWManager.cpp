@@ -1185,7 +1185,12 @@ void OutputHWManager::ShowParameter(ParamId id, float x, int controlKind, bool r
         std::string name;
         bool unassigned = false;
         ParamId shown = id;
-        if (params.GetParamDescriptor(shown).HasMappingRole(kRoleMappingParam))
+        // A control may drive another mapping control: follow the chain to the parameter it ends
+        // on. Macros that drive each other in a ring stop after a bounded walk.
+        constexpr int kMaxMappingSteps = 64;
+        for (int step = 0; step < kMaxMappingSteps && !unassigned &&
+                           params.GetParamDescriptor(shown).HasMappingRole(kRoleMappingParam);
+             ++step)
         {
             name = mController->GetMappingDisplayName(shown, IsTwoPartPreset(GetManagerPreset()));
             if (const std::optional<ParamId> target = mController->GetMappedParam(shown))

@@ -537,6 +537,32 @@ TEST_F(KeyboardManagerTest, UnassignedMappingControl)
     EXPECT_EQ(lines.at(2), "63");
 }
 
+// A control that drives another mapping control is followed to the parameter the chain ends on,
+// under the last macro's name; macros that drive each other in a ring show nothing.
+TEST_F(KeyboardManagerTest, AMappingControlIsShownThroughTheParameterItsChainDrives)
+{
+    ParamDescriptor inner;
+    inner.mName = "Macro2";
+    inner.SetMappingRole(kRoleMappingParam);
+    const ParamId innerMacro = keys.instrument.Add(std::move(inner), false);
+    controller.mappingNames = {{keys.mappingControl, "Macro 1"}, {innerMacro, "Macro 2"}};
+
+    controller.mappedParams = {{keys.mappingControl, innerMacro}, {innerMacro, keys.cutoff}};
+    manager->ShowParameter(keys.mappingControl, 0.5f, 7, false, true);
+    const auto screens = TakeScreens();
+    ASSERT_FALSE(screens.empty());
+    EXPECT_EQ(Lines(screens.back()).at(1), "Macro 2");
+
+    ASSERT_TRUE(WaitForTimers({OutputHWManager::kThrottleTimer, OutputHWManager::kParamRefreshTimer,
+                               OutputHWManager::kParamRefreshRepeatTimer}));
+    TakeScreens();
+    controller.mappedParams = {{keys.mappingControl, innerMacro}, {innerMacro, keys.mappingControl}};
+    manager->ShowParameter(innerMacro, 0.5f, 7, false, true);
+    EXPECT_TRUE(TakeScreens().empty()) << "a ring ends on a mapping control of the main slot";
+    controller.mappedParams.clear();
+    controller.mappingNames.clear();
+}
+
 TEST_F(KeyboardManagerTest, MainSlotParametersAreShownOnlyWithTheDisplayFlag)
 {
     // "midiassignable" (on by default) is not the display flag.

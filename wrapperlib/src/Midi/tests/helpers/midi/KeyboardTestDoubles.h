@@ -204,13 +204,22 @@ public:
     IKeyboardAnnouncer* GetKeyboardAnnouncer() override { return announcer; }
     bool IsStandaloneHost() const override { return standaloneHost; }
     void SelectSlotFromHardware(int slot) override { mLog.Add("SelectSlotFromHardware " + std::to_string(slot)); }
-    std::optional<ParamId> GetMappedParam(ParamId) override { return mappedParam; }
-    std::string GetMappingDisplayName(ParamId, bool) override { return "Macro 1"; }
+    std::optional<ParamId> GetMappedParam(ParamId id) override
+    {
+        const auto found = mappedParams.find(id);
+        return found != mappedParams.end() ? std::optional<ParamId>(found->second) : std::nullopt;
+    }
+    std::string GetMappingDisplayName(ParamId id, bool) override
+    {
+        const auto found = mappingNames.find(id);
+        return found != mappingNames.end() ? found->second : "Macro 1";
+    }
 
     IKeyboardBrowser* browser = nullptr;
     IUndoHistory* undo = nullptr;
     IKeyboardAnnouncer* announcer = nullptr;
-    std::optional<ParamId> mappedParam;
+    std::map<ParamId, ParamId> mappedParams;       ///< the parameter each mapping control drives
+    std::map<ParamId, std::string> mappingNames;   ///< display names other than "Macro 1"
     bool standaloneHost = false;
     bool lastBrowseFilterFromHardware = false; ///< the last argument of the last BrowseFilter
 
