@@ -9,6 +9,7 @@
 #include "jucecorvanelib/src/widgets/lists/ZoomableComponent.h"
 
 #include "basictools/common/CException.h"
+#include "basictools/common/NumberConversion.h"
 #include "basictools/log/CLog.h"
 
 #include <algorithm>
@@ -594,7 +595,7 @@ int NewSampleList::LayoutItems()
     for (const auto& item : GetItems())
     {
         const int x = RowIndent(*item);
-        item->setBounds(x, (h + g) * i++, w - x - px, h);
+        item->setBounds(x, (h + g) * i++, std::max(0, SaturateToInt32(static_cast<double>(w) - x - px)), h);
         item->ApplyListStyle(mStyle);
     }
     return h * (i + 1);

@@ -1,5 +1,7 @@
 #include "jucecorvanelib/src/SampleBrowser/SampleFolderExplorer.h"
 
+#include "basictools/common/NumberConversion.h"
+
 #include "jucecorvanelib/src/DeclarativeUI/SShared.h"
 #include "jucecorvanelib/src/SampleBrowser/SampleBrowserFiles.h"
 #include "jucecorvanelib/src/SampleBrowser/SampleRowLook.h"
@@ -159,7 +161,8 @@ void SampleFolderExplorer::ReExpandPath()
 
 int SampleFolderExplorer::RowIndent(const NewSampleBrowserItem& row) const
 {
-    return static_cast<int>(std::trunc(static_cast<float>(row.GetDepth()) * mFolderOffset));
+    // The offset may be any finite value: the indent is held within the pixel range.
+    return SaturateToInt32(std::trunc(static_cast<double>(static_cast<float>(row.GetDepth()) * mFolderOffset)));
 }
 
 std::size_t SampleFolderExplorer::ActivatePreSelected(bool main)

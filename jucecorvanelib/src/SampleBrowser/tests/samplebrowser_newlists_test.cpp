@@ -865,15 +865,16 @@ TEST_F(FolderExplorerTest, TheFolderOffsetIndentsEachLevelUpToTheLargestDouble)
     SampleFolderExplorer& explorer = Explorer(R"(folder-item-offsetx="35")");
     explorer.ItemClicked(&Row(explorer, "Drums"), false);
     EXPECT_EQ(Row(explorer, "Kicks").getX(), 35);
-    // Any finite double is accepted; beyond the largest double the reader's error stands.
+    // Any finite double is accepted; beyond the largest double the reader's error stands. An
+    // indent beyond the pixel range is held at its largest value, and the row keeps no width.
     for (const char* accepted : {"10^301", "10^308"})
     {
         SCOPED_TRACE(accepted);
-        EXPECT_EQ(mGui.BuildComponents(R"(<zoomablecomponent title="z" attached_comp="f" x="0" y="0" w="200" )"
-                                       R"(h="300" zooming="0"><samplefolderexplorer title="f" x="0" y="0" w="200" )"
-                                       R"(h="300" folder-item-offsetx=")" +
-                                       std::string(accepted) + R"("/></zoomablecomponent>)"),
-                  "");
+        SampleFolderExplorer& wide = Explorer(std::string(R"(folder-item-offsetx=")") + accepted + "\"");
+        wide.ItemClicked(&Row(wide, "Drums"), false);
+        EXPECT_EQ(Row(wide, "Kicks").getX(), INT32_MAX);
+        EXPECT_EQ(Row(wide, "Kicks").getWidth(), 0);
+        EXPECT_EQ(Row(wide, "Drums").getX(), 0);
     }
 }
 
