@@ -188,8 +188,9 @@ void SampleMarker::SetSampleLength(int frames)
 
 void SampleMarker::SetSampleLengthAndRate(double frames, double sampleRate)
 {
+    // Single precision throughout: the frame count is rounded to float before the division.
     const float width = mMinLoopMs * 0.001f * static_cast<float>(sampleRate);
-    mMinLoopWidth = MinimumLoopWidth(width, frames);
+    mMinLoopWidth = frames >= 1.0 ? std::min(width / static_cast<float>(frames), 1.0f) : 0.0f;
 }
 
 void SampleMarker::SetView(double length, double start)

@@ -140,7 +140,10 @@ void SyncedTimeRuler::DrawGrid(juce::Graphics& g)
     const int band = DrawBand(g);
     if (!(mMaxTime > 0.0f) || !SampleViews::IsSupportedResolution(mResolution))
         return;
-    const double pixelsPerTick = static_cast<double>(getWidth()) / mMaxTime;
+    // Positions are single-precision products like the ruler's other values; the walk below only
+    // uses the double quotient to find where to start and stop.
+    const float pixelsPerTickF = static_cast<float>(getWidth()) / mMaxTime;
+    const double pixelsPerTick = pixelsPerTickF;
     const int height = getHeight();
     float shortWidth = 0.0f;
     float longWidth = 0.0f;
@@ -158,7 +161,8 @@ void SyncedTimeRuler::DrawGrid(juce::Graphics& g)
         long long lastColumn = LLONG_MIN;
         while (i < end)
         {
-            const long long column = static_cast<long long>(offset + i * pixelsPerTick);
+            const long long column = SaturateToInt32(std::trunc(static_cast<double>(
+                static_cast<float>(offset) + static_cast<float>(i) * pixelsPerTickF)));
             const bool drawn = column != lastColumn && visit(i, static_cast<int>(column));
             if (drawn)
                 lastColumn = column;

@@ -177,6 +177,14 @@ TEST_F(MarkerTest, MinimumLoopWidthAndConstraintsSwitch)
     SampleMarker& ms = BuildMarker(R"(min-loop-w-in-ms="100")");
     ms.SetSampleLengthAndRate(48000.0, 48000.0);
     EXPECT_FLOAT_EQ(ms.GetMinimumLoopWidth(), 0.1f);
+    // Past 2^24 frames the count itself is rounded to float before the division.
+    const float width = 100.0f * 0.001f * 48000.0f;
+    ms.SetSampleLengthAndRate(16777217.0, 48000.0);
+    EXPECT_EQ(ms.GetMinimumLoopWidth(), width / static_cast<float>(16777217.0));
+    EXPECT_NE(ms.GetMinimumLoopWidth(), static_cast<float>(width / 16777217.0));
+    ms.SetSampleLengthAndRate(0.5, 48000.0);
+    EXPECT_EQ(ms.GetMinimumLoopWidth(), 0.0f) << "no whole frame";
+    ms.SetSampleLengthAndRate(48000.0, 48000.0);
     Slot<void()>(ms, "DeactivateConstraints")();
     Slot<void(int, float)>(ms, "MarkerChanged")(12, 0.05f);
     EXPECT_FLOAT_EQ(ms.GetPositions().loopStart, 0.2f) << "constraints off: the slot changes nothing";

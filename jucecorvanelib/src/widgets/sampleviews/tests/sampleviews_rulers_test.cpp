@@ -336,6 +336,17 @@ TEST_F(RulerTest, SyncedLabelsSitAtTheScaledOffsetPlusTheirTick)
     EXPECT_EQ(lines.getPixelAt(126, 30).getAlpha(), 0);
 }
 
+// Tick columns are single-precision products: on a 230 pixel ruler of 56 ticks, bar 7 (tick 28)
+// lies at trunc(28 * float(230 / 56)) = 115, where the double product gives 114.
+TEST_F(RulerTest, SyncedTickColumnsAreSinglePrecisionProducts)
+{
+    const juce::Image image = DrawWidget(BuildOne<SyncedTimeRuler>(
+        R"(<syncedtimeruler title="R" x="0" y="0" w="230" h="40" ruler_height="20" length="56" resolution="4" )"
+        R"(marker-line-color="#FF00FF00"/>)"));
+    EXPECT_GT(image.getPixelAt(115, 30).getAlpha(), 0);
+    EXPECT_EQ(image.getPixelAt(114, 30).getAlpha(), 0);
+}
+
 TEST_F(RulerTest, SyncedRulersLabelEveryFourthBarWhenBarLabelsDoNotFit)
 {
     // 100 bars of 4 ticks over 1200 pixels: 12 pixels a bar, too few for bar labels.
