@@ -206,8 +206,8 @@ void TutoEditorController::UpdateHighlights()
         overlay(false);
         break;
     case kModeComponents:
-        SetHighlight(kSignalKind, false);
         SetHighlight(kSelectedKind, true);
+        SetHighlight(kSignalKind, false);
         overlay(false);
         break;
     case kModeZones:
@@ -216,10 +216,10 @@ void TutoEditorController::UpdateHighlights()
         SetHighlight(kSignalKind, false);
         break;
     case kModeSignals:
-        SetHighlight(kSelectedKind, false);
         for (const auto& [index, slot] : mSignalSlots)
             if (slot.mComponent != nullptr)
                 slot.mComponent->SetSelectionHighlight(index == mSignalSlot);
+        SetHighlight(kSelectedKind, false);
         overlay(false);
         break;
     default: break;
@@ -283,11 +283,17 @@ void TutoEditorController::LoadTutoFromName(const std::string& name)
     }
     const std::vector<TutoInfo>& catalogue = mAction->GetCatalogue();
     const int id = mAction->GetTutoIdFromName(name);
+    const int previous = mCatalogueIndex;
     mCatalogueIndex = id;
     if (catalogue.empty())
         return;
     const std::size_t entry = id < 0 || static_cast<std::size_t>(id) >= catalogue.size() ? 0u : static_cast<std::size_t>(id);
-    LoadTutoFromPath(catalogue[entry].mPath);
+    const std::string path = catalogue[entry].mPath;
+    LoadTutoFromPath(path);
+    // A file that does not parse left the open tutorial open: the index stays that one's, so that
+    // an export or a run does not take the open file for the chosen one.
+    if (mCurrentPath != path)
+        mCatalogueIndex = previous;
 }
 
 void TutoEditorController::LoadTutoFromPath(const std::string& path)
@@ -614,8 +620,6 @@ bool TutoEditorController::BackupTutorials()
 
 bool TutoEditorController::SaveStepPreset()
 {
-    if (!CanWriteTutorials())
-        return RefuseWrite("SaveStepPreset");
     if (mCurrent == mSteps.end() || mPresetManager == nullptr)
         return false;
     fs::path saved;
@@ -653,8 +657,6 @@ bool TutoEditorController::SaveStepPreset()
 
 bool TutoEditorController::ExportTutorials(const std::string& destination, bool all)
 {
-    if (!CanWriteTutorials())
-        return RefuseWrite("ExportTutorials");
     SaveTutorial();
     if (!all)
     {

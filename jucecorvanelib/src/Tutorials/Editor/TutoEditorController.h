@@ -3,8 +3,9 @@
 // The tutorial editor's model: the open tutorial (its document and its steps), the current step,
 // the zone overlay's working copy of that step's zones, and the tutorial files (create, save,
 // delete, back up). It writes into the tutorials folder only while the process writes beside
-// its resources (a working copy, a build tree, a writable installation); otherwise every writing
-// operation refuses and writes nothing anywhere. Message thread only.
+// its resources (a working copy, a build tree, a writable installation); otherwise the operations
+// that write there refuse and write nothing. Step presets (under the presets root) and exports
+// (into the folder the author chose) are written either way. Message thread only.
 
 #include "jucecorvanelib/src/DeclarativeUI/SmartComponent.h"
 #include "jucecorvanelib/src/Tutorials/StepController.h"
@@ -112,12 +113,12 @@ public:
     /// Saves the current sound as the current step's preset, "<stem>_Step<position>" in the
     /// step-preset folder, replacing the old file in one rename (a copy beside it first when the
     /// new file lies on another volume); on any failure the old file and the step's "preset"
-    /// stay. False when refused, without a current step, or on failure.
+    /// stay. False without a current step or on failure.
     bool SaveStepPreset();
     /// Saves, then exports: with `all`, every catalogue tutorial and the step presets into
     /// "export_tutorials_<time>" in `destination` and that folder as a zip of stored entries
     /// beside it; else the open tutorial's file alone (when it is in the catalogue). False when
-    /// refused. File-system errors propagate.
+    /// the archive cannot be made. File-system errors propagate.
     bool ExportTutorials(const std::string& destination, bool all);
     /// Appends a line "word -> " + each suggestion + " " per misspelled word of `text`; nothing
     /// without a dictionary.

@@ -113,10 +113,9 @@ void TutoEditorToolbar::ShowPrompt(int mode)
         part->setVisible(title);
     for (juce::Component* part : std::initializer_list<juce::Component*>{&mYes, &mNo, &mDeletePrompt})
         part->setVisible(remove);
-    for (juce::Component* part : std::initializer_list<juce::Component*>{&mOwner.GetViewport(), &mOwner.GetList()})
+    for (juce::Component* part : std::initializer_list<juce::Component*>{&mOwner.GetStepEditor(), &mOwner.GetViewport(),
+                                                                         &mOwner.GetList()})
         part->setVisible(normal);
-    // Back to normal, the step panel shows only for an open tutorial, as the list's rebuild has it.
-    mOwner.GetStepEditor().setVisible(normal && mController != nullptr && mController->IsLoaded());
 }
 
 bool TutoEditorToolbar::Guard(const char* operation, const std::function<void()>& call,
@@ -259,9 +258,21 @@ void TutoEditorToolbar::MenuItemChosen(int id, const std::vector<std::string>& n
     const std::string& name = names[static_cast<std::size_t>(position)];
     if (!Guard("Load", [this, &name] { mController->LoadTutoFromName(name); }))
         return;
-    ShowTitle(name);
+    // A chosen file that does not parse leaves the open tutorial open, and the title its name.
+    if (IsOpenInController(name))
+        ShowTitle(name);
     mSave.setVisible(true);
     mMigration.setVisible(false);
+}
+
+bool TutoEditorToolbar::IsOpenInController(const std::string& name) const
+{
+    const TutorialAction* player = mController->GetAction();
+    const int index = mController->GetCatalogueIndex();
+    if (player == nullptr || index < 0 || static_cast<std::size_t>(index) >= player->GetCatalogue().size())
+        return false;
+    const TutoInfo& entry = player->GetCatalogue()[static_cast<std::size_t>(index)];
+    return entry.mName == name && entry.mPath == mController->GetCurrentPath();
 }
 
 void TutoEditorToolbar::SaveTitlePrompt()
@@ -334,10 +345,16 @@ void TutoEditorToolbar::Migrate()
     {
         log.Log("gui", CLog::kInfo, "Migration", "Start migrating tuto: ", name);
         const bool migrated = Guard("Migration", [&] {
-            player->LoadTuto(player->GetTutoIdFromName(name));
+            const int id = player->GetTutoIdFromName(name);
+            player->LoadTuto(id);
             mController->LoadTutoFromName(name);
-            const std::string path = mController->GetCurrentPath();
-            std::string text = ReadFileToString(path);
+            // A file that does not parse leaves the tutorial open before it: that one is not
+            // taken for it.
+            const bool opened = IsOpenInController(name);
+            const bool known = id >= 0 && static_cast<std::size_t>(id) < player->GetCatalogue().size();
+            const std::string path = opened || !known ? mController->GetCurrentPath()
+                                                      : player->GetCatalogue()[static_cast<std::size_t>(id)].mPath;
+            std::string text = opened ? ReadFileToString(path) : std::string();
             if (text.empty())
             {
                 log.Log("gui", CLog::kWarning, "Migration", "Can not read tuto file: ", path);

@@ -87,6 +87,8 @@ private:
     void ButtonClickedUnguarded(juce::Button* button);
     /// The open tutorial's name, shown in the title label.
     void ShowTitle(const std::string& name);
+    /// Whether the controller has the catalogue's tutorial of that name open.
+    bool IsOpenInController(const std::string& name) const;
     void OpenMenu();
     void SaveTitlePrompt();
     void Export(bool all);

@@ -93,6 +93,8 @@ public:
     juce::Component& GetTextList() noexcept { return mTextList; }
     juce::Viewport& GetTextViewport() noexcept { return mTextViewport; }
     juce::Component& GetWarningsList() noexcept { return mWarnings; }
+    juce::Viewport& GetWarningsViewport() noexcept { return mWarningsViewport; }
+    juce::Label& GetWarningsLabel() noexcept { return mWarningsLabel; }
     /// The text-block rows, in child order.
     std::vector<SubstepComponent*> GetRows() const;
 

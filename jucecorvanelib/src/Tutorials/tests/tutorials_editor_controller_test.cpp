@@ -252,6 +252,37 @@ TEST_F(TutoEditorTest, FilesThatDoNotParseOrDoNotExistLoseNothing)
     EXPECT_FALSE(std::filesystem::exists(Folder() + "/Gone.xml"));
 }
 
+TEST_F(TutoEditorTest, AStepThatCannotBeReadIsLoggedLeftOutAndUsesUpItsIndex)
+{
+    WriteTutorial("9_BadStep", R"(<screen cond="next" title="A"/><screen cond="next" title="X">)"
+                               R"(<zone x="abc" y="2" w="3" h="4"/></screen><screen cond="next" title="C"/>)");
+    const std::string path = mTree.Path(TutoPath("9_BadStep"));
+    mEditor->LoadTutoFromPath(path);
+    EXPECT_TRUE(mLog.HasMessage("gui", CLog::kError,
+                                "[LoadTutoFromPath] Failed to load tutorial" + path + " : invalid stoi argument"));
+    EXPECT_EQ(ListTitles(), (std::vector<std::string>{"A", "C"}));
+    EXPECT_EQ(Indices(), (std::vector<std::int32_t>{0, 2}));
+}
+
+// A chosen catalogue tutorial whose file no longer parses leaves the open one open, with its
+// catalogue index: an export of the open tutorial is not named after the chosen one.
+TEST_F(TutoEditorTest, AChosenTutorialThatDoesNotParseKeepsTheOpenOnesCatalogueIndex)
+{
+    mTree.Touch(TutoPath("2_One"), "<rootnode><screen");
+    mEditor->LoadTutoFromName("2_One");
+    EXPECT_EQ(mEditor->GetCurrentPath(), mTree.Path(TutoPath("1_Three")));
+    EXPECT_EQ(mEditor->GetCatalogueIndex(), 0);
+    const std::string current = mTree.MakeDir("current");
+    ASSERT_TRUE(mEditor->ExportTutorials(current, false));
+    EXPECT_EQ(FolderEntries(current), std::vector<std::string>{"1_Three.xml"});
+
+    // A catalogue file that is gone becomes the current path with its own index.
+    std::filesystem::remove(mTree.Path(TutoPath("2_One")));
+    mEditor->LoadTutoFromName("2_One");
+    EXPECT_EQ(mEditor->GetCurrentPath(), mTree.Path(TutoPath("2_One")));
+    EXPECT_EQ(mEditor->GetCatalogueIndex(), 1);
+}
+
 TEST_F(TutoEditorTest, AShortFileKeepsItsNamesUntilItIsSaved)
 {
     // Fifteen bytes or fewer: the text the document points into must stay with it.
@@ -298,6 +329,12 @@ TEST_F(TutoEditorTest, BackupsCopyTheTutorialsBesideTheirFolder)
     mTree.Touch(std::string(kTutorialsSubfolder) + "/notes.txt");
     ASSERT_TRUE(mEditor->BackupTutorials());
     EXPECT_FALSE(std::filesystem::exists(backup));
+
+    // No tutorials folder at all: it is made, and nothing is backed up.
+    std::filesystem::remove_all(Folder());
+    ASSERT_TRUE(mEditor->BackupTutorials());
+    EXPECT_TRUE(std::filesystem::is_directory(Folder()));
+    EXPECT_FALSE(std::filesystem::exists(backup));
 }
 
 TEST_F(TutoEditorTest, ATutorialsFolderThatMayNotBeWrittenRefusesEveryWrite)
@@ -317,6 +354,45 @@ TEST_F(TutoEditorTest, ATutorialsFolderThatMayNotBeWrittenRefusesEveryWrite)
     EXPECT_EQ(FolderEntries(Folder()), entries);
     EXPECT_EQ(FolderEntries(mTree.Path("gui_xml")), std::vector<std::string>{"tutorials"});
     EXPECT_TRUE(mLog.Contains("the tutorials folder is not beside writable resources"));
+    Resources::GetInstance().SetResourcesFolder(mTree.Root() + "/");
+}
+
+// Step presets go under the presets root and exports where the author chose: neither waits for
+// the tutorials folder to be writable. The export carries the step presets, in its folder and zip.
+TEST_F(TutoEditorTest, StepPresetsAndExportsAreWrittenWhereTheTutorialsFolderMayNotBe)
+{
+    SoundSaver saver;
+    TutoEditorController editor(&saver, &Player(), nullptr, mBuilder->GetShared(), false);
+    editor.SetClock([] { return std::time_t{1700000000}; });
+    editor.LoadTutoFromName("1_Three");
+    const std::string relative = std::filesystem::relative(mTree.Root()).string();
+    Resources::GetInstance().SetResourcesFolder(relative);
+    ASSERT_FALSE(editor.CanWriteTutorials());
+
+    saver.mNext = mTree.Path("sound.preset");
+    saver.mContent = "a sound";
+    EXPECT_TRUE(editor.SaveStepPreset());
+    EXPECT_EQ(ReadFileToString(editor.GetStepPresetFolder() + "/1_Three_Step1"), "a sound");
+    EXPECT_EQ(editor.GetCurrentStep()->mPreset, GetStepPresetValue("1_Three", 1));
+
+    const std::string destination = mTree.MakeDir("exports");
+    EXPECT_TRUE(editor.ExportTutorials(destination, true));
+    const std::string folder = destination + "/export_tutorials_" + editor.GetTimestampString();
+    EXPECT_EQ(FolderEntries(folder), (std::vector<std::string>{"1_Three.xml", "2_One.xml", "presets"}));
+    EXPECT_EQ(FolderEntries(folder + "/presets"), std::vector<std::string>{"1_Three_Step1"});
+    EXPECT_EQ(ReadFileToString(folder + "/presets/1_Three_Step1"), "a sound");
+    std::ifstream in(folder + ".zip", std::ios::binary);
+    zip::ZipFile archive;
+    ASSERT_EQ(archive.ReadDirectory(in), 3u);
+    std::vector<std::string> names;
+    for (const auto& entry : archive.mDirectoryEntries)
+        names.push_back(entry.name);
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"1_Three.xml", "2_One.xml", "presets/1_Three_Step1"}));
+
+    const std::string current = mTree.MakeDir("current");
+    EXPECT_TRUE(editor.ExportTutorials(current, false));
+    EXPECT_EQ(FolderEntries(current), std::vector<std::string>{"1_Three.xml"});
     Resources::GetInstance().SetResourcesFolder(mTree.Root() + "/");
 }
 
@@ -375,6 +451,15 @@ TEST_F(TutoEditorTest, ExportsHoldEveryTutorialAndAZipOfThemOrTheOpenOneAlone)
     const std::string current = mTree.MakeDir("current");
     ASSERT_TRUE(mEditor->ExportTutorials(current, false));
     EXPECT_EQ(FolderEntries(current), std::vector<std::string>{"1_Three.xml"});
+
+    // A tutorial outside the catalogue has no name to be exported under: nothing is copied.
+    const std::string outside = mTree.Touch("elsewhere/9_Outside.xml", R"(<rootnode><screen title="O"/></rootnode>)");
+    mEditor->LoadTutoFromPath(outside);
+    ASSERT_EQ(mEditor->GetCurrentPath(), outside);
+    EXPECT_EQ(mEditor->GetCatalogueIndex(), TutoEditorController::kNotInCatalogue);
+    const std::string alone = mTree.MakeDir("alone");
+    EXPECT_TRUE(mEditor->ExportTutorials(alone, false));
+    EXPECT_TRUE(FolderEntries(alone).empty());
 }
 
 TEST_F(TutoEditorTest, TheSpellCheckWritesOneLinePerMisspelledWord)
@@ -407,10 +492,14 @@ protected:
             buttons += "<button title=\"S" + std::to_string(i) + "\" x=\"" + std::to_string(10 * i) +
                        "\" y=\"270\" w=\"8\" h=\"8\"/>";
         }
+        // The third step highlights the button A that it also switches.
         WriteTutorial("1_Pick", R"(<screen cond="next" title="P" components="Knob" listeners="Lamp"/>)"
-                                R"(<screen cond="next" title="Q">)" + signals + "</screen>");
+                                R"(<screen cond="next" title="Q">)" + signals + "</screen>"
+                                R"(<screen cond="next" title="R" components="A;Knob">)"
+                                R"(<signal dest="A" slot="SwitchOn"/><signal dest="B" slot="SwitchOn"/></screen>)");
         ASSERT_TRUE(Build(R"(<smartcomponent title="Toolbar_Container" x="0" y="0" w="400" h="40"/>
                              <smartcomponent title="Main Viewport" x="0" y="60" w="400" h="200"/>
+                             <smartcomponent title="Toolbar_bottom_BG" x="0" y="290" w="400" h="10"/>
                              <smartcomponent title="Knob" x="100" y="100" w="20" h="20"/>
                              <smartcomponent title="Lamp" x="130" y="100" w="20" h="20"/>
                              <button title="A" x="200" y="100" w="20" h="20"/>
@@ -491,19 +580,26 @@ TEST_F(TutoPickingTest, HighlightsFollowThePickingAndTheMode)
         std::vector<std::string> on;
         std::vector<std::string> off;
         bool overlay;
+        std::int32_t slot = 2;
     };
+    // Step 2 selects A and Knob and has A in slot 0 and B in slot 1: the kind cleared last wins
+    // on A (mode 1 clears the signals after setting the selection, mode 3 the selection after
+    // setting the signal).
     const Case cases[] = {
         {0, TutoEditorController::kModeComponents, {"Knob", "Lamp"}, {"S1"}, false},
         {0, TutoEditorController::kModeNone, {}, {"Knob", "Lamp"}, false},
         {1, TutoEditorController::kModeSignals, {"S3"}, {"S1", "S2", "S4"}, false},
         {1, TutoEditorController::kModeZones, {}, {"S3"}, true},
         {1, TutoEditorController::kModeComponents, {}, {"S3"}, false},
+        {2, TutoEditorController::kModeComponents, {"Knob"}, {"A", "B"}, false},
+        {2, TutoEditorController::kModeSignals, {}, {"A", "B", "Knob"}, false, 0},
+        {2, TutoEditorController::kModeSignals, {"B"}, {"A", "Knob"}, false, 1},
     };
-    mEditor->SetSignalSlot(2);
     for (const Case& c : cases)
     {
-        SCOPED_TRACE(::testing::Message() << "step " << c.step << " mode " << c.mode);
+        SCOPED_TRACE(::testing::Message() << "step " << c.step << " mode " << c.mode << " slot " << c.slot);
         mEditor->SelectStep(c.step);
+        mEditor->SetSignalSlot(c.slot);
         mEditor->SetMode(c.mode);
         mZones.setVisible(!c.overlay);
         mEditor->UpdateHighlights();
@@ -554,28 +650,137 @@ TEST_F(TutoPickingTest, ZonesTakeTheBarOrTheMainViewTheyLieOnWithTheirOffset)
     {
         int y;
         int h;
-        const char* parent;
+        const char* parent; ///< null: none
         std::int32_t offsetY;
+        const char* named = "";
     };
-    // The main view's position (0, 60) read in its own space lies at y 120 of the root view.
+    // A position (x, y) read in the component's own space lies at twice its offset in the root
+    // view: the main view's (0, 60) at y 120, the bottom bar's (0, 290) at y 580. The bottom bar
+    // takes zones at most its height plus the margin (10 + 15) tall reaching to 300 - 25.
     const Case cases[] = {
         {300, 30, "Main Viewport", 120},
         {20, 100, "Toolbar_Container", 13},  // the upper half of the top bar, reaching below it
         {21, 10, "Main Viewport", -66},
+        {281, 19, "Toolbar_bottom_BG", -199}, // -199.33 truncated toward zero
+        {281, 26, "Main Viewport", 107},      // too tall for the bottom bar
+        {270, 4, "Main Viewport", 100},       // ends above the bottom bar's reach
+        {50, 10, "tuto_TextBox_Close", 33, "tuto_TextBox_Close"}, // named, two levels down, at (0, 0)
+        {50, 10, nullptr, 0, "Nothing"},      // named but not there: no parent
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.y);
         TutoZone zone("1", {0, 0, 1, 1});
         zone.scaledBounds = {10, c.y, 50, c.h};
+        zone.parentId = c.named;
         mZones.mZones = {zone};
         mEditor->AttachZonesToParents();
+        if (c.parent == nullptr)
+        {
+            EXPECT_EQ(mZones.mZones[0].parentComponent, nullptr);
+            EXPECT_EQ(mEditor->GetCurrentStep()->mZones[0].parentId, c.named) << "stored into the step";
+            continue;
+        }
         ASSERT_NE(mZones.mZones[0].parentComponent, nullptr);
         EXPECT_EQ(mZones.mZones[0].parentComponent->getName(), c.parent);
         EXPECT_EQ(mZones.mZones[0].offsetY, c.offsetY);
         EXPECT_EQ(mEditor->GetCurrentStep()->mZones[0].offsetY, c.offsetY) << "stored into the step";
     }
+
+    // A zone that has its parent keeps it and its offset.
+    TutoZone placed("2", {0, 0, 1, 1});
+    placed.scaledBounds = {10, 300, 50, 30};
+    placed.parentComponent = mBuilder->FindComponent("Knob");
+    placed.offsetY = 7;
+    mZones.mZones = {placed};
+    mEditor->AttachZonesToParents();
+    EXPECT_EQ(mZones.mZones[0].parentComponent, mBuilder->FindComponent("Knob"));
+    EXPECT_EQ(mZones.mZones[0].offsetY, 7);
     mRoot.SetRenderState(nullptr);
+}
+
+std::vector<std::string> ZoneIds(const std::vector<TutoZone>& zones)
+{
+    std::vector<std::string> ids;
+    for (const TutoZone& zone : zones)
+        ids.push_back(zone.id);
+    return ids;
+}
+
+// The overlay holds the current step's zones while it is edited: each step change stores them
+// into the step that was current and loads the next one's.
+TEST_F(TutoPickingTest, TheOverlayIsTheWorkingCopyOfTheCurrentStepsZones)
+{
+    using Ids = std::vector<std::string>;
+    const std::string path = mTree.Touch(TutoPath("3_Zones"),
+                                         R"(<rootnode><screen cond="next" title="Z"><zone x="1" y="2" w="3" h="4" id="a"/>)"
+                                         R"(</screen><screen cond="next" title="Y"/><screen cond="next" title="X"/></rootnode>)");
+    const auto step = [this](std::int32_t index) -> const StepController&
+    {
+        for (const StepController& each : mEditor->GetSteps())
+            if (each.mIndex == index)
+                return each;
+        throw std::out_of_range("no step " + std::to_string(index));
+    };
+    mZones.mZones.clear();
+    mEditor->LoadTutoFromPath(path);
+    EXPECT_EQ(ZoneIds(mZones.mZones), Ids{"a"}) << "the first step's, on opening";
+
+    mZones.mZones.push_back(TutoZone("b", {5, 6, 7, 8}));
+    mEditor->SelectStep(1);
+    EXPECT_EQ(ZoneIds(step(0).mZones), (Ids{"a", "b"})) << "stored before the step changed";
+    EXPECT_TRUE(mZones.mZones.empty()) << "the selected step's";
+
+    mZones.mZones = {TutoZone("c", {0, 0, 1, 1})};
+    mEditor->AddStep();
+    const std::int32_t added = mEditor->GetCurrentStep()->mIndex;
+    EXPECT_EQ(ZoneIds(step(1).mZones), Ids{"c"}) << "stored before the new step";
+    EXPECT_TRUE(mZones.mZones.empty()) << "the new step's";
+
+    mZones.mZones = {TutoZone("d", {0, 0, 1, 1})};
+    mEditor->RemoveStep(2);
+    EXPECT_EQ(ZoneIds(step(added).mZones), Ids{"d"}) << "another step removed: the current one keeps its zones";
+    EXPECT_EQ(ZoneIds(mZones.mZones), Ids{"d"});
+
+    mZones.mZones = {TutoZone("e", {0, 0, 1, 1})};
+    mEditor->RemoveStep(added);
+    EXPECT_EQ(mEditor->GetCurrentStep()->mIndex, 1);
+    EXPECT_EQ(ZoneIds(mZones.mZones), Ids{"c"}) << "the current one removed: the previous step's";
+}
+
+TEST_F(TutoPickingTest, GoingTheControllerDarkensEveryHighlightAndHidesTheOverlay)
+{
+    const auto lit = [this](const std::string& name)
+    { return mBuilder->FindComponent(name)->IsSelectionHighlighted(); };
+    {
+        // One of its own: the builder's listener also darkens everything when it is let go.
+        TutoEditorController editor(&mManager, &Player(), &mZones, mBuilder->GetShared(), false);
+        editor.LoadTutoFromName("1_Pick");
+        editor.SelectStep(2);
+        editor.SetHighlight(TutoEditorController::kSelectedKind, true);
+        editor.SetHighlight(TutoEditorController::kSignalKind, true);
+        mZones.setVisible(true);
+        ASSERT_TRUE(lit("Knob"));
+        ASSERT_TRUE(lit("B"));
+    }
+    for (const char* name : {"A", "B", "Knob"})
+        EXPECT_FALSE(lit(name)) << name;
+    EXPECT_FALSE(mZones.isVisible());
+}
+
+TEST_F(TutoPickingTest, AnOverlayThatIsDeletedIsForgotten)
+{
+    auto zones = std::make_unique<TutoZoneSelection>("Other Zones");
+    TutoEditorController editor(&mManager, &Player(), zones.get(), mBuilder->GetShared(), false);
+    editor.LoadTutoFromName("1_Pick");
+    zones.reset();
+    EXPECT_EQ(editor.GetZoneSelection(), nullptr);
+    // Every step change and the controller's end then leave it alone.
+    editor.SelectStep(1);
+    editor.AddStep();
+    editor.RemoveStep(0);
+    editor.AttachZonesToParents();
+    EXPECT_EQ(editor.GetSteps().size(), 3u);
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "jucecorvanelib/src/Tutorials/tests/helpers/TutoPlayerFixture.h"
 #include "jucecorvanelib/src/widgets/base/FileChooserRunner.h"
 #include "jucecorvanelib/src/widgets/base/MenuRunner.h"
+#include "jucecorvanelib/src/widgets/buttons/Button.h"
 #include "jucecorvanelib/src/widgets/tests/helpers/WidgetSnapshots.h"
 
 #include "jucecorvanelib/src/PresetBrowserViews/BrowserToolbarPreset.h"
@@ -19,8 +20,10 @@
 #include "basictools/xml/XmlTools.h"
 #include "platform/linux/KnownFolders.h"
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 #include <unistd.h>
 
@@ -88,13 +91,14 @@ protected:
         FileChooserRunner::SetChooser(mPreviousChooser);
     }
 
-    void Open(bool migration)
+    void Open(bool migration, IPresetManager* manager = nullptr, TutorialAction* player = nullptr)
     {
         mContent.reset();
         // As the window's closing does: the builder lets the old controller go before it dies.
         mBuilder->SetTutoEditorListener(nullptr);
-        mController = std::make_unique<TutoEditorController>(&mManager, &Player(), &mZones, mBuilder->GetShared(),
-                                                             migration);
+        mController = std::make_unique<TutoEditorController>(manager != nullptr ? manager : &mManager,
+                                                             player != nullptr ? player : &Player(), &mZones,
+                                                             mBuilder->GetShared(), migration);
         mBuilder->SetTutoEditorListener(mController.get());
         mContent = std::make_unique<ContentWindow>(*mController);
         mContent->setSize(900, 600);
@@ -203,8 +207,31 @@ TEST_F(TutoEditorWindowTest, TheContentLaysOutItsRegionsAndAListOfOneItemPerStep
     Click(mContent->GetMoveUpButton());
     EXPECT_EQ(Titles(), (std::vector<std::string>{"A", kNewStepTitle, "B", "C"}));
 
-    // An item's own layout, and its hover colour over the normal one.
+    // The buttons' colours and flat look, the list's thin scroll bar.
     TutoStepItem& item = *mContent->GetItems()[3];
+    struct Look
+    {
+        juce::Button* button;
+        juce::Colour normal;
+        std::optional<juce::Colour> on;
+    };
+    const Look looks[] = {
+        {&mContent->GetNewStepButton(), juce::Colour(0xFF008000), juce::Colour(0xFF008000)},
+        {&mContent->GetMoveUpButton(), juce::Colour(0xFF00008B), std::nullopt},
+        {&mContent->GetMoveDownButton(), juce::Colour(0xFF00008B), std::nullopt},
+        {&item.GetRemoveButton(), juce::Colour(0xFF8B0000), juce::Colour(0xFF8B0000)},
+    };
+    for (const Look& look : looks)
+    {
+        SCOPED_TRACE(look.button->getButtonText());
+        EXPECT_EQ(look.button->findColour(juce::TextButton::buttonColourId), look.normal);
+        if (look.on)
+            EXPECT_EQ(look.button->findColour(juce::TextButton::buttonOnColourId), *look.on);
+        EXPECT_NE(dynamic_cast<TELookAndFeel*>(&look.button->getLookAndFeel()), nullptr);
+    }
+    EXPECT_EQ(mContent->GetViewport().getScrollBarThickness(), 5);
+
+    // An item's own layout, and its hover colour over the normal one.
     const int w = item.getWidth();
     EXPECT_EQ(item.GetNumberLabel().getBounds(), juce::Rectangle<int>(20, 7, 50, 20));
     EXPECT_EQ(item.GetTitleLabel().getBounds(), juce::Rectangle<int>(90, 7, std::min(w / 2, 400), 20));
@@ -243,12 +270,35 @@ TEST_F(TutoEditorWindowTest, WithoutAnOpenTutorialTheListIsEmptyAndThePanelAndBu
     LoadFromMenu("2_One");
     EXPECT_TRUE(Panel().isVisible());
     EXPECT_EQ(mContent->GetList().getHeight(), 35);
-    // Deleting it closes it.
+    // Deleting it closes it; the prompt's end shows the (empty) step panel again, not the buttons.
     Choose(TutoEditorToolbar::kMenuDelete);
     Click(Toolbar().GetYesButton());
     EXPECT_EQ(mContent->GetList().getHeight(), 0);
-    EXPECT_FALSE(Panel().isVisible());
+    EXPECT_FALSE(mController->IsLoaded());
+    EXPECT_TRUE(Panel().isVisible());
     EXPECT_FALSE(mContent->GetNewStepButton().isVisible());
+}
+
+// Back in normal mode the toolbar shows the step panel, the list and "Save" whatever is open.
+TEST_F(TutoEditorWindowTest, ThePromptsEndShowingTheStepPanelEvenWithoutAnOpenTutorial)
+{
+    ASSERT_FALSE(mController->IsLoaded());
+    ASSERT_FALSE(Panel().isVisible());
+    Choose(TutoEditorToolbar::kMenuNew);
+    EXPECT_FALSE(Panel().isVisible());
+    Click(Toolbar().GetCancelButton());
+    EXPECT_TRUE(Panel().isVisible());
+    EXPECT_TRUE(mContent->GetViewport().isVisible());
+    EXPECT_TRUE(Toolbar().GetSaveButton().isVisible());
+    EXPECT_FALSE(mController->IsLoaded());
+
+    // Its controls change nothing without a step.
+    Click(Panel().GetAddButton());
+    Click(Panel().GetPresetButton());
+    Click(Panel().GetZonesButton());
+    Click(Panel().GetZonesButton());
+    EXPECT_TRUE(mController->GetSteps().empty());
+    EXPECT_TRUE(Panel().GetRows().empty());
 }
 
 TEST_F(TutoEditorWindowTest, ItemsShowFiftyCharactersOfATitleWithoutLineFeedsAndAClickMakesTheirStepCurrent)
@@ -327,9 +377,159 @@ TEST(TutoEditorLook, ButtonsAreFlatHalfAlphaWhenDisabledPressedByContrastAndSqua
     const juce::Image joined = draw(dark, false, false);
     EXPECT_GT(joined.getPixelAt(1, 1).getAlpha(), 200) << "square top-left corner";
     EXPECT_LT(joined.getPixelAt(38, 1).getAlpha(), 100) << "rounded top-right corner";
+    // Its edge is stroked in the button's combo-box outline colour, its inside in the base.
+    button.setColour(juce::ComboBox::outlineColourId, juce::Colours::red);
+    const juce::Image outlined = draw(dark, false, false);
+    EXPECT_TRUE(Near(outlined.getPixelAt(20, 0), juce::Colours::red));
+    EXPECT_TRUE(Near(outlined.getPixelAt(20, 10), darkBase));
 }
 
 // ---- the step panel --------------------------------------------------------------------------
+
+/// A sound saved as a preset file with fixed content.
+class TutoWindowSoundSaver : public IPresetManager
+{
+public:
+    explicit TutoWindowSoundSaver(std::string file) : mFile(std::move(file)) {}
+    bool SaveParametersToPresetFile(std::filesystem::path& out) override
+    {
+        out = mFile;
+        std::ofstream(mFile, std::ios::binary) << "sound";
+        return true;
+    }
+    std::string mFile;
+};
+
+TEST_F(TutoEditorWindowTest, ThePanelLaysItsChildrenOutFromItsSize)
+{
+    LoadFromMenu("1_Three");
+    Click(Panel().GetAddButton());
+    Click(Panel().GetAddButton());
+    ASSERT_EQ(Panel().getBounds(), juce::Rectangle<int>(300, 0, 600, 600));
+    const auto textWidth = [](juce::Label& label)
+    { return static_cast<int>(std::ceil(label.getFont().getStringWidthFloat(label.getText()))); };
+    const int title = 10 + textWidth(Panel().GetTitleLabel());
+    juce::Label& warningsLabel = Panel().GetWarningsLabel();
+    ASSERT_EQ(warningsLabel.getText(), "Spell warnings:");
+    const int warnings = textWidth(warningsLabel);
+    // 600 x 600: buttons 100 wide, slots 75 wide 10 apart from x 20, the text list from y 115
+    // down to trunc(600 x 0.8333333f) = 500 less 50, the warnings below it.
+    struct Case
+    {
+        juce::Component* child;
+        juce::Rectangle<int> bounds;
+    };
+    const Case cases[] = {
+        {&Panel().GetTitleLabel(), {10, 0, title, 30}},
+        {&Panel().GetTitleEditor(), {title + 20, 0, 250, 30}},
+        {&Panel().GetPresetLabel(), {175, 0, 250, 30}},
+        {&Panel().GetPresetButton(), {350, 0, 250, 30}},
+        {&Panel().GetSlotButton(0), {20, 50, 75, 30}},
+        {&Panel().GetSlotButton(5), {445, 50, 75, 30}},
+        {&Panel().GetSlotCombo(0), {20, 80, 75, 30}},
+        {&Panel().GetSlotCombo(3), {275, 80, 75, 30}},
+        {&Panel().GetTextViewport(), {20, 115, 570, 335}},
+        {Panel().GetRows()[1], {0, 65, 560, 60}},
+        {&warningsLabel, {0, 460, warnings, 20}},
+        {&Panel().GetSpellButton(), {warnings + 10, 460, warnings, 20}},
+        {&Panel().GetWarningsViewport(), {0, 480, 580, 80}},
+        {&Panel().GetAddButton(), {0, 570, 100, 30}},
+        {&Panel().GetComponentButton(), {400, 570, 100, 30}},
+        {&Panel().GetZonesButton(), {500, 570, 100, 30}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.child->getBounds(), c.bounds) << c.child->getName() << " " << c.child->getBounds().toString();
+    EXPECT_EQ(Panel().GetTextList().getWidth(), 560);
+    EXPECT_EQ(Panel().GetTextList().getHeight(), 130) << "65 a row";
+    EXPECT_EQ(Panel().GetWarningsList().getWidth(), 600);
+}
+
+TEST_F(TutoEditorWindowTest, ThePanelsButtonsRowsAndViewportsHaveTheirLook)
+{
+    LoadFromMenu("1_Three");
+    Click(Panel().GetAddButton());
+    SubstepComponent& row = *Panel().GetRows().at(0);
+    struct Look
+    {
+        juce::Button* button;
+        juce::Colour normal;
+        std::optional<juce::Colour> on;
+    };
+    const Look looks[] = {
+        {&Panel().GetSlotButton(0), juce::Colour(0xFF006400), std::nullopt},
+        {&Panel().GetSlotButton(5), juce::Colour(0xFF006400), std::nullopt},
+        {&Panel().GetAddButton(), juce::Colour(0xFF008000), juce::Colour(0xFF008000)},
+        {&Panel().GetComponentButton(), juce::Colour(0xFF00008B), std::nullopt},
+        {&Panel().GetZonesButton(), juce::Colour(0xFF00008B), std::nullopt},
+        {&row.GetRemoveButton(), juce::Colour(0xFF8B0000), std::nullopt},
+    };
+    for (const Look& look : looks)
+    {
+        SCOPED_TRACE(look.button->getButtonText());
+        EXPECT_EQ(look.button->findColour(juce::TextButton::buttonColourId), look.normal);
+        if (look.on)
+            EXPECT_EQ(look.button->findColour(juce::TextButton::buttonOnColourId), *look.on);
+        EXPECT_NE(dynamic_cast<TELookAndFeel*>(&look.button->getLookAndFeel()), nullptr) << "flat";
+    }
+    EXPECT_TRUE(Panel().GetSlotButton(0).getClickingTogglesState());
+    EXPECT_TRUE(Panel().GetComponentButton().getClickingTogglesState());
+    EXPECT_FALSE(Panel().GetSpellButton().getClickingTogglesState());
+
+    // The styles offered: 1 to 10 in the style table's order, never the title (0).
+    const char* const styles[] = {"header", "body",  "header2",   "body2",       "header3",
+                                  "body3",  "tips",  "image",     "maintitle",   "above-header"};
+    juce::ComboBox& chooser = row.GetStyleChooser();
+    ASSERT_EQ(chooser.getNumItems(), 10);
+    for (int i = 0; i < 10; ++i)
+    {
+        EXPECT_EQ(chooser.getItemId(i), i + 1);
+        EXPECT_EQ(chooser.getItemText(i), styles[i]);
+    }
+    ASSERT_EQ(Panel().GetSlotCombo(0).getNumItems(), 2);
+    EXPECT_EQ(Panel().GetSlotCombo(0).getItemText(0), "SwitchOn");
+    EXPECT_EQ(Panel().GetSlotCombo(0).getItemText(1), "SwitchOff");
+
+    // The text list scrolls with a 5-pixel bar, the warnings only vertically with a 4-pixel one.
+    EXPECT_EQ(Panel().GetTextViewport().getScrollBarThickness(), 5);
+    juce::Viewport& warnings = Panel().GetWarningsViewport();
+    EXPECT_EQ(warnings.getScrollBarThickness(), 4);
+    EXPECT_TRUE(warnings.isVerticalScrollBarShown());
+    EXPECT_FALSE(warnings.isHorizontalScrollBarShown());
+}
+
+TEST_F(TutoEditorWindowTest, ThePresetButtonMakesTheStepsPresetAndTheLabelShowsIt)
+{
+    TutoWindowSoundSaver saver(mTree.Path("sound.preset"));
+    Open(false, &saver);
+    const std::string old = mTree.Touch("preset/Old.preset", "<rootnode/>");
+    WriteTutorial("3_Preset", "<screen cond=\"next\" title=\"P\" preset=\"" + old + "\"></screen>"
+                              "<screen cond=\"next\" title=\"Q\"></screen>");
+    Player().ReloadTutos(mBuilder->GetShared());
+    LoadFromMenu("3_Preset");
+    ASSERT_TRUE(mController->IsLoaded());
+    EXPECT_EQ(Panel().GetPresetLabel().getText().toStdString(), "Preload preset: " + old);
+    mController->SelectStep(1);
+    EXPECT_EQ(Panel().GetPresetLabel().getText(), "") << "no preset";
+    Click(Panel().GetPresetButton());
+    EXPECT_EQ(mController->GetCurrentStep()->mPreset, GetStepPresetValue("3_Preset", 2));
+    EXPECT_EQ(ReadFileToString(mController->GetStepPresetFolder() + "/3_Preset_Step2"), "sound");
+    EXPECT_EQ(Panel().GetPresetLabel().getText().toStdString(), "Preload preset: " + GetStepPresetValue("3_Preset", 2))
+        << "shown at once";
+    Open(true); // a controller without the saver that goes with this case
+}
+
+TEST_F(TutoEditorWindowTest, TitlesReadFromTheFileAreShownWithoutLineBreaksOrRefused)
+{
+    WriteTutorial("3_Titles", R"(<screen cond="next" title="two&#13;&#10;lines"></screen>)"
+                              R"(<screen cond="next" title="Why?"></screen>)");
+    Player().ReloadTutos(mBuilder->GetShared());
+    LoadFromMenu("3_Titles");
+    EXPECT_EQ(Panel().GetTitleEditor().getText(), "twolines");
+    mController->SelectStep(1);
+    Drain(); // the editor tells its change in a message
+    EXPECT_EQ(Panel().GetTitleEditor().getText(), TutoStepEditor::kWrongTitleText);
+    EXPECT_EQ(mController->GetCurrentStep()->mTitle, "Why?") << "the step keeps it";
+}
 
 TEST_F(TutoEditorWindowTest, TheSlotButtonsSwitchTheSignalModeAndTheModeButtonsStoreTheZones)
 {
@@ -467,6 +667,20 @@ TEST_F(TutoEditorWindowTest, SignalSlotsShowTheirComponentAndASlotChoiceReachesE
     EXPECT_EQ(mController->GetCurrentStep()->mSignals, (std::map<std::string, std::int32_t>{{"A", 1}, {"B", 2}}));
     mController->SaveTutorial();
     EXPECT_NE(ReadFileToString(Folder() + "/4_Signals.xml").find(R"(dest="B" slot="SwitchOff")"), std::string::npos);
+
+    // A second button under A's name (another view of the same control) takes slot 2; "SwitchOff"
+    // chosen there reaches slot 0 as well, both being A.
+    Button twin("A", false);
+    Click(Panel().GetSlotButton(2));
+    mController->onSmartComponentClicked(&twin, DeclarativeUI::MouseOn(twin, {1.0f, 1.0f}, {1.0f, 1.0f}));
+    Drain();
+    ASSERT_EQ(mController->GetSignalComponent(2), &twin);
+    Panel().GetSlotCombo(2).setSelectedId(2, juce::sendNotificationSync);
+    Drain();
+    EXPECT_EQ(mController->GetSignalSlots().at(0).mSlot, 2);
+    EXPECT_EQ(mController->GetSignalSlots().at(2).mSlot, 2);
+    EXPECT_EQ(mController->GetCurrentStep()->mSignals, (std::map<std::string, std::int32_t>{{"A", 2}, {"B", 2}}));
+    mController->onSmartComponentDeleted(&twin);
 }
 
 TEST_F(TutoEditorWindowTest, CheckSpellListsTheWarningsOfEveryText)
@@ -548,6 +762,12 @@ TEST_F(TutoEditorWindowTest, TheMenuListsTheCatalogueAndADismissedMenuChangesNot
     EXPECT_EQ(Toolbar().GetTitleLabel().getText(), "2_One");
     EXPECT_TRUE(Toolbar().GetSaveButton().isVisible());
     EXPECT_FALSE(Toolbar().GetMigrationButton().isVisible());
+
+    // A chosen tutorial whose file no longer parses leaves the open one, named in the title.
+    mTree.Touch(TutoPath("1_Three"), "<rootnode><screen");
+    LoadFromMenu("1_Three");
+    EXPECT_EQ(mController->GetCurrentPath(), Folder() + "/2_One.xml");
+    EXPECT_EQ(Toolbar().GetTitleLabel().getText(), "2_One");
 }
 
 TEST_F(TutoEditorWindowTest, TheTitlePromptRefusesBadAndTakenNamesAndForgetsDuplicateOnCancel)
@@ -569,6 +789,9 @@ TEST_F(TutoEditorWindowTest, TheTitlePromptRefusesBadAndTakenNamesAndForgetsDupl
     Click(Toolbar().GetTitlePromptSaveButton());
     EXPECT_EQ(Toolbar().GetNameEditor().getText(), TutoEditorToolbar::kWrongNameText);
     EXPECT_TRUE(Toolbar().GetNameEditor().isVisible()) << "the prompt stays";
+    Click(Toolbar().GetCancelButton());
+    Choose(TutoEditorToolbar::kMenuNew);
+    EXPECT_EQ(Toolbar().GetNameEditor().getText(), TutoEditorToolbar::kWrongNameText) << "kept for the next time";
     Toolbar().GetNameEditor().setText("1_Three");
     Click(Toolbar().GetTitlePromptSaveButton());
     EXPECT_TRUE(Toolbar().GetNameExistsLabel().isVisible());
@@ -665,6 +888,8 @@ TEST_F(TutoEditorWindowTest, ExportsGoIntoTheChosenFolderAndAFileSystemErrorIsSh
     ASSERT_EQ(mRequests.size(), 1u) << "cancelled";
     EXPECT_EQ(mRequests[0].mTitle, "Export current tutorial into: ");
     EXPECT_EQ(mRequests[0].mFlags, juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectDirectories);
+    EXPECT_EQ(mRequests[0].mStart, juce::File::getCurrentWorkingDirectory());
+    EXPECT_EQ(mRequests[0].mPatterns, "*");
     EXPECT_TRUE(FolderEntries(out).empty());
 
     mChosen = out;
@@ -702,6 +927,16 @@ TEST_F(TutoEditorWindowTest, RunTutoSavesTheEditedTutorialAndStartsItInThePlayer
     EXPECT_EQ(Player().GetCurrentIndex(), 1);
     ASSERT_FALSE(Player().GetCurrentTuto()->mSteps.empty());
     EXPECT_EQ(Player().GetCurrentTuto()->mSteps[0].mScreen.mTitle, "Edited") << "the catalogue was read again";
+
+    // A tutorial outside the catalogue is saved, and the player runs nothing.
+    const std::string outside = mTree.Touch("elsewhere/9_Outside.xml", R"(<rootnode><screen cond="next" title="O"/></rootnode>)");
+    mController->LoadTutoFromPath(outside);
+    ASSERT_EQ(mController->GetCatalogueIndex(), TutoEditorController::kNotInCatalogue);
+    Panel().GetTitleEditor().setText("Out", true);
+    Drain();
+    Choose(TutoEditorToolbar::kMenuRun);
+    EXPECT_EQ(Player().GetCurrentTuto(), nullptr);
+    EXPECT_NE(ReadFileToString(outside).find("title=\"Out\""), std::string::npos);
 }
 
 TEST_F(TutoEditorWindowTest, MigrationRewritesZonesOfEveryTutorialAndLeavesAFileWithoutEndTagsAlone)
@@ -738,6 +973,54 @@ TEST_F(TutoEditorWindowTest, MigrationRewritesZonesOfEveryTutorialAndLeavesAFile
     EXPECT_FALSE(Toolbar().GetMigrationButton().isVisible());
 }
 
+TEST_F(TutoEditorWindowTest, MigrationSkipsAFileItCannotReadAndEndsAtOnceWithoutTutorials)
+{
+    const std::string zone = R"(<zone x="10" y="100" w="20" h="20" id="1"/>)";
+    WriteTutorial("1_Three", R"(<screen cond="next" title="A">)" + zone + "</screen>");
+    WriteTutorial("3_Broken", R"(<screen cond="next" title="B">)" + zone + "</screen>");
+    Player().ReloadTutos(mBuilder->GetShared());
+    // Emptied and broken after the catalogue was read: neither is opened, nor written.
+    mTree.Touch(TutoPath("2_One"), "");
+    mTree.Touch(TutoPath("3_Broken"), "<rootnode><screen");
+    Open(true);
+    Click(Toolbar().GetMigrationButton());
+    for (const char* name : {"2_One", "3_Broken"})
+        EXPECT_TRUE(mLog.HasMessage("gui", CLog::kWarning,
+                                    std::string("MigrationCan not read tuto file: ") + Folder() + "/" + name + ".xml"))
+            << name;
+    EXPECT_EQ(ReadFileToString(mTree.Path(TutoPath("2_One"))), "");
+    EXPECT_EQ(ReadFileToString(mTree.Path(TutoPath("3_Broken"))), "<rootnode><screen");
+    EXPECT_NE(ReadFileToString(mTree.Path(TutoPath("1_Three"))).find("parent=\"Main Viewport\""), std::string::npos);
+    EXPECT_TRUE(mLog.Contains("MigrationEnd migration of all tuto"));
+
+    // No tutorial at all: only the closing line, and the button goes.
+    for (const std::string& name : FolderEntries(Folder()))
+        std::filesystem::remove(Folder() + "/" + name);
+    Player().ReloadTutos(mBuilder->GetShared());
+    ASSERT_TRUE(Player().GetCatalogue().empty());
+    Open(true);
+    mLog.Clear();
+    Click(Toolbar().GetMigrationButton());
+    EXPECT_TRUE(mLog.HasMessage("gui", CLog::kInfo, "MigrationEnd migration of all tuto"));
+    EXPECT_FALSE(mLog.Contains("MigrationStart"));
+    EXPECT_FALSE(Toolbar().GetMigrationButton().isVisible());
+}
+
+TEST_F(TutoEditorWindowTest, MigrationWithoutAPlayerDoesNothing)
+{
+    mContent.reset();
+    mBuilder->SetTutoEditorListener(nullptr);
+    mController = std::make_unique<TutoEditorController>(&mManager, nullptr, &mZones, mBuilder->GetShared(), true);
+    mContent = std::make_unique<ContentWindow>(*mController);
+    mContent->setSize(900, 600);
+    const std::string before = ReadFileToString(mTree.Path(TutoPath("1_Three")));
+    ASSERT_TRUE(Toolbar().GetMigrationButton().isVisible());
+    Click(Toolbar().GetMigrationButton());
+    EXPECT_FALSE(mLog.Contains("Migration"));
+    EXPECT_TRUE(Toolbar().GetMigrationButton().isVisible());
+    EXPECT_EQ(ReadFileToString(mTree.Path(TutoPath("1_Three"))), before);
+}
+
 } // namespace
 
 namespace
@@ -755,6 +1038,11 @@ protected:
         TutoEditorWindowTest::SetUp();
         mPreviousModal = CorvaneDialog::SetModalShower([this](CorvaneDialog& dialog) {
             ++mShown;
+            mName = dialog.getName().toStdString();
+            mSize = {dialog.getWidth(), dialog.getHeight()};
+            mOnTop = dialog.IsAlwaysOnTop();
+            mFirstDescription = dialog.GetDescription().getText().toStdString();
+            mFirstId = dialog.GetField("tuto_id")->getText().toStdString();
             dialog.GetField("tuto_id")->setText(mId);
             mButtons = dialog.GetNumButtons();
             dialog.buttonClicked(dialog.GetButton(0));
@@ -805,6 +1093,11 @@ protected:
     std::string mDescription;
     int mShown = 0;
     int mButtons = 0;
+    std::string mName;
+    std::pair<int, int> mSize;
+    bool mOnTop = false;
+    std::string mFirstDescription;
+    std::string mFirstId;
 };
 
 TEST_F(TutoParseDialogTest, TheParserRunsWithItsArgumentsAsAListAndItsTutorialsAreLoaded)
@@ -814,6 +1107,14 @@ TEST_F(TutoParseDialogTest, TheParserRunsWithItsArgumentsAsAListAndItsTutorialsA
     ASSERT_EQ(mShown, 1);
     EXPECT_EQ(mButtons, 1);
     EXPECT_EQ(Toolbar().GetParseDialog()->GetWindowTitle(), "Parse Tutorials from Google Docs");
+    EXPECT_EQ(mName, "TEST");
+    EXPECT_EQ(mSize.first, 500);
+    EXPECT_TRUE(mOnTop);
+    EXPECT_EQ(mSize.second, 150) << mSize.second;
+    EXPECT_EQ(mFirstDescription, "WARNING ! Parsing tutorials from Google Docs will erase the current ones, hence "
+                                 "deleting zones and linked presets. A backup will be created in the tutorial root "
+                                 "folder.");
+    EXPECT_EQ(mFirstId, "Tuto ID");
     EXPECT_EQ(Arguments(), (std::vector<std::string>{"-id", "abc_1-X", "-o", Folder(), "-token",
                                                      mParserFolder + "/token.json"}));
     EXPECT_EQ(mDescription, "Tutorials successfully parsed");
