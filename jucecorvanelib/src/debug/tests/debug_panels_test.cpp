@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 using namespace Corvane;
@@ -300,6 +301,23 @@ TEST_F(LogLevelPanel, LaysOutItsRows)
     EXPECT_EQ(mEditor.GetLevelField().getBounds(), juce::Rectangle<int>(50, 90, 500, 40));
     EXPECT_EQ(mEditor.GetUpdateButton().getBounds(), juce::Rectangle<int>(150, 130, 250, 40));
     EXPECT_EQ(mEditor.GetTitle().GetText(), "Log Level Updater");
+    EXPECT_EQ(mEditor.GetUpdateButton().GetText(), "Update log level");
+    EXPECT_EQ(mEditor.GetCategoryField().getName().toStdString(), "Category");
+    EXPECT_EQ(mEditor.GetCategoryField().GetLabel().GetText(), "Category");
+    EXPECT_EQ(mEditor.GetLevelField().getName().toStdString(), "Level");
+    EXPECT_EQ(mEditor.GetLevelField().GetLabel().GetText(), "Level");
+}
+
+TEST(DebugButton, IsHitOverItsWholeAreaWhereItsDrawingIsClear)
+{
+    juce::ScopedJuceInitialiser_GUI juceInit;
+    SmartComponent parent{"parent"};
+    ISmartComponentListener listener{"listener"};
+    std::unique_ptr<Button> button = CreateDebugButton(parent, listener, "Clear", "Clear");
+    button->setBounds(0, 0, 100, 30);
+    button->SetBackgroundColour(juce::Colours::transparentBlack);
+    EXPECT_TRUE(button->hitTest(50, 15));
+    EXPECT_TRUE(button->hitTest(0, 0));
 }
 
 class ControllerPanel : public ::testing::Test

@@ -82,8 +82,7 @@ void WidgetEditorAdvancedPanel::ClearDefinition()
     mStyleLocations.clear();
     mDefinition.clear();
     mCurrentStyle = 0;
-    mPreviewArea->DeleteAllChildren();
-    mPreviewArea->SetText(WidgetPreviewer::kNoWidgetText);
+    mPreviewer->ClearPreview();
 }
 
 void WidgetEditorAdvancedPanel::LoadComponentDefinition(const std::string& name)

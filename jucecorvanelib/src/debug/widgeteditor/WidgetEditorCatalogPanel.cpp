@@ -284,7 +284,7 @@ void WidgetEditorCatalogPanel::ShowPage()
     if (count > 0)
         size = std::max(0, mContainer->getWidth() / static_cast<int>(std::min(mColumns, count)) -
                                static_cast<int>(mCellMargin));
-    const bool last = mPage + 1 >= mPageCount;
+    const bool last = mPageCount == mPage + 1;
     const std::size_t before = std::accumulate(counts.begin(), counts.begin() + static_cast<std::ptrdiff_t>(
                                                                                   std::min(mGroup, counts.size())),
                                                std::size_t{0});

@@ -185,14 +185,27 @@ void WidgetPreviewer::CentreWidget(XmlDocument& document)
     }
 }
 
+void WidgetPreviewer::DropPreview()
+{
+    // The builder's actions listen to the components it made: it goes before them.
+    mPreviewBuilder.reset();
+    mPreview->DeleteAllChildren();
+}
+
+void WidgetPreviewer::ClearPreview()
+{
+    if (mPreview == nullptr)
+        return;
+    DropPreview();
+    mPreview->SetText(kNoWidgetText);
+}
+
 void WidgetPreviewer::ShowPreview(const std::string& definition, const std::vector<std::string>& styles,
                                   const StringConstants& variables)
 {
     if (definition.empty() || mPreview == nullptr)
         return;
-    // The builder's actions listen to the components it made: it goes before them.
-    mPreviewBuilder.reset();
-    mPreview->DeleteAllChildren();
+    DropPreview();
     mPreview->SetText("");
 
     std::unique_ptr<XmlDocument> document;
@@ -229,8 +242,7 @@ void WidgetPreviewer::ShowPreview(const std::string& definition, const std::vect
     }
     if (!built)
     {
-        mPreviewBuilder.reset();
-        mPreview->DeleteAllChildren();
+        DropPreview();
         mPreview->SetText(kUnavailableText);
     }
     mPreview->repaint();

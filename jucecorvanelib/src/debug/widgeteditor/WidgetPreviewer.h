@@ -53,6 +53,9 @@ public:
     /// empty one). `variables` are the loop variables of the template the definition came from.
     void ShowPreview(const std::string& definition, const std::vector<std::string>& styles,
                      const StringConstants& variables);
+    /// Empties the preview component (the last preview's builder goes first) and shows
+    /// "No widget to show".
+    void ClearPreview();
 
     /// The preview document's text: the definition with "check-bounds" "0", its style
     /// references replaced by the styles' attributes (a style's before its parent's), the main
@@ -70,6 +73,9 @@ public:
     DeclarativeUI::UIBuilder* GetPreviewBuilder() const noexcept { return mPreviewBuilder.get(); }
 
 private:
+    /// Deletes the last preview: its builder before the components it made.
+    void DropPreview();
+
     std::string mModuleName;
     IPresetManager* mContext;                               ///< not owned
     std::unique_ptr<DeclarativeUI::UIBuilder> mPreviewBuilder; ///< the last preview's

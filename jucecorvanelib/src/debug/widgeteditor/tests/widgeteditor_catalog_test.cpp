@@ -250,6 +250,13 @@ TEST_F(CatalogTest, AnEmptyFolderShowsNoCells)
     EXPECT_TRUE(Catalog().GetVisibleCells().empty());
     EXPECT_FALSE(Catalog().GetPreviousButton()->isVisible());
     EXPECT_FALSE(Catalog().GetBackButton()->isVisible());
+    // No page is the last one of an empty group, so next stays shown, and pressing it goes nowhere.
+    EXPECT_EQ(Catalog().GetPageCount(), 0u);
+    EXPECT_TRUE(Catalog().GetNextButton()->isVisible());
+    Click(Catalog().GetNextButton());
+    EXPECT_EQ(Catalog().GetPage(), 0u);
+    EXPECT_TRUE(Catalog().GetVisibleCells().empty());
+    EXPECT_TRUE(Catalog().GetNextButton()->isVisible());
 }
 
 } // namespace

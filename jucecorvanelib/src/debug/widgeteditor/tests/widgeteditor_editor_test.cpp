@@ -1,6 +1,7 @@
 // The widget editor's content and its definition editor on the authored window GUI: the panel
-// switch, a failed build, a picked component's definition and style chain, Return's preview,
-// saving a style back into its file, and saves that must not write.
+// switch, a failed build, a picked component's definition and style chain, clearing, a template
+// opened after a pick, Return's preview, saving a style back into its file, and saves that must
+// not write.
 
 #include "jucecorvanelib/src/debug/widgeteditor/WidgetEditor.h"
 #include "jucecorvanelib/src/debug/widgeteditor/WidgetEditorAdvancedPanel.h"
@@ -13,6 +14,9 @@
 #include "jucecorvanelib/src/widgets/buttons/Button.h"
 #include "jucecorvanelib/src/widgets/text/CodeBox.h"
 #include "jucecorvanelib/src/widgets/tests/helpers/MessageLoop.h"
+
+#include <string>
+#include <vector>
 
 using namespace Corvane;
 using namespace Corvane::JuceCorvaneLib;
@@ -146,6 +150,36 @@ TEST_F(EditorTest, APickedComponentShowsItsDefinitionAndItsStyleChain)
     EXPECT_TRUE(Panel().GetDefinition().empty());
     EXPECT_FALSE(Panel().GetDefinitionLocation().mFound);
     EXPECT_FALSE(Named("component-editor-save").isVisible());
+}
+
+TEST_F(EditorTest, ClearingDropsThePreviewsBuilderWithTheComponentsItMade)
+{
+    Build();
+    Panel().ShowComponent("solo");
+    ASSERT_NE(Panel().GetPreviewer()->GetPreviewBuilder(), nullptr);
+    ASSERT_NE(Panel().GetPreviewer()->GetPreviewBuilder()->FindComponent("solo"), nullptr);
+    Click("erase-all-button");
+    const DeclarativeUI::UIBuilder* builder = Panel().GetPreviewer()->GetPreviewBuilder();
+    EXPECT_TRUE(builder == nullptr || builder->FindComponent("solo") == nullptr)
+        << "no builder is left pointing at the deleted preview";
+    EXPECT_EQ(Named("widget-previewer").getNumChildComponents(), 0);
+    EXPECT_EQ(Named("widget-previewer").GetText(), WidgetPreviewer::kNoWidgetText);
+}
+
+TEST_F(EditorTest, ATemplateOpensOnItsFirstStyle)
+{
+    Build();
+    Panel().ShowComponent("solo");
+    Click("style-editor-next");
+    ASSERT_EQ(Panel().GetCurrentStyle(), 1u);
+    const std::vector<std::string> styles = {R"(<predefined-style title="a:b" text-fontsize="12"/>)",
+                                             R"(<predefined-style title="b" text-fontsize="10"/>)"};
+    Panel().ShowTemplate(R"(<smartcomponent title="t" x="0" y="0" w="10" h="10" predefined-style="a"/>)", styles);
+    EXPECT_EQ(Panel().GetCurrentStyle(), 0u);
+    EXPECT_EQ(StyleText(), styles[0]);
+    // Return keeps each style's own text: the box's text goes back into the style it shows.
+    Panel().textEditorReturnKeyPressed(Panel().GetStyleCodeBox()->GetEditor());
+    EXPECT_EQ(Panel().GetStyles(), styles);
 }
 
 TEST_F(EditorTest, AStyleReferenceWithAColonCollectsOnlyTheParentChain)
