@@ -137,6 +137,11 @@ TEST(PerformanceNamedValues, UnitCountAndLookup)
     ASSERT_NE(FindPoint(report, "many"), nullptr);
     EXPECT_EQ((*FindPoint(report, "many"))["unit"], "ms");
     EXPECT_EQ((*FindPoint(report, "load"))["unit"], "se");
+    // 65536 sets is where a wrapping count would come back to 0.
+    for (int i = 0; i < 65536; ++i)
+        manager.SetNamedValue("saturated", "ms", 7.0f);
+    EXPECT_TRUE(manager.GetNamedValue("saturated", unit, value));
+    EXPECT_EQ(value, 7.0f);
 
     manager.ClearNamedValues();
     EXPECT_FALSE(manager.GetNamedValue("load", unit, value));
@@ -185,6 +190,58 @@ TEST(PerformanceStatistics, MinMaxMeanOverTheHistory)
     EXPECT_FLOAT_EQ(statistics.mMean[0], 3.0f);
     EXPECT_EQ(statistics.mMean[5], 0.0f);
     EXPECT_EQ(statistics.mMean[6], 0.0f);
+}
+
+TEST(PerformanceStatistics, EveryWordOfBothHistoriesAndOnlyWhileEnabled)
+{
+    PerformanceManagerImpl manager(false);
+    // Word w of frame i holds (i + 1) * (w + 1): min (w + 1), max 3 (w + 1), mean 2 (w + 1).
+    for (int i = 0; i < 3; ++i)
+    {
+        const float f = static_cast<float>(i + 1);
+        manager.PushRenderFrame({f, 2 * f, 3 * f, 4 * f, 5 * f, 6 * f, 7 * f});
+        AudioPoint point;
+        point.mTotalMilliseconds = f;
+        point.mSlotMicrosecondsPerSample = {2 * f, 3 * f, 4 * f, 5 * f};
+        point.mNumSamples = 512;
+        point.mSampleRate = 48000.0f;
+        manager.PushAudioPoint(point);
+    }
+    manager.Drain();
+
+    // Disabled (as built): the statistics stay at 0.
+    manager.UpdateStatistics();
+    for (const MinMaxMean& untouched : {manager.GetRenderStatistics(), manager.GetAudioStatistics()})
+        for (size_t word = 0; word < 7; ++word)
+        {
+            EXPECT_EQ(untouched.mMin[word], 0.0f) << word;
+            EXPECT_EQ(untouched.mMax[word], 0.0f) << word;
+            EXPECT_EQ(untouched.mMean[word], 0.0f) << word;
+        }
+
+    manager.SetStatisticsEnabled(true);
+    const MinMaxMean render = manager.GetRenderStatistics();
+    const MinMaxMean audio = manager.GetAudioStatistics();
+    for (size_t word = 0; word < 7; ++word)
+    {
+        const float base = static_cast<float>(word + 1);
+        EXPECT_EQ(render.mMin[word], base) << word;
+        EXPECT_EQ(render.mMax[word], 3 * base) << word;
+        EXPECT_FLOAT_EQ(render.mMean[word], 2 * base) << word;
+        // The audio side computes words 0 to 4 only.
+        const float expected = word < 5 ? base : 0.0f;
+        EXPECT_EQ(audio.mMin[word], expected) << word;
+        EXPECT_EQ(audio.mMax[word], word < 5 ? 3 * base : 0.0f) << word;
+        EXPECT_FLOAT_EQ(audio.mMean[word], 2 * expected) << word;
+    }
+
+    // Disabled again: new frames leave the last statistics as they were.
+    manager.SetStatisticsEnabled(false);
+    manager.PushRenderFrame({100, 100, 100, 100, 100, 100, 100});
+    manager.Drain();
+    manager.UpdateStatistics();
+    EXPECT_EQ(manager.GetRenderStatistics().mMax[6], 21.0f);
+    EXPECT_EQ(manager.CopyRenderHistory(nullptr), 4u);
 }
 
 TEST(PerformanceReport, DefaultReportLayout)

@@ -239,7 +239,7 @@ void TypeaheadEditor::textEditorFocusLost(juce::TextEditor&)
 
 void TypeaheadEditor::timerCallback()
 {
-    if (!juce::Process::isForegroundProcess())
+    if (mIsForegroundProcess && !mIsForegroundProcess())
     {
         HideSuggestions();
         return;

@@ -83,6 +83,11 @@ public:
     SoundDesignerModeController* mController;
     std::string mNoInstrumentMessage = "Press Check ! The instrument must be the same for all presets";
     int mSlotSelector = 1;
+    /// Whether one of this process's windows is the desktop's foreground window.
+    std::function<bool()> mIsForegroundProcess = [] { return juce::Process::isForegroundProcess(); };
+
+    /// Whether the typeahead listens to every mouse press of the desktop.
+    bool IsGlobalMouseListener() const noexcept { return mGlobalListener; }
 
 private:
     /// Whether `component` is `root` or inside it.

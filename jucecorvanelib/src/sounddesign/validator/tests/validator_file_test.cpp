@@ -12,9 +12,12 @@
 
 #include <hunspell.hxx>
 
+#include <ctime>
 #include <fstream>
 #include <random>
 #include <sstream>
+#include <utility>
+#include <vector>
 
 using namespace Corvane::JuceCorvaneLib;
 using namespace Corvane::JuceCorvaneLib::SoundDesignManager;
@@ -139,16 +142,36 @@ TEST(PresetValidatorCsv, Layout)
     preset.id.characteristics = {{"Styles", {"Dark", "Airy"}}, {"Genres", {"Ambient"}}};
     errors.AddIssueForPreset(4, "Tessaro3/User/Concert/Dark pad_one", preset);
 
-    std::ostringstream one;
-    WriteValidationCsv(one, "Concert", 0, errors, warnings);
-    const std::string text = one.str();
-    const std::string title = text.substr(0, text.find('\n'));
-    EXPECT_EQ(title.rfind("Validation of bank Concert on ", 0), 0u) << title;
-    EXPECT_EQ(text.substr(title.size()),
-              "\n\nPreset,Designer,Bank,Instrument,Type,Comment,Error Type,Error Message,Styles\n"
-              "Dark pad_one,Mira Quell,Concert," + GetInstrumentTableName(73) +
-                  ",Pad,Dark slow pad.,[Preset] name should not contain _,Tessaro3/User/Concert/Dark pad_one, "
-                  "Ambient, Dark, Airy\n\n\n");
+    // The title's time is local, in the classic locale's "%c" form.
+    std::string text;
+    {
+        const ScopedEnv utc("TZ", std::string("UTC"));
+        tzset();
+        std::ostringstream one;
+        WriteValidationCsv(one, "Concert", 0, errors, warnings);
+        text = one.str();
+    }
+    tzset();
+    EXPECT_EQ(text,
+              "Validation of bank Concert on Thu Jan  1 00:00:00 1970\n"
+              "\nPreset,Designer,Bank,Instrument,Type,Comment,Error Type,Error Message,Styles\n"
+              "Dark pad_one,Mira Quell,Concert,Tessaro,Pad,Dark slow pad.,[Preset] name should not contain _,"
+              "Tessaro3/User/Concert/Dark pad_one, Ambient, Dark, Airy\n\n\n");
+
+    // The instrument column holds the table row's key for ids below 105, else nothing.
+    const std::vector<std::pair<std::int32_t, std::string>> instruments = {
+        {104, "Throbel Gate"}, {105, ""}, {-1, ""}, {0, ""}};
+    for (const auto& [instrumentId, column] : instruments)
+    {
+        PresetValidationReport one;
+        PresetData row;
+        row.id.name = "R";
+        row.id.instrumentId = instrumentId;
+        one.AddIssueForPreset(4, "m", row);
+        std::ostringstream out;
+        WriteIssueRows(out, one);
+        EXPECT_EQ(out.str(), "R,,," + column + ",,,[Preset] name should not contain _,m\n") << instrumentId;
+    }
 
     // Both reports, codes ascending; descriptions without commas and the fallback of code 41;
     // an instrument without a row; commas of the message dropped.

@@ -121,7 +121,8 @@ TEST(PresetValidatorSpelling, MisspelledWordScan)
         {"bright pad?!", "[pad?]"},      // only the last character goes
         {"(lead bass", "[(lead]"},       // leading punctuation stays
         {"bass/lead", "[bass/lead]"},    // no split at "/"
-        {"bas;", "[bas]"},                // every end character is dropped
+        {"bas?", "[bas]"},                // every end character is dropped
+        {"bas;", "[bas]"},
         {"bas:", "[bas]"},
         {"bas+", "[bas]"},
         {"bas&", "[bas]"},

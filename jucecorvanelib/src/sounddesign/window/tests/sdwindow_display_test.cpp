@@ -7,6 +7,7 @@
 #include "jucecorvanelib/src/graphics/tests/helpers/VirtualDisplay.h"
 #include "jucecorvanelib/src/sounddesign/controller/tests/helpers/SoundDesignFixture.h"
 #include "jucecorvanelib/src/sounddesign/window/BottomInfoBar.h"
+#include "jucecorvanelib/src/sounddesign/window/SDLookAndFeel.h"
 #include "jucecorvanelib/src/sounddesign/window/SoundDesignerWindow.h"
 #include "jucecorvanelib/src/sounddesign/window/TabPresetValidator.h"
 #include "jucecorvanelib/src/sounddesign/window/ToolbarSoundDesigner.h"
@@ -174,6 +175,46 @@ TEST_F(WindowOnScreen, ClosingTheWindowDuringAJobJoinsItFirst)
     juce::MessageManager::getInstance()->runDispatchLoopUntil(20); // the posted end finds nothing
 }
 
+TEST_F(WindowOnScreen, AButtonHoldingTheFocusIsDrawnMoreSaturated)
+{
+    SDLookAndFeel look;
+    const juce::Colour background(0xFF408040); // saturation one half
+    juce::Component host;
+    juce::TextButton button("button"), plain("plain");
+    juce::TextEditor inner; // a child of the button
+    host.setBounds(100, 100, 200, 100);
+    host.addAndMakeVisible(button);
+    host.addAndMakeVisible(plain);
+    button.addAndMakeVisible(inner);
+    button.setBounds(0, 0, 60, 24);
+    plain.setBounds(0, 50, 60, 24);
+    inner.setBounds(0, 0, 4, 4);
+    plain.setWantsKeyboardFocus(true);
+    host.addToDesktop(0);
+    host.setVisible(true);
+    ASSERT_TRUE(PumpUntil([&] { return host.isShowing(); }));
+    const auto centre = [&] {
+        juce::Image image(juce::Image::ARGB, 60, 24, true);
+        juce::Graphics g(image);
+        look.drawButtonBackground(g, button, background, false, false);
+        return image.getPixelAt(30, 12);
+    };
+    struct Case
+    {
+        const char* why;
+        juce::Component* focused;
+        float saturation;
+    };
+    for (const Case& c : {Case{"the button", &button, 1.3f}, Case{"its child", &inner, 1.3f},
+                          Case{"another button", &plain, 0.9f}})
+    {
+        c.focused->grabKeyboardFocus();
+        ASSERT_TRUE(PumpUntil([&] { return c.focused->hasKeyboardFocus(false); })) << c.why;
+        EXPECT_EQ(centre(), background.withMultipliedSaturation(c.saturation)) << c.why;
+    }
+    host.removeFromDesktop();
+}
+
 // ---- typeahead ------------------------------------------------------------------------------------------
 
 class TypeaheadOnScreen : public WindowOnScreen
@@ -266,6 +307,99 @@ TEST_F(TypeaheadOnScreen, DownArrowThenReturnTakesAName)
     other.setWantsKeyboardFocus(true);
     other.grabKeyboardFocus();
     EXPECT_TRUE(PumpUntil([&] { return typeahead->mPopup == nullptr; }));
+}
+
+TEST_F(TypeaheadOnScreen, KeysFromTheListGoOnEditingTheField)
+{
+    manager.parameterNames = {"Cutoff", "Filter Cutoff", "Reverb Mix"};
+    typeahead->mEditor.grabKeyboardFocus();
+    Click();
+    Type("cut");
+    ASSERT_NE(typeahead->mPopup, nullptr);
+    ASSERT_TRUE(typeahead->keyPressed(juce::KeyPress(juce::KeyPress::downKey), &typeahead->mEditor));
+    ASSERT_TRUE(PumpUntil([&] { return typeahead->mPopup->mList.hasKeyboardFocus(true); }));
+    EXPECT_TRUE(typeahead->keyPressed(juce::KeyPress('o', juce::ModifierKeys(), 'o'), typeahead->mPopup.get()));
+    EXPECT_EQ(typeahead->mEditor.getText(), "cuto");
+    EXPECT_TRUE(PumpUntil([&] { return typeahead->mEditor.hasKeyboardFocus(true); }));
+    // Keys from any other component are not the typeahead's.
+    EXPECT_FALSE(typeahead->keyPressed(juce::KeyPress('o', juce::ModifierKeys(), 'o'), &other));
+    EXPECT_EQ(typeahead->mEditor.getText(), "cuto");
+}
+
+TEST_F(TypeaheadOnScreen, TheTimerClosesWhatIsLeftWhenTheFocusOrTheApplicationMovesOn)
+{
+    manager.parameterNames = {"Cutoff", "Filter Cutoff", "Reverb Mix"};
+    bool foreground = true;
+    typeahead->mIsForegroundProcess = [&] { return foreground; };
+    // The focus moves with the timer held, so that only the ticks called here run; the field's
+    // focus-loss message that JUCE posts is let through before the next step.
+    const auto moveFocus = [&](juce::Component& target, const std::function<bool()>& arrived) {
+        const bool ticking = typeahead->isTimerRunning();
+        typeahead->stopTimer();
+        if (&target == typeahead->mPopup.get())
+            typeahead->keyPressed(juce::KeyPress(juce::KeyPress::downKey), &typeahead->mEditor);
+        else
+            target.grabKeyboardFocus();
+        const bool moved = PumpUntil(arrived);
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
+        if (ticking)
+            typeahead->startTimer(TypeaheadEditor::kTimerIntervalMs);
+        return moved;
+    };
+    const auto inField = [&] { return typeahead->mEditor.hasKeyboardFocus(true); };
+    const auto inList = [&] { return typeahead->mPopup != nullptr && typeahead->mPopup->mList.hasKeyboardFocus(true); };
+    const auto inOther = [&] { return other.hasKeyboardFocus(false); };
+    other.setWantsKeyboardFocus(true);
+    const auto open = [&] {
+        ASSERT_TRUE(moveFocus(typeahead->mEditor, inField));
+        Click();
+        Type("cut");
+        ASSERT_NE(typeahead->mPopup, nullptr);
+    };
+    const auto closed = [&](const char* why) {
+        SCOPED_TRACE(why);
+        EXPECT_EQ(typeahead->mPopup, nullptr);
+        EXPECT_FALSE(typeahead->isTimerRunning());
+        EXPECT_FALSE(typeahead->IsGlobalMouseListener());
+    };
+
+    // The focus in the field or in the list keeps the list.
+    open();
+    EXPECT_TRUE(typeahead->IsGlobalMouseListener());
+    typeahead->timerCallback();
+    EXPECT_NE(typeahead->mPopup, nullptr) << "focus in the field";
+    ASSERT_TRUE(moveFocus(*typeahead->mPopup, inList));
+    typeahead->timerCallback();
+    ASSERT_NE(typeahead->mPopup, nullptr) << "focus in the list";
+    EXPECT_TRUE(typeahead->isTimerRunning());
+
+    // Another application in front closes everything at the next tick.
+    foreground = false;
+    typeahead->timerCallback();
+    closed("another application in front");
+    foreground = true;
+
+    // A chosen name leaves the timer and the global listener; the tick after the focus left
+    // the typeahead ends them.
+    open();
+    typeahead->mPopup->returnKeyPressed(1);
+    EXPECT_EQ(typeahead->mEditor.getText(), "Filter Cutoff");
+    EXPECT_EQ(typeahead->mPopup, nullptr);
+    EXPECT_TRUE(typeahead->isTimerRunning());
+    EXPECT_TRUE(typeahead->IsGlobalMouseListener());
+    typeahead->timerCallback();
+    EXPECT_TRUE(typeahead->isTimerRunning()) << "the focus is still in the field";
+    ASSERT_TRUE(moveFocus(other, inOther));
+    typeahead->timerCallback();
+    closed("the focus went elsewhere");
+
+    // The focus going from the list to another control leaves the list open until the tick.
+    open();
+    ASSERT_TRUE(moveFocus(*typeahead->mPopup, inList));
+    ASSERT_TRUE(moveFocus(other, inOther));
+    ASSERT_NE(typeahead->mPopup, nullptr);
+    typeahead->timerCallback();
+    closed("the list open, the focus elsewhere");
 }
 
 TEST_F(TypeaheadOnScreen, TheInstrumentMessageIsNotTakenOver)

@@ -279,6 +279,7 @@ TEST_F(LayoutTest, UtilitiesColoursAndTheirDividingLine)
     {
         EXPECT_EQ(button->findColour(juce::TextButton::buttonColourId), colour) << button->getButtonText();
         EXPECT_EQ(button->findColour(juce::TextButton::textColourOffId), white) << button->getButtonText();
+        EXPECT_EQ(&button->getLookAndFeel(), &utils.mLookAndFeel) << button->getButtonText();
     }
 
     for (juce::Component* child : utils.getChildren())
@@ -288,6 +289,26 @@ TEST_F(LayoutTest, UtilitiesColoursAndTheirDividingLine)
     EXPECT_EQ(picture.getPixelAt(500, 80), white);
     EXPECT_EQ(picture.getPixelAt(500, 77), juce::Colour(0xFF27272D));
     EXPECT_EQ(picture.getPixelAt(500, 82), juce::Colour(0xFF27272D));
+}
+
+TEST_F(LayoutTest, ExportButtonsShareOneColourAndTheTabsLook)
+{
+    TabExport page(&controller);
+    const std::vector<juce::TextButton*> buttons = {
+        &page.mExportYamlButton,     &page.mExportInAppButton,    &page.mExportCsvButton,
+        &page.mExportCommentsButton, &page.mExportArtistsButton,  &page.mSpellIssuesButton,
+        &page.mImportAsFactoryButton, &page.mImportAsDefaultButton, &page.mImportCommentsButton,
+        &page.mExportAllParamsButton, &page.mExportDiffButton,     &page.mSelectFolderButton};
+    for (juce::TextButton* button : buttons)
+    {
+        EXPECT_EQ(button->findColour(juce::TextButton::buttonColourId), juce::Colour(0xFF47464D))
+            << button->getButtonText();
+        EXPECT_EQ(button->findColour(juce::TextButton::textColourOffId), juce::Colour(0xFFFFFFFF))
+            << button->getButtonText();
+        EXPECT_EQ(&button->getLookAndFeel(), &page.mLookAndFeel) << button->getButtonText();
+    }
+    EXPECT_EQ(&page.mActionsLabel.getLookAndFeel(), &page.mLookAndFeel);
+    EXPECT_NE(&page.mFolderLabel.getLookAndFeel(), &page.mLookAndFeel);
 }
 
 TEST_F(LayoutTest, ExportGridWithTheFirstTwoCellsEmpty)

@@ -50,6 +50,24 @@ TEST_F(LookTest, ScrollBarSlotIndentOnlyFromSixteenPixels)
     EXPECT_LT(wide.getPixelAt(12, 40).getBrightness(), wide.getPixelAt(4, 40).getBrightness());
 }
 
+TEST_F(LookTest, TheThumbsOutlineIsAFaintHairline)
+{
+    // The thumb's left edge lies at x 2 (vertical) and its top edge at y 2 (horizontal): a
+    // 0.4-pixel stroke of 0x4C000000 covers a fifth of the first thumb pixel, so it is darkened
+    // by 30 % of a fifth; the pixel beside it is the thumb's own white.
+    const juce::Image vertical = DrawScrollbar(look, 16, 100);
+    const juce::Image horizontal = DrawScrollbar(look, 100, 16, false);
+    for (const juce::Colour edge : {vertical.getPixelAt(2, 40), horizontal.getPixelAt(40, 2)})
+    {
+        EXPECT_EQ(edge.getAlpha(), 255);
+        EXPECT_EQ(edge.getRed(), edge.getGreen());
+        EXPECT_EQ(edge.getRed(), edge.getBlue());
+        EXPECT_NEAR(edge.getRed(), 255 * (1.0 - 0.3 * 0.2), 2);
+    }
+    EXPECT_EQ(vertical.getPixelAt(3, 40), juce::Colour(0xFFFFFFFF));
+    EXPECT_EQ(horizontal.getPixelAt(40, 3), juce::Colour(0xFFFFFFFF));
+}
+
 TEST_F(LookTest, HorizontalScrollBarRunsAlongTheWidth)
 {
     const juce::Colour black(0xFF000000), white(0xFFFFFFFF);

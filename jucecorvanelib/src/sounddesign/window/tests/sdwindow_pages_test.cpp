@@ -4,6 +4,7 @@
 
 #include "helpers/WindowTestTools.h"
 
+#include "jucecorvanelib/src/PresetBrowser/tests/helpers/FakeBrowserPanel.h"
 #include "jucecorvanelib/src/PresetManager/BrowserControllerError.h"
 #include "jucecorvanelib/src/sounddesign/controller/SampleChecks.h"
 #include "jucecorvanelib/src/sounddesign/controller/tests/helpers/SoundDesignFixture.h"
@@ -124,10 +125,11 @@ TEST_F(PagesTest, FixPressedWhileFixAllPausesCrashesNothing)
     ASSERT_NE(group, nullptr);
     ASSERT_EQ(group->mGroupIssues.size(), 3u);
 
-    // In the first pause of "Fix All" a row's "Fix" saves and announces an end, which asks the
-    // page to rebuild while the repair still runs over the group's issues.
+    // In the first pause of "Fix All" (its first message-loop run) a row's "Fix" saves and
+    // announces an end, which asks the page to rebuild while the repair still runs over the
+    // group's issues.
     bool pressed = false;
-    juce::Timer::callAfterDelay(20, [&] {
+    juce::MessageManager::callAsync([&] {
         GroupPresetToValidate* now = ErrorGroup(8);
         auto* row = now != nullptr ? dynamic_cast<LinePresetToValidate*>(now->mList.getComponentForRowNumber(2)) : nullptr;
         if (row != nullptr)
@@ -231,6 +233,13 @@ TEST_F(PagesTest, HandlersWithoutABrowserControllerReportInsteadOfThrowing)
     ASSERT_NE(row, nullptr);
     row->mMessageLabel.mouseDown(MouseEventOn(row->mMessageLabel, 2));
     expectError("double click");
+
+    // The typeahead's load at the end of a job on the utilities page.
+    alone.mSameInstrument = true;
+    TypeaheadEditor typeahead(&alone);
+    int utilities = 1;
+    EXPECT_NO_THROW(typeahead.OnTaskEnded(utilities));
+    expectError("typeahead end");
 }
 
 TEST_F(PagesTest, DoubleClickLoadsThePreset)
@@ -508,6 +517,79 @@ TEST(TypeaheadMatch, CandidatesContainingTheTextInAnyCase)
         EXPECT_EQ(MatchCandidates(candidates, c.text), c.matches) << c.text;
 }
 
+TEST(TypeaheadPopup, RowsDrawnInOppositeColoursFromTheLeft)
+{
+    juce::MessageManager::getInstance();
+    TypeaheadPopupMenu popup("ignored");
+    popup.mItems = {"Cut", std::string(40, 'W')};
+    const juce::Colour white(0xFFFFFFFF), black(0xFF000000);
+    /// A row painted 200 x 60, and the pixels nearer the text colour than the fill.
+    struct Painted
+    {
+        juce::Image image{juce::Image::ARGB, 200, 60, true};
+        std::vector<juce::Point<int>> ink;
+        int Left() const { int v = 200; for (auto p : ink) v = std::min(v, p.x); return v; }
+        int Right() const { int v = -1; for (auto p : ink) v = std::max(v, p.x); return v; }
+        int Bottom() const { int v = -1; for (auto p : ink) v = std::max(v, p.y); return v; }
+    };
+    const auto paint = [&](int row, bool selected) {
+        Painted painted;
+        {
+            juce::Graphics g(painted.image);
+            popup.paintListBoxItem(row, g, 200, 60, selected);
+        }
+        for (int y = 0; y < 60; ++y)
+            for (int x = 0; x < 200; ++x)
+                if (painted.image.getPixelAt(x, y).getAlpha() == 255 &&
+                    (painted.image.getPixelAt(x, y).getBrightness() > 0.5f) != selected)
+                    painted.ink.emplace_back(x, y);
+        return painted;
+    };
+    for (const bool selected : {false, true})
+    {
+        SCOPED_TRACE(selected ? "selected" : "not selected");
+        const Painted cut = paint(0, selected);
+        const juce::Colour fill = selected ? white : black;
+        EXPECT_EQ(cut.image.getPixelAt(150, 50), fill);
+        EXPECT_EQ(cut.image.getPixelAt(0, 59), fill);
+        ASSERT_FALSE(cut.ink.empty()) << "the text is drawn in the opposite colour";
+        bool pureInk = false;
+        for (const juce::Point<int> p : cut.ink)
+            pureInk = pureInk || cut.image.getPixelAt(p.x, p.y) == (selected ? black : white);
+        EXPECT_TRUE(pureInk);
+        // Left justified.
+        EXPECT_LE(cut.Left(), 3);
+        EXPECT_LT(cut.Right(), 40);
+    }
+    // A text too long for the row ends in an ellipsis: its last columns hold only the dots on
+    // the baseline, no letter reaching up.
+    const Painted wide = paint(1, false);
+    ASSERT_GT(wide.Right(), 150);
+    int highest = 60;
+    for (const juce::Point<int> p : wide.ink)
+        if (p.x > wide.Right() - 6)
+            highest = std::min(highest, p.y);
+    EXPECT_GT(highest, wide.Bottom() - 5) << "a letter at the right end: no ellipsis";
+    // Beyond the items nothing is drawn.
+    const Painted beyond = paint(2, true);
+    EXPECT_EQ(beyond.image.getPixelAt(100, 30).getAlpha(), 0);
+}
+
+TEST(TypeaheadPopup, ReturnTakesTheRowEvenWhenItIsTheIgnoredText)
+{
+    juce::MessageManager::getInstance();
+    TypeaheadPopupMenu popup("Press Check !");
+    popup.mItems = {"Press Check !", "Cutoff"};
+    std::vector<std::string> chosen;
+    popup.returnKeyPressed(0); // nobody listens yet
+    popup.mOnChoose = [&](const std::string& item) { chosen.push_back(item); };
+    popup.listBoxItemClicked(0, MouseEventOn(popup));
+    popup.listBoxItemClicked(1, MouseEventOn(popup));
+    popup.returnKeyPressed(0);
+    popup.returnKeyPressed(2);
+    EXPECT_EQ(chosen, (std::vector<std::string>{"Cutoff", "Press Check !"}));
+}
+
 // ---- utilities clicks ----------------------------------------------------------------------------------
 
 TEST_F(PagesTest, UtilitiesClicksStartTheirJobsWithCopiedInputs)
@@ -621,6 +703,78 @@ TEST_F(PagesTest, GetAndSetParameterValues)
     EXPECT_EQ(utils.Started(), (std::vector<std::string>{"FilterByParameterValue(Cutoff, 2, 0.5)",
                                                          "SetParameterForAll(Cutoff, a.b, set)",
                                                          "SetParameterForAll(Cutoff, a.b, create)"}));
+}
+
+TEST_F(PagesTest, EveryComparisonStartsTheFilterWithItsCode)
+{
+    controller->LoadPack("Pack A");
+    RecordingJobs<TabUtils> utils(controller.get());
+    utils.mParameterNameEditor.mEditor.setText("Cutoff", juce::dontSendNotification);
+    const std::vector<std::pair<std::string, int>> operators = {{"==", 0}, {"<=", 1}, {">=", 2},
+                                                                {"<", 3},  {">", 4},  {"!=", 5}};
+    for (const auto& [op, code] : operators)
+    {
+        utils.jobs.clear();
+        int index = -1;
+        for (int i = 0; i < utils.mOperatorBox.getNumItems(); ++i)
+            if (utils.mOperatorBox.getItemText(i) == juce::String(op))
+                index = i;
+        ASSERT_GE(index, 0) << op;
+        utils.mOperatorBox.setSelectedItemIndex(index, juce::dontSendNotification);
+        utils.comboBoxChanged(&utils.mOperatorBox);
+        utils.mValueEditor.setText("0.5");
+        utils.buttonClicked(&utils.mGetSetButton);
+        EXPECT_EQ(utils.Started(),
+                  (std::vector<std::string>{"FilterByParameterValue(Cutoff, " + std::to_string(code) + ", 0.5)"}))
+            << op;
+        EXPECT_EQ(ComparisonCode(op), code) << op;
+    }
+    EXPECT_EQ(ComparisonCode("="), -1);
+    EXPECT_EQ(ComparisonCode("New"), -1);
+}
+
+TEST_F(PagesTest, ResetResultListAndEveryGetOrSetRefreshTheBrowsersList)
+{
+    ::Corvane::JuceCorvaneLib::Testing::FakePanel panel({"List Packs Filter", "List Types Filter"});
+    library->setBrowserComponent(&panel);
+    controller->LoadPack("Pack A");
+    RecordingJobs<TabUtils> utils(controller.get());
+    utils.mParameterNameEditor.mEditor.setText("Cutoff", juce::dontSendNotification);
+    panel.resultUpdates.clear();
+    utils.buttonClicked(&utils.mResetResultListButton);
+    EXPECT_EQ(panel.resultUpdates, std::vector<bool>{false}) << "Reset RL";
+    // Before the value is checked, and before a set job starts.
+    utils.mValueEditor.setText("");
+    utils.buttonClicked(&utils.mGetSetButton);
+    EXPECT_EQ(StatusText(), "Wrong value");
+    utils.mValueEditor.setText("0.5");
+    utils.buttonClicked(&utils.mGetSetButton);
+    utils.mOperatorBox.setSelectedId(7, juce::dontSendNotification);
+    utils.comboBoxChanged(&utils.mOperatorBox);
+    utils.buttonClicked(&utils.mGetSetButton);
+    EXPECT_EQ(panel.resultUpdates, (std::vector<bool>{false, false, false, false}));
+    EXPECT_EQ(utils.jobs.size(), 2u);
+    library->resetBrowserComponent();
+}
+
+TEST_F(PagesTest, TheInstrumentBoxOffersTheTablesFirst104Rows)
+{
+    RecordingJobs<TabUtils> utils(controller.get());
+    int offered = 0;
+    for (std::uint32_t row = 0; row < kInstrumentCount; ++row)
+    {
+        const std::string key(InstrumentTable[row].name);
+        const bool listed = row < 104 && !key.empty();
+        const int index = utils.mInstrumentBox.indexOfItemId(static_cast<int>(row) + 1);
+        EXPECT_EQ(index >= 0, listed) << row;
+        if (index >= 0)
+        {
+            EXPECT_EQ(utils.mInstrumentBox.getItemText(index).toStdString(), key) << row;
+        }
+        offered += listed ? 1 : 0;
+    }
+    EXPECT_EQ(utils.mInstrumentBox.getNumItems(), offered);
+    EXPECT_EQ(utils.mInstrumentBox.indexOfItemId(105), -1) << "row 104 is not offered";
 }
 
 TEST_F(PagesTest, CheckTellsWhetherThePresetsShareAnInstrument)
@@ -738,8 +892,10 @@ TEST_F(PagesTest, ExportClicksStartTheirJobsWithTheChosenFiles)
     EXPECT_EQ(chooser.requests.back().mTitle, "Export params to...");
     EXPECT_EQ(chooser.requests.back().mStart.getFullPathName().toStdString(), (folder / "presets_diff.csv").string());
     EXPECT_NE(chooser.requests.back().mFlags & juce::FileBrowserComponent::warnAboutOverwriting, 0);
+    EXPECT_EQ(chooser.requests.back().mPatterns, "*.csv");
     page.buttonClicked(&page.mExportAllParamsButton);
     EXPECT_EQ(chooser.requests.back().mStart.getFileName(), "presets.csv");
+    EXPECT_EQ(chooser.requests.back().mPatterns, "*.csv");
     chooser.answer = (folder / "diff.csv").string();
     page.buttonClicked(&page.mExportDiffButton);
 
