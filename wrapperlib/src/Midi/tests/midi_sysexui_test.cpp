@@ -1080,6 +1080,7 @@ TEST_F(SysexUITest, ButtonMessagesAndOffWhenHidden)
                           "<dv3_button title=\"icon\" index=\"3\" icon=\"search\" color-active=\"FF112233\"/>"
                           "<dv3_button title=\"active\" index=\"4\" style=\"active\" text=\"A\"/>"
                           "<dv3_button title=\"five\" index=\"5\" text=\"F\"/>"
+                          "<dv3_button title=\"nine\" index=\"8\" text=\"N\"/>"
                           "<dv3_button title=\"far\" index=\"11\" text=\"X\"/></dv3_browser>")));
     TakeScreens();
     Get("text").Display(false);
@@ -1112,6 +1113,13 @@ TEST_F(SysexUITest, ButtonMessagesAndOffWhenHidden)
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].id, 6);
     EXPECT_EQ(messages[0].Byte(0), 0);
+
+    // An index of 8 or more is logged at build time and still sends its message (index + 1).
+    Get("nine").Display(false);
+    messages = TakeMessages();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].id, 9);
+    EXPECT_EQ(messages[0].Text(5), "N");
 
     // Index 11 would address message 12, another screen: nothing is sent.
     Get("far").Display(false);

@@ -51,8 +51,11 @@ public:
     uint8_t GetModeCode() const { return ModeCode(mStyle, mState, mIcon.has_value()); }
 
 protected:
-    /// Whether the index is one of the eight buttons; a button outside sends nothing.
-    bool HasValidIndex() const { return mIndex && *mIndex >= 0 && *mIndex < 8; }
+    /// Whether the button's message (index + 1) is a button message. An index of 8 or more is
+    /// logged but still sent, up to message 11: from message 12 on the ids are the keyboard's
+    /// screens, which a stray index must not overwrite.
+    bool HasValidIndex() const { return mIndex && *mIndex >= 0 && *mIndex + 1 < kFirstScreenMessage; }
+    static constexpr int32_t kFirstScreenMessage = 12;
 
     uint32_t mStyle = 0;
     std::optional<uint16_t> mIcon;
