@@ -48,10 +48,10 @@ void RemoveChildren(XmlNode* element, std::string_view name)
     }
 }
 
-/// A screen value written back to file units: times 1/scale, truncated toward zero.
-std::string ToFileUnits(std::int32_t value, float inverseScale)
+/// A screen value written back to file units: divided by the scale, truncated toward zero.
+std::string ToFileUnits(std::int32_t value, float scale)
 {
-    return std::to_string(SaturateToInt32(static_cast<float>(value) * inverseScale));
+    return std::to_string(SaturateToInt32(static_cast<float>(value) / scale));
 }
 
 } // namespace
@@ -170,14 +170,14 @@ void StepController::WriteComponentsAndListeners(XmlDom& document)
     }
 
     RemoveChildren(mElement, "zone");
-    const float inverseScale = 1.0f / Scale();
+    const float scale = Scale();
     for (const TutoZone& zone : mZones)
     {
         XmlNode* written = CreateXmlNode(document, "zone", mElement);
-        AppendXmlAttribute(document, written, "x", ToFileUnits(zone.scaledBounds.getX(), inverseScale));
-        AppendXmlAttribute(document, written, "y", ToFileUnits(zone.scaledBounds.getY(), inverseScale));
-        AppendXmlAttribute(document, written, "w", ToFileUnits(zone.scaledBounds.getWidth(), inverseScale));
-        AppendXmlAttribute(document, written, "h", ToFileUnits(zone.scaledBounds.getHeight(), inverseScale));
+        AppendXmlAttribute(document, written, "x", ToFileUnits(zone.scaledBounds.getX(), scale));
+        AppendXmlAttribute(document, written, "y", ToFileUnits(zone.scaledBounds.getY(), scale));
+        AppendXmlAttribute(document, written, "w", ToFileUnits(zone.scaledBounds.getWidth(), scale));
+        AppendXmlAttribute(document, written, "h", ToFileUnits(zone.scaledBounds.getHeight(), scale));
         AppendXmlAttribute(document, written, "id", zone.id);
         const std::string parent =
             zone.parentComponent != nullptr ? zone.parentComponent->getName().toStdString() : zone.parentId;

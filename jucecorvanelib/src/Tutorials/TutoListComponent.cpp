@@ -166,10 +166,11 @@ void TutoListComponent::LayoutList()
 
     const std::string& titleText = mAction->GetListTitle();
     mTitle = std::make_unique<SmartComponent>(titleText);
+    // In the list before it is styled: its text size is kept at the list's GUI scale.
+    addAndMakeVisible(*mTitle);
     mTitle->SetText(titleText);
     StyleText(*mTitle, mainTitle, s);
     mTitle->Text().SetJustification(kLeftJustified);
-    addAndMakeVisible(*mTitle);
     const float titleHeight = LineHeight(titleText, mainTitle, u, s);
     PlaceTutoText(*mTitle, {Trunc(s * mainTitle.mTextX), 0, width, Trunc(titleHeight)});
     int y = Trunc(titleHeight) + Trunc(s * mainTitle.mTextY);

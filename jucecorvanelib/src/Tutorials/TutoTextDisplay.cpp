@@ -44,6 +44,9 @@ void TutoTextDisplay::LayoutTextBlocks()
         if (kind == nullptr)
             throw std::out_of_range("map::at");
         auto child = std::make_unique<SmartComponent>("TutoTextDisplay_" + *kind + "_" + std::to_string(i));
+        // A text drawable keeps its size at the GUI scale of its component: in the display
+        // before it is sized, so that the size set is the size shown.
+        addAndMakeVisible(*child);
         if (block.mKind == kTutoTextImage)
         {
             child->SetImagePath("bg-image", kImageFolder + block.mText, false);
@@ -75,7 +78,6 @@ void TutoTextDisplay::LayoutTextBlocks()
             PlaceTutoText(*child, {0, y, width, height});
             y += static_cast<int>(s * style.mTextY) + height;
         }
-        addAndMakeVisible(*child);
         AddChild(child.release());
     }
     SetHeight(y);

@@ -762,9 +762,11 @@ bool TutorialAction::CreateSignal(const std::string& name)
     using namespace DeclarativeUI;
     const auto make = [&]<SignalType Type>()
     {
-        auto signal = std::make_shared<PreActionSignal<Type>>();
-        RegisterSignal<SignatureOf<Type>>(name, signal.get());
-        mPreActionSignals[static_cast<std::size_t>(Type)] = std::move(signal);
+        // A signal asked for again stays the object the registry and its connections hold.
+        std::shared_ptr<void>& held = mPreActionSignals[static_cast<std::size_t>(Type)];
+        if (!held)
+            held = std::make_shared<PreActionSignal<Type>>();
+        RegisterSignal<SignatureOf<Type>>(name, static_cast<PreActionSignal<Type>*>(held.get()));
         return true;
     };
     for (const SignalSignature& entry : kSignatures)

@@ -103,11 +103,26 @@ TEST_F(TutoOverlayDisplay, TheUnderlayDimsOutsideTheHolesAndOutlinesThemInTheFoc
         EXPECT_TRUE(ColourIs(Pixel(p.x, p.y), juce::Colours::white)) << "inside the hole at " << p.toString();
 
     // The 3-pixel band around the hole, on each side.
-    const juce::Colour focus(TutoFocusComponent::kDefaultFocusColour);
+    const juce::Colour focus(0xFFFFFF00u); // the default focus colour, opaque yellow
     EXPECT_TRUE(ColourNear(focus, {100, 100}, {1, 0})) << "left edge";
     EXPECT_TRUE(ColourNear(focus, {219, 100}, {1, 0})) << "right edge";
     EXPECT_TRUE(ColourNear(focus, {160, 60}, {0, 1})) << "top edge";
     EXPECT_TRUE(ColourNear(focus, {160, 139}, {0, 1})) << "bottom edge";
+}
+
+// A relayout only marks the geometry: the next frame computes it before it dims.
+TEST_F(TutoOverlayDisplay, TheFrameComputesAGeometryLeftDirty)
+{
+    TutoZone zone("", {100, 60, 120, 80});
+    zone.Scale(1.0f);
+    mOverlay->mZones = {zone};
+    mOverlay->UpdateChildrenBounds();
+    ASSERT_TRUE(mOverlay->IsGeometryDirty());
+    root.NewOpenGLContextCreated();
+    RenderTree();
+    EXPECT_FALSE(mOverlay->IsGeometryDirty());
+    EXPECT_TRUE(ColourIs(Pixel(20, 20), juce::Colour(155, 155, 155), 4));
+    EXPECT_TRUE(ColourIs(Pixel(160, 100), juce::Colours::white)) << "inside the zone's hole";
 }
 
 TEST_F(TutoOverlayDisplay, AHiddenOverlayDrawsNothing)

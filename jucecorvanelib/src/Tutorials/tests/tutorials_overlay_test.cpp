@@ -4,6 +4,7 @@
 // an overlay of no size; zones clipped by their parent, and the overlay over a scrolling main
 // viewport.
 
+#include "jucecorvanelib/src/DeclarativeUI/GLRenderState.h"
 #include "jucecorvanelib/src/DeclarativeUI/SShared.h"
 #include "jucecorvanelib/src/DeclarativeUI/tests/helpers/SyntheticMouse.h"
 #include "jucecorvanelib/src/Tutorials/TutoFocusComponent.h"
@@ -12,6 +13,11 @@
 #include "jucecorvanelib/src/widgets/panels/ATopLevelComponent.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
 
 using namespace Corvane;
 using namespace Corvane::JuceCorvaneLib;
@@ -95,8 +101,8 @@ TEST_F(TutoOverlayTest, TheBadgeTextIsBlackOnlyOnABrightFocusColour)
 {
     EXPECT_EQ(TutoFocusComponent::TextColourFor(juce::Colour(0xFFE5E5E5u)), juce::Colours::white) << "229/255 < 0.9";
     EXPECT_EQ(TutoFocusComponent::TextColourFor(juce::Colour(0xFF0000E6u)), juce::Colours::black) << "230/255 > 0.9";
-    EXPECT_EQ(TutoFocusComponent::TextColourFor(juce::Colour(TutoFocusComponent::kDefaultFocusColour)),
-              juce::Colours::black);
+    EXPECT_EQ(mOverlay->GetFocusColour(), juce::Colour(0xFFFFFF00u)) << "opaque yellow by default";
+    EXPECT_EQ(TutoFocusComponent::TextColourFor(juce::Colour(0xFFFFFF00u)), juce::Colours::black);
     mOverlay->UpdateAfterChildrenLoading();
     EXPECT_EQ(mOverlay->GetTextColour(), juce::Colours::black);
 }
@@ -190,7 +196,7 @@ TEST_F(TutoOverlayTest, TheKeyboardIsDimmedWhileTheOverlayShows)
     mOverlay->UpdateAfterChildrenLoading();
     EXPECT_EQ(mOverlay->GetSavedKeyboardColour(), own);
     mOverlay->setVisible(true);
-    EXPECT_EQ(keyboard.Background().GetColour(), juce::Colour(TutoFocusComponent::kDimColour));
+    EXPECT_EQ(keyboard.Background().GetColour(), juce::Colour(0x64000000u)) << "black at alpha 100";
     mOverlay->setVisible(false);
     EXPECT_EQ(keyboard.Background().GetColour(), own);
     mOverlay.reset();
@@ -208,6 +214,144 @@ TEST_F(TutoOverlayTest, AnOverlayOfNoSizeDimsNothing)
     mOverlay->setVisible(false);
     mOverlay->UpdateFocusGeometry();
     EXPECT_TRUE(mOverlay->GetDimRegion().isEmpty());
+}
+
+// The overlay's own image: a badge with the zone id at the top left of each zone tall enough
+// for it, none for a zone without id or, while a popup is open, for another zone than the
+// current one; the shown tooltips as boxes in the focus colour.
+TEST_F(TutoOverlayTest, BadgesAndShownTooltipsArePaintedInTheFocusColour)
+{
+    mOverlay->UpdateAfterChildrenLoading();
+    mOverlay->setVisible(true);
+    const juce::Colour yellow(0xFFFFFF00u);
+    const auto paint = [this]
+    {
+        juce::Image image(juce::Image::ARGB, 400, 300, true);
+        juce::Graphics g(image);
+        mOverlay->DrawComponent(g);
+        return image;
+    };
+    struct Case
+    {
+        const char* id;
+        int height;
+        bool badge;
+    };
+    // The badge is 40 x 40 at scale 1, from (97, 57); (130, 90) lies in it, away from the id's
+    // glyph, and inside the zone's hole.
+    const Case cases[] = {{"7", 80, true}, {"7", 41, true}, {"7", 40, false}, {"", 80, false}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string("id \"") + c.id + "\", height " + std::to_string(c.height));
+        mOverlay->mZones.clear();
+        AddZone(c.id, {100, 60, 120, c.height});
+        mOverlay->UpdateFocusGeometry();
+        ASSERT_FLOAT_EQ(mOverlay->GetBadgeSize(), 40.0f);
+        const juce::Colour pixel = paint().getPixelAt(130, 90);
+        if (c.badge)
+            EXPECT_EQ(pixel, yellow);
+        else
+            EXPECT_EQ(pixel.getAlpha(), 0) << "the hole is left clear";
+    }
+
+    // A tooltip shown on hover: its box is filled, where the dimming was.
+    mOverlay->mZones.clear();
+    AddZone("7", {100, 100, 120, 80});
+    mOverlay->mTooltips["7"].emplace_back("7", "Hi");
+    mOverlay->UpdateFocusGeometry();
+    mOverlay->hitTest(150, 150);
+    ASSERT_TRUE(mOverlay->IsTooltipsShown());
+    const TutoZone::Rect box = mOverlay->mTooltips["7"][0].scaledBounds;
+    ASSERT_GT(box.getHeight(), 8);
+    const juce::Point<int> inBox(box.getX() + 4, box.getCentreY());
+    EXPECT_EQ(paint().getPixelAt(inBox.x, inBox.y), yellow);
+    mOverlay->hitTest(300, 250);
+    ASSERT_FALSE(mOverlay->IsTooltipsShown());
+    EXPECT_EQ(paint().getPixelAt(inBox.x, inBox.y).getAlpha(), 0x64) << "dimmed again";
+
+    // An open popup: only the current zone keeps its badge.
+    auto popup = std::make_unique<ATopLevelComponent>("Popup", std::uint8_t{0});
+    mRoot.addChildComponent(*popup);
+    popup->setBounds(300, 200, 80, 60);
+    mOverlay->WatchTopLevelComponents();
+    popup->setVisible(true);
+    AddZone("8", {100, 20, 80, 60});
+    mOverlay->UpdateFocusGeometry();
+    ASSERT_TRUE(mOverlay->IsCurrentZoneOnly());
+    ASSERT_EQ(mOverlay->GetCurrentZoneId(), "7");
+    const juce::Image image = paint();
+    EXPECT_EQ(image.getPixelAt(130, 130), yellow) << "the current zone's badge";
+    EXPECT_NE(image.getPixelAt(132, 24), yellow) << "no badge for zone 8";
+    popup.reset();
+}
+
+// Layout notifications leave the geometry to the next frame; the overlay's relayout and a resize
+// of the side tabs also forget the last view position.
+TEST_F(TutoOverlayTest, LayoutNotificationsMarkTheGeometryForTheNextFrame)
+{
+    SmartComponent knob("Knob");
+    SmartComponent tabs("SidePanel Tabs Container");
+    mRoot.addAndMakeVisible(knob);
+    mRoot.addAndMakeVisible(tabs);
+    knob.setBounds(100, 100, 30, 30);
+    tabs.setBounds(380, 0, 20, 300);
+    mShared.mComponents["SidePanel Tabs Container"] = &tabs;
+    mOverlay->UpdateAfterChildrenLoading();
+    mOverlay->setVisible(true);
+    AddZone("1", {10, 20, 30, 40});
+    mOverlay->SetFocusedComponents({&knob});
+
+    struct Case
+    {
+        const char* what;
+        std::function<void()> notify;
+        bool forgetsViewY;
+    };
+    const Case cases[] = {
+        {"a focused component moved", [&] { knob.setTopLeftPosition(110, 100); }, false},
+        {"a focused component asked to hide", [&] { knob.setVisible(false); }, false},
+        {"the side tabs resized", [&] { tabs.setSize(20, 280); }, true},
+        {"the overlay laid out", [&] { mOverlay->UpdateChildrenBounds(); }, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        mOverlay->UpdateFocusGeometry();
+        ASSERT_FALSE(mOverlay->IsGeometryDirty());
+        mOverlay->mLastViewY = 7;
+        c.notify();
+        EXPECT_TRUE(mOverlay->IsGeometryDirty());
+        EXPECT_EQ(mOverlay->mLastViewY, c.forgetsViewY ? 0 : 7);
+    }
+    mOverlay->UpdateFocusGeometry();
+    knob.setSize(40, 40);
+    EXPECT_FALSE(mOverlay->IsGeometryDirty()) << "only the side tabs' resize counts";
+}
+
+TEST_F(TutoOverlayTest, ZonesAreRescaledOnlyWhenTheGuiScaleChanged)
+{
+    using Rect = TutoZone::Rect;
+    DeclarativeUI::GLRenderState state;
+    mOverlay->SetRenderState(&state);
+    AddZone("1", {10, 20, 30, 40});
+    mOverlay->mTooltips["1"].emplace_back("1", Rect(5, 6, 7, 1), "Hint");
+    mOverlay->mTooltips["1"][0].Scale(1.0f);
+
+    state.mUIScale = 2.0f;
+    mOverlay->RescaleZones();
+    EXPECT_EQ(mOverlay->mZones[0].scaledBounds, Rect(20, 40, 60, 80));
+    EXPECT_EQ(mOverlay->mTooltips["1"][0].scaledBounds, Rect(10, 12, 14, 2));
+
+    mOverlay->mZones[0].scaledBounds = Rect(1, 2, 3, 4);
+    mOverlay->RescaleZones();
+    EXPECT_EQ(mOverlay->mZones[0].scaledBounds, Rect(1, 2, 3, 4)) << "the same scale leaves them";
+    mOverlay->UpdateChildrenBounds();
+    EXPECT_EQ(mOverlay->mZones[0].scaledBounds, Rect(1, 2, 3, 4));
+
+    state.mUIScale = 1.5f;
+    mOverlay->UpdateChildrenBounds();
+    EXPECT_EQ(mOverlay->mZones[0].scaledBounds, Rect(15, 30, 45, 60)) << "a relayout at a new scale remakes them";
+    mOverlay->SetRenderState(nullptr);
 }
 
 } // namespace
@@ -323,6 +467,24 @@ TEST_F(TutoOverlayViewportTest, ZonesAndFocusedComponentsFollowTheScrolledView)
     const juce::Point<int> onBar = overlay.getLocalPoint(&bar, bar.getLocalBounds().getCentre());
     EXPECT_FALSE(overlay.hitTest(onBar.x, onBar.y));
     EXPECT_TRUE(overlay.hitTest(200, 250));
+
+    // A step zone placed against the viewport follows its content; one whose top scrolled out
+    // of view is cut at the viewport's top.
+    const std::pair<juce::Rectangle<int>, juce::Rectangle<int>> placed[] = {
+        {{200, 250, 40, 40}, {200, 100, 40, 40}},
+        {{200, 120, 40, 60}, {200, 4, 40, 26}}, // at y 0, 30 high, then inside the edge margin
+    };
+    overlay.SetFocusedComponents({});
+    for (const auto& [screen, hole] : placed)
+    {
+        TutoZone inView("1", screen);
+        inView.Scale(1.0f);
+        inView.parentId = "Main Viewport";
+        inView.parentComponent = &Viewport();
+        overlay.mZones = {inView};
+        overlay.UpdateFocusGeometry();
+        EXPECT_EQ(holes(), std::vector<juce::Rectangle<int>>{hole}) << screen.toString();
+    }
 
     // A viewport without content: its zones stay at their screen rectangles.
     TutoZone anchored("1", {200, 50, 40, 40});

@@ -9,7 +9,9 @@
 #include "jucecorvanelib/src/DeclarativeUI/Signals.h"
 #include "jucecorvanelib/src/DeclarativeUI/tests/helpers/SyntheticMouse.h"
 #include "jucecorvanelib/src/PresetBrowser/PresetBrowserController.h"
+#include "jucecorvanelib/src/PresetBrowserViews/SimpleBrowserToolbarPreset.h"
 #include "jucecorvanelib/src/widgets/buttons/Button.h"
+#include "jucecorvanelib/src/widgets/lists/ZoomableComponent.h"
 
 #include <stdexcept>
 #include <string>
@@ -100,15 +102,15 @@ TEST_F(TutoPlayerTest, ThePromptIsDecidedByThePreferencesAndShownOnce)
     EXPECT_EQ(popup.GetMessageComponent()->GetText(), "Hello! Thank you for installing this Corvane plugin. \n Would "
                                                       "you like to take a quick tour of some of its features?");
     EXPECT_TRUE(popup.isVisible());
-    EXPECT_EQ(mManager.Pref(TutorialAction::kLaunchPref), 0.0f);
-    EXPECT_EQ(mManager.Pref(TutorialAction::kNewsPref), 3.0f);
+    EXPECT_EQ(mManager.Pref("StartTutoOnLaunch"), 0.0f);
+    EXPECT_EQ(mManager.Pref("StartNewsTuto"), 3.0f);
     EXPECT_EQ(mManager.mSaves, 2) << "both written to the file at once";
     ASSERT_TRUE(Build({}, "launch-first-time=\"1\""));
     EXPECT_EQ(Player().GetShownPrompt(), TutorialAction::Prompt::kNone);
 
     // A news tutorial and "StartNewsTuto" missing: the after-update prompt, whose Yes launches it.
     WriteTutorial("3_News", R"(<screen cond="next" is-news-tuto="true" title="New"/>)");
-    mManager.mPrefs.erase({TutorialAction::kNewsPref, 0});
+    mManager.mPrefs.erase({std::string("StartNewsTuto"), 0});
     ASSERT_TRUE(Build());
     EXPECT_EQ(Player().GetShownPrompt(), TutorialAction::Prompt::kUpdate);
     EXPECT_EQ(Get<MessagePopup>("First Start MessagePopup").GetTitle(), "Thank You For Updating!");
@@ -119,6 +121,50 @@ TEST_F(TutoPlayerTest, ThePromptIsDecidedByThePreferencesAndShownOnce)
     EXPECT_EQ(Player().GetCurrentIndex(), -1) << "without the toolbar the Yes stops at once";
 }
 
+TEST_F(TutoPlayerTest, TheUpdatePromptIsCentredAndItsYesTellsTheToolbarAndLaunchesTheNews)
+{
+    WriteStandardTutorials();
+    WriteTutorial("3_News", R"(<screen cond="next" is-news-tuto="true" title="New"/>)");
+    mKeepPrefs = true;
+    mManager.SetPrefValue("StartTutoOnLaunch", 0.0f, false, 0);
+    ASSERT_TRUE(Build()) << mBuilder->GetLastError();
+    ASSERT_EQ(Player().GetShownPrompt(), TutorialAction::Prompt::kUpdate);
+    auto& popup = Get<MessagePopup>("First Start MessagePopup");
+    // Centred in its ancestor's layout, which places it at the next layout pass.
+    auto* ancestor = dynamic_cast<SmartComponent*>(popup.getParentComponent());
+    ASSERT_NE(ancestor, nullptr);
+    ASSERT_EQ(ancestor->getLocalBounds(), juce::Rectangle<int>(0, 0, 400, 300));
+    const juce::Point<int> shown = popup.getPosition();
+    ancestor->UpdateChildrenBounds();
+    EXPECT_EQ(popup.getWidth(), 300);
+    EXPECT_EQ(popup.getPosition(), juce::Point<int>(50, (300 - popup.getHeight()) / 2)) << "opened at " << shown.toString();
+
+    SimpleBrowserToolbarPreset toolbar("ToolbarPreset", nullptr, "", false, 0, 0);
+    mBuilder->GetShared().mComponents["ToolbarPreset"] = &toolbar;
+    SignalSlotEntry clicked;
+    ASSERT_TRUE(toolbar.GetSignal("TutoClicked", clicked));
+    int clicks = 0;
+    const boost::signals2::scoped_connection counting =
+        boost::any_cast<boost::signals2::signal<void()>*>(clicked.value)->connect([&clicks] { ++clicks; });
+    Listen();
+
+    PressPopupButton("First Start MessagePopup", 0);
+    EXPECT_EQ(clicks, 1);
+    const int news = Player().GetTutoIdFromName("3_News");
+    ASSERT_NE(news, -1);
+    EXPECT_EQ(Player().GetCurrentIndex(), news);
+    EXPECT_EQ(mSignals, (std::vector<std::string>{"TutoLaunched 0", "TutoClosedVoid", "TutoLaunched 1",
+                                                  "TutoLaunchedVoid"}));
+
+    // Yes again while the news tutorial runs: the toolbar hears it, the tutorial is left alone.
+    mSignals.clear();
+    PressPopupButton("First Start MessagePopup", 0);
+    EXPECT_EQ(clicks, 2);
+    EXPECT_TRUE(mSignals.empty());
+    EXPECT_EQ(Player().GetCurrentIndex(), news);
+    mBuilder->GetShared().mComponents.erase("ToolbarPreset");
+}
+
 TEST_F(TutoPlayerTest, WithoutADuePromptTheFirstStartPopupIsNotNeeded)
 {
     WriteStandardTutorials();
@@ -126,7 +172,7 @@ TEST_F(TutoPlayerTest, WithoutADuePromptTheFirstStartPopupIsNotNeeded)
     ASSERT_TRUE(Build()) << mBuilder->GetLastError();
     // The same GUI without the popup, and a welcome due: the build fails with the popup's name.
     mKeepPrefs = true;
-    mManager.SetPrefValue(TutorialAction::kLaunchPref, 1.0f, false, 0);
+    mManager.SetPrefValue("StartTutoOnLaunch", 1.0f, false, 0);
     mRoot.DeleteAllChildren();
     mBuilder = std::make_unique<WidgetTestBuilder>(&mManager, nullptr, &mRoot, 0u);
     AddTutorialCreators(*mBuilder);
@@ -137,7 +183,7 @@ TEST_F(TutoPlayerTest, WithoutADuePromptTheFirstStartPopupIsNotNeeded)
     EXPECT_NE(mBuilder->GetLastError().find("Mandatory component First Start MessagePopup not found"),
               std::string::npos)
         << mBuilder->GetLastError();
-    mManager.SetPrefValue(TutorialAction::kLaunchPref, 0.0f, false, 0);
+    mManager.SetPrefValue("StartTutoOnLaunch", 0.0f, false, 0);
     mRoot.DeleteAllChildren();
     mBuilder = std::make_unique<WidgetTestBuilder>(&mManager, nullptr, &mRoot, 0u);
     AddTutorialCreators(*mBuilder);
@@ -166,7 +212,8 @@ TEST_F(TutoPlayerTest, LaunchingByNameAndWithUnsavedChanges)
 
     mManager.SetModified(true);
     Player().LaunchTuto(0);
-    EXPECT_EQ(popup.GetMessageComponent()->GetText(), TutorialAction::kUnsavedText);
+    EXPECT_EQ(popup.GetMessageComponent()->GetText(), "Launching tutorial will override your current preset. Make "
+                                                      "sure you have saved your modifications before continuing.");
     EXPECT_EQ(popup.GetTitle(), "Warning");
     PressPopupButton("MessagePopup", 1);
     EXPECT_TRUE(mSignals.empty()) << "Cancel: no signal, no close, no load";
@@ -370,6 +417,27 @@ TEST_F(TutoPlayerTest, ASlotThatThrowsIsDisconnectedForTheNextSignal)
     player.CloseTuto();
 }
 
+// The registry keeps the first signal registered under a name: asking the player for a name it
+// already made must leave that signal alive, or the next step connects through a freed one.
+TEST_F(TutoPlayerTest, APreActionSignalAskedForAgainStaysTheRegisteredOne)
+{
+    WriteStandardTutorials();
+    ASSERT_TRUE(Build()) << mBuilder->GetLastError();
+    TutorialAction& player = Player();
+    const std::string name = std::string(TutorialAction::kPreActionPrefix) + "int";
+    SignalSlotEntry before;
+    ASSERT_TRUE(player.GetSignal(name, before));
+    EXPECT_TRUE(player.CreateSignal(name));
+
+    mRec->calls.clear();
+    EXPECT_TRUE(player.SendPreSignal({"Rec", "t1", "5"}));
+    EXPECT_EQ(mRec->calls, std::vector<std::string>{"t1(i5)"});
+    SignalSlotEntry after;
+    ASSERT_TRUE(player.GetSignal(name, after));
+    EXPECT_EQ(boost::any_cast<boost::signals2::signal<void(int)>*>(after.value),
+              boost::any_cast<boost::signals2::signal<void(int)>*>(before.value));
+}
+
 TEST_F(TutoPlayerTest, AStepPlacesItsZonesAndShowsOnlyTheHintsNotHidden)
 {
     WriteTutorial("Zones", R"(<screen cond="next">
@@ -467,6 +535,57 @@ TEST_F(TutoPlayerTest, PlainValuesOfADiscreteParameterAreItemSteps)
     ASSERT_TRUE(Player().LoadTuto(0));
     EXPECT_FLOAT_EQ(mBuilder->mTable.Find(kFiveItemsId)->mValue, 0.5f) << "2 / 4";
     EXPECT_FLOAT_EQ(mBuilder->mTable.Find(kFakeContinuousId)->mValue, 0.75f);
+}
+
+TEST_F(TutoPlayerTest, PlainValuesGoThroughTheParametersOwnScale)
+{
+    struct Case
+    {
+        std::int32_t param;
+        const char* value;
+        float normalised;
+    };
+    const Case cases[] = {
+        {kRangedId, "50", 0.25f},   // 50 on 0..200
+        {kRangedId, "300", 1.0f},   // clamped to the range
+        {kOneItemId, "3", 0.0f},    // one item: n - 1 is 0
+        {kFiveItemsId, "4.9", 1.0f}, // truncated to 4, then 4 / 4
+    };
+    int index = 0;
+    for (const Case& c : cases)
+        WriteTutorial("V" + std::to_string(index++), "<set><multiple_params param=\"" + std::to_string(c.param) +
+                                                         "\" title=\"SetToMapped:" + c.value +
+                                                         "\"/></set><screen cond=\"next\"/>");
+    ASSERT_TRUE(Build()) << mBuilder->GetLastError();
+    index = 0;
+    for (const Case& c : cases)
+    {
+        const std::string name = "V" + std::to_string(index++);
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(Player().LoadTuto(Player().GetTutoIdFromName(name)));
+        EXPECT_FLOAT_EQ(mBuilder->mTable.Find(c.param)->mValue, c.normalised);
+        Player().CloseTuto();
+    }
+}
+
+TEST_F(TutoPlayerTest, EachStepStartsAtTheTopOfTheTextViewport)
+{
+    std::string words;
+    for (int i = 0; i < 300; ++i)
+        words += "word ";
+    WriteTutorial("Long", R"(<screen cond="next"><body style="body" text=")" + words +
+                              R"("/></screen><screen cond="next"><body style="body" text=")" + words +
+                              R"("/></screen>)");
+    ASSERT_TRUE(Build()) << mBuilder->GetLastError();
+    TutorialAction& player = Player();
+    ASSERT_TRUE(player.LoadTuto(0));
+    auto& viewport = Get<ZoomableComponent>("Tuto Text Viewport").GetViewport();
+    ASSERT_GT(Get<TutoTextDisplay>("Tutorial_TextDisplay").getHeight(), viewport.getHeight() + 40)
+        << "the text must be taller than its viewport";
+    viewport.setViewPosition(0, 40);
+    ASSERT_EQ(viewport.getViewPositionY(), 40);
+    ASSERT_TRUE(player.ChangeStep(true));
+    EXPECT_EQ(viewport.getViewPositionY(), 0);
 }
 
 TEST_F(TutoPlayerTest, AReloadWhileATutorialRunsLeavesItsCopyToClose)
@@ -598,6 +717,53 @@ TEST_F(TutoPlayerTest, AStepWhosePresetFailsIsNotShownAndTheNextCloseEndsTheTuto
     ASSERT_TRUE(player.LoadTuto(1));
     EXPECT_EQ(scripted.mPaths.back(), good);
     EXPECT_EQ(Get<TutoTextDisplay>("Tutorial_TextDisplay").mBlocks.back().mText, "Loaded");
+}
+
+// The file reader gives a tutorial neither its own preset nor a close action: a player built
+// over a catalogue made here has both.
+TEST_F(TutoPlayerTest, ATutorialsOwnPresetAndCloseActionCanFail)
+{
+    auto browser = std::make_unique<ScriptedBrowser>(mTree.Path("presets/db.db3"), &mManager,
+                                                     std::vector<std::string>{});
+    ScriptedBrowser& scripted = *browser;
+    mManager.SetPresetBrowserController(std::move(browser));
+    ASSERT_TRUE(Build()) << mBuilder->GetLastError();
+    TutoCatalogue catalogue;
+    TutoInfo ownPreset;
+    ownPreset.mName = "OwnPreset";
+    ownPreset.mPreset = "Factory/Broken Lead";
+    ownPreset.mSteps.resize(1);
+    TutoInfo closeFails;
+    closeFails.mName = "CloseFails";
+    closeFails.mSteps.resize(1);
+    closeFails.mCloseAction.mPreset = "Factory/Broken Pad";
+    catalogue.mTutorials = {ownPreset, closeFails};
+    TutorialAction player("Seam", "List", &mManager, {kFakeDiscreteId}, std::move(catalogue), mBuilder->GetShared(),
+                          mTree.Path(kTutorialsSubfolder));
+    SignalSlotEntry launched;
+    ASSERT_TRUE(player.GetSignal("TutoLaunched", launched));
+    std::vector<int> launches;
+    const boost::signals2::scoped_connection recording =
+        boost::any_cast<boost::signals2::signal<void(int)>*>(launched.value)->connect(
+            [&launches](int value) { launches.push_back(value); });
+
+    EXPECT_FALSE(player.LoadTuto(0));
+    EXPECT_EQ(scripted.mPaths, std::vector<std::string>{"Factory/Broken Lead"});
+    EXPECT_TRUE(Logged("LoadTuto", "Tutorials - [LoadTuto] Couldn't load preset Factory/Broken Lead"));
+    EXPECT_EQ(player.GetCurrentIndex(), 0);
+    ASSERT_TRUE(player.CloseTuto());
+
+    // Without the overlay the first step is not shown, but the tutorial is current.
+    EXPECT_FALSE(player.LoadTuto(1));
+    ASSERT_EQ(player.GetCurrentIndex(), 1);
+    launches.clear();
+    EXPECT_FALSE(player.CloseTuto());
+    EXPECT_TRUE(Logged("ExecuteAction", "Tutorials - [ExecuteAction] Couldn't load preset Factory/Broken Pad"));
+    EXPECT_TRUE(Logged("CloseTuto", "Tutorials - [CloseTuto] Couldn't close tutorial"));
+    EXPECT_TRUE(launches.empty()) << "no close signal";
+    EXPECT_EQ(player.GetCurrentIndex(), 1);
+    ASSERT_NE(player.GetCurrentTuto(), nullptr);
+    EXPECT_EQ(player.GetCurrentTuto()->mName, "CloseFails");
 }
 
 TEST_F(TutoPlayerTest, ASlotWhoseTutorialCannotLoadLogsInsteadOfThrowing)

@@ -205,6 +205,31 @@ TEST(TutoStepController, ZonesScaleToTheScreenAndBack)
     }
 }
 
+// At scales whose reciprocal is not exact in a float, the written values must still be the
+// screen values divided by the scale, so a zone that is read and saved keeps its numbers.
+TEST(TutoStepController, ZonesKeepTheirFileNumbersAtInexactScales)
+{
+    struct Case
+    {
+        float scale;
+        const char* zone;
+        Rect screen;
+    };
+    const Case cases[] = {
+        {1.1f, R"(<zone x="30" y="40" w="10" h="5" id="1"/>)", Rect(33, 44, 11, 6)},
+        {0.85f, R"(<zone x="20" y="40" w="10" h="5" id="1"/>)", Rect(17, 34, 9, 5)},
+    };
+    for (const Case& c : cases)
+    {
+        const FixedScale scale(c.scale);
+        StepXml xml(std::string("<screen>") + c.zone + "</screen>");
+        StepController step(0, xml.Screen(), &scale);
+        ASSERT_EQ(step.mZones.size(), 1u) << c.zone;
+        EXPECT_EQ(step.mZones[0].scaledBounds, c.screen) << c.zone;
+        EXPECT_EQ(xml.Written(step), std::string("<screen>\n\t") + c.zone + "\n</screen>\n") << c.scale;
+    }
+}
+
 TEST(TutoStepController, NumbersWithoutNamesAreDroppedWithAWarning)
 {
     LogCapture log({"gui"});

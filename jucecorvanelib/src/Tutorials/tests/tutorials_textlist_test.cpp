@@ -4,10 +4,12 @@
 
 #include "jucecorvanelib/src/Tutorials/tests/helpers/TutoPlayerFixture.h"
 
+#include "jucecorvanelib/src/DeclarativeUI/GLRenderState.h"
 #include "jucecorvanelib/src/DeclarativeUI/SShared.h"
 #include "jucecorvanelib/src/Tutorials/TutoTextStyle.h"
 #include "basictools/xml/XmlTools.h"
 
+#include "jucecorvanelib/src/graphics/TextDrawable.h"
 #include "jucecorvanelib/src/widgets/buttons/Button.h"
 #include "jucecorvanelib/src/widgets/tests/helpers/WidgetSnapshots.h"
 
@@ -214,6 +216,92 @@ TEST_F(TutoListDisplayTest, ACategoryFilledAgainKeepsItsPlaceAndLongTitlesWrap)
     const auto& buttons = List().GetCategories()[1].mButtons;
     EXPECT_GE(buttons[1]->getHeight(), 2 * buttons[0]->getHeight()) << "a wrapped line is taller";
     KeepWidgetSnapshot(Paint(List()), "tuto_list_wrapped");
+}
+
+// With categories, each header takes its own line (header style: text-x 3, text-y 4, upper case)
+// before its tutorials; the GUI scale s multiplies every size, indent and gap, and the texts
+// are measured in the list's width divided by s.
+TEST_F(TutoListDisplayTest, HeadersAndTheGuiScaleShapeTheList)
+{
+    WriteTutorial("1_Intro", R"(<category title="Basics"/><screen cond="next"/>)");
+    WriteTutorial("2_Sound", R"(<category title="Basics"/><screen cond="next"/>)");
+    ASSERT_TRUE(Build()) << mBuilder->GetLastError();
+    TutoListComponent& list = List();
+    ASSERT_EQ(list.GetCategories().size(), 1u);
+    ASSERT_EQ(list.GetCategories()[0].mButtons.size(), 2u);
+    const SmartComponent& header = *list.GetCategories()[0].mHeader;
+    const Button& first = *list.GetCategories()[0].mButtons[0];
+    const Button& second = *list.GetCategories()[0].mButtons[1];
+
+    EXPECT_EQ(header.getBounds(), juce::Rectangle<int>(3, list.GetTitle()->getBottom() + 6, 200, header.getHeight()));
+    EXPECT_GT(header.getHeight(), 0);
+    EXPECT_EQ(first.getY(), header.getBottom() + 4) << "the header's text-y";
+    EXPECT_EQ(header.Text().GetCaseMode(), TextDrawable::kUpperCase);
+    EXPECT_EQ(header.Text().GetDisplayText(), "BASICS");
+    EXPECT_EQ(first.Text().GetCaseMode(), TextDrawable::kCaseNone) << "the body style is not upper case";
+    EXPECT_EQ(list.GetTitle()->Text().GetCaseMode(), TextDrawable::kCaseNone);
+    const int titleHeight = list.GetTitle()->getHeight();
+    const int headerHeight = header.getHeight();
+    const int lineHeight = first.getHeight();
+
+    // At scale 2 over twice the width the texts are measured in the same 200 unscaled pixels.
+    DeclarativeUI::GLRenderState state;
+    state.mUIScale = 2.0f;
+    list.SetRenderState(&state);
+    list.setSize(400, list.getHeight());
+    list.LayoutList();
+    const SmartComponent& title = *list.GetTitle();
+    EXPECT_EQ(title.getX(), 4) << "2 x text-x 2";
+    EXPECT_GE(title.getHeight(), 2 * titleHeight);
+    EXPECT_LE(title.getHeight(), 2 * titleHeight + 1);
+    EXPECT_FLOAT_EQ(title.Text().GetFontSize(), 40.0f);
+    EXPECT_EQ(header.getX(), 6);
+    EXPECT_EQ(header.getY(), title.getHeight() + 12);
+    EXPECT_GE(header.getHeight(), 2 * headerHeight);
+    EXPECT_LE(header.getHeight(), 2 * headerHeight + 1);
+    EXPECT_FLOAT_EQ(header.Text().GetFontSize(), 28.0f);
+    EXPECT_EQ(first.getX(), 10);
+    EXPECT_EQ(first.getY(), header.getBottom() + 8);
+    EXPECT_GE(first.getHeight(), 2 * lineHeight);
+    EXPECT_LE(first.getHeight(), 2 * lineHeight + 1);
+    EXPECT_FLOAT_EQ(first.Text().GetFontSize(), 24.0f);
+    EXPECT_EQ(second.getY(), first.getBottom() + 4);
+    EXPECT_EQ(list.getHeight(), second.getBottom() + 4 + 16) << "the category's gap, 2 x 4 x 2";
+    list.SetRenderState(nullptr);
+}
+
+// The display at scale 2: fonts of twice the size, measured in the display's own width, twice
+// the gaps; a header block is in upper case.
+TEST_F(TutoListDisplayTest, TextBlocksScaleWithTheGui)
+{
+    WriteTutorial("1_Intro", R"(<screen cond="next"/>)");
+    ASSERT_TRUE(Build()) << mBuilder->GetLastError();
+    TutoTextDisplay& display = Get<TutoTextDisplay>("Tutorial_TextDisplay");
+    display.mBlocks = {{kTutoTextHeader, "Step"},
+                       {kTutoTextBody, "A body text long enough to wrap over a few lines of the display, justified."},
+                       {kTutoTextTips, "Tip"}};
+    display.LayoutTextBlocks();
+    ASSERT_EQ(display.GetNumChildRecords(), 3);
+    EXPECT_EQ(display.GetChildAt(0)->Text().GetCaseMode(), TextDrawable::kUpperCase);
+    EXPECT_EQ(display.GetChildAt(1)->Text().GetCaseMode(), TextDrawable::kCaseNone);
+    const int bodyHeight = display.GetChildAt(1)->getHeight();
+    EXPECT_EQ(display.GetChildAt(2)->getY(), display.GetChildAt(1)->getBottom() + 2);
+
+    DeclarativeUI::GLRenderState state;
+    state.mUIScale = 2.0f;
+    display.SetRenderState(&state);
+    display.LayoutTextBlocks();
+    ASSERT_EQ(display.GetNumChildRecords(), 3);
+    const SmartComponent& body = *display.GetChildAt(1);
+    const SmartComponent& tip = *display.GetChildAt(2);
+    EXPECT_EQ(body.getWidth(), 180);
+    EXPECT_FLOAT_EQ(body.Text().GetFontSize(), 24.0f);
+    EXPECT_FLOAT_EQ(tip.Text().GetFontSize(), 20.0f);
+    EXPECT_GE(body.getHeight(), 2 * bodyHeight) << "twice the line height, over as many lines or more";
+    EXPECT_EQ(body.getY(), display.GetChildAt(0)->getBottom() + 8) << "2 x the header's text-y 4";
+    EXPECT_EQ(tip.getY(), body.getBottom() + 4) << "2 x the body's text-y 2";
+    EXPECT_EQ(display.getHeight(), tip.getBottom() + 6);
+    display.SetRenderState(nullptr);
 }
 
 TEST_F(TutoListDisplayTest, TextBlocksAreJustifiedAndImagesTakeTheWidth)

@@ -18,6 +18,7 @@
 #include "jucecorvanelib/src/widgets/dialogs/MessagePopup.h"
 #include "jucecorvanelib/src/widgets/tests/helpers/WidgetTestBuilder.h"
 
+#include "basictools/math/mapping/PotardMapper.h"
 #include "basictools/resources/Resources.h"
 #include "basictools/tests/helpers/LogCapture.h"
 #include "basictools/tests/helpers/TempTree.h"
@@ -80,6 +81,8 @@ class TutoPlayerFixture : public ::testing::Test
 {
 protected:
     static constexpr std::int32_t kFiveItemsId = 103;
+    static constexpr std::int32_t kOneItemId = 104;
+    static constexpr std::int32_t kRangedId = 105;
 
     TutoPlayerFixture() : mLog({"gui", "TutoEditor"})
     {
@@ -161,10 +164,14 @@ protected:
         AddTutorialCreators(*mBuilder);
         // A discrete parameter of five items for the plain values.
         mBuilder->mTable.mRows[kFiveItemsId] = {DeclarativeUI::FakeParameter::Kind::Discrete, "Five", 5, 0.0f, 0.0f, {}};
+        mBuilder->mTable.mRows[kOneItemId] = {DeclarativeUI::FakeParameter::Kind::Discrete, "One", 1, 0.5f, 0.0f, {}};
+        // A continuous parameter over 0..200, linear.
+        mBuilder->mTable.mRows[kRangedId] = {DeclarativeUI::FakeParameter::Kind::Continuous, "Ranged", 0, 0.5f, 0.0f, {}};
+        mBuilder->mTable.mMappings[kRangedId] = MappingTools::PotardMapper(0.0f, 200.0f, MappingTools::kMappingLinear, 1.0f);
         if (!mKeepPrefs)
         {
-            mManager.SetPrefValue(TutorialAction::kLaunchPref, 0.0f, false, 0);
-            mManager.SetPrefValue(TutorialAction::kNewsPref, TutorialAction::kPromptShown, false, 0);
+            mManager.SetPrefValue("StartTutoOnLaunch", 0.0f, false, 0);
+            mManager.SetPrefValue("StartNewsTuto", 3.0f, false, 0);
         }
         mBuilt = mBuilder->BuildText(GuiXml(extra, actionAttributes));
         // The builder owns its actions, the recording one too.
