@@ -361,6 +361,16 @@ TEST(FakeHostVST2, TheEditorOpensInTheContainerAndTakesItsRectangleAtTheFirstTim
     EXPECT_EQ(probe.Record().editorParent, nullptr);
     probe.host->TimerWakeup();
     EXPECT_EQ(container.sizes.size(), 1u) << "closing cleared the pending resize";
+
+    // Asked to close, the host tells the effect even with no editor open; quitting closes only an
+    // open one.
+    probe.Record().callCount = 0;
+    probe.host->CloseGUI();
+    EXPECT_EQ(probe.Opcodes(), (std::vector<int32_t>{effEditClose}));
+    probe.Record().callCount = 0;
+    probe.host->Quit();
+    const std::vector<int32_t> quitting = probe.Opcodes();
+    EXPECT_EQ(std::count(quitting.begin(), quitting.end(), effEditClose), 0);
 }
 
 TEST(FakeHostVST2, ItsStepsAreLogged)

@@ -170,7 +170,8 @@ void CFakeHostVST2::Quit()
     Guarded("Quit", [&] {
         if (mEffect == nullptr)
             return;
-        CloseGUI();
+        if (mContainer != nullptr)
+            CloseGUI();
         mEventBlock.reset();
         CLOG("fakehost", CLog::kInfo);
         Dispatch(mEffect, effMainsChanged, 0, 0);
@@ -421,7 +422,7 @@ void CFakeHostVST2::CreateGUI(aax::AAX_IViewContainer* container)
 void CFakeHostVST2::CloseGUI()
 {
     Guarded("CloseGUI", [&] {
-        if (mEffect != nullptr && mContainer != nullptr)
+        if (mEffect != nullptr)
         {
             CLOG("gui", CLog::kInfo, "HOST> Close editor...");
             Dispatch(mEffect, effEditClose);
