@@ -135,6 +135,9 @@ public:
     /// Tests only: runs inside ReloadPackShortInfos once the rows are read, while the cache is
     /// still being rebuilt (empty: none).
     void SetShortInfoReloadProbeForTesting(std::function<void()> probe) { mReloadProbe = std::move(probe); }
+    /// Tests only: answers in place of the background population whether the database is busy
+    /// (empty: the population is asked).
+    void SetDatabaseBusyProbeForTesting(std::function<bool()> probe) { mBusyProbe = std::move(probe); }
     /// The search rank column (`search_found`) and its condition for a LIKE pattern.
     static std::pair<SqlFragment, SqlFragment> BuildSearchRankExpression(const std::string& pattern,
                                                                          const std::string& alias);
@@ -257,7 +260,7 @@ private:
     void LoadCurrentStoreResult();
     /// Moves the store result list's selection by one row; false when nothing moved.
     bool StepStoreResult(std::int32_t step);
-    bool IsDatabaseBusy() const noexcept { return IsBackgroundPopulationRunning(); }
+    bool IsDatabaseBusy() const { return mBusyProbe ? mBusyProbe() : IsBackgroundPopulationRunning(); }
     /// Whether the browser's current result list is empty.
     bool BrowserResultsEmpty();
     /// Number of library presets in banks named `name`.
@@ -283,6 +286,7 @@ private:
     std::vector<std::string> mShortInfoOrder;
     bool mReloadingShortInfos = false;
     std::function<void()> mReloadProbe;
+    std::function<bool()> mBusyProbe;
     std::int32_t mCurrentPackPhase = 0;
     bool mInstallRequested = false;
     std::int32_t mDownloadRetries = 0;

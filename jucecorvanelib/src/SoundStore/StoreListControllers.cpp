@@ -120,11 +120,9 @@ void PurchasablePacksController::UpdateItems(const SqlFragment& statement, bool 
     productIdByPack.clear();
     if (Database* db = GetDatabase())
     {
-        SqlFragment query(
-            "SELECT DISTINCT pp.name, pp.product_id, pp.icons_folder FROM Purchasable_Packs pp");
-        if (!definition.conditionColumn.empty())
-            query.Append(SqlFragment(" WHERE pp." + definition.conditionColumn + " = ?",
-                                     {KeyValue(definition.conditionValue)}));
+        // Every catalogue row of every instrument, whatever the list shows: a later row of a name
+        // replaces an earlier one, and the last row with an icons folder gives the folder.
+        const SqlFragment query("SELECT DISTINCT pp.name, pp.product_id, pp.icons_folder FROM Purchasable_Packs pp");
         db->execute(query, ReadPurchasablePackRow, this);
     }
     SmartFilledController::UpdateItems(statement, prune);

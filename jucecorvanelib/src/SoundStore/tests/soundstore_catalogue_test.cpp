@@ -446,6 +446,23 @@ TEST_F(PackFilesTest, ADownloadedPreviewJoinsTheLibraryOnlyWhileTheBrowserListsN
         EXPECT_TRUE(store->CurrentPackPreviewDownloaded());
         EXPECT_EQ(Count(Db(), SqlFragment(downloaded)), c.added);
     }
+
+    // The content of a preview is not the pack's; once the download is the full pack it is,
+    // and joins the library on the same condition.
+    Db().execute(SqlFragment("DELETE FROM Preset_Id WHERE file_path LIKE '%/Beta/Presets/%'"));
+    store->GetModel().results.clear();
+    EXPECT_FALSE(store->CurrentPackContentAvailable());
+    EXPECT_EQ(Count(Db(), SqlFragment(downloaded)), 0);
+    ASSERT_TRUE(store->SetDownloadedPackPreview("Beta", false));
+    for (const Case& c : {Case{"the browser lists presets", true, false, 0},
+                          Case{"the browser lists nothing", false, true, 1}})
+    {
+        SCOPED_TRACE(std::string("full pack, ") + c.what);
+        store->GetModel().results.assign(c.browserListsSomething ? 1 : 0, ResultRow{});
+        results.rows.assign(c.storeListsSomething ? 1 : 0, StorePresetRow{});
+        EXPECT_TRUE(store->CurrentPackContentAvailable());
+        EXPECT_EQ(Count(Db(), SqlFragment(downloaded)), c.added);
+    }
 }
 
 TEST_F(PackFilesTest, TheTemporaryFolderLiesUnderTheWritableResourcesAndGoesWithTheStore)

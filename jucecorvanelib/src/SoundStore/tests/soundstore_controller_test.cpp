@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <fstream>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "basictools/tests/helpers/LogCapture.h"
@@ -74,6 +75,64 @@ TEST_F(StoreListsTest, EachKindListsItsPacksNewestFirst)
     EXPECT_EQ(page.Last("ShowPromos"), "1");
 }
 
+TEST_F(StoreListsTest, TheProductIdsAndIconsFolderComeFromEveryInstrumentsRows)
+{
+    // A pack of another instrument is not listed, but its row is read like the others, and
+    // being read last it gives the icons folder.
+    Db().execute("INSERT INTO Purchasable_Packs (product_id, instrument_id, name, baseline, description, "
+                 "icons_folder) VALUES (9, " + std::to_string(PresetBrowserController::kInstrumentIndex + 1) +
+                 ", 'Zeta', '', '', 'other-icons')");
+    store->SetStoreOpened(true);
+    EXPECT_EQ(packsView.shown, (Names{"Echo", "Beta", "Gamma", "Alpha Sounds", "Delta"}));
+    EXPECT_EQ(store->packsList.productIdByPack.at("Zeta"), 9);
+    EXPECT_EQ(store->packsList.productIdByPack.at("Delta"), 4);
+    EXPECT_EQ(store->packsList.iconsFolder, "other-icons");
+}
+
+TEST_F(StoreListsTest, WhileTheDatabaseIsBusyTheListsStopAfterThePackList)
+{
+    store->SetStoreOpened(true);
+    ASSERT_TRUE(page.collection);
+    ASSERT_EQ(page.Last("ShowPromos"), "1");
+    store->packsList.SetSelectedNames({"Gamma"}, true);
+    const int fills = results.fills;
+    Db().execute("UPDATE Purchasable_Packs SET in_cart = 1 WHERE product_id = 1");
+    store->SetDatabaseBusyProbeForTesting([] { return true; });
+
+    store->RefreshStoreLists(true);
+    EXPECT_EQ(page.Last("StoreInitializing"), "1");
+    EXPECT_EQ(page.Last("ShowPromos"), "0");
+    EXPECT_FALSE(page.collection);
+    EXPECT_FALSE(page.searchResultsTitle);
+    EXPECT_EQ(cartView.shown, (Names{"Delta", "Echo"})) << "the cart list is not run";
+    store->UpdateCartTotal();
+    EXPECT_EQ(page.cartCount, 2) << "no cart total";
+    store->RefreshStorePresetList();
+    EXPECT_EQ(results.fills, fills) << "no preset list";
+
+    store->SetDatabaseBusyProbeForTesting({});
+    store->UpdateCartTotal();
+    EXPECT_EQ(page.cartCount, 3);
+}
+
+TEST_F(StoreListsTest, ThePackCacheHoldsTheFirstRowOfANameOfThisInstrumentOnly)
+{
+    Db().execute("INSERT INTO Purchasable_Packs (product_id, instrument_id, name, baseline, description) VALUES "
+                 "(10, " + std::to_string(PresetBrowserController::kInstrumentIndex) + ", 'Gamma', 'second', ''), "
+                 "(11, " + std::to_string(PresetBrowserController::kInstrumentIndex + 1) + ", 'Zeta', '', '')");
+    store->RefreshStoreLists(true);
+    EXPECT_EQ(store->GetPresetPackShortInfo("Gamma").mProductId, 3);
+    EXPECT_EQ(store->GetPresetPackShortInfo("Zeta").mProductId, 0) << "another instrument's pack";
+}
+
+TEST_F(StoreListsTest, ClearingTheNewFlagsReachesEveryInstrument)
+{
+    Db().execute("INSERT INTO Purchasable_Packs (product_id, instrument_id, name, baseline, description, is_new) "
+                 "VALUES (11, " + std::to_string(PresetBrowserController::kInstrumentIndex + 1) + ", 'Zeta', '', '', 1)");
+    store->ClearNewFlags();
+    EXPECT_EQ(Count(Db(), "SELECT COUNT(*) FROM Purchasable_Packs WHERE is_new = 1"), 0);
+}
+
 TEST_F(StoreListsTest, AfterAGuiRebuildTheNewPageBindsItsLists)
 {
     store->SetStoreOpened(true);
@@ -128,7 +187,10 @@ TEST_F(StoreListsTest, ASearchRanksNameMatchesBeforeParentMatches)
     EXPECT_EQ(page.Last("ShowNoResults"), "1");
     EXPECT_EQ(page.texts["NoResultsMessage"], "No results found for \"nothing like it\"");
 
-    // "%" typed by the user keeps its pattern meaning; the text is bound, never spliced.
+    // "%" and "_" typed by the user keep their pattern meaning; the text is bound, never spliced.
+    store->SetSearchText("G%M_A");
+    store->RefreshStoreLists(false);
+    EXPECT_EQ(packsView.shown, (Names{"Gamma"}));
     store->SetSearchText("'); DROP TABLE Packs;--");
     store->RefreshStoreLists(false);
     EXPECT_TRUE(packsView.shown.empty());
@@ -369,6 +431,57 @@ TEST_F(StoreListsTest, DownloadProgressReachesTheTilesInListOrderAndTheCurrentPa
     store->ForgetStoreViews();
 }
 
+TEST_F(StoreListsTest, TileStatesReachOnlyViewsWithAnActionTemplateAndFocusScrollsEveryView)
+{
+    store->SetStoreOpened(true);
+    Testing::RecordingTilesView bare;
+    bare.actionTemplate = false;
+    store->packsList.views.push_back(&bare);
+    packsView.states.clear();
+    UpdatePackTileState(store->packsList, "Beta", 4);
+    EXPECT_EQ(packsView.states, (Names{"Beta:1=4"}));
+    EXPECT_TRUE(bare.states.empty());
+
+    store->packsList.SetFocusedIndex(2, 0.0f);
+    EXPECT_EQ(packsView.scrolled, 2);
+    EXPECT_EQ(bare.scrolled, 2);
+    store->packsList.views.pop_back();
+}
+
+TEST_F(StoreListsTest, GenreNamesKeepTheirStatementOrderAndSubgenreNamesAreSorted)
+{
+    Names genres{"Jazz", "Electronic"};
+    store->genresController.SortItems(genres);
+    EXPECT_EQ(genres, (Names{"Jazz", "Electronic"}));
+    Names subgenres{"Techno", "House"};
+    store->subgenresController.SortItems(subgenres);
+    EXPECT_EQ(subgenres, (Names{"House", "Techno"}));
+}
+
+TEST_F(StoreListsTest, PackStatesAndDownloadsReachThePromotionsThenAllPacksThenFreeTiles)
+{
+    store->SetStoreOpened(true);
+    Db().execute("UPDATE Purchasable_Packs SET is_currently_free = 1 WHERE product_id = 3");
+    store->RefreshStoreLists(true);
+    ASSERT_EQ(promosView.shown, (Names{"Beta", "Gamma"}));
+    ASSERT_EQ(freeView.shown, (Names{"Gamma"}));
+    Names order;
+    const std::pair<Testing::RecordingTilesView*, const char*> views[] = {
+        {&packsView, "packs"}, {&promosView, "promotions"}, {&freeView, "free"}};
+    for (const auto& [view, tag] : views)
+    {
+        view->order = &order;
+        view->tag = tag;
+    }
+    store->SetPackState(3, 6);
+    EXPECT_EQ(order, (Names{"promotions", "packs", "free"}));
+    order.clear();
+    store->SetPackDownloading(3, true);
+    EXPECT_EQ(order, (Names{"promotions", "packs", "free"}));
+    for (const auto& entry : views)
+        entry.first->order = nullptr;
+}
+
 TEST_F(StoreListsTest, TheCurrentPacksRecordLogsABadDateAndTakesItsPreviews)
 {
     Db().execute("UPDATE Purchasable_Packs SET issued_on = '2021-02-30' WHERE product_id = 3");
@@ -528,6 +641,17 @@ TEST_F(StorePresetListTest, ThePacksPresetsAreListedWithTheirValuesInTheChosenOr
     };
     for (const Case& c : {Case{0, false, {"Bright", "Aqua"}}, Case{3, true, {"Bright", "Aqua"}},
                           Case{3, false, {"Aqua", "Bright"}}})
+    {
+        SCOPED_TRACE(std::to_string(c.column) + (c.ascending ? " ascending" : " descending"));
+        store->SetPresetListSort(c.column, c.ascending);
+        store->RefreshStorePresetList();
+        EXPECT_EQ(Listed(), c.order);
+    }
+    // The sound designer column: Aqua's designer sorts after Bright's.
+    Db().execute("INSERT INTO Sound_Designers (name) VALUES ('Zed')");
+    Db().execute("UPDATE Preset_Id SET sound_designer = (SELECT key_id FROM Sound_Designers WHERE name = 'Zed') "
+                 "WHERE name = 'Aqua'");
+    for (const Case& c : {Case{1, true, {"Bright", "Aqua"}}, Case{1, false, {"Aqua", "Bright"}}})
     {
         SCOPED_TRACE(std::to_string(c.column) + (c.ascending ? " ascending" : " descending"));
         store->SetPresetListSort(c.column, c.ascending);

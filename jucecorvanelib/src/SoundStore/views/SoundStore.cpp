@@ -391,8 +391,9 @@ bool SoundStore::OpenPopup(const std::string& name)
 
 void SoundStore::OnSelectionChanged(const std::vector<int>& selection)
 {
-    if (!selection.empty())
-        ShowPresetDetails(selection.front(), true);
+    // A selection the program makes loads through its own caller, not a second time here.
+    if (!selection.empty() && mResultList != nullptr)
+        ShowPresetDetails(selection.front(), mResultList->IsSelectionByUser());
 }
 
 void SoundStore::OnHoveredRowChanged(int row)

@@ -96,8 +96,10 @@ std::vector<std::int32_t> StoreResultList::GetSelectedRows() const
 void StoreResultList::SelectOnly(std::int32_t row, bool notify)
 {
     mQuietSelection = !notify;
+    mSelectingOnly = true;
     // A row below 0 selects none.
     SetSelection(row < 0 ? std::vector<int>() : std::vector<int>{row}, true);
+    mSelectingOnly = false;
     mQuietSelection = false;
 }
 

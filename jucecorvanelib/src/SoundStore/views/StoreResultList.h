@@ -47,12 +47,16 @@ public:
     void SetCurrentRow(std::int32_t row) override { mCurrentRow = row; }
     std::vector<std::int32_t> GetSelectedRows() const override;
     void SelectOnly(std::int32_t row, bool notify) override;
+    /// False while SelectOnly runs: its notifications come from the program, not from a pick
+    /// in the list.
+    bool IsSelectionByUser() const { return !mSelectingOnly; }
 
 private:
     /// Handed out for a row asked for past the end.
     StoreResultListRow mSpareRow;
     std::int32_t mCurrentRow = -1;
     bool mQuietSelection = false;
+    bool mSelectingOnly = false;
 };
 
 /// The header: "Name", "Designer", "Instrument" and "Type" over the list's columns, and a fifth

@@ -71,22 +71,33 @@ public:
 class RecordingTilesView : public RecordingListView, public IPackTilesView
 {
 public:
-    bool HasActionTemplate() const override { return true; }
+    bool HasActionTemplate() const override { return actionTemplate; }
     void ShowPackTileState(std::int32_t item, std::int32_t state, const std::string& name, bool) override
     {
         states.push_back(name + ":" + std::to_string(item) + "=" + std::to_string(state));
+        if (order)
+            order->push_back(tag);
     }
     void SetPackTileProgress(const std::string& name, float progress) override
     {
         progressCalls.push_back(name + ":" + std::to_string(progress));
     }
-    void RefreshPackTileDownload(std::int32_t item) override { downloads.push_back(item); }
+    void RefreshPackTileDownload(std::int32_t item) override
+    {
+        downloads.push_back(item);
+        if (order)
+            order->push_back(tag);
+    }
     void ShowFreeLabel(bool show) override { freeLabel = show; }
 
     std::vector<std::string> states;
     std::vector<std::string> progressCalls;
     std::vector<std::int32_t> downloads;
     bool freeLabel = true;
+    bool actionTemplate = true;
+    /// When set, each tile call of this view appends `tag`: the order across views.
+    std::vector<std::string>* order = nullptr;
+    std::string tag;
 };
 
 class RecordingResultList : public IStoreResultList

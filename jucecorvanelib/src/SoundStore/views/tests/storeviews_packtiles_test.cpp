@@ -492,6 +492,17 @@ TEST_F(InstalledTilesTest, AnInstalledPackShowsItsMarkAndNoPriceOrDownload)
     // The other pack, not installed, keeps its download button.
     EXPECT_TRUE(Tile(tiles, "Other").GetChild("Other download", false)->isVisible());
     EXPECT_FALSE(Tile(tiles, "Other").GetChild("Other downloaded", false)->isVisible());
+
+    // The install gone since the catalogue was read (state 3 still), and nothing downloaded:
+    // the tile says the pack is syncing.
+    DeclarativeUI::SmartComponent* action = owned.GetChild("Owned action", false);
+    ASSERT_NE(action, nullptr);
+    EXPECT_EQ(action->GetText(), "Installed");
+    fs::remove(fs::path(mStore->GetPresetFolderPath()) / "Owned.json");
+    ASSERT_EQ(mStore->GetPresetPackShortInfo("Owned").mActionState, 3);
+    tiles.FillPackTile(owned, "Owned", false);
+    EXPECT_EQ(action->GetText(), "Syncing...");
+    EXPECT_FALSE(action->isEnabled());
 }
 
 TEST_F(PackTilesTest, TileButtonsReachTheStore)

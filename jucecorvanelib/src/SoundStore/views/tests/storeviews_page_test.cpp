@@ -2,6 +2,7 @@
 // required message popup, the cart totals, the collection title, the new-pack badges, the preset
 // comment, the Escape step, and binding again after the bound page is gone.
 
+#include "jucecorvanelib/src/SoundStore/SoundStoreController.h"
 #include "jucecorvanelib/src/SoundStore/views/SoundStore.h"
 #include "jucecorvanelib/src/SoundStore/views/StoreResultList.h"
 
@@ -15,6 +16,7 @@
 
 #include <boost/any.hpp>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -266,13 +268,64 @@ TEST_F(StorePageTest, CommentsFollowTheHoveredRowAndAPickedRowLoads)
         EXPECT_EQ(box.isVisible(), std::string(c.comment) != "");
     }
 
-    // A row picked in the list loads its preset and shows its comment.
+    // A row picked in the list (the down key from row 0) loads its preset and shows its comment.
     page.ShowPresetComment("");
+    list.SelectOnly(0, false);
     const std::size_t loads = manager.requests.size();
-    list.SelectOnly(1, true);
+    ASSERT_TRUE(list.keyPressed(juce::KeyPress(juce::KeyPress::downKey)));
     ASSERT_EQ(manager.requests.size(), loads + 1);
     EXPECT_EQ(manager.requests.back().path, std::filesystem::path(rows[1].filePath));
     EXPECT_EQ(Text("Sound Store Preset Comments"), "cold");
+
+    // A selection the program makes, listeners told, loads at most once: the page's own
+    // operations load their row themselves, and a bare selection loads nothing.
+    struct ProgramCase
+    {
+        const char* name;
+        std::function<void()> select;
+        std::size_t loads;
+        int row;
+    };
+    const ProgramCase programCases[] = {
+        {"SelectOnly", [&] { list.SelectOnly(1, true); }, 0, 1},
+        {"SelectFirstStorePreset", [&] { page.SelectFirstStorePreset(); }, 1, 0},
+        {"SelectStorePresetByName", [&] { page.SelectStorePresetByName("P1"); }, 1, 1},
+    };
+    for (const ProgramCase& c : programCases)
+    {
+        SCOPED_TRACE(c.name);
+        list.SelectOnly(-1, false);
+        const std::size_t before = manager.requests.size();
+        c.select();
+        EXPECT_EQ(list.GetSelectedRows(), (std::vector<std::int32_t>{c.row}));
+        ASSERT_EQ(manager.requests.size(), before + c.loads);
+        if (c.loads > 0)
+        {
+            EXPECT_EQ(manager.requests.back().path, std::filesystem::path(rows[c.row].filePath));
+        }
+    }
+}
+
+TEST_F(StorePageTest, AStepOfTheOpenStoreLoadsTheSteppedRowOnce)
+{
+    BuildView<SoundStore>(StorePageWithPresetList() + kPopup, "Sound Store");
+    auto& list = dynamic_cast<StoreResultList&>(Part("Store PRL Body"));
+    mStore->SetStoreOpened(true);
+    std::vector<StorePresetRow> rows(2);
+    for (std::size_t i = 0; i < rows.size(); ++i)
+    {
+        rows[i].presetName = "S" + std::to_string(i);
+        rows[i].filePath = tree.Path("S" + std::to_string(i) + ".tes");
+        std::ofstream(rows[i].filePath) << "x";
+    }
+    list.SetRows(rows);
+    mStore->StepToNextResult(false);
+    const std::size_t loads = manager.requests.size();
+    mStore->timerCallback(SoundStoreController::kLoadStoreResultTimer);
+    mStore->stopTimer(SoundStoreController::kLoadStoreResultTimer);
+    EXPECT_EQ(list.GetSelectedRows(), (std::vector<std::int32_t>{0}));
+    ASSERT_EQ(manager.requests.size(), loads + 1);
+    EXPECT_EQ(manager.requests.back().path, std::filesystem::path(rows[0].filePath));
 }
 
 TEST_F(StorePageTest, CommentEscapeAndRebinding)

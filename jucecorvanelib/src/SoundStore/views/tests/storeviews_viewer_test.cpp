@@ -57,6 +57,9 @@ protected:
 TEST_F(PackViewerTest, BadGuisGiveTheirErrors)
 {
     EXPECT_NE(Build(&manager, false).find("String constant is missing : STORE_FONT"), std::string::npos);
+    EXPECT_NE(StoreViewsGui::Build(&manager, kViewer, {{"STORE_FONT", "DejaVu Sans"}})
+                  .find("String constant is missing : STORE_BOLD_FONT"),
+              std::string::npos);
     Testing::RecordingPresetManager plain;
     ExpectLocatedText(Build(&plain), "Can't use PackInfoViewer if there's no SoundStoreController !",
                       "jucecorvanelib/src/SoundStore/PackInfoViewer");
@@ -66,6 +69,7 @@ TEST_F(PackViewerTest, PriceCountParentsAndImage)
 {
     PackInfoViewer& viewer = BuildViewer();
     EXPECT_EQ(viewer.GetStyle().font, "DejaVu Sans");
+    EXPECT_EQ(viewer.GetStyle().boldFont, "DejaVu Sans Bold");
     PresetPackInfo pack = Testing::MakePack(7, "Seven");
     pack.mPrice = "9.99";
     pack.mPresetCount = 1;
