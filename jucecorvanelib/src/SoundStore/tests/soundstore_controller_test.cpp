@@ -1004,9 +1004,13 @@ TEST_F(StoreOpeningTest, QuickStepsLoadOnlyTheLastRow)
         store->SelectNextPreset(false);
     EXPECT_EQ(results.current, 2);
     EXPECT_EQ(page.comments, (std::vector<std::int32_t>{0, 1, 2}));
-    Pump(400);
+    // The steps only restart the load timer; its end loads the row reached last.
     EXPECT_EQ(manager.requests.size(), before);
-    Pump(1000);
+    ASSERT_TRUE(store->isTimerRunning(SoundStoreController::kLoadStoreResultTimer));
+    EXPECT_EQ(store->getTimerInterval(SoundStoreController::kLoadStoreResultTimer),
+              SoundStoreController::kLoadStoreResultDelayMs);
+    store->timerCallback(SoundStoreController::kLoadStoreResultTimer);
+    EXPECT_FALSE(store->isTimerRunning(SoundStoreController::kLoadStoreResultTimer));
     ASSERT_EQ(manager.requests.size(), before + 1);
     EXPECT_EQ(manager.requests.back().path, fs::path(rows[2].filePath));
     EXPECT_EQ(results.selection, (std::vector<std::int32_t>{2}));
@@ -1014,7 +1018,8 @@ TEST_F(StoreOpeningTest, QuickStepsLoadOnlyTheLastRow)
     // Row 3 has no path: selected, not loaded; past the last row nothing moves.
     store->StepToNextResult(false);
     EXPECT_EQ(results.current, 3);
-    Pump(1200);
+    if (store->isTimerRunning(SoundStoreController::kLoadStoreResultTimer))
+        store->timerCallback(SoundStoreController::kLoadStoreResultTimer);
     EXPECT_EQ(manager.requests.size(), before + 1);
     store->StepToNextResult(false);
     EXPECT_EQ(results.current, 3);

@@ -427,9 +427,13 @@ TEST_F(PackFeedTest, ARefusedRequestIsRetriedAndTheLastRefusalSaysOffline)
     EXPECT_EQ(store->GetPackState(15), 5);
     EXPECT_TRUE(store->isTimerRunning(SoundStoreController::kDownloadRetryTimer));
     EXPECT_TRUE(page.popups.empty());
-    Pump(300);
-    EXPECT_TRUE(page.popups.empty()); // not before 500 ms
-    ASSERT_TRUE(WaitFor([&] { return !page.popups.empty(); }, 2000));
+    EXPECT_EQ(store->getTimerInterval(SoundStoreController::kDownloadRetryTimer), 500) << "retried after 500 ms";
+    // Each retry is refused at once and waits again, until the last refusal says offline.
+    for (int retry = 0; retry < 10 && store->isTimerRunning(SoundStoreController::kDownloadRetryTimer); ++retry)
+    {
+        EXPECT_TRUE(page.popups.empty());
+        store->timerCallback(SoundStoreController::kDownloadRetryTimer);
+    }
     EXPECT_EQ(page.popups, (std::vector<std::string>{"Offline Popup"}));
     EXPECT_EQ(store->GetPackState(15), 2);
     EXPECT_FALSE(store->IsPackDownloading(15));
