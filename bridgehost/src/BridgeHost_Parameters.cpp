@@ -33,9 +33,8 @@ void Notice(const std::string& text)
 }
 
 /// The wrapped format's file extension as the log shows it: "vst" and "vst3" name one file.
-std::string FileExtension()
+std::string FileExtension(std::string_view extension)
 {
-    const std::string_view extension = file_extension;
     return extension == "vst" ? std::string("vst3") : std::string(extension);
 }
 
@@ -74,20 +73,20 @@ std::string LowerCase(std::string text)
 }
 } // namespace
 
-std::vector<std::string> BuildCandidateList()
+std::vector<std::string> BuildCandidateList(const KnownFolderLookup& findFolder)
 {
     std::vector<std::string> candidates;
     std::string folder;
     if (Resources::GetInstance().FindLibrary(kHostedModulePath, folder, false))
         candidates.push_back(folder + kHostedModulePath);
     std::string programFiles;
-    if (platform::FindKnownFolder(platform::KnownFolder::ProgramFiles, programFiles) && !programFiles.empty())
+    if (findFolder(platform::KnownFolder::ProgramFiles, programFiles) && !programFiles.empty())
         candidates.push_back(JoinPath({programFiles + "/Corvane/" + VST_PLUGIN_NAME, kHostedModulePath}));
     for (const platform::KnownFolder vst3 :
          {platform::KnownFolder::UserVst3, platform::KnownFolder::LocalVst3, platform::KnownFolder::SystemVst3})
     {
         std::string root;
-        if (platform::FindKnownFolder(vst3, root) && !root.empty())
+        if (findFolder(vst3, root) && !root.empty())
             candidates.push_back(JoinPath({root, kHostedModulePath}));
     }
     return candidates;
@@ -137,14 +136,16 @@ AAX_IEffectParameters* BridgeHost_Parameters::Create()
     return new BridgeHost_Parameters;
 }
 
-BridgeHost_Parameters::BridgeHost_Parameters()
+BridgeHost_Parameters::BridgeHost_Parameters() : BridgeHost_Parameters(std::string_view(file_extension)) {}
+
+BridgeHost_Parameters::BridgeHost_Parameters(std::string_view wrappedExtension)
 {
     if (std::string path; ReloadLogConfiguration(path))
         CLog::GetInstance().Log("fakehost", CLog::kInfo, "Config file : ", path);
-    const std::string extension = FileExtension();
+    const std::string extension = FileExtension(wrappedExtension);
     LogBundleInfo(extension);
     const std::string path = ChoosePluginPath(BuildCandidateList());
-    mFakeHost = CreateFakeHost(file_extension, *this, path);
+    mFakeHost = CreateFakeHost(wrappedExtension, *this, path);
     if (mFakeHost == nullptr)
     {
         CLog::GetInstance().Log("fakehost", CLog::kError, "Fakehost null.");

@@ -7,6 +7,7 @@
 #include "bridgehost/src/vst3/IFakeHost.h"
 
 #include "platform/aax/AAX_CEffectParameters.h"
+#include "platform/linux/KnownFolders.h"
 
 #include <atomic>
 #include <functional>
@@ -27,10 +28,14 @@ struct BridgeHost_PrivateData
     class BridgeHost_Parameters* mParameters = nullptr;
 };
 
+/// Where a known folder is; false when it is not known.
+using KnownFolderLookup = std::function<bool(platform::KnownFolder, std::string&)>;
+
 /// The places the hosted module is looked for, in order: the resource lookup's match of the
 /// module path, then the module path under the program-files folder's "Corvane/<product>/",
-/// the user's, the machine's and the distribution's VST3 folders.
-std::vector<std::string> BuildCandidateList();
+/// the user's, the machine's and the distribution's VST3 folders. A folder that is not known,
+/// or known but empty, adds nothing.
+std::vector<std::string> BuildCandidateList(const KnownFolderLookup& findFolder = platform::FindKnownFolder);
 
 /// The first candidate that is a regular file open for reading; the others before it are
 /// logged as not found. Empty when none is.
@@ -53,6 +58,8 @@ public:
     static platform::aax::AAX_IEffectParameters* Create();
 
     BridgeHost_Parameters();
+    /// An instance of a bridge built for another wrapped format (the build's own is `file_extension`).
+    explicit BridgeHost_Parameters(std::string_view wrappedExtension);
     /// An instance hosting what `make` gives (tests of what happens around the emulation).
     explicit BridgeHost_Parameters(const FakeHostMaker& make);
     ~BridgeHost_Parameters() override;

@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -152,6 +153,52 @@ TEST(BridgeDescribe, OneRefusedFieldLeavesTheOthers)
         ASSERT_EQ(component.processes.size(), 1u) << refused.field;
         EXPECT_EQ(component.processes[0].properties, ExpectedProperties());
         ASSERT_EQ(registration.services.assertions.size(), 1u) << refused.field;
+        EXPECT_EQ(registration.services.assertions[0].note, "err == AAX_SUCCESS");
+        EXPECT_EQ(registration.services.assertions[0].file, "bridgehost/src/BridgeHost_Describe");
+        EXPECT_GT(registration.services.assertions[0].line, 0);
+    }
+}
+
+// A refused component, factory procedure or process procedure raises its own assertion; the rest of
+// the description goes on.
+TEST(BridgeDescribe, ARefusedRegistrationCallLeavesTheRest)
+{
+    struct Case
+    {
+        const char* name;
+        CollectionFailures failures;
+        size_t components;
+        std::vector<int32_t> procIds;
+        size_t processes;
+    };
+    std::vector<Case> cases(4);
+    cases[0] = {"AddComponent", {}, 0, {0, 1}, 0};
+    cases[0].failures.failAddComponent = true;
+    cases[1] = {"AddProcPtr 0", {}, 1, {1}, 1};
+    cases[1].failures.refusedProcPtr = 0;
+    cases[2] = {"AddProcPtr 1", {}, 1, {0}, 1};
+    cases[2].failures.refusedProcPtr = 1;
+    cases[3] = {"AddProcessProc_Native", {}, 1, {0, 1}, 0};
+    cases[3].failures.failProcessProc = true;
+    for (const Case& row : cases)
+    {
+        SCOPED_TRACE(row.name);
+        Registration registration(row.failures);
+        EXPECT_EQ(registration.result, aax::AAX_SUCCESS);
+        const Description& description = registration.collection.GetDescription();
+        ASSERT_EQ(description.effects.size(), 1u);
+        const EffectRecord& effect = description.effects[0];
+        ASSERT_EQ(effect.components.size(), row.components);
+        std::vector<int32_t> procIds;
+        for (const auto& [id, proc] : effect.procPtrs)
+            procIds.push_back(id);
+        EXPECT_EQ(procIds, row.procIds);
+        if (row.components > 0)
+        {
+            EXPECT_EQ(effect.components[0].fields, ExpectedFields());
+            EXPECT_EQ(effect.components[0].processes.size(), row.processes);
+        }
+        ASSERT_EQ(registration.services.assertions.size(), 1u);
         EXPECT_EQ(registration.services.assertions[0].note, "err == AAX_SUCCESS");
         EXPECT_EQ(registration.services.assertions[0].file, "bridgehost/src/BridgeHost_Describe");
         EXPECT_GT(registration.services.assertions[0].line, 0);

@@ -10,6 +10,9 @@
 #include "bridgehost/src/BridgeHost_Parameters.h"
 #include "bridgehost/src/vst2/CFakeHostVST2.h"
 #include "platform/aax/AAX_CHostServices.h"
+#include "platform/aax/AcfEntry.h"
+#include "platform/aax/HostCallGuard.h"
+#include "platform/linux/KnownFolders.h"
 #include "tools/aaxhost/AaxHost.h"
 #include "tools/aaxhost/HostInstance.h"
 
@@ -18,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -25,7 +29,11 @@
 #include <memory>
 #include <optional>
 #include <regex>
+#include <string>
+#include <string_view>
+#include <vector>
 #include <thread>
+#include <utility>
 
 namespace
 {
@@ -121,6 +129,26 @@ TEST(BridgeParameters, AKnownFolderThatCannotBeFoundGivesNoCandidate)
     EXPECT_EQ(candidates, (std::vector<std::string>{std::string("/opt/Corvane/Tessaro3/") + kHostedModulePath,
                                                     std::string("/usr/local/lib/vst3/") + kHostedModulePath,
                                                     std::string("/usr/lib/vst3/") + kHostedModulePath}));
+}
+
+TEST(BridgeParameters, AKnownFolderReportedEmptyGivesNoCandidate)
+{
+    RelocatedRoots roots;
+    for (const platform::KnownFolder empty : {platform::KnownFolder::ProgramFiles, platform::KnownFolder::UserVst3})
+    {
+        SCOPED_TRACE(platform::KnownFolderName(empty));
+        const auto lookup = [&](platform::KnownFolder folder, std::string& out) {
+            if (folder != empty)
+                return platform::FindKnownFolder(folder, out);
+            out.clear();
+            return true;
+        };
+        std::vector<std::string> expected;
+        for (const char* folder : {"ProgramFiles", "UserVst3", "LocalVst3", "SystemVst3"})
+            if (folder != std::string(platform::KnownFolderName(empty)))
+                expected.push_back(roots.Candidate(folder));
+        EXPECT_EQ(BuildCandidateList(lookup), expected);
+    }
 }
 
 TEST(BridgeParameters, TheFactoryProcedureLogsAndMakesAnInstance)
@@ -326,6 +354,96 @@ TEST(BridgeParameters, MasterBypassAndTheHostedBypassFollowEachOther)
     instance.parameters.SetParameterNormalizedValue("4", 0.0);
     EXPECT_DOUBLE_EQ(instance.Value("MasterBypassID"), 0.0) << "the plug-in's own bypass moves the master";
     EXPECT_DOUBLE_EQ(instance.Value("4"), 0.0);
+}
+
+/// An emulation with three parameters (the last its bypass, the middle one unreadable as -1) that
+/// records what reaches its controller and its next processing block.
+class ValueRecordingFakeHost final : public StubFakeHost
+{
+public:
+    using StubFakeHost::StubFakeHost;
+    int32_t GetParameterCount() override { return 3; }
+    bool GetParameterInfo(int32_t index, std::string& name, float& value, bool& automatable) override
+    {
+        if (index < 0 || index > 2)
+            return false;
+        name = index == 0 ? "Cutoff" : index == 1 ? "Unset" : "Bypass";
+        value = values[static_cast<size_t>(index)];
+        automatable = true;
+        return true;
+    }
+    void SetParameter(int32_t index, double value) override { controllerSets.emplace_back(index, value); }
+    void AddInputChangeForProcessing(int32_t index, double value) override { blockChanges.emplace_back(index, value); }
+    int32_t GetBypassParameterIndex() override { return 2; }
+    const std::string& GetBypassParameterID() override { return mBypassId; }
+
+    std::array<float, 3> values{0.0f, -1.0f, 0.0f};
+    std::vector<std::pair<int32_t, double>> controllerSets;
+    std::vector<std::pair<int32_t, double>> blockChanges;
+
+private:
+    std::string mBypassId = "2";
+};
+
+// A host value goes to the hosted controller and into the next processing block; the master
+// bypass moves the hosted bypass both ways; a parameter that reads -1 takes nothing.
+TEST(BridgeParameters, HostValuesReachTheControllerAndTheNextBlock)
+{
+    using Changes = std::vector<std::pair<int32_t, double>>;
+    struct Row
+    {
+        const char* id;
+        double value;
+        Changes forwarded;
+    };
+    for (const Row& row : {Row{"0", 0.5, {{0, 0.5}}}, Row{"1", 0.5, {}}, Row{"MasterBypassID", 1.0, {{2, 1.0}}}})
+    {
+        SCOPED_TRACE(row.id);
+        ValueRecordingFakeHost* host = nullptr;
+        BridgeHost_Parameters parameters([&](IFakeHostOwner& owner) -> std::unique_ptr<IFakeHost> {
+            auto made = std::make_unique<ValueRecordingFakeHost>(owner);
+            host = made.get();
+            return made;
+        });
+        Tools::AaxHost::HostController controller;
+        controller.automation.Attach(&parameters);
+        ASSERT_EQ(parameters.Initialize(&controller), platform::aax::AAX_SUCCESS);
+        EXPECT_EQ(parameters.SetParameterNormalizedValue(row.id, row.value), platform::aax::AAX_SUCCESS);
+        EXPECT_EQ(host->controllerSets, row.forwarded);
+        EXPECT_EQ(host->blockChanges, row.forwarded);
+        parameters.Uninitialize();
+        controller.automation.Attach(nullptr);
+    }
+}
+
+void NoProcess(void* const*[], const void*) {}
+
+// The master bypass is the packet of context field 0: sent at the start and when it changes.
+TEST(BridgeParameters, TheMasterBypassIsThePacketOfFieldZero)
+{
+    Tools::AaxHost::RecordingCollection collection;
+    testing::internal::CaptureStdout();
+    platform::aax::GetEffectDescriptions(&collection);
+    testing::internal::GetCapturedStdout();
+    Tools::AaxHost::ComponentRecord component = collection.GetDescription().effects.at(0).components.at(0);
+    component.processes.at(0).proc = &NoProcess;
+    platform::aax::AAX_Result initialized = -1;
+    Tools::AaxHost::HostInstance instance(
+        platform::aax::GuardEffectParameters(new BridgeHost_Parameters([](IFakeHostOwner& owner) -> std::unique_ptr<IFakeHost> {
+            return std::make_unique<ValueRecordingFakeHost>(owner);
+        })),
+        component, initialized);
+    ASSERT_EQ(initialized, platform::aax::AAX_SUCCESS);
+    int32_t bypass = -1;
+    ASSERT_TRUE(Tools::AaxHost::ProcessInstances({&instance}, 64));
+    std::memcpy(&bypass, instance.Context()[0], sizeof bypass);
+    EXPECT_EQ(bypass, 0);
+    EXPECT_EQ(instance.Controller().postedPacketCount, 1) << "the initial bypass";
+    EXPECT_EQ(instance.Parameters().SetParameterNormalizedValue("MasterBypassID", 1.0), platform::aax::AAX_SUCCESS);
+    ASSERT_TRUE(Tools::AaxHost::ProcessInstances({&instance}, 64));
+    std::memcpy(&bypass, instance.Context()[0], sizeof bypass);
+    EXPECT_EQ(bypass, 1);
+    EXPECT_EQ(instance.Controller().postedPacketCount, 2);
 }
 
 /// The host's window: a type and a native parent, and the calls it received.
@@ -784,6 +902,21 @@ TEST(BridgeParameters, TheExtensionChoosesTheEmulation)
     EXPECT_EQ(CreateFakeHost("dll", owner, BRIDGEHOST_SPLIT_PROBE), nullptr);
     EXPECT_TRUE(log.Contains("Extension not well defined \n[LOG] ## VST_PLUGIN_NAME = Tessaro3\n"
                              "[LOG] ## file_extension = dll"));
+}
+
+// A bridge built for a format it has no emulation of hosts nothing and says so.
+TEST(BridgeParameters, AnUnknownWrappedFormatLeavesTheInstanceWithoutAFakeHost)
+{
+    RelocatedRoots roots;
+    roots.Place("UserVst3", BRIDGEHOST_SPLIT_PROBE);
+    LogCapture log({"fakehost"});
+    BridgeHost_Parameters parameters(std::string_view("dll"));
+    EXPECT_EQ(parameters.GetFakeHost(), nullptr);
+    EXPECT_TRUE(log.HasMessage("fakehost", CLog::kNotice, "## File extension      : dll"));
+    EXPECT_TRUE(log.Contains("Extension not well defined \n[LOG] ## VST_PLUGIN_NAME = Tessaro3\n"
+                             "[LOG] ## file_extension = dll"));
+    EXPECT_TRUE(log.HasMessage("fakehost", CLog::kError, "Fakehost null."));
+    EXPECT_FALSE(log.Contains("Plugins Info"));
 }
 
 size_t ThreadCount()

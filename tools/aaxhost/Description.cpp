@@ -91,7 +91,7 @@ public:
                                           aax::AAX_CInstanceInitProc initProc, aax::AAX_CBackgroundProc backgroundProc) override
     {
         const PropertyMap* map = FindMap(properties);
-        if (processProc == nullptr || map == nullptr)
+        if (mFailures.failProcessProc || processProc == nullptr || map == nullptr)
             return kRefused;
         record.processes.push_back({processProc, initProc != nullptr, backgroundProc != nullptr, map->properties});
         return aax::AAX_SUCCESS;
@@ -148,6 +148,8 @@ public:
     }
     aax::AAX_Result AddComponent(aax::AAX_IComponentDescriptor* component) override
     {
+        if (mFailures.failAddComponent)
+            return kRefused;
         for (const auto& own : mComponents)
             if (own.get() == component)
             {
@@ -158,7 +160,7 @@ public:
     }
     aax::AAX_Result AddProcPtr(void* procPtr, int32_t procID) override
     {
-        if (procPtr == nullptr)
+        if (procPtr == nullptr || procID == mFailures.refusedProcPtr)
             return kRefused;
         record.procPtrs.emplace_back(procID, procPtr);
         return aax::AAX_SUCCESS;

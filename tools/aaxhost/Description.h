@@ -94,6 +94,9 @@ struct CollectionFailures
     int32_t refusedField = -1;          ///< the declaration of this field index fails
     bool noPropertyMap = false;         ///< NewPropertyMap gives null
     bool failAddEffect = false;         ///< AddEffect fails
+    bool failAddComponent = false;      ///< AddComponent fails
+    int32_t refusedProcPtr = -1;        ///< AddProcPtr with this proc id fails
+    bool failProcessProc = false;       ///< AddProcessProc_Native fails
 };
 
 /// The result a refused call gives.

@@ -459,7 +459,7 @@ std::vector<std::string> LoadUserFolders(const std::string& root)
     return folders;
 }
 
-bool RegisterUserFolder(const std::string& root, const std::string& folder)
+bool RegisterUserFolder(const std::string& root, const std::string& folder, XmlNode* (*createDocument)(XmlDom*))
 {
     const std::string file = UserFolderFile(root);
     if (const std::string repaired = RepairUtf8(folder); repaired != folder)
@@ -474,7 +474,7 @@ bool RegisterUserFolder(const std::string& root, const std::string& folder)
         XmlNode* rootNode = nullptr;
         if (!Exists(ToPath(file)))
         {
-            rootNode = CreateXmlDeclaration(&document);
+            rootNode = createDocument(&document);
             if (rootNode == nullptr)
             {
                 CLOG(kUserFolderCategory, CLog::kError, "Error on creating ", kUserFolderFileName, " file.");

@@ -8,6 +8,8 @@
 // The sample root holds "Factory" (the banks that ship) and "User" (the user's banks), each
 // optionally below a bank subfolder: root/Factory[/subfolder]/<bank>/<sample files>.
 
+#include "basictools/xml/XmlTools.h"
+
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -154,8 +156,10 @@ std::vector<std::string> LoadUserFolders(const std::string& root);
 /// Appends `folder` (byte-exact, not normalised) to root's user-folder file unless it is already
 /// registered, creating the file with its declaration when there is none. The file is replaced
 /// only once the new one was written, so a failed write keeps the old file. True when the file
-/// was written.
-bool RegisterUserFolder(const std::string& root, const std::string& folder);
+/// was written. `createDocument` makes a new file's declaration and root node (null: the file
+/// cannot be made, logged, nothing written).
+bool RegisterUserFolder(const std::string& root, const std::string& folder,
+                        XmlNode* (*createDocument)(XmlDom*) = &CreateXmlDeclaration);
 
 /// Removes the first entry equal to `folder` (byte-exact) from root's user-folder file; later
 /// entries of the same folder stay. True only when an entry was removed and the new file

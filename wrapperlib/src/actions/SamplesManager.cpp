@@ -62,8 +62,10 @@ fs::path GetSamplesFolder(const std::string& instrumentName)
     std::error_code error;
     if (!developmentRoot.empty() && fs::exists(developmentRoot, error))
     {
-        const bool primaryUnusable = result.empty() || !fs::exists(result, error) || fs::is_empty(result) ||
-                                     (static_cast<unsigned>(fs::status(result, error).permissions()) & 0x1ffu) == 0;
+        // The mode bits first: listing a folder without any of them fails for anyone but root.
+        const bool primaryUnusable = result.empty() || !fs::exists(result, error) ||
+                                     (static_cast<unsigned>(fs::status(result, error).permissions()) & 0x1ffu) == 0 ||
+                                     fs::is_empty(result, error) || error;
         const fs::path alternative = developmentRoot / "data" / "sample" / instrumentName;
         if (primaryUnusable && fs::exists(alternative, error))
             result = alternative;

@@ -6,12 +6,16 @@
 
 #include "jucecorvanelib/src/DeclarativeUI/tests/helpers/ElementTestTools.h"
 #include "jucecorvanelib/src/DeclarativeUI/tests/helpers/SyntheticMouse.h"
+#include "jucecorvanelib/src/sounddesign/SoundDesignModes.h"
 #include "jucecorvanelib/src/widgets/buttons/Button.h"
 #include "jucecorvanelib/src/widgets/lists/ZoomableComponent.h"
 #include "jucecorvanelib/src/widgets/tests/helpers/MessageLoop.h"
 #include "jucecorvanelib/src/widgets/tests/helpers/SignalListen.h"
 
+#include "basictools/resources/Resources.h"
 #include "basictools/tests/helpers/LogCapture.h"
+#include "basictools/tests/helpers/TempTree.h"
+#include "platform/linux/KnownFolders.h"
 
 #include "basictools/xml/XmlDocument.h"
 
@@ -324,6 +328,28 @@ TEST_F(SampleBrowserTest, ImportsTakeFreeNamesAndLandInUserBanks)
     EXPECT_TRUE(Gestures().empty()) << "a.wav was not the last piece";
 }
 
+// In sound-design mode a sample added while a factory bank is browsed stays in that bank.
+TEST_F(SampleBrowserTest, InSoundDesignModeTheBrowsedFactoryBankTakesTheAddedSample)
+{
+    BuildSingle();
+    mGui.mTree.Touch("src/Harp.wav");
+    SampleBrowser& browser = mGui.Browser();
+    mGui.Echo();
+    mSwitched.clear();
+    ASSERT_TRUE(browser.IsBrowsingFactory());
+    const std::string bank = browser.GetBrowsedBankName();
+    ASSERT_FALSE(bank.empty());
+
+    ScopedEnv knownFolders{platform::kKnownFoldersRootVariable, mGui.mTree.Path("known")};
+    mGui.mTree.Touch(std::string("known/ProgramData/Corvane/") + kSoundDesignMarker, "1");
+    Resources::DestroyInstance();
+    browser.AddSample(P("src/Harp.wav"), true, false);
+    Resources::DestroyInstance();
+    EXPECT_TRUE(mSwitched.empty());
+    EXPECT_TRUE(fs::exists(P("Factory/" + bank + "/Harp.wav")));
+    EXPECT_FALSE(fs::exists(P("User/Mine/Harp.wav")));
+}
+
 TEST_F(SampleBrowserTest, ImportSlotsByName)
 {
     BuildSingle();
@@ -421,6 +447,9 @@ TEST_F(SampleBrowserTest, RemovalsStayInsideTheListsAndMoveTheShownPosition)
 {
     BuildSingle();
     SampleBrowser& browser = mGui.Browser();
+    ASSERT_EQ(browser.GetCurrentBankList(), browser.GetFactoryBankList());
+    browser.RemoveBank("Loops");
+    EXPECT_TRUE(fs::exists(P("User/Loops/l1.wav"))) << "no bank is removed while the factory list shows";
     mGui.SetPath(0, P("User/Loops/l1.wav"));
     ASSERT_EQ(browser.GetCurrentBankList(), browser.GetUserBankList());
     fs::create_directories(P("outside"));

@@ -210,6 +210,36 @@ TEST_F(SampleFiles, ImportsTakeTheFirstFreeNumberedName)
     EXPECT_NE(lines[0].find(expected), std::string::npos) << lines[0];
 }
 
+// A file of a folder import that cannot be copied is logged and the others are still copied; a
+// bank folder that cannot be created is logged and the copy is still tried.
+TEST_F(SampleFiles, ImportFailuresAreLoggedAndTheImportGoesOn)
+{
+    // User banks so deep that a copy with a long file name passes the system's path limit.
+    fs::path user = mTree.MakeDir("R/User");
+    while (user.native().size() < 3850)
+        user /= std::string(200, 'd');
+    fs::create_directories(user);
+    const std::string longName = std::string(240, 'x') + ".wav";
+    const std::string from = mTree.Touch("Src/Long/" + longName);
+    mTree.Touch("Src/Long/b.wav");
+    EXPECT_EQ(Files::ImportFolder(mTree.Path("Src/Long"), user, {".wav"}), "Long");
+    const std::string to = (user / "Long" / longName).string();
+    EXPECT_TRUE(mLog.HasLocatedMessage("sample", CLog::kError, "ImportFolder",
+                                       "Cannot copy \"" + from + "\" to \"" + to + "\": File name too long"));
+    EXPECT_TRUE(fs::exists(user / "Long" / "b.wav"));
+
+    mLog.Clear();
+    const std::string cello = mTree.Touch("Src/Cello.wav", "cello");
+    const std::string bank = mTree.Touch("R/plain") + "/Bank"; // below a file
+    EXPECT_EQ(Files::ImportSampleFile(cello, bank), std::nullopt);
+    const std::vector<std::string> lines = mLog.Lines();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_NE(lines[0].find("Cannot create directory \"" + bank + "\": Not a directory"), std::string::npos)
+        << lines[0];
+    EXPECT_NE(lines[1].find("Cannot copy file \"" + cello + "\" to " + bank + "/Cello.wav: "), std::string::npos)
+        << lines[1];
+}
+
 TEST_F(SampleFiles, BankRemovalStaysInsideTheUserBanksAndNeverFollowsLinks)
 {
     const std::string root = mTree.MakeDir("R");
@@ -290,6 +320,16 @@ TEST_F(SampleFiles, UserFoldersAreRegisteredByteExactInOrder)
     EXPECT_FALSE(Files::UnregisterUserFolder(root, "/not/there"));
     EXPECT_EQ(ReadFileToString(UserFolderFile()), before);
     EXPECT_EQ(mLog.LineCount(), 0u);
+}
+
+// A new user-folder file whose document cannot be made is logged and never written.
+TEST_F(SampleFiles, AUserFolderFileThatCannotBeMadeIsLoggedAndNotWritten)
+{
+    const auto failing = [](XmlDom*) -> XmlNode* { return nullptr; };
+    EXPECT_FALSE(Files::RegisterUserFolder(mTree.Root(), "/x/Loops", failing));
+    EXPECT_TRUE(mLog.HasLocatedMessage("internal", CLog::kError, "RegisterUserFolder",
+                                       "Error on creating folder_explorer_path.xml file."));
+    EXPECT_FALSE(fs::exists(UserFolderFile()));
 }
 
 TEST_F(SampleFiles, ACharacterReferenceToNulKeepsEveryFolderThroughARewrite)

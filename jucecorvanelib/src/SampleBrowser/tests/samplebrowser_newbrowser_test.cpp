@@ -7,14 +7,21 @@
 #include "jucecorvanelib/src/SampleBrowser/NewSampleBrowser.h"
 #include "jucecorvanelib/src/SampleBrowser/SampleBrowserFiles.h"
 #include "jucecorvanelib/src/DeclarativeUI/tests/helpers/ElementTestTools.h"
+#include "jucecorvanelib/src/DeclarativeUI/tests/helpers/SyntheticMouse.h"
 #include "jucecorvanelib/src/widgets/tests/helpers/MessageLoop.h"
 #include "jucecorvanelib/src/widgets/tests/helpers/SignalListen.h"
+#include "jucecorvanelib/src/sounddesign/SoundDesignModes.h"
+#include "platform/linux/KnownFolders.h"
+
+#include "basictools/resources/Resources.h"
+#include "basictools/tests/helpers/TempTree.h"
 
 #include "basictools/tests/helpers/LogCapture.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 
 namespace Corvane::JuceCorvaneLib
 {
@@ -223,12 +230,80 @@ TEST_F(NewSampleBrowserTest, ImportsAndTheirBanks)
     EXPECT_TRUE(fs::exists(P("User/Folder/f.wav")));
     EXPECT_TRUE(mGui.Journal().empty()) << "a.wav is not the last piece";
 
+    // A lone file is the last piece: copied and loaded. After "file;" the empty piece is the last.
+    const std::string before = PathOf(10);
+    browser.AddMultipleSamples(P("src/Cello.wav"));
+    const std::string loaded = PathOf(10);
+    EXPECT_NE(loaded, before);
+    EXPECT_EQ(fs::path(loaded).filename(), "Cello.wav");
+    EXPECT_TRUE(fs::exists(loaded));
+    browser.AddMultipleSamples(P("src/Cello.wav") + ";");
+    EXPECT_TRUE(fs::exists(fs::path(loaded).parent_path() / "Cello(1).wav"));
+    EXPECT_EQ(PathOf(10), loaded) << "the copy is not loaded";
+
     for (const auto& [text, written] : std::vector<std::pair<std::string, std::string>>{
              {"Strings/Cello", "Cello"}, {"Strings", "Cello"}, {"a/b/c", "Cello"}})
     {
         browser.LoadInSampleRoot(text);
         EXPECT_EQ(PathOf(10), written) << text;
     }
+}
+
+// In sound-design mode a sample added while a factory bank is browsed stays in that bank.
+TEST_F(NewSampleBrowserTest, InSoundDesignModeTheBrowsedFactoryBankTakesTheAddedSample)
+{
+    ASSERT_EQ(Build(R"(default-sample="")"), "");
+    NewSampleBrowser& browser = Browser();
+    mGui.mTree.Touch("src/Harp.wav");
+    browser.BankSelected("Pianos", true);
+    mEmitted.clear();
+
+    ScopedEnv knownFolders{platform::kKnownFoldersRootVariable, mGui.mTree.Path("known")};
+    mGui.mTree.Touch(std::string("known/ProgramData/Corvane/") + kSoundDesignMarker, "1");
+    Resources::DestroyInstance();
+    browser.AddSample(P("src/Harp.wav"), true, false);
+    Resources::DestroyInstance();
+    EXPECT_TRUE(mEmitted.empty()) << "no switch to the user banks";
+    EXPECT_TRUE(fs::exists(P("Factory/Pianos/Harp.wav")));
+    EXPECT_FALSE(fs::exists(P("User/Mine/Harp.wav")));
+}
+
+// The close button closes the browser, the import buttons ask for the navigators, "LoadingFailed"
+// tells; in folder mode the keys go to the sample list.
+TEST_F(NewSampleBrowserTest, ButtonsLoadingFailedAndFolderModeKeys)
+{
+    ASSERT_EQ(Build(R"(default-sample="")"), "");
+    NewSampleBrowser& browser = Browser();
+    std::vector<std::string> asked;
+    const boost::signals2::scoped_connection folders =
+        test::ListenTo<void()>(browser, "OpenFolderNavigator", [&] { asked.push_back("folder"); });
+    const boost::signals2::scoped_connection files =
+        test::ListenTo<void()>(browser, "OpenFileNavigator", [&] { asked.push_back("file"); });
+    const auto click = [&](const char* button) {
+        auto* component = mGui.mBuilder->FindComponent(button);
+        ASSERT_NE(component, nullptr) << button;
+        browser.onSmartComponentClicked(component, DeclarativeUI::MouseOn(*component, {1.0f, 1.0f}, {1.0f, 1.0f}));
+    };
+    browser.setVisible(true);
+    click("nb_ImportFolder");
+    click("nb_ImportSample");
+    EXPECT_EQ(asked, (std::vector<std::string>{"folder", "file"}));
+    EXPECT_TRUE(browser.isVisible());
+    click("nb_Close");
+    EXPECT_FALSE(browser.isVisible());
+
+    DeclarativeUI::SignalSlotEntry entry;
+    ASSERT_TRUE(browser.GetSlot("LoadingFailed", entry));
+    boost::any_cast<std::function<void()>>(entry.value)();
+    EXPECT_TRUE(mGui.Popup().isVisible());
+    EXPECT_EQ(mGui.Popup().GetTitle(), "Loading failed");
+    EXPECT_EQ(mGui.mBuilder->FindComponent("MessagePopup Message")->GetText(), "Failed to load sample.");
+
+    const juce::KeyPress left(juce::KeyPress::leftKey);
+    EXPECT_FALSE(browser.keyPressed(left)) << "the browser itself has no use for Left";
+    browser.SetFolderMode(true);
+    EXPECT_EQ(browser.keyPressed(left), browser.GetSampleList()->keyPressed(left)) << "the sample list answers";
+    EXPECT_TRUE(browser.keyPressed(left));
 }
 
 TEST_F(NewSampleBrowserTest, FolderModeRegistersAndUnregistersFolders)
@@ -244,6 +319,8 @@ TEST_F(NewSampleBrowserTest, FolderModeRegistersAndUnregistersFolders)
     EXPECT_EQ(browser.GetBrowsedBankName(), P("far/Loops"));
     EXPECT_EQ(SampleBrowserFiles::LoadUserFolders(mGui.mTree.Root()), std::vector<std::string>{P("far/Loops")});
     ASSERT_EQ(browser.GetUserBankList()->GetItems().size(), 1u);
+    SetPath(10, P("far/Loops/x.wav"));
+    ASSERT_FALSE(browser.GetLoadedBankName().empty());
 
     mEmitted.clear();
     browser.RemoveBank(P("far/Loops"));
@@ -252,6 +329,7 @@ TEST_F(NewSampleBrowserTest, FolderModeRegistersAndUnregistersFolders)
     EXPECT_TRUE(SampleBrowserFiles::LoadUserFolders(mGui.mTree.Root()).empty());
     EXPECT_EQ(browser.GetBrowsedBankName(), "");
     EXPECT_TRUE(browser.GetSampleList()->GetItems().empty()) << "the unregistered folder's samples are gone";
+    EXPECT_EQ(browser.GetLoadedBankName(), "") << "the loaded folder went with it";
 }
 
 TEST_F(NewSampleBrowserTest, InFolderModeTheRowDepthNamesTheRegisteredFolder)

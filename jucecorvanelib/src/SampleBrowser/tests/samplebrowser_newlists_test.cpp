@@ -263,6 +263,27 @@ TEST_F(NewListsTest, RemovalQuestionsAndTheDefaultRow)
     EXPECT_EQ(mOwner.mCalls, std::vector<std::string>{"remove " + mGui.mTree.Path("S/Cello A.wav")});
 }
 
+// Without "sample-icon"/"folder-icon" the rows show the sample-file and folder glyphs; the remove
+// glyph is the delete glyph; "sample-type" names the row's kind in the question.
+TEST_F(NewListsTest, DefaultGlyphsAndTheSampleTypeWord)
+{
+    mGui.mTree.Touch("S/Cello A.wav");
+    NewSampleList& list = Samples(R"(sample-type="loop")");
+    const auto glyph = [](char32_t code) { return juce::String::charToString(code).toStdString(); };
+    ASSERT_NE(list.GetItem(0)->GetLogo(), nullptr);
+    EXPECT_EQ(list.GetItem(0)->GetLogo()->GetText(), glyph(0xEA16));
+    ASSERT_NE(list.GetItem(0)->GetRemoveGlyph(), nullptr);
+    EXPECT_EQ(list.GetItem(0)->GetRemoveGlyph()->GetText(), glyph(0xEA0A));
+    NewSampleBrowserItem folder("/x/Loops", false, false, list.GetRowStyle(), false, true, true, false);
+    ASSERT_NE(folder.GetExplorerIcon(), nullptr);
+    EXPECT_EQ(folder.GetExplorerIcon()->GetText(), glyph(0xE9F2));
+
+    list.RequestRemove(*list.GetItem(0));
+    EXPECT_EQ(mGui.mBuilder->FindComponent("MessagePopup Message")->GetText(),
+              "Are you sure you want to delete loop Cello A? This will affect all presets using this loop.\n"
+              "If this loop was used in the current preset, it will be removed as well.");
+}
+
 // The glyph sits on a row whose background is unset (transparent): it must still take the click,
 // which asks for the removal instead of loading the row's sample; hovered, it shows the text colour.
 TEST_F(NewListsTest, TheRemoveGlyphTakesClicksOverATransparentRow)
@@ -649,6 +670,32 @@ TEST_F(NewListsTest, TheListNeedsThePopupAndAZoomableParent)
     EXPECT_NE(error.find("Mandatory component MessagePopup not found"), std::string::npos) << error;
 }
 
+// Declared bank-row sizes replace the defaults; a padding of 0 counts as declared.
+TEST_F(NewListsTest, BankRowSizesFromTheAttributes)
+{
+    for (const char* folder : {"Factory/A", "Factory/B"})
+        mGui.mTree.MakeDir(folder);
+    struct Case
+    {
+        const char* attributes;
+        juce::Rectangle<int> second;
+        int height;
+    };
+    const Case cases[] = {
+        {R"(item-height="30" item-padding-x="10" item-padding-y="5")", {0, 35, 190, 30}, 35 * 3},
+        {R"(item-height="30" item-padding-x="0" item-padding-y="0")", {0, 30, 200, 30}, 30 * 3},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.attributes);
+        NewSampleBankList& list = Build<NewSampleBankList>("newsamplebanklist", c.attributes);
+        list.Populate(mGui.mTree.Root(), true, false, false);
+        ASSERT_EQ(Texts(list), (std::vector<std::string>{"A", "B"}));
+        EXPECT_EQ(list.GetItem(1)->getBounds(), c.second);
+        EXPECT_EQ(list.getHeight(), c.height);
+    }
+}
+
 TEST_F(NewListsTest, BankRowsLayoutAndKeys)
 {
     for (const char* folder : {"Factory/Strings", "Factory/Brass", "Factory/B10", "Factory/B2", "User/Mine"})
@@ -919,6 +966,25 @@ TEST_F(FolderExplorerTest, TheKeysMoveACursorOfTheirOwn)
     EXPECT_EQ(mOwner.mCalls, std::vector<std::string>{"load Snare.wav 1"});
     EXPECT_EQ(explorer.GetCurrentIndex(), explorer.GetSelectedIndex(true));
     EXPECT_EQ(explorer.GetItem(explorer.GetCurrentIndex())->GetText(), "Snare");
+}
+
+// A folder click makes the explorer want the keys; a handled key brings the cursor's row into view.
+TEST_F(FolderExplorerTest, AFolderClickWantsTheKeysAndTheKeysScrollTheCursorIntoView)
+{
+    for (int i = 10; i < 30; ++i)
+        mGui.mTree.Touch("S/" + std::to_string(i) + ".wav");
+    SampleFolderExplorer& explorer = Explorer();
+    auto& viewport = dynamic_cast<ZoomableComponent&>(*mGui.mBuilder->FindComponent("z")).GetViewport();
+    explorer.setWantsKeyboardFocus(false);
+    explorer.ItemClicked(&Row(explorer, "Drums"), false);
+    EXPECT_TRUE(explorer.getWantsKeyboardFocus());
+    viewport.setViewPosition(0, 0);
+    for (int i = 0; i < 20; ++i)
+        Press(explorer, juce::KeyPress::downKey);
+    ASSERT_EQ(explorer.GetCurrentIndex(), 21u);
+    EXPECT_GT(viewport.getViewPositionY(), 0) << "row 21 lies below the first 300 pixels";
+    EXPECT_LE(viewport.getViewPositionY(), 21 * 30);
+    EXPECT_GE(viewport.getViewPositionY() + viewport.getViewHeight(), 22 * 30);
 }
 
 TEST_F(FolderExplorerTest, TheKeysOpenAndCloseTheFolderUnderTheCursor)

@@ -127,6 +127,14 @@ std::string ISampleLoader::DurationRefusal(std::uint64_t durationMs, bool outOfR
     return "Sample is shorter than " + number + " seconds ";
 }
 
+std::string ISampleLoader::FramesRefusal(std::uint64_t frames, std::uint64_t rate, std::uint64_t minMs,
+                                         std::uint64_t maxMs)
+{
+    const bool outOfRange = frames > kMaxCheckedFrames;
+    const std::uint64_t durationMs = outOfRange ? 0 : frames * 1000 / rate;
+    return DurationRefusal(durationMs, outOfRange, minMs, maxMs);
+}
+
 bool ISampleLoader::LoadSampleChecked(const std::string& path)
 {
     bool opened = false;
@@ -145,11 +153,9 @@ bool ISampleLoader::LoadSampleChecked(const std::string& path)
     if (!opened || mSampleFile.info.frames <= 0 || mSampleFile.info.samplerate <= 0)
         return Refuse("An error happened while opening the sample. " + libraryText);
 
-    const auto frames = static_cast<std::uint64_t>(mSampleFile.info.frames);
-    const bool outOfRange = frames > kMaxCheckedFrames;
-    const std::uint64_t durationMs =
-        outOfRange ? 0 : frames * 1000 / static_cast<std::uint64_t>(mSampleFile.info.samplerate);
-    const std::string refusal = DurationRefusal(durationMs, outOfRange, mMinDurationMs, mMaxDurationMs);
+    const std::string refusal =
+        FramesRefusal(static_cast<std::uint64_t>(mSampleFile.info.frames),
+                      static_cast<std::uint64_t>(mSampleFile.info.samplerate), mMinDurationMs, mMaxDurationMs);
     if (!refusal.empty())
         return Refuse(refusal);
     LoadSample(path);

@@ -65,6 +65,10 @@ public:
     /// The refusal text for a duration outside [minMs, maxMs] (empty inside).
     static std::string DurationRefusal(std::uint64_t durationMs, bool outOfRange, std::uint64_t minMs,
                                        std::uint64_t maxMs);
+    /// The refusal text for `frames` at `rate` (> 0) frames a second; a count whose milliseconds
+    /// would not fit in 64 bits is too long.
+    static std::string FramesRefusal(std::uint64_t frames, std::uint64_t rate, std::uint64_t minMs,
+                                     std::uint64_t maxMs);
 
 protected:
     /// Shows the refusal (when popups are on); false.

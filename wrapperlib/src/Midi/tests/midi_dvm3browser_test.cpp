@@ -11,8 +11,11 @@
 #include <algorithm>
 #include <array>
 #include <functional>
+#include <memory>
+#include <stdexcept>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 using namespace Corvane;
@@ -111,7 +114,8 @@ TEST_F(DVM3BrowserTest, StateByEventTable)
         {"filters: 0 goes up a level", B::kBrowsingFilters, Button(0), true, B::kBrowsingFilters, {"GoBackOneFilterLevel"}, {},
          [](RecordingBrowser& browser) { browser.nodeName = "Types"; }},
         {"filters: 1 cancels", B::kBrowsingFilters, Button(1), true, B::kBrowsingPresets, {"ValidateFilter 0", "ResetBrowsing"}},
-        {"filters: 1 back to the part", B::kBrowsingFilters, Button(1), true, B::kAddingOrReplacingPart, {"ValidateFilter 0"}, {},
+        {"filters: 1 back to the part", B::kBrowsingFilters, Button(1), true, B::kAddingOrReplacingPart, {"ValidateFilter 0"},
+         {"SelectSlotFromHardware 1"},
          [](RecordingBrowser& browser) { browser.partBeingAdded = 1; }},
         {"filters: 2 steps back", B::kBrowsingFilters, Button(2), true, B::kBrowsingFilters, {"BrowseStep -1"}},
         {"filters: 3 steps on", B::kBrowsingFilters, Button(3), true, B::kBrowsingFilters, {"BrowseStep 1"}},
@@ -186,6 +190,12 @@ TEST_F(DVM3BrowserTest, PartRangeEdgesWrap)
     Browser().GetState().OnEncoderTurn(-1, 0.0f);
     EXPECT_EQ(manager->GetPartRangeEdge(), 3);
     EXPECT_TRUE(calls.calls.empty());
+    manager->stopTimer(OutputHWManager::kMessagePacingTimer);
+    TakeScreens();
+    Browser().GetState().OnEncoderTurn(1, 0.0f);
+    const auto ranges = TakeScreens();
+    ASSERT_FALSE(ranges.empty()) << "each turn shows the ranges again";
+    EXPECT_EQ(static_cast<uint8_t>(ranges[0][0]), 29);
     Browser().GetState().OnEncoderPress(true);
     EXPECT_TRUE(manager->IsPartRangeEditing());
     Browser().GetState().OnEncoderTurn(1, 0.0f);
@@ -310,6 +320,112 @@ TEST_F(DVM3BrowserTest, ReturningFromTheFiltersShowsTheBrowsedPreset)
     Browser().GetState().OnButton(1, true);
     EXPECT_EQ(Browser().GetState().GetId(), DVM3Browser::kBrowsingPresets);
     EXPECT_GE(calls.Count("GetBrowsedPresetId 0"), 1u);
+}
+
+// Entering the preset browsing shows the browsed preset, except on the way back from adding or
+// replacing a part, which keeps the current preset shown; the state left runs its exit first.
+TEST_F(DVM3BrowserTest, EnteringThePresetsShowsTheBrowsedPresetUnlessBackFromAPart)
+{
+    browser.browsed.name = "Bright";
+    browser.browsed.instrumentId = 5;
+    for (const auto& [from, shown] : {std::pair{DVM3Browser::kBrowsingFilters, true},
+                                      std::pair{DVM3Browser::kAddingOrReplacingPart, false}})
+    {
+        SCOPED_TRACE(from);
+        Enter(from);
+        manager->OnPresetChanged(manager->GetManagerPreset(), false, false);
+        ASSERT_FALSE(manager->IsBrowsingOtherPreset());
+        calls.calls.clear();
+        Browser().GetState().OnButton(1, true);
+        EXPECT_EQ(Browser().GetState().GetId(), DVM3Browser::kBrowsingPresets);
+        EXPECT_EQ(manager->IsBrowsingOtherPreset(), shown);
+        if (from == DVM3Browser::kBrowsingFilters)
+        {
+            const auto exit = std::find(calls.calls.begin(), calls.calls.end(), "ValidateFilter 0");
+            const auto enter = std::find(calls.calls.begin(), calls.calls.end(), "GetBrowsedPresetId 0");
+            ASSERT_NE(exit, calls.calls.end());
+            EXPECT_LT(exit, enter) << "the filters' exit runs before the presets' entry";
+        }
+    }
+}
+
+// Previous and next show the neighbour at once and load it when browsing pauses.
+TEST_F(DVM3BrowserTest, PreviousAndNextLoadLater)
+{
+    for (const int button : {2, 3})
+    {
+        Enter(DVM3Browser::kBrowsingPresets);
+        manager->stopTimer(OutputHWManager::kLoadBrowsedTimer);
+        Browser().GetState().OnButton(button, true);
+        EXPECT_TRUE(manager->isTimerRunning(OutputHWManager::kLoadBrowsedTimer)) << button;
+        EXPECT_EQ(calls.Count("LoadBrowsedEntry"), 0u) << button;
+    }
+    manager->stopTimer(OutputHWManager::kLoadBrowsedTimer);
+}
+
+// Without a preset browser controller a browse layout cannot be drawn; the first layout of a new
+// keyboard manager gives way to it, and the browser then works once the controller is there.
+TEST_F(DVM3BrowserTest, MissingBrowserControllerAtConstruction)
+{
+    controller.browser = nullptr;
+    try
+    {
+        Browser().ShowBrowseButtons(false);
+        ADD_FAILURE() << "a browse layout needs the browser controller";
+    }
+    catch (const std::runtime_error& error)
+    {
+        EXPECT_STREQ(error.what(), "The preset Browser Controller hasn't been created yet");
+    }
+    std::unique_ptr<OutputHWManager> later;
+    {
+        LogCapture log({"controllers"});
+        ASSERT_NO_THROW(later = std::make_unique<OutputHWManager>(&controller));
+        EXPECT_TRUE(log.HasMessage("controllers", CLog::kInfo,
+                                   "DVM3Browser: first layout not drawn: The preset Browser Controller hasn't been created yet"));
+    }
+    controller.browser = &browser;
+    calls.calls.clear();
+    EXPECT_TRUE(later->GetBrowser().GoToBrowsingFilters());
+    EXPECT_GE(calls.Count("RefreshFilterView"), 1u) << "the filters' entry runs: the browser is initialised";
+}
+
+// A go-to asked for while a state is being left gives way to the transition under way; a go-to
+// made by a state's entry wins, and the outer transition draws nothing after it.
+TEST_F(DVM3BrowserTest, TransitionsMadeDuringATransition)
+{
+    Enter(DVM3Browser::kBrowsingFilters);
+    bool asked = false;
+    bool granted = true;
+    calls.onAdd = [&](const std::string& call) {
+        if (call == "ValidateFilter 0" && !asked)
+        {
+            asked = true;
+            granted = Browser().GoToEditingParts();
+        }
+    };
+    Browser().GetState().OnButton(1, true);
+    calls.onAdd = nullptr;
+    ASSERT_TRUE(asked);
+    EXPECT_FALSE(granted);
+    EXPECT_EQ(Browser().GetState().GetId(), DVM3Browser::kBrowsingPresets);
+
+    Enter(DVM3Browser::kBrowsingPresets);
+    asked = false;
+    calls.onAdd = [&](const std::string& call) {
+        if (call == "BrowseStep 0" && !asked)
+        {
+            asked = true;
+            granted = Browser().GoToEditingParts();
+        }
+    };
+    Browser().GetState().OnButton(0, true);
+    calls.onAdd = nullptr;
+    ASSERT_TRUE(asked);
+    EXPECT_TRUE(granted);
+    EXPECT_EQ(Browser().GetState().GetId(), DVM3Browser::kEditingParts);
+    EXPECT_EQ(Browser().GetButtons()[1].label, "P1") << "the parts' buttons stay drawn";
+    EXPECT_EQ(Browser().GetButtons()[1].icon, 39);
 }
 
 // Every button layout: label, icon, value and LED of the four buttons.

@@ -228,6 +228,12 @@ TEST(SamplesFolder, InstalledFolderWinsUnlessEmpty)
     tree.Touch(fs::relative(primary / "kick.wav", tree.Root()).string());
     EXPECT_EQ(GetSamplesFolder(name), primary);
     EXPECT_TRUE(log.Contains("[CONF] Samples located on " + primary.string()));
+    // Without any permission bit the installed folder counts as unusable (root reads it anyway).
+    const fs::perms mode = fs::status(primary).permissions();
+    fs::permissions(primary, fs::perms::none);
+    EXPECT_EQ(GetSamplesFolder(name), alternative);
+    fs::permissions(primary, mode);
+    EXPECT_EQ(GetSamplesFolder(name), primary);
     fs::remove_all(developmentRoot / "data" / "sample" / name);
     std::error_code ignored;
     fs::remove(developmentRoot / "data" / "sample", ignored); // only when empty

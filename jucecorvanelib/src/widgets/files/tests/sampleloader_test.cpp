@@ -16,7 +16,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
+#include <limits>
 #include <map>
 #include <memory>
 #include <set>
@@ -121,6 +123,19 @@ protected:
         ASSERT_TRUE(loader.GetSlot(slot, entry)) << slot;
         SignalConnector::GetSlotFunction<void(const std::string&)>(entry)(path);
     }
+    /// As the fixture's Build, with `mStyles` as the document's predefined styles when there are any.
+    bool Build(const std::string& elements)
+    {
+        if (mStyles.empty())
+            return StandAloneFixture::Build(elements);
+        mRoot.DeleteAllChildren();
+        mBuilder = MakeBuilder();
+        const std::string gui =
+            mTree.Touch("gui.xml", "<rootnode><predefined-styles>" + mStyles +
+                                       "</predefined-styles><components x=\"0\" y=\"0\" w=\"400\" h=\"400\">" +
+                                       elements + "</components></rootnode>");
+        return mBuilder->BuildUI(gui, "", "", false, nullptr);
+    }
     MessagePopup& Popup() { return Find<MessagePopup>("MessagePopup"); }
     std::string Wav(const std::string& name, std::int64_t frames, int rate)
     {
@@ -136,6 +151,7 @@ protected:
 
     RecordingSampleSource mSource;
     bool mWithSource = true;
+    std::string mStyles;
     std::vector<std::string> mSignals;
     std::vector<boost::signals2::scoped_connection> mConnections;
 };
@@ -175,6 +191,42 @@ TEST_F(SampleLoading, TheDurationCheckLoadsOnlyFilesWithinTheLimits)
             EXPECT_EQ(Popup().GetMessageComponent()->GetText(), c.refusal);
         }
     }
+}
+
+TEST(SampleLoaderFrames, ACountWhoseMillisecondsWouldOverflowIsTooLong)
+{
+    constexpr std::uint64_t kAny = std::numeric_limits<std::uint64_t>::max();
+    const struct
+    {
+        std::uint64_t frames;
+        std::uint64_t rate;
+        std::uint64_t maxMs;
+        const char* refusal;
+    } cases[] = {
+        {18446744073709551ull, 1, kAny, ""}, // times 1000 still fits
+        {18446744073709552ull, 1, kAny, "Sample is longer than 18446744073709551 seconds "},
+        {kAny, 48000, kAny, "Sample is longer than 18446744073709551 seconds "},
+        {18446744073709551ull, 1000, 18446744073709551ull, ""},
+        {18446744073709551ull, 999, 18446744073709551ull, "Sample is longer than 18446744073709 seconds "},
+    };
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ(ISampleLoader::FramesRefusal(c.frames, c.rate, 0, c.maxMs), c.refusal)
+            << c.frames << " at " << c.rate;
+    }
+}
+
+TEST_F(SampleLoading, ThePopupAndTheDurationLimitsAreReadFromThePredefinedStyle)
+{
+    mStyles = R"(<predefined-style title="quiet" show-message-popup="0" min-duration="500" max-duration="1000"/>)";
+    SampleLoader& loader = Make(R"(predefined-style="quiet")");
+    EXPECT_FALSE(loader.LoadSampleChecked(Wav("short.wav", 800, 8000))) << "0.1 s";
+    EXPECT_FALSE(loader.LoadSampleChecked(Wav("long.wav", 16000, 8000))) << "2 s";
+    EXPECT_FALSE(Popup().isVisible());
+    EXPECT_TRUE(mSource.mLoads.empty());
+    const std::string fits = Wav("fits.wav", 6000, 8000);
+    EXPECT_TRUE(loader.LoadSampleChecked(fits));
+    EXPECT_EQ(mSource.mLoads, std::vector<std::string>{"5 " + fits});
 }
 
 TEST_F(SampleLoading, AFileThatCannotBeOpenedIsRefusedWithTheLibrarysTextAndTheSampleKept)

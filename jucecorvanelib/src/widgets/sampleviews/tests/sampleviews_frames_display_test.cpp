@@ -3,11 +3,13 @@
 // The time ruler's drag, which measures on the screen, runs here too.
 
 #include "dsp/tests/helpers/AllocationGuard.h"
+#include "jucecorvanelib/src/DeclarativeUI/tests/helpers/ElementTestTools.h"
 #include "jucecorvanelib/src/DeclarativeUI/tests/helpers/GLTreeFixture.h"
 #include "jucecorvanelib/src/DeclarativeUI/tests/helpers/SyntheticMouse.h"
 #include "jucecorvanelib/src/widgets/sampleviews/SampleMarker.h"
 #include "jucecorvanelib/src/widgets/sampleviews/SampleViewers.h"
 #include "jucecorvanelib/src/widgets/sampleviews/TimeRuler.h"
+#include "jucecorvanelib/src/widgets/sampleviews/ZoomRuler.h"
 #include "jucecorvanelib/src/widgets/tests/helpers/GLFrameSnapshot.h"
 #include "jucecorvanelib/src/widgets/tests/helpers/SignalListen.h"
 #include "jucecorvanelib/src/widgets/tests/helpers/SndfileWav.h"
@@ -116,6 +118,32 @@ TEST_F(SampleFrames, MarkersOverAWaveform)
     EXPECT_EQ(RenderAllocations(marker), 0u);
 }
 
+TEST_F(SampleFrames, TheWaveformAnnouncesItsViewAtTheFirstRenderAndTheOneAfterALoad)
+{
+    if (IsSkipped())
+        return;
+    ASSERT_TRUE(Build(R"(<samplewaveformviewer title="W" x="0" y="0" w="320" h="120" param="700"/>)"));
+    auto& waveform = dynamic_cast<SampleWaveformViewer&>(*mBuilder->FindComponent("W"));
+    std::vector<std::pair<double, double>> emitted;
+    auto zoom = JuceCorvaneLib::test::ListenTo<void(double, double)>(
+        waveform, "ZoomChanged", [&](double length, double start) { emitted.emplace_back(length, start); });
+    RenderTree();
+    EXPECT_EQ(emitted, (std::vector<std::pair<double, double>>{{1.0, 0.0}})) << "the first render";
+    RenderTree();
+    EXPECT_EQ(emitted.size(), 1u) << "once";
+
+    emitted.clear();
+    SetPath(700, Sine("sine.wav", 4800));
+    waveform.timerCallback(0);
+    EXPECT_EQ(emitted, (std::vector<std::pair<double, double>>{{1.0, 0.0}})) << "the load's own";
+    ASSERT_TRUE(CallSlot<void(double, double)>(waveform, "NewZoom", 0.5, 0.25));
+    RenderTree();
+    EXPECT_EQ(emitted, (std::vector<std::pair<double, double>>{{1.0, 0.0}, {0.5, 0.25}}))
+        << "the view at the render after the load";
+    RenderTree();
+    EXPECT_EQ(emitted.size(), 2u);
+}
+
 TEST_F(SampleFrames, DiscreteViewerBars)
 {
     if (IsSkipped())
@@ -165,6 +193,24 @@ TEST(TimeRulerDrag, ZoomsOnlyPastHalfTheBand)
     ruler.mouseDown(MouseOn(ruler, {200.0f, 30.0f}, {200.0f, 30.0f}));
     ruler.mouseDrag(MouseOn(ruler, {200.0f, 39.0f}, {200.0f, 30.0f}));
     EXPECT_FLOAT_EQ(ruler.GetZoom(), zoom);
+}
+
+TEST(ZoomRulerRelease, PutsThePointerBackWhereThePressWas)
+{
+    VirtualDisplay display;
+    if (!display.IsReady())
+        GTEST_SKIP() << "no virtual X display (Xvfb) on this machine";
+    juce::ScopedJuceInitialiser_GUI juce;
+    ZoomRuler ruler("R");
+    ruler.setBounds(30, 20, 400, 40);
+    const juce::Point<float> press{150.0f, 10.0f};
+    juce::Desktop::setMousePosition({300, 200});
+    ruler.mouseDown(MouseOn(ruler, press, press));
+    ruler.mouseDrag(MouseOn(ruler, {150.0f, 60.0f}, press));
+    juce::Desktop::setMousePosition({250, 150});
+    ruler.mouseUp(MouseOn(ruler, {150.0f, 60.0f}, press));
+    EXPECT_EQ(juce::Desktop::getMousePosition(), juce::Point<int>(180, 30));
+    EXPECT_FALSE(juce::Desktop::getInstance().getMainMouseSource().isUnboundedMouseMovementEnabled());
 }
 
 TEST(TimeRulerDrag, AHorizontalDragScrollsAndAnnouncesTheStart)

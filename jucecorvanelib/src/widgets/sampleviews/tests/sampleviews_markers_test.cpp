@@ -2,6 +2,7 @@
 // drags that push the loop inside the press's gesture, the preserved loop size, the hidden loop's
 // reset on activation, double clicks, constraints switched off, and the creation errors.
 
+#include "jucecorvanelib/src/DeclarativeUI/tests/helpers/ElementTestTools.h"
 #include "jucecorvanelib/src/widgets/sampleviews/SampleMarker.h"
 #include "jucecorvanelib/src/widgets/tests/helpers/ButtonTestModel.h"
 #include "jucecorvanelib/src/widgets/tests/helpers/SignalListen.h"
@@ -276,6 +277,23 @@ TEST_F(MarkerTest, TheColourAttributesByName)
     EXPECT_EQ(painted(0xFFFF0000u), greens);
     description.GetAttributeInfo("loop-fill-color").mSetter(marker, AttributeValue(juce::Colour(0x400000FFu)));
     EXPECT_EQ(description.GetAttributeInfo("loop-fill-color").mGetter(marker).ToColour().getARGB(), 0x400000FFu);
+
+    // The hover and fill colours repaint the marker when they change, and only then.
+    marker.setVisible(true);
+    auto& repaints = DeclarativeUI::RepaintCounter::InstallOn(marker);
+    const struct
+    {
+        const char* attribute;
+        juce::uint32 argb;
+        int repaints;
+    } changes[] = {{"loop-fill-color", 0x400000FFu, 0}, {"loop-fill-color", 0x40FF0000u, 1},
+                   {"marker-hover-color", 0xFF00FFFFu, 1}, {"marker-hover-color", 0xFF00FFFFu, 0}};
+    for (const auto& change : changes)
+    {
+        const int before = repaints.count;
+        description.GetAttributeInfo(change.attribute).mSetter(marker, AttributeValue(juce::Colour(change.argb)));
+        EXPECT_EQ(repaints.count - before, change.repaints) << change.attribute << " " << std::hex << change.argb;
+    }
 }
 
 // Paint items: the two outside shades, [the loop fill,] then per marker its line and its flag.

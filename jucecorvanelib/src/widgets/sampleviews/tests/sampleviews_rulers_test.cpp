@@ -5,6 +5,7 @@
 #include "jucecorvanelib/src/DeclarativeUI/GLRenderState.h"
 #include "jucecorvanelib/src/DeclarativeUI/tests/helpers/ElementTestTools.h"
 #include "jucecorvanelib/src/DeclarativeUI/tests/helpers/SyntheticMouse.h"
+#include "jucecorvanelib/src/widgets/sampleviews/SampleViewGeometry.h"
 #include "jucecorvanelib/src/widgets/sampleviews/SyncedTimeRuler.h"
 #include "jucecorvanelib/src/widgets/sampleviews/TimeRuler.h"
 #include "jucecorvanelib/src/widgets/sampleviews/WaveformDisplay.h"
@@ -204,6 +205,98 @@ TEST_F(RulerTest, TimeRulerTicksTakeTheForegroundUnlessColoured)
         TimeRuler& ruler =
             BuildOne<TimeRuler>(Ruler(std::string(R"(max_time="10" ruler_height="40" )") + c.attributes));
         EXPECT_EQ(DrawWidget(ruler).getPixelAt(0, 2).getARGB(), c.tick) << c.attributes;
+    }
+}
+
+/// What `widget` draws with its clip reduced to `clip`.
+juce::Image DrawClipped(DeclarativeUI::SmartComponent& widget, juce::Rectangle<int> clip)
+{
+    juce::Image image(juce::Image::ARGB, widget.getWidth(), widget.getHeight(), true, juce::SoftwareImageType());
+    juce::Graphics g(image);
+    g.reduceClipRegion(clip);
+    widget.DrawComponent(g);
+    return image;
+}
+
+/// Equal but for the smoothing of a glyph cut by the clip's edge (a step or two of alpha).
+bool NearlySame(juce::Colour a, juce::Colour b)
+{
+    return std::abs(a.getAlpha() - b.getAlpha()) <= 2 && std::abs(a.getRed() - b.getRed()) <= 2 &&
+           std::abs(a.getGreen() - b.getGreen()) <= 2 && std::abs(a.getBlue() - b.getBlue()) <= 2;
+}
+
+TEST_F(RulerTest, TimeRulerPaintsInItsClipWhatTheWholeRulerShowsThere)
+{
+    // The walk starts on a labelled step left of the clip, by a label's width: ticks keep their
+    // columns, and labels that straddle the clip's edges are drawn too.
+    TimeRuler& ruler = BuildOne<TimeRuler>(Ruler(R"(max_time="10" ruler_height="40" fg-color="#FFFFFFFF")"));
+    for (const float zoom : {1.0f, 4.0f, 37.0f})
+    {
+        ruler.ApplyZoom(zoom);
+        const juce::Image whole = DrawWidget(ruler);
+        for (int x = 0; x + 45 <= ruler.getWidth() && x < 3000; x += 29)
+        {
+            const juce::Rectangle<int> clip(x, 0, 45, ruler.getHeight());
+            const juce::Image part = DrawClipped(ruler, clip);
+            int differing = 0;
+            for (int y = clip.getY(); y < clip.getBottom(); ++y)
+                for (int column = clip.getX(); column < clip.getRight(); ++column)
+                    differing += NearlySame(whole.getPixelAt(column, y), part.getPixelAt(column, y)) ? 0 : 1;
+            ASSERT_EQ(differing, 0) << "zoom " << zoom << ", clip at " << x;
+        }
+        ruler.ResetZoom(1.0f);
+    }
+}
+
+TEST_F(RulerTest, TimeRulerLabelsTakeTheirColourAndStayInTheirBox)
+{
+    const struct
+    {
+        const char* attributes;
+        int height;
+        juce::uint32 text;
+    } cases[] = {
+        {R"(fg-color="#FF00FF00" marker-line-color="#FFFF0000")", 200, 0xFF00FF00u}, // the foreground
+        {R"(fg-color="#FF00FF00" marker-line-color="#FFFF0000" marker-text-color="#FF0000FF")", 200, 0xFF0000FFu},
+        {R"(fg-color="#FF00FF00" marker-line-color="#FFFF0000" marker-text-color="#FF0000FF")", 20, 0xFF0000FFu},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.attributes) + " " + std::to_string(c.height));
+        TimeRuler& ruler = BuildOne<TimeRuler>(R"(<timeruler title="R" x="0" y="0" w="400" h=")" +
+                                               std::to_string(c.height) + R"(" max_time="10" ruler_height=")" +
+                                               std::to_string(c.height) + R"(" )" + c.attributes + "/>");
+        const int band = c.height;
+        const int quarter = band / 4;
+        const int boxHeight =
+            std::min(band - quarter, static_cast<int>(ruler.Text().GetFont().getHeight() * 1.5f));
+        const juce::Colour text(c.text);
+        const juce::Image image = DrawWidget(ruler);
+        int inked = 0;
+        int top = image.getHeight();
+        int bottom = -1;
+        int otherColours = 0;
+        for (int y = 0; y < image.getHeight(); ++y)
+            for (int x = 0; x < image.getWidth(); ++x)
+            {
+                const juce::Colour pixel = image.getPixelAt(x, y);
+                if (pixel.getAlpha() < 128 || pixel.getARGB() == 0xFFFF0000u)
+                    continue; // faint edges and the ticks
+                if (pixel.withAlpha(1.0f) != text.withAlpha(1.0f))
+                {
+                    ++otherColours;
+                    continue;
+                }
+                ++inked;
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+        EXPECT_GT(inked, 20) << "labels in the text colour";
+        EXPECT_EQ(otherColours, 0);
+        // The text is centred in the box (x - L/2, quarter, L, min(band - quarter, 1.5 x font height)).
+        EXPECT_GE(top, quarter);
+        EXPECT_LT(bottom, quarter + boxHeight);
+        EXPECT_NEAR((top + bottom + 1) / 2.0, quarter + boxHeight / 2.0, 3.0) << top << ".." << bottom;
     }
 }
 
@@ -429,6 +522,58 @@ TEST_F(RulerTest, ZoomRulerPansAndZoomsWithinTheSample)
     EXPECT_EQ(fixed.GetViewEnd(), 1.0);
 }
 
+TEST_F(RulerTest, ZoomRulerDrawsTheStepsOfItsViewInTheForeground)
+{
+    // The view 2.3 .. 7.3 of 10 over 400 pixels: the ticks are the steps from floor(2.3) = 2 on,
+    // placed from 2.3 at the left edge.
+    ZoomRuler& ruler = BuildOne<ZoomRuler>(
+        R"(<zoomruler title="R" x="0" y="0" w="400" h="80" bg-color="#FF000000" fg-color="#FFFFFFFF"/>)");
+    ASSERT_TRUE(DeclarativeUI::CallSlot<void(double, double)>(ruler, "NewZoom", 0.5, 0.23));
+    const juce::Font font = ruler.Text().GetFont();
+    const double first = 10.0 * ruler.GetViewStart();
+    const double last = 10.0 * ruler.GetViewEnd();
+    const double px = 400.0 / ((ruler.GetViewEnd() - ruler.GetViewStart()) * 10.0);
+    const SampleViews::RulerSteps steps = SampleViews::ChooseRulerSteps(
+        SampleViews::DefaultRulerLevels(), static_cast<float>(RulerLabelWidth(font, 10.0f)), static_cast<float>(px));
+    ASSERT_GT(steps.step, 0.0f);
+    std::vector<int> expected;
+    for (double k = 0.0;; k += 1.0)
+    {
+        const double value = std::floor(first) + k * steps.step;
+        if (value > last)
+            break;
+        if (value >= first)
+            expected.push_back(static_cast<int>((value - first) * px));
+    }
+    ASSERT_GT(expected.size(), 3u);
+    ASSERT_NE(expected.front(), 0) << "a view whose start is no step";
+
+    const juce::Image image = DrawWidget(ruler);
+    std::vector<int> ticks;
+    for (int x = 0; x < image.getWidth(); ++x)
+        if (image.getPixelAt(x, 1).getARGB() == 0xFFFFFFFFu)
+            ticks.push_back(x);
+        else
+            EXPECT_EQ(image.getPixelAt(x, 1).getARGB(), 0xFF000000u) << x;
+    EXPECT_EQ(ticks, expected);
+
+    // The labels: in the foreground, centred in the box from a quarter of the height down.
+    const int top = 80 / 4;
+    const int boxHeight = std::min(80 - top, static_cast<int>(font.getHeight() * 1.5f));
+    int inkTop = image.getHeight();
+    int inkBottom = -1;
+    for (int y = top; y < image.getHeight(); ++y)
+        for (int x = 0; x < image.getWidth(); ++x)
+            if (image.getPixelAt(x, y).getARGB() == 0xFFFFFFFFu)
+            {
+                inkTop = std::min(inkTop, y);
+                inkBottom = std::max(inkBottom, y);
+            }
+    ASSERT_GE(inkBottom, 0) << "labels in the foreground";
+    EXPECT_LT(inkBottom, top + boxHeight);
+    EXPECT_NEAR((inkTop + inkBottom + 1) / 2.0, top + boxHeight / 2.0, 3.0) << inkTop << ".." << inkBottom;
+}
+
 TEST_F(RulerTest, ZoomRulerSlotsSetTheViewAndTheMaximumWithoutEmitting)
 {
     ZoomRuler& ruler = BuildOne<ZoomRuler>(R"(<zoomruler title="R" x="0" y="0" w="400" h="40"/>)");
@@ -615,6 +760,32 @@ TEST_F(RulerTest, WaveShapeDisplayOutsideItsShapesDrawsOnlyTheAxes)
         EXPECT_EQ(other, 0) << "no curve";
         EXPECT_EQ(image.getPixelAt(100, 10).getARGB(), std::string(c.centered).empty() ? 0xFF0000FFu : 0u);
     }
+}
+
+TEST_F(RulerTest, WaveShapeDisplayColoursDefaultAndAreReadOnTheNodeOnly)
+{
+    mBuilder->mParams[7] = test::ButtonTestParam(0, 1.0f, "WaveForm");
+    Reset();
+    // The style's colours and its "centered" are never read: the display keeps its defaults.
+    ASSERT_TRUE(mBuilder->BuildText(
+        R"(<rootnode><predefined-styles><predefined-style title="s" wave-color="#FF00FF00" axis-color="#FF00FF00" )"
+        R"(centered="0"/></predefined-styles><components x="0" y="0" w="PW" h="PH">)"
+        R"(<waveformdisplay title="R" x="0" y="0" w="200" h="300" predefined-style="s">)"
+        R"(<multiple_params title="WaveForm" param="7"/></waveformdisplay></components></rootnode>)"))
+        << mBuilder->GetLastError();
+    auto& display = Get<WaveformDisplay>("R");
+    mBuilder->SetFromElsewhere(7, 1.0f);
+    ASSERT_EQ(display.GetWaveShape(), 4);
+    const juce::Image square = DrawWidget(display);
+    EXPECT_EQ(square.getPixelAt(10, 150).getARGB(), 0xFF000000u) << "an opaque black axis";
+    EXPECT_EQ(ProfileOfColumn(square, 50, 0xFF7F0000u).core, 6) << "an opaque dark red wave";
+    const juce::Colour fill = square.getPixelAt(150, 240);
+    EXPECT_EQ(fill.getAlpha(), 38);
+    EXPECT_NEAR(fill.getRed(), 0x7F, 3);
+    EXPECT_EQ(fill.getGreen(), 0);
+
+    mBuilder->SetFromElsewhere(7, 2.0f);
+    EXPECT_EQ(DrawWidget(display).getPixelAt(100, 10).getARGB(), 0xFF000000u) << "centred: the vertical axis";
 }
 
 TEST_F(RulerTest, WaveShapeDisplayDrawsItsAxisAndAFaintFill)

@@ -341,6 +341,42 @@ TEST_F(SampleViews, SetCurveColorReadsHexadecimalTextOnly)
     }
 }
 
+TEST_F(SampleViews, TheCurveTakesItsDisabledThenItsHoverColourWhenTheyAreGiven)
+{
+    const struct
+    {
+        const char* attributes;
+        juce::uint32 normal, hovered, disabled, disabledHovered;
+    } cases[] = {
+        {"", 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu},
+        {R"(curve-color="#FF102030")", 0xFF102030u, 0xFF102030u, 0xFF102030u, 0xFF102030u},
+        {R"(curve-color="#FF102030" hover-curve-color="#FF00FF00")", 0xFF102030u, 0xFF00FF00u, 0xFF102030u,
+         0xFF00FF00u},
+        {R"(curve-color="#FF102030" disable-curve-color="#FFFF0000")", 0xFF102030u, 0xFF102030u, 0xFFFF0000u,
+         0xFFFF0000u},
+        {R"(curve-color="#FF102030" hover-curve-color="#FF00FF00" disable-curve-color="#FFFF0000")", 0xFF102030u,
+         0xFF00FF00u, 0xFFFF0000u, 0xFFFF0000u},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.attributes);
+        const std::string title = "V" + std::to_string(&c - cases);
+        ASSERT_TRUE(Build(R"(<sampleviewer title=")" + title +
+                          R"(" x="0" y="0" w="400" h="100" memory-index="3" listen-slot="0" )" + c.attributes + "/>"))
+            << mBuilder->GetLastError();
+        auto& viewer = Get<SampleViewer>(title);
+        const juce::uint32 expected[2][2] = {{c.normal, c.hovered}, {c.disabled, c.disabledHovered}};
+        for (const bool disabled : {false, true})
+            for (const bool hovered : {false, true})
+            {
+                viewer.setEnabled(!disabled);
+                viewer.SetForcedHover(hovered);
+                EXPECT_EQ(viewer.CurrentCurveColour().getARGB(), expected[disabled][hovered])
+                    << (disabled ? "disabled" : "enabled") << (hovered ? ", hovered" : "");
+            }
+    }
+}
+
 TEST_F(SampleViews, TheFixtureGuiKeepsRulerMarkersAndWaveformAligned)
 {
     const std::string markers = R"(<samplemarker title="M" x="0" y="100" w="400" h="100" min-loop-w="480">)"
