@@ -32,16 +32,6 @@ constexpr const char* kItemPathChanged = "ItemPathChanged";
 constexpr const char* kLocation = "jucecorvanelib/src/MultiColumnBrowser/IMCBBrowser";
 constexpr int kScrollTimerMs = 20;
 
-// Visible together with every parent: what the browser counts as showing, so that a browser
-// in an editor that has no window yet keeps its columns in step too.
-bool IsShownInTree(const juce::Component& component)
-{
-    for (const juce::Component* c = &component; c; c = c->getParentComponent())
-        if (!c->isVisible())
-            return false;
-    return true;
-}
-
 // The element's descendants, depth first in declaration order.
 void CollectDescendants(DeclarativeUI::SmartComponent& parent, std::vector<DeclarativeUI::SmartComponent*>& out)
 {
@@ -206,6 +196,9 @@ void IMCBBrowser::BuildDataTree()
         return;
     }
     ++mTreeGeneration;
+    // The selections point into the tree that goes.
+    mSelected = nullptr;
+    mPreSelected = nullptr;
     mRoot = std::move(built);
     ReshapeTree(*mRoot, mAttributes.mShaping, mLegacyActive, mNodeFilter);
     OnDataTreeBuilt();
@@ -422,7 +415,7 @@ void IMCBBrowser::CentreRow(MCBBrowserListContainer& column, std::size_t row)
 
 void IMCBBrowser::RefreshColumns()
 {
-    if (!IsShownInTree(*this))
+    if (!IsOnScreen())
         return;
     if (!mRoot || !mSelected)
     {
@@ -829,7 +822,7 @@ void IMCBBrowser::SelectRandomLeaf()
 
 bool IMCBBrowser::IsShowingForSteps() const
 {
-    return mAttributes.mPreSelection && IsShownInTree(*this) && !mAttributes.mSelectOnClick;
+    return mAttributes.mPreSelection && IsOnScreen() && !mAttributes.mSelectOnClick;
 }
 
 void IMCBBrowser::Previous() { Navigate(-1, IsShowingForSteps(), false, true); }
@@ -858,7 +851,10 @@ void IMCBBrowser::AskRemoveNode(MCBTreeNode* node)
 {
     if (!node || !mMessagePopup)
         return;
-    mMessagePopup->SetType(DeclarativeUI::IMessagePopup::kDelete);
+    // The question keeps the popup's own title; only a title that an earlier use of the shared
+    // popup left there (an error, a save question) is reset to the removal's.
+    if (mMessagePopup->GetTitle() != mPopupTitleAtLoad)
+        mMessagePopup->SetType(DeclarativeUI::IMessagePopup::kDelete);
     mMessagePopup->SetMessage("Are you sure you want to remove this file ?");
     // The answer may come after the browser or its tree went away: a rebuilt tree no longer
     // holds the node, so nothing is removed then.
@@ -1050,6 +1046,8 @@ void IMCBBrowser::InitAfterAllGUILoaded()
 {
     SmartComponent::InitAfterAllGUILoaded();
     mMessagePopup = mShared.GetRequiredComponentAs<MessagePopup>("MessagePopup", "", "");
+    if (mMessagePopup)
+        mPopupTitleAtLoad = mMessagePopup->GetTitle();
     if (mShared.mRootComponent && !mListensToRoot)
     {
         mListensToRoot = true;

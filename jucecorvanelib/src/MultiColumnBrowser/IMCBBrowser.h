@@ -20,6 +20,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Corvane::JuceCorvaneLib
@@ -210,6 +211,12 @@ public:
     bool CreateSlot(const std::string& name) override;
     bool CreateSignal(const std::string& name) override;
 
+    /// What counts as the browser showing (for the steps' pre-selection and the column refresh):
+    /// by default isShowing, visible and on screen. Headless tests answer for a window they do
+    /// not have; an empty check restores the default.
+    using OnScreenCheck = std::function<bool(const juce::Component&)>;
+    void SetOnScreenCheck(OnScreenCheck check) { mOnScreenCheck = std::move(check); }
+
 protected:
     /// For variants that bind the base's five roles from a parameter list of their own; the
     /// info's role names are replaced by the base's.
@@ -235,6 +242,7 @@ private:
     void timerCallback() override;
     void WriteParam(int role, const std::string& text);
     bool IsShowingForSteps() const;
+    bool IsOnScreen() const { return mOnScreenCheck ? mOnScreenCheck(*this) : isShowing(); }
 
     MCBBrowserAttributes mAttributes;
     DeclarativeUI::SShared& mShared;
@@ -249,6 +257,9 @@ private:
     MCBNodeFilter mNodeFilter;
     UniformIndex mUniformIndex;
     MessagePopup* mMessagePopup = nullptr;
+    OnScreenCheck mOnScreenCheck;
+    /// The popup's title as the loaded GUI left it, before any use.
+    std::string mPopupTitleAtLoad;
     bool mListensToRoot = false;
     std::shared_ptr<MCBBrowserListContainer> mListTemplate;
     std::shared_ptr<IMCBBrowserItem> mDefaultItemTemplate;

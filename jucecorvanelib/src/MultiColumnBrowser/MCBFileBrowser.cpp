@@ -16,11 +16,11 @@
 #include "jucecorvanelib/src/Utils/XMLUtils.h"
 #include "jucecorvanelib/src/sounddesign/SoundDesignModes.h"
 #include "jucecorvanelib/src/DeclarativeUI/IMissingSampleSource.h"
-#include "jucecorvanelib/src/widgets/base/Glyphs.h"
 #include "jucecorvanelib/src/widgets/dialogs/MessagePopup.h"
 #include "jucecorvanelib/src/widgets/dialogs/TextInputPopup.h"
 #include "jucecorvanelib/src/widgets/text/TextBox.h"
 
+#include <juce_core/juce_core.h>
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
@@ -185,7 +185,10 @@ MCBFileBrowser::MCBFileBrowser(const XmlNode* element, const std::string& name, 
         std::string writable = sampleRoot ? mRootPath : GetWritableResourcesFolder();
         if (writable.empty())
             writable = mRootPath;
-        mUserFolderPath = Join(Join(writable, mContentFolders.back()), "User");
+        const std::string userContent = Join(writable, mContentFolders.back());
+        if (!SamePath(userContent, Join(mRootPath, mContentFolders.back())))
+            mWritableUserContent = userContent;
+        mUserFolderPath = Join(userContent, "User");
         std::error_code error;
         if (!fs::create_directories(mUserFolderPath, error))
         {
@@ -312,6 +315,11 @@ std::unique_ptr<MCBTreeNode> MCBFileBrowser::CreateDataTree()
             continue;
         }
         const std::vector<MCBTreeNode*> found = scan(*root, folder, true);
+        level.insert(level.end(), found.begin(), found.end());
+    }
+    if (!mWritableUserContent.empty() && IsDirectory(mWritableUserContent))
+    {
+        const std::vector<MCBTreeNode*> found = scan(*root, mWritableUserContent, true);
         level.insert(level.end(), found.begin(), found.end());
     }
     for (const fs::path& folder : mUserFolders)
@@ -522,7 +530,6 @@ void MCBFileBrowser::SaveAs()
     if (!mTextInputPopup)
         return;
     mTextInputPopup->SetTitle("Save As");
-    mTextInputPopup->SetTitleIcon(Glyphs::GlyphText(Glyphs::kSave));
     mTextInputPopup->SetMessage("");
     if (TextBox* entry = mTextInputPopup->GetTextEntry())
     {
@@ -532,6 +539,8 @@ void MCBFileBrowser::SaveAs()
     juce::Component::SafePointer<juce::Component> alive(this);
     mTextInputPopup->SetValidateCallback(
         [this, alive](const std::string& name) { return alive && ConfirmSaveAs(name); });
+    // The popup is shared: a previous owner's Cancel action must not run here.
+    mTextInputPopup->SetCancelCallback([] {});
     mTextInputPopup->OpenComponent();
 }
 
@@ -582,6 +591,10 @@ MCBTreeNode* MCBFileBrowser::SaveImpl(const std::string& path)
     {
         CLog::GetInstance().Log("filesystem", CLog::kError, "Folder ", error.what(), kSaveLocation, __LINE__);
     }
+    catch (...)
+    {
+        CLog::GetInstance().Log("filesystem", CLog::kError, "Folder ", "Unknown exception", kSaveLocation, __LINE__);
+    }
     return GetSelectedNode();
 }
 
@@ -619,13 +632,15 @@ bool MCBFileBrowser::SaveUserFolderList()
     const std::string path = GetUserFoldersFilePath();
     if (path.empty())
         return false;
-    nlohmann::json folders = nlohmann::json::array();
+    juce::Array<juce::var> folders;
     for (const fs::path& folder : mUserFolders)
-        folders.push_back(folder.string());
-    const nlohmann::json document = {{"user-folders", folders}};
+        folders.add(juce::String::fromUTF8(folder.string().c_str()));
+    juce::DynamicObject::Ptr document(new juce::DynamicObject());
+    document->setProperty("user-folders", folders);
     std::error_code ignored;
     fs::create_directories(fs::path(path).parent_path(), ignored);
-    if (!WriteFileAtomically(path, document.dump(2)))
+    const juce::String text = juce::JSON::toString(juce::var(document.get()), false, 15);
+    if (!WriteFileAtomically(path, text.toStdString()))
     {
         CLog::GetInstance().Log("gui", CLog::kError, "Could not open user folder list JSON file ", mUserFoldersFile,
                                 " for saving");

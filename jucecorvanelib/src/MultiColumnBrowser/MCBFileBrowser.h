@@ -99,6 +99,9 @@ private:
 
     std::string mRootPath;
     std::string mUserFolderPath;
+    /// The user content folder below the writable resource root, when that is not the one below
+    /// `mRootPath` (a read-only resources folder): the tree reads it too, so that saved files show.
+    std::string mWritableUserContent;
     std::vector<std::string> mExtensions;
     std::vector<std::string> mIgnoredFolders;
     bool mIgnoreSubfolders = false;

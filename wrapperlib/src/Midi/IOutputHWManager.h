@@ -11,8 +11,8 @@ namespace Corvane::WrapperLib
 
 /// The keyboard manager as the controller's neighbours reach it. The preset browser speaks to a
 /// keyboard through its own interface (`JuceCorvaneLib::IOutputHWManager`), a different one: the
-/// preset manager hands out no keyboard under that one, so the browser and the playlists show
-/// nothing on the keyboard while keyboard-driven browsing goes through the controller.
+/// preset manager hands out the controller's adapter under that one, which forwards to this
+/// manager, so the browser and the playlists reach the keyboard through it.
 class IOutputHWManager
 {
 public:

@@ -813,7 +813,9 @@ void OutputHWManager::SetFilterBrowsing(bool active)
             {
                 mBrowser.GoToBrowsingPresets();
             }
-            // A root that leaves its filter screen itself is already on its way to its next state.
+            // A root that leaves its filter screen itself is already on its way to its next
+            // state: a second transition started from inside it would leave the root in a state
+            // other than the one it enters.
             if (mSysexRoot != nullptr && !mSysexRoot->IsInTransition())
             {
                 if (adding)

@@ -103,6 +103,32 @@ TEST_F(MCBBrowserOnDisplay, ClicksFocusKeysAndThreeColumns)
     EXPECT_EQ(shot.getPixelAt(100, 45).getARGB(), 0xff202020u) << "Drums, normal";
 }
 
+// "Next" on screen moves only the pre-selection; once the window has left the screen (the
+// browser itself still visible) it selects at once.
+TEST_F(MCBBrowserOnDisplay, NextSelectsAtOnceOnlyOffScreen)
+{
+    ASSERT_EQ(mGui->Build(std::string(test::MemoryBrowserGui::kRoles) +
+                              R"(default-item="Keys/Piano/Grand" animation-duration-ms="0" select-on-click="0")",
+                          "Keys[Piano[Grand Upright] Organ] Drums[Kick Snare]"),
+              "");
+    test::MemoryBrowser& browser = mGui->Browser();
+    browser.SetOnScreenCheck({}); // the window answers
+    browser.OpenComponent();
+    test::PumpMessages(30);
+    ASSERT_TRUE(browser.isShowing());
+    browser.Next();
+    ASSERT_NE(browser.GetPreSelectedNode(), nullptr);
+    EXPECT_EQ(browser.GetPreSelectedNode()->GetName(), "Upright");
+    EXPECT_EQ(browser.GetSelectedNode()->GetName(), "Grand");
+
+    mWindow->removeFromDesktop();
+    ASSERT_TRUE(browser.isVisible());
+    ASSERT_FALSE(browser.isShowing());
+    browser.Next();
+    EXPECT_EQ(browser.GetSelectedNode()->GetName(), "Upright") << "the step after the selected Grand";
+    EXPECT_EQ(mGui->Text(12), "Upright") << "written as the selection";
+}
+
 // A layout pass of a dispatcher on screen closes it; off screen it changes nothing.
 TEST(MCBDispatcherOnDisplay, ALayoutClosesAShowingDispatcher)
 {

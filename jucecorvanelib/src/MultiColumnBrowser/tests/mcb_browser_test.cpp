@@ -9,6 +9,8 @@
 #include "basictools/resources/Resources.h"
 #include "basictools/tests/helpers/LogCapture.h"
 #include "basictools/tests/helpers/TempTree.h"
+#include "basictools/xml/XmlDocument.h"
+#include "basictools/xml/XmlTools.h"
 
 #include <gtest/gtest.h>
 
@@ -249,6 +251,41 @@ TEST_F(MCBBrowserTest, RemovalAsksFirst)
     EXPECT_EQ(browser.mDeleted, (std::vector<std::string>{"Verb"})) << "cancelled, then asked about an older tree";
 }
 
+// The reshaping attributes under their own names; only the reorder file expands constants.
+TEST_F(MCBBrowserTest, TreeShapingAttributesReadFromTheBrowserElement)
+{
+    ASSERT_EQ(mGui.Build(""), "");
+    DeclarativeUI::SShared& shared = mGui.mBuilder->GetShared();
+    shared.mStringConstants["RULES"] = "rules";
+    const auto document = ParseXmlString(R"(<test-mcbbrowser merge-similar-node-delimiter="_" )"
+                                         R"(reorder-file="RULES/order.txt" regroup-and-rename-file="RULES/groups.txt"/>)",
+                                         false);
+    ASSERT_NE(document->GetFirstNode(), nullptr);
+    const MCBBrowserAttributes read = MCBBrowserAttributes::Read(document->GetFirstNode(), shared);
+    EXPECT_EQ(read.mShaping.mMergeDelimiter, "_");
+    EXPECT_EQ(read.mShaping.mReorderFile, "rules/order.txt");
+    EXPECT_EQ(read.mShaping.mRegroupFile, "RULES/groups.txt");
+}
+
+TEST_F(MCBBrowserTest, RemovalQuestionResetsOnlyATitleLeftByAnEarlierUse)
+{
+    ASSERT_EQ(mGui.Build(R"(default-item="Drums/Tom" pre-selection="0")"), "");
+    auto& browser = mGui.Browser();
+    auto* popup = dynamic_cast<MessagePopup*>(mGui.mBuilder->FindComponent("MessagePopup"));
+    ASSERT_NE(popup, nullptr);
+    const std::string loaded = popup->GetTitle();
+    ASSERT_NE(loaded, "Delete");
+
+    browser.AskRemoveNode(browser.GetRoot()->FindByPath("Fx/Verb"));
+    EXPECT_EQ(popup->GetTitle(), loaded) << "the popup as the GUI loaded it keeps its title";
+    popup->OnButtonClicked(popup->GetButtonComponent(1));
+
+    popup->SetType(DeclarativeUI::IMessagePopup::kError); // an earlier error message
+    browser.AskRemoveNode(browser.GetRoot()->FindByPath("Fx/Verb"));
+    EXPECT_EQ(popup->GetTitle(), "Delete");
+    EXPECT_EQ(popup->GetMessageComponent()->GetText(), "Are you sure you want to remove this file ?");
+}
+
 TEST_F(MCBBrowserTest, DeleteIconOfAUserEntryAsksForRemovalOnAPlainClick)
 {
     ASSERT_EQ(mGui.BuildComponents(
@@ -285,6 +322,15 @@ TEST_F(MCBBrowserTest, DeleteIconOfAUserEntryAsksForRemovalOnAPlainClick)
     EXPECT_TRUE(icon->isVisible()) << "the pointer went onto the icon";
     kick->mouseExit(at(5.0f, 40.0f));
     EXPECT_FALSE(icon->isVisible()) << "leaving the item hides it";
+
+    // The pointer over the icon keeps the item hovered; leaving the icon off the item hides it.
+    kick->mouseEnter(at(5.0f, 5.0f));
+    kick->onSmartComponentMouseEnter(icon, at(175.0f, 10.0f));
+    EXPECT_TRUE(kick->IsHovered());
+    kick->onSmartComponentMouseExit(icon, at(5.0f, 40.0f));
+    EXPECT_FALSE(kick->IsHovered());
+    EXPECT_FALSE(icon->isVisible());
+    EXPECT_FALSE(kick->keyPressed(juce::KeyPress(juce::KeyPress::upKey))) << "keys go on to the column";
 
     const auto click = [&](bool dragged) {
         return juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), {5.0f, 5.0f}, juce::ModifierKeys(),

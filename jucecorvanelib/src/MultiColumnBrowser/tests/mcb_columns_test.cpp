@@ -15,6 +15,8 @@
 #include "basictools/tests/helpers/CExceptionCheck.h"
 #include "basictools/tests/helpers/LogCapture.h"
 #include "basictools/tests/helpers/TempTree.h"
+#include "basictools/xml/XmlDocument.h"
+#include "basictools/xml/XmlTools.h"
 
 #include <gtest/gtest.h>
 
@@ -274,6 +276,21 @@ TEST_F(MCBItemLookTest, ItemAttributesReadFromTheTemplate)
         EXPECT_EQ(item->GetSwitch().mShown, c.knob);
         if (c.knob)
             EXPECT_EQ(item->GetSwitch().mKnobWidth, 7.0f);
+    }
+}
+
+// An item read from an "icon-button" element always takes the icon attributes.
+TEST_F(MCBItemLookTest, IconButtonElementTakesTheIconAttributes)
+{
+    ASSERT_EQ(mGui.Build(""), "");
+    for (const char* tag : {"icon-button", "MCBBrowsertextitem"})
+    {
+        SCOPED_TRACE(tag);
+        const auto document =
+            ParseXmlString("<" + std::string(tag) + R"( title="T" list-names="Z" icon-text="a"/>)", false);
+        ASSERT_NE(document->GetFirstNode(), nullptr);
+        const auto item = MCBBrowserItem::Create(document->GetFirstNode(), "T", mGui.mBuilder->GetShared());
+        EXPECT_EQ(item->GetIcon().mShown, std::string(tag) == "icon-button");
     }
 }
 

@@ -8,6 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <map>
+#include <string>
+
 namespace Corvane::JuceCorvaneLib
 {
 namespace
@@ -26,7 +30,6 @@ protected:
             R"(<test-mcbbrowser title="first" x="0" y="0" w="600" h="300" default-item="Keys/Piano"/>)"
             R"(<test-mcbbrowser title="second" x="0" y="0" w="600" h="300"/>)" +
             std::string(twin ? R"(<test-mcbbrowser title="third" x="0" y="0" w="600" h="300"/>)" : "");
-        mGui.mBuilder.reset();
         const std::string error = mGui.BuildComponents(
             R"(<MCBDispatcher title="d" x="0" y="0" w="600" h="300" selected-item="20" )" + attributes + ">" + browsers +
             "</MCBDispatcher>");
@@ -182,6 +185,67 @@ TEST_F(MCBDispatcherTest, SlotsAndKeysReachTheActiveBrowserOnly)
                                                                   std::string("second")));
     EXPECT_EQ(mDispatcher->GetActiveIndex(), 1u);
     EXPECT_EQ(mChanges, (std::vector<int>{1, 0, 1}));
+}
+
+// Each forwarded slot does to the active browser what the browser's own call does, and leaves
+// the other browser alone.
+TEST_F(MCBDispatcherTest, EachForwardedSlotRunsItsCallOnTheActiveBrowser)
+{
+    const auto state = [](IMCBBrowser& browser) {
+        const MCBTreeNode* marked = browser.GetMarkedNode();
+        const MCBTreeNode* selected = browser.GetSelectedNode();
+        return std::string(browser.isVisible() ? "shown " : "hidden ") +
+               (browser.getWantsKeyboardFocus() ? "keys " : "no-keys ") +
+               (marked ? std::string(marked->GetName()) : "-") + " " +
+               (selected ? std::string(selected->GetName()) : "-") + " builds " +
+               std::to_string(dynamic_cast<test::MemoryBrowser&>(browser).mBuilds);
+    };
+    const struct
+    {
+        const char* slot;
+        std::function<void(IMCBBrowser&)> call;
+    } cases[] = {
+        {"CloseBrowser", [](IMCBBrowser& b) { b.CloseComponent(); }},
+        {"OpenBrowser", [](IMCBBrowser& b) { b.OpenComponent(); }},
+        {"NavigateToPrevious", [](IMCBBrowser& b) { b.NavigateToPrevious(); }},
+        {"NavigateToNext", [](IMCBBrowser& b) { b.NavigateToNext(); }},
+        {"Validate", [](IMCBBrowser& b) { b.Validate(); }},
+        {"Back", [](IMCBBrowser& b) { b.Back(); }},
+        {"ToggleVisibleBrowser", [](IMCBBrowser& b) { b.ToggleVisibleBrowser(); }},
+        {"RefreshData", [](IMCBBrowser& b) { b.RefreshData(); }},
+    };
+    std::map<std::string, std::string> outcomes;
+    for (const auto& c : cases)
+    {
+        ASSERT_EQ(Build(R"(default-browser="first")"), "");
+        c.call(*mDispatcher->GetBrowsers()[0]);
+        const std::string expected = state(*mDispatcher->GetBrowsers()[0]);
+        outcomes[c.slot] = expected;
+
+        ASSERT_EQ(Build(R"(default-browser="first")"), "");
+        const std::string other = state(*mDispatcher->GetBrowsers()[1]);
+        ASSERT_TRUE(mDispatcher->CreateSlot(c.slot)) << c.slot;
+        ASSERT_TRUE(DeclarativeUI::CallSlot<void()>(*mDispatcher, c.slot)) << c.slot;
+        EXPECT_EQ(state(*mDispatcher->GetBrowsers()[0]), expected) << c.slot;
+        EXPECT_EQ(state(*mDispatcher->GetBrowsers()[1]), other) << c.slot;
+    }
+    // Opening rebuilds, closing gives up the keyboard, the two moves step apart: a slot bound to
+    // another call of these leaves another state.
+    for (const auto& [a, b] : {std::pair{"OpenBrowser", "CloseBrowser"}, std::pair{"NavigateToNext", "NavigateToPrevious"},
+                               std::pair{"CloseBrowser", "NavigateToNext"}, std::pair{"RefreshData", "Validate"}})
+        EXPECT_NE(outcomes[a], outcomes[b]) << a << " / " << b;
+
+    // A random pick selects a leaf of the active browser only.
+    ASSERT_EQ(Build(R"(default-browser="first")"), "");
+    const std::string other = state(*mDispatcher->GetBrowsers()[1]);
+    const int builds = dynamic_cast<test::MemoryBrowser&>(*mDispatcher->GetBrowsers()[0]).mBuilds;
+    ASSERT_TRUE(mDispatcher->CreateSlot("SelectRandom"));
+    ASSERT_TRUE(DeclarativeUI::CallSlot<void()>(*mDispatcher, "SelectRandom"));
+    const MCBTreeNode* picked = mDispatcher->GetBrowsers()[0]->GetSelectedNode();
+    ASSERT_NE(picked, nullptr);
+    EXPECT_TRUE(picked->IsLeaf());
+    EXPECT_EQ(dynamic_cast<test::MemoryBrowser&>(*mDispatcher->GetBrowsers()[0]).mBuilds, builds);
+    EXPECT_EQ(state(*mDispatcher->GetBrowsers()[1]), other);
 }
 
 // Without an active browser opening hides none of them: one of them is still there to be clicked.

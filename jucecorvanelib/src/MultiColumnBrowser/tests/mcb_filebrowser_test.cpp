@@ -5,17 +5,22 @@
 #include "jucecorvanelib/src/sounddesign/SoundDesignModes.h"
 #include "jucecorvanelib/src/widgets/dialogs/MessagePopup.h"
 #include "jucecorvanelib/src/widgets/dialogs/TextInputPopup.h"
+#include "jucecorvanelib/src/widgets/text/TextBox.h"
 
 #include "basictools/resources/Resources.h"
+#include "basictools/resources/WritableFolder.h"
 #include "basictools/tests/helpers/LogCapture.h"
 #include "basictools/tests/helpers/TempTree.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <map>
 #include <sstream>
+#include <stdexcept>
 
 namespace Corvane::JuceCorvaneLib
 {
@@ -480,6 +485,7 @@ TEST_F(MCBFileBrowserTest, APathChangeSelectsAndAnnounces)
 {
     ASSERT_EQ(Build(std::string(kWav) + R"(param="10" )"), "");
     MCBFileBrowser& browser = Browser();
+    browser.SetOnScreenCheck(&test::ShownInHeadlessWindow);
     std::vector<std::string> lines;
     for (const char* name : {"ParentItemNameChanged", "FirstColumnItemNameChanged", "ItemNameChanged", "ItemPathChanged"})
     {
@@ -516,6 +522,122 @@ TEST_F(MCBFileBrowserTest, APathChangeSelectsAndAnnounces)
     EXPECT_EQ(browser.GetSelectedNode(), nullptr);
     EXPECT_TRUE(lines.empty());
     EXPECT_TRUE(browser.GetColumns().empty());
+}
+
+TEST_F(MCBFileBrowserTest, SaveAsPreparesTheTextInputPopup)
+{
+    // The popup with a title icon, so that an icon set by Save As would show.
+    ASSERT_EQ(mGui.BuildComponents(R"(<MCBFileBrowser title="fb" x="0" y="0" w="600" h="300" root-folder="Sounds" )" +
+                                   std::string(MemoryBrowserGui::kStrip) + kWav + R"(create-user-directory="1">)" +
+                                   MemoryBrowserGui::kStripChildren + MemoryBrowserGui::kTemplates +
+                                   "</MCBFileBrowser>" +
+                                   test::PopupXml("text-input-popup", "TextInputPopup",
+                                                  std::string(R"(<label title="TextInputPopup Title Icon" )"
+                                                              R"(x="10" y="10" w="30" h="30"/>)") +
+                                                      test::kTextInputEntryXml)),
+              "");
+    MCBFileBrowser& browser = Browser();
+    auto& input = dynamic_cast<TextInputPopup&>(*mGui.mBuilder->FindComponent("TextInputPopup"));
+    ASSERT_NE(input.GetTitleIconComponent(), nullptr);
+    ASSERT_NE(browser.GetSelectedNode(), nullptr);
+    // Left behind by another owner of the shared popup.
+    int foreignCancels = 0;
+    input.SetCancelCallback([&foreignCancels] { ++foreignCancels; });
+    input.SetMessage("stale");
+    input.GetTextEntry()->SetText("stale");
+    input.SetTitleIcon("x");
+
+    browser.SaveAs();
+    EXPECT_TRUE(input.isVisible());
+    EXPECT_EQ(input.GetTitle(), "Save As");
+    EXPECT_EQ(input.GetTitleIconComponent()->GetText(), "x") << "the icon is left as it is";
+    EXPECT_FALSE(input.GetMessageComponent()->isVisible()) << "an empty second line";
+    EXPECT_EQ(input.GetTextEntry()->GetText(), browser.GetSelectedNode()->GetDisplayName());
+
+    juce::TextEditor& editor = input.GetTextEntry()->GetEditor();
+    editor.setText("");
+    editor.insertTextAtCaret(juce::String(std::string(40, 'a') + "%#"));
+    EXPECT_EQ(editor.getText().toStdString(), std::string(32, 'a'));
+
+    input.OnButtonClicked(input.GetButtonComponent(1));
+    EXPECT_FALSE(input.isVisible());
+    EXPECT_EQ(foreignCancels, 0) << "Cancel only closes";
+}
+
+// Whatever the rebuild after a save throws is logged, not passed on.
+TEST_F(MCBFileBrowserTest, ASaveLogsAFailedRebuild)
+{
+    const struct
+    {
+        std::function<void()> fail;
+        std::string logged;
+    } cases[] = {
+        {[] { throw std::runtime_error("disk gone"); }, "Folder disk gone"},
+        {[] { throw 7; }, "Folder Unknown exception"},
+    };
+    for (const auto& [fail, logged] : cases)
+    {
+        ASSERT_EQ(Build(std::string(kWav) + R"(create-user-directory="1")"), "");
+        MCBFileBrowser& browser = Browser();
+        browser.SetNodeFilter([&fail](const MCBTreeNode&) -> bool {
+            fail();
+            return true;
+        });
+        LogCapture log({"filesystem"});
+        EXPECT_NO_THROW(browser.ConfirmSaveAs("Fresh"));
+        EXPECT_TRUE(log.Contains(logged + "Corvane::JuceCorvaneLib::MCBFileBrowser::SaveImpl")) << logged;
+        browser.SetNodeFilter({});
+    }
+}
+
+TEST_F(MCBFileBrowserTest, ARebuiltTreeDropsTheSelections)
+{
+    ASSERT_EQ(Build(kWav), "");
+    MCBFileBrowser& browser = Browser();
+    ASSERT_NE(browser.GetSelectedNode(), nullptr);
+    browser.SelectNode(browser.GetSelectedNode(), true, false);
+    ASSERT_NE(browser.GetPreSelectedNode(), nullptr);
+    browser.BuildDataTree();
+    EXPECT_EQ(browser.GetSelectedNode(), nullptr);
+    EXPECT_EQ(browser.GetPreSelectedNode(), nullptr);
+}
+
+// The list file is JUCE's multi-line JSON: CRLF line ends, non-ASCII characters escaped.
+TEST_F(MCBFileBrowserTest, TheListFileIsWrittenInJuceForm)
+{
+    const std::string outside = mTree.MakeDir("outside/Dr\xC3\xBCms");
+    mTree.Touch("outside/Dr\xC3\xBCms/Snare.wav");
+    ASSERT_EQ(Build(std::string(kWav) + R"(user-folders-file="folders.json")"), "");
+    Browser().AddUserFolder(outside);
+    const std::string text = ReadAll(Browser().GetUserFoldersFilePath());
+    EXPECT_NE(text.find("\"user-folders\""), std::string::npos) << text;
+    EXPECT_NE(text.find("\r\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("Dr\\u00fcms"), std::string::npos) << text;
+    ASSERT_EQ(Build(std::string(kWav) + R"(user-folders-file="folders.json")"), "");
+    EXPECT_EQ(Browser().GetUserFolders(), (std::vector<std::filesystem::path>{outside})) << "and read back";
+}
+
+// A resources folder the product may not write (here: a relative one): saves go below the
+// writable root, and the tree reads them there.
+TEST_F(MCBFileBrowserTest, FilesSavedBelowTheWritableRootAreListed)
+{
+    const std::string known = mTree.MakeDir("known");
+    ::setenv("TESSARO_KNOWN_FOLDERS_ROOT", known.c_str(), 1);
+    Resources::GetInstance().SetResourcesFolder(
+        std::filesystem::relative(mTree.Path("res"), std::filesystem::current_path()).string());
+    const std::string writable = GetWritableResourcesFolder();
+    ASSERT_EQ(writable.rfind(known, 0), 0u) << writable;
+    ASSERT_EQ(Build(std::string(kWav) + R"(create-user-directory="1")"), "");
+    MCBFileBrowser& browser = Browser();
+    const std::string saved = browser.GetUserFolderPath() + "/Saved.wav";
+    EXPECT_EQ(saved.rfind(writable, 0), 0u) << saved;
+    std::ofstream(saved).put('x');
+    browser.RefreshData();
+    EXPECT_NE(browser.GetRoot()->FindFirstMatching(
+                  [&saved](const MCBTreeNode& n) { return n.IsLeaf() && n.GetFullPath(false) == saved; }),
+              nullptr);
+    EXPECT_NE(browser.GetRoot()->FindByPath("Aardvark"), nullptr) << "the resources are still read";
+    ::unsetenv("TESSARO_KNOWN_FOLDERS_ROOT");
 }
 
 } // namespace

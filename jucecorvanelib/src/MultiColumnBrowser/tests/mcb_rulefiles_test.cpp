@@ -127,6 +127,13 @@ TEST_F(MCBRuleFiles, DummyPathMergingRegroupingAndFilter)
     auto merged = BuildTree();
     ReshapeTree(*merged, merging, false, {});
     EXPECT_EQ(Shape(*merged), "Keys[Piano Organ] Legacy[Old] Drums[Tom Drum[Kick Snare]]");
+
+    // Leaves right under the root are merged there too.
+    auto topLevel = BuildTree();
+    for (const char* name : {"Pad_Warm", "Pad_Cold"})
+        topLevel->AddChild(std::make_unique<MCBTreeNode>(name, true));
+    ReshapeTree(*topLevel, merging, false, {});
+    EXPECT_EQ(Shape(*topLevel), "Keys[Piano Organ] Legacy[Old] Drums[Tom Drum[Kick Snare]] Pad[Warm Cold]");
 }
 
 TEST_F(MCBRuleFiles, RandomRestrictionGroups)

@@ -305,6 +305,20 @@ TEST_F(MCBToolbarBrowserTest, TheSelectedTypesGroupAndAGroupChosenAgainResetNoth
     EXPECT_EQ(mLibrary->characteristics.GetSelectedNames(), Names{"Warm"});
 }
 
+// Under a filtering browse mode an entry that is among the results is chosen as it is: no
+// filter is reset and no group is remembered.
+TEST_F(MCBToolbarBrowserTest, AnEntryAmongTheResultsKeepsTheFilters)
+{
+    Filter({}, {"Warm"});
+    mLibrary->GetModel().browsingMode = 1;
+    ASSERT_EQ(Build(), "");
+    Browser().SelectNode(&Leaf("Pad", "Gamma"), false, false);
+    EXPECT_EQ(mLibrary->characteristics.GetSelectedNames(), Names{"Warm"});
+    EXPECT_EQ(Browser().GetLastGroupName(), "");
+    EXPECT_EQ(mLibrary->GetModel().currentPreset.name, "Gamma");
+    mLibrary->GetModel().browsingMode = 0;
+}
+
 TEST_F(MCBToolbarBrowserTest, WithoutABrowserControllerTheBuildFailsWithItsText)
 {
     Testing::RecordingPresetManager bare;

@@ -22,6 +22,9 @@
 #include <optional>
 #include <random>
 #include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
 
 using namespace Corvane;
 using namespace Corvane::WrapperLib;
@@ -482,6 +485,7 @@ TEST(DV3ListProtocol, WindowMovesWithTheFewestLines)
         std::vector<std::string> sent;
     } cases[] = {
         {3, 4, {"append item 7 sel 4"}},
+        {3, 6, {"append item 7 sel 6", "append item 8", "append item 9"}},
         {4, 3, {"prepend item 0 sel 3"}},
         {1, 2, {"select 2"}},
         {10, 8, {"prepend item 6 sel 8", "prepend item 5"}},
@@ -512,6 +516,32 @@ TEST(DV3ListProtocol, WindowMovesWithTheFewestLines)
     icons.AddItem({"own", {}, 9});
     EXPECT_EQ(iconRecorder.Take(), (std::vector<std::string>{"title40 I 1", "append plain #5 sel 0", "title40 I 2",
                                                              "append plain #5 sel 0", "append own #9 sel 0"}));
+}
+
+// Items with their own icons make the side-icon title without a default icon, until the list is
+// cleared; an item added outside the shown window sends nothing; the title and every line are
+// logged.
+TEST(DV3ListProtocol, OwnIconsAddsOutsideTheWindowAndTheirLogLines)
+{
+    MonoList list("I");
+    ListRecorder recorder(list);
+    LogCapture log({"controllers"});
+    list.AddItem({"own", {}, 9});
+    EXPECT_EQ(recorder.Take(), (std::vector<std::string>{"title40 I 1", "append own #9 sel 0"}));
+    EXPECT_TRUE(log.HasMessage("controllers", CLog::kDebug, "List title I has side icon: 0"));
+    EXPECT_TRUE(log.HasMessage("controllers", CLog::kDebug, "List line own"));
+    list.Clear();
+    EXPECT_EQ(recorder.Take(), (std::vector<std::string>{"title20 I 0"}));
+    list.defaultItemIcon = 5;
+    list.FullRefresh();
+    EXPECT_TRUE(log.HasMessage("controllers", CLog::kDebug, "List title I has side icon: 1"));
+
+    MonoList full("F");
+    ListRecorder fullRecorder(full);
+    Fill(full, 7);
+    full.AddItem({"eighth", {}, std::nullopt});
+    EXPECT_TRUE(fullRecorder.Take().empty()) << "line 7 is below the window of selection 0";
+    EXPECT_EQ(full.items.size(), 8u);
 }
 
 TEST(DV3ListProtocol, RandomWalkKeepsTheKeyboardWindowInStep)
@@ -557,12 +587,17 @@ TEST_F(DV3ScreensTest, PlaylistsAndTheirTurns)
         std::size_t highlight;
         bool sends;
     } turns[] = {{5, 2, true}, {1, 2, false}, {-9, 0, true}, {-1, 0, false}, {1, 1, true}};
+    std::vector<std::pair<std::size_t, std::size_t>> moves;
+    Get<DV3PlaylistView>("playlists").GetList().selectionChanged.connect(
+        [&](std::size_t from, std::size_t to) { moves.emplace_back(from, to); });
     for (const auto& test : turns)
     {
         EXPECT_TRUE(root->DispatchEvent(ControllerEvent::EncoderTurn(test.steps, 0.5f)));
         EXPECT_EQ(TakeScreens().empty(), !test.sends) << test.steps;
         EXPECT_EQ(Get<DV3PlaylistView>("playlists").GetList().selected, test.highlight) << test.steps;
     }
+    EXPECT_EQ(moves, (std::vector<std::pair<std::size_t, std::size_t>>{{0, 2}, {2, 0}, {0, 1}}))
+        << "each turn that moves the highlight is announced";
     LogCapture log({"controllers"});
     root->DispatchEvent(ControllerEvent::Pressed(ControllerEvent::kEncoderClick, true));
     root->DispatchEvent(ControllerEvent::Pressed(ControllerEvent::kEncoderClick, false));
@@ -695,7 +730,8 @@ TEST_F(DV3ScreensTest, FilterScreenFollowsTheBrowsedCategory)
 
 // The other filter lists: instruments with their instruments' icons, "Characteristics" as the
 // genres, the banks; a type name is no mode outside the types list; a back press with entries
-// applies the filter and refreshes the results when that did not leave, unhandled either way.
+// applies the filter: going up a level takes the press, at the top the results are refreshed and
+// the press goes on.
 TEST_F(DV3ScreensTest, FilterListsOfEveryCategoryAndTheBackPress)
 {
     const std::string five = JuceCorvaneLib::GetInstrumentTableName(5);
@@ -733,7 +769,8 @@ TEST_F(DV3ScreensTest, FilterListsOfEveryCategoryAndTheBackPress)
     {
         browser.nodeName = std::string(node);
         calls.calls.clear();
-        EXPECT_FALSE(filters.HandleEvent(ControllerEvent::Pressed(ControllerEvent::kBackButton, true))) << node;
+        EXPECT_EQ(filters.HandleEvent(ControllerEvent::Pressed(ControllerEvent::kBackButton, true)), refreshes == 0)
+            << node << ": going up a level takes the press";
         EXPECT_EQ(calls.Count("RefreshResults"), refreshes) << node;
         EXPECT_EQ(calls.Count("GoBackOneFilterLevel"), 1u - refreshes) << node;
         EXPECT_FALSE(filters.HandleEvent(ControllerEvent::Pressed(ControllerEvent::kBackButton, false))) << node;

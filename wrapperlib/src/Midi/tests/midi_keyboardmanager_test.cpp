@@ -5,6 +5,7 @@
 
 #include "basictools/tests/helpers/LogCapture.h"
 #include "jucecorvanelib/src/PresetBrowser/IPlaylistController.h"
+#include "wrapperlib/src/Midi/Controllers/Dorvel3/DV3Browser.h"
 #include "wrapperlib/src/Midi/Controllers/Dorvel3/DV3Format.h"
 #include "wrapperlib/src/Midi/KeyboardNeighbours.h"
 #include "wrapperlib/src/Params/ItemList.h"
@@ -427,6 +428,97 @@ TEST_F(KeyboardManagerTest, LeavingFilterBrowsingSetsTheBrowserAndTheSysexRoot)
                   adding != 0 ? DVM3Browser::kAddingOrReplacingPart : DVM3Browser::kBrowsingPresets)
             << "part " << adding;
     }
+}
+
+// The keyboard's own browser leaving its filter screen: the root is already on its way to the
+// state it chose, and the manager must not start another transition from inside that one.
+TEST_F(KeyboardManagerTest, LeavingFiltersFromInsideTheRootsTransitionKeepsItsTarget)
+{
+    UseKeyboard(OutputHWManager::kDV3Name);
+    DV3Browser root("browser", *manager);
+    manager->SetSysexRoot(&root);
+    for (const int adding : {0, 1})
+    {
+        browser.partBeingAdded = adding;
+        root.SetState(DV3Browser::kBrowsingFilters, false);
+        root.SetState(DV3Browser::kKeyboardSettings, false);
+        EXPECT_EQ(root.GetState(), DV3Browser::kKeyboardSettings) << "part " << adding;
+        root.SetState(DV3Browser::kBrowsingPresets, false);
+    }
+    manager->SetSysexRoot(nullptr);
+}
+
+/// The fake controller with hardware slot selection switched.
+class SlotSelectionController : public FakeKeyboardController
+{
+public:
+    using FakeKeyboardController::FakeKeyboardController;
+    bool IsHardwareSlotSelectionEnabled() const override { return enabled; }
+    bool enabled = true;
+};
+
+// Part selection from the keyboard: only with hardware slot selection; clearing selects slot 0.
+TEST_F(KeyboardManagerTest, ControlledPartSelectionAndQuery)
+{
+    for (const bool enabled : {true, false})
+    {
+        SlotSelectionController slots(params, output, calls);
+        slots.browser = &browser;
+        slots.undo = &undo;
+        slots.enabled = enabled;
+        OutputHWManager keyboard(&slots);
+        calls.calls.clear();
+        keyboard.SelectControlledPart(2);
+        EXPECT_EQ(calls.calls, enabled ? (std::vector<std::string>{"SelectSlotFromHardware 2", "SetEditedPart 0"})
+                                       : std::vector<std::string>{})
+            << "enabled " << enabled;
+    }
+    calls.calls.clear();
+    manager->ClearControlledPart();
+    EXPECT_EQ(calls.Count("SelectSlotFromHardware 0"), 1u);
+    calls.calls.clear();
+    EXPECT_TRUE(manager->QueryBrowserController(2));
+    EXPECT_EQ(calls.calls, std::vector<std::string>{"SetEditedPart 2"});
+}
+
+// While browsing filters a refresh shows the current entry, only with a filter-list flag and
+// only an entry with a name and a category.
+TEST_F(KeyboardManagerTest, RefreshWhileBrowsingFilters)
+{
+    RecordingSysexRoot root(*manager, calls);
+    manager->SetSysexRoot(&root);
+    std::vector<std::string> shown;
+    root.filterChanged.connect([&shown](const FilterInfo& entry) { shown.push_back(entry.name); });
+    browser.filterBrowsing = true;
+    struct Case
+    {
+        bool flag;
+        FilterInfo entry;
+        bool shown;
+    };
+    for (const Case& c : {Case{false, {"Keys", "Types", "", 0}, false}, Case{true, {"Keys", "Types", "", 0}, true},
+                          Case{true, {"", "Types", "", 0}, false}, Case{true, {"Keys", "", "", 0}, false}})
+    {
+        browser.filterListFlag = c.flag;
+        browser.entry = c.entry;
+        shown.clear();
+        calls.calls.clear();
+        manager->RefreshDisplay(true);
+        EXPECT_EQ(shown, c.shown ? std::vector<std::string>{"Keys"} : std::vector<std::string>{})
+            << c.flag << " '" << c.entry.name << "' '" << c.entry.category << "'";
+        EXPECT_EQ(calls.Count("root Display"), 0u) << "no preset screen while browsing filters";
+    }
+    manager->SetSysexRoot(nullptr);
+}
+
+// A change of the undo history refreshes both LEDs.
+TEST_F(KeyboardManagerTest, AnUndoHistoryChangeRefreshesBothLeds)
+{
+    undo.canUndo = true;
+    undo.canRedo = true;
+    manager->OnUndoHistoryChanged();
+    EXPECT_EQ(WrittenFloats(keys.undoLed), std::vector<float>{0.5f});
+    EXPECT_EQ(WrittenFloats(keys.redoLed), std::vector<float>{0.5f});
 }
 
 // A new controlled part of a two-part preset on the small keyboard controls that part, unless

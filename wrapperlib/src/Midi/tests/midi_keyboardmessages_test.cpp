@@ -165,6 +165,9 @@ TEST_F(KeyboardBuildersTest, GoldenBytesThroughTheDispatch)
          {"F0 00 7E 5D 7F 42 00 33 0C 01 F7"}},
         {"display v3 masks its data", {.kind = ActionKind::Lcd, .version = 3, .subCommand = 0x41}, Data("\x1C\x81"),
          {"F0 00 7E 5D 7F 42 00 33 41 1C 01 F7"}},
+        // 1.5f is 3F C0 00 00: its bytes in memory order, each masked.
+        {"display v3 of a float sends its 4 bytes", {.kind = ActionKind::Lcd, .version = 3, .subCommand = 0x41}, 1.5f,
+         {"F0 00 7E 5D 7F 42 00 33 41 00 00 40 3F F7"}},
     };
     for (const BuilderCase& c : cases)
         EXPECT_EQ(Dispatch(c.fields, c.value), c.expected) << c.name;

@@ -24,6 +24,16 @@
 namespace Corvane::JuceCorvaneLib::test
 {
 
+/// Headless, a test's root component stands for a window on screen: a browser counts as showing
+/// while it is visible with every parent.
+inline bool ShownInHeadlessWindow(const juce::Component& component)
+{
+    for (const juce::Component* c = &component; c; c = c->getParentComponent())
+        if (!c->isVisible())
+            return false;
+    return true;
+}
+
 class MemoryBrowser : public IMCBBrowser
 {
 public:
@@ -32,6 +42,7 @@ public:
     MemoryBrowser(const XmlNode* element, const std::string& name, DeclarativeUI::SShared& shared)
         : IMCBBrowser(element, name, shared, std::vector<std::string>{})
     {
+        SetOnScreenCheck(&ShownInHeadlessWindow);
     }
 
     static std::unique_ptr<MemoryBrowser> Create(const XmlNode* element, const std::string& name,

@@ -212,8 +212,11 @@ bool DV3BrowseFiltersScreen::HandleEvent(const ControllerEvent& event)
             mBrowser->UndoState();
             return true;
         }
-        if (!mManager.ApplyFilterAndLeave())
-            mManager.Browser().RefreshResults();
+        // Going up one filter level takes the press; at the top the search runs again and the
+        // press goes on to the button's own action.
+        if (mManager.ApplyFilterAndLeave())
+            return true;
+        mManager.Browser().RefreshResults();
         return false;
     default:
         return false;

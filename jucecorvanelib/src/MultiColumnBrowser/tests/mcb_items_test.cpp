@@ -1,0 +1,212 @@
+// A browser list's own signals and slots, its scroll to the pre-selected row, and the items'
+// conversion file when it cannot be read.
+
+#include "helpers/MemoryBrowser.h"
+
+#include "jucecorvanelib/src/DeclarativeUI/tests/helpers/ElementTestTools.h"
+#include "jucecorvanelib/src/MultiColumnBrowser/MCBBrowserItem.h"
+#include "jucecorvanelib/src/MultiColumnBrowser/MCBBrowserListContainer.h"
+#include "jucecorvanelib/src/graphics/tests/helpers/ShippedFonts.h"
+#include "jucecorvanelib/src/widgets/tests/helpers/SignalListen.h"
+
+#include "basictools/log/CLog.h"
+#include "basictools/resources/Resources.h"
+#include "basictools/tests/helpers/LogCapture.h"
+#include "basictools/tests/helpers/TempTree.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+namespace Corvane::JuceCorvaneLib
+{
+namespace
+{
+
+std::string LeafNames(int count)
+{
+    std::string tree;
+    for (int i = 0; i < count; ++i)
+        tree += "L" + std::to_string(i) + " ";
+    return tree;
+}
+
+class MCBListTest : public ::testing::Test
+{
+protected:
+    test::MemoryBrowserGui mGui;
+};
+
+TEST_F(MCBListTest, SelectingAndPreSelectingAnnounceTheRowsText)
+{
+    ASSERT_EQ(mGui.Build(""), "");
+    MCBBrowserListContainer& column = mGui.Browser().GetOrCreateList(0);
+    column.SetItemCount(3);
+    ASSERT_EQ(mGui.Browser().GetOrCreateList(0).GetItem(1)->GetEntryText(), "Drums");
+    std::vector<std::string> said;
+    auto selected = test::ListenTo<void(const std::string&)>(
+        column, "SelectedItemText", [&](const std::string& text) { said.push_back("selected " + text); });
+    auto preSelected = test::ListenTo<void(const std::string&)>(
+        column, "PreSelectedItemText", [&](const std::string& text) { said.push_back("pre-selected " + text); });
+    column.SetSelectedIndex(1, false);
+    column.SetPreSelectedIndex(2);
+    column.SetSelectedIndex(0, true);
+    column.SetSelectedIndex(7, false); // past the rows: nothing to tell
+    column.SetPreSelectedIndex(9);
+    EXPECT_EQ(said, (std::vector<std::string>{"selected Drums", "pre-selected Fx", "selected Keys"}));
+}
+
+TEST_F(MCBListTest, TheListsActiveColourSlotReadsHexadecimalText)
+{
+    ASSERT_EQ(mGui.Build("", LeafNames(4)), "");
+    MCBBrowserListContainer& column = mGui.Browser().GetOrCreateList(0);
+    column.SetItemCount(4);
+    column.SetSelectedIndex(2, false);
+    IMCBBrowserItem* row = column.GetItem(2);
+    ASSERT_NE(row, nullptr);
+    ASSERT_TRUE(row->IsSelected());
+    for (const auto& [text, argb] : {std::pair{"ff00c000", 0xff00c000u}, std::pair{"0x80102030", 0x80102030u}})
+    {
+        ASSERT_TRUE(DeclarativeUI::CallSlot<void(const std::string&)>(column, "SetItemsBGActiveColor",
+                                                                       std::string(text)));
+        EXPECT_EQ(row->Background().GetColour().getARGB(), argb) << text;
+        EXPECT_EQ(column.GetItemTemplate()->GetToggleRecord().mOnBackgroundColour.getARGB(), argb)
+            << "rows made later take it too";
+    }
+}
+
+TEST_F(MCBListTest, ScrollingToThePreSelectedRowLeavesRowsBelowOrAboveIt)
+{
+    // Ten rows of 30 in view: centred, k = 10 / 2 + 1 rows below the row must show; downwards
+    // k = 10 / 4 + 1; upwards k = -(10 / 4).
+    const struct
+    {
+        int top;
+        std::size_t row;
+        bool centre, up;
+        int expectedTop;
+    } cases[] = {
+        {0, 12, true, false, 12 * 30 + 6 * 30 - 300},  {0, 12, false, false, 12 * 30 + 3 * 30 - 300},
+        {0, 2, true, false, 0},                        {600, 21, false, true, 21 * 30 - 2 * 30},
+        {600, 22, false, true, 600},                   {0, 40, true, false, 40 * 30 + 6 * 30 - 300},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.top) + " " + std::to_string(c.row) + (c.centre ? " centre" : "") +
+                     (c.up ? " up" : ""));
+        ASSERT_EQ(mGui.Build("", LeafNames(200)), "");
+        MCBBrowserListContainer& column = mGui.Browser().GetOrCreateList(0);
+        column.SetItemCount(200);
+        ASSERT_EQ(column.GetRowsPerView(), 10);
+        column.GetViewport().setViewPosition(0, c.top);
+        column.SetPreSelectedIndex(c.row);
+        column.ScrollToPreSelected(c.centre, c.up);
+        EXPECT_EQ(column.GetViewport().getViewPositionY(), c.expectedTop);
+    }
+}
+
+TEST_F(MCBListTest, TheSelectedIconTakesTheItemIconsPlaceWhileTheRowIsSelected)
+{
+    const std::string item =
+        R"(<MCBBrowsertextitem title="b_item" x="0" y="0" w="200" h="30">)"
+        R"(<smartcomponent title="b_item_ItemIcon" x="2" y="2" w="10" h="10"/>)"
+        R"(<smartcomponent title="b_item_SelectedIcon" x="2" y="2" w="10" h="10"/></MCBBrowsertextitem>)";
+    ASSERT_EQ(mGui.BuildComponents(R"(<test-mcbbrowser title="b" x="0" y="0" w="600" h="300" )" +
+                                       std::string(test::MemoryBrowserGui::kStrip) + ">" +
+                                       test::MemoryBrowserGui::kStripChildren +
+                                       R"(<MCBBrowserlistcontainer title="b_list" x="0" y="0" w="200" h="300"/>)" +
+                                       item + "</test-mcbbrowser>",
+                                   LeafNames(3)),
+              "");
+    MCBBrowserListContainer& column = mGui.Browser().GetOrCreateList(0);
+    column.SetItemCount(3);
+    auto* row = dynamic_cast<MCBBrowserItem*>(column.GetItem(1));
+    ASSERT_NE(row, nullptr);
+    ASSERT_NE(row->GetItemIcon(), nullptr);
+    ASSERT_NE(row->GetSelectedIcon(), nullptr);
+    const auto shown = [&] {
+        return std::pair{row->GetItemIcon()->isVisible(), row->GetSelectedIcon()->isVisible()};
+    };
+    column.SetSelectedIndex(1, false);
+    EXPECT_EQ(shown(), (std::pair{false, true})) << "selected";
+    column.SetSelectedIndex(2, false);
+    EXPECT_EQ(shown(), (std::pair{true, false})) << "no longer selected";
+}
+
+/// Rows with font icons: the shipped icon font in a resources folder of the test's own.
+class MCBIconTextTest : public MCBListTest
+{
+protected:
+    void SetUp() override { UseTreeWithShippedFonts(mTree); }
+    void TearDown() override { Resources::GetInstance().SetResourcesFolder(""); }
+
+    TempTree mTree;
+};
+
+TEST_F(MCBIconTextTest, RowsTakeTheBrowsersLeafAndFolderIconTexts)
+{
+    const struct
+    {
+        const char* attributes;
+        const char* folder;
+        const char* folderActive;
+        const char* leaf;
+        const char* leafActive;
+    } cases[] = {
+        {R"(node-icon-text="n" node-icon-text-active="N" leaf-icon-text="l" leaf-icon-text-active="L")", "n", "N", "l",
+         "L"},
+        {R"(leaf-icon-text="l")", "", "", "l", ""},
+        {R"(node-icon-text-active="N")", "", "N", "", ""},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.attributes);
+        std::string templates = test::MemoryBrowserGui::kTemplates;
+        templates.replace(templates.find("bg-color=\"#ff202020\""), 0, "is-icon=\"1\" icon-fontsize=\"12\" ");
+        ASSERT_EQ(mGui.BuildComponents(R"(<test-mcbbrowser title="b" x="0" y="0" w="600" h="300" default-item="Keys/Piano" )" +
+                                           std::string(test::MemoryBrowserGui::kStrip) + c.attributes + ">" +
+                                           test::MemoryBrowserGui::kStripChildren + templates + "</test-mcbbrowser>"),
+                  "");
+        IMCBBrowser& browser = mGui.Browser();
+        browser.OpenComponent();
+        ASSERT_EQ(browser.GetColumns().size(), 2u);
+        const IMCBBrowserItem* folder = browser.GetColumns()[0]->GetItem(1);
+        const IMCBBrowserItem* leaf = browser.GetColumns()[1]->GetItem(1);
+        ASSERT_NE(folder, nullptr);
+        ASSERT_NE(leaf, nullptr);
+        ASSERT_EQ(folder->GetEntryText(), "Drums");
+        ASSERT_EQ(leaf->GetEntryText(), "Organ");
+        for (const auto& [row, text, active] : {std::tuple{folder, c.folder, c.folderActive},
+                                                std::tuple{leaf, c.leaf, c.leafActive}})
+        {
+            SCOPED_TRACE(row->GetEntryText());
+            EXPECT_EQ(row->GetIcon().mText, text);
+            EXPECT_EQ(std::string(DeclarativeUI::GetAttribute(*row, "icon-text-active").ToStringView()), active);
+        }
+    }
+}
+
+TEST(MCBItemConversion, AnUnreadableFileIsLoggedWithItsPath)
+{
+    TempTree tree;
+    tree.MakeDir("convert.txt"); // exists, but reading it fails
+    const std::string path = tree.Path("convert.txt");
+    const std::string category = "The item conversion file is not valid ";
+    LogCapture log({category});
+    test::MemoryBrowserGui gui;
+    const std::string item = R"(<MCBBrowsertextitem title="b_item" x="0" y="0" w="200" h="30" item-conversion-file=")" +
+                             path + R"("/>)";
+    ASSERT_EQ(gui.BuildComponents(R"(<test-mcbbrowser title="b" x="0" y="0" w="600" h="300" )" +
+                                      std::string(test::MemoryBrowserGui::kStrip) + ">" +
+                                      test::MemoryBrowserGui::kStripChildren +
+                                      R"(<MCBBrowserlistcontainer title="b_list" x="0" y="0" w="200" h="300"/>)" +
+                                      item + "</test-mcbbrowser>"),
+              "");
+    EXPECT_TRUE(log.HasMessage(category, CLog::kError, path));
+}
+
+} // namespace
+} // namespace Corvane::JuceCorvaneLib
