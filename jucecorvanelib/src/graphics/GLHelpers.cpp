@@ -287,7 +287,7 @@ const char* GLErrorName(unsigned int code) noexcept
     }
 }
 
-void CheckGLErrors(int line)
+void CheckGLErrors(const char* location, int line)
 {
     constexpr int kMaxReads = 32;
     for (int i = 0; i < kMaxReads; ++i)
@@ -296,7 +296,7 @@ void CheckGLErrors(int line)
         if (code == GL_NO_ERROR)
             return;
         CLog::GetInstance().Log("gui", CLog::kWarning, "[OpenGL Error] ", static_cast<unsigned int>(code), ": ",
-                                GLErrorName(code), " at ", kGLErrorLocation, ": ", line);
+                                GLErrorName(code), " at ", location, ": ", line);
     }
 }
 

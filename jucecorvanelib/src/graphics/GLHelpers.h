@@ -59,11 +59,9 @@ void GLDrawTexturedQuad(unsigned int textureId, int width, int height, bool flip
 /// Four quads darkening the edges of (0, 0)-(w, h) from 60 % black to clear, dx and dy deep.
 void GLDrawEdgeShade(float w, float h, float dx, float dy);
 
-/// Logs each pending OpenGL error on "gui", located at kGLErrorLocation and the caller's line
+/// Logs each pending OpenGL error on "gui", located at the caller's source `location` and line
 /// (at most 32 per call: without a current context some drivers report an error forever).
-void CheckGLErrors(int line = __builtin_LINE());
-/// The location text of CheckGLErrors' lines (the filter-screen unit).
-inline constexpr const char* kGLErrorLocation = "jucecorvanelib/src/widgets/filterScreen/IFilterScreen";
+void CheckGLErrors(const char* location, int line = __builtin_LINE());
 /// The name logged for an OpenGL error code.
 const char* GLErrorName(unsigned int code) noexcept;
 

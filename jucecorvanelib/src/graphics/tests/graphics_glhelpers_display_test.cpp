@@ -210,15 +210,15 @@ TEST_F(GLHelpersDisplay, PendingErrorsAreLoggedByName)
         {
         }
         glViewport(0, 0, -1, -1);
-        CheckGLErrors(); line = __LINE__;
+        CheckGLErrors("here/one"); line = __LINE__;
         glEnable(0x1234);
-        CheckGLErrors();
-        CheckGLErrors(); // nothing pending
+        CheckGLErrors("there/two");
+        CheckGLErrors("here/one"); // nothing pending
     };
     ASSERT_TRUE(mSurface->RenderFrame(provoke));
-    const std::string at = " at jucecorvanelib/src/widgets/filterScreen/IFilterScreen: ";
-    EXPECT_TRUE(log.HasMessage("gui", CLog::kWarning, "[OpenGL Error] 1281: GL_INVALID_VALUE" + at + std::to_string(line)));
-    EXPECT_TRUE(log.HasMessage("gui", CLog::kWarning, "[OpenGL Error] 1280: GL_INVALID_ENUM" + at + std::to_string(line + 2)));
+    // Each line names its caller's location.
+    EXPECT_TRUE(log.HasMessage("gui", CLog::kWarning, "[OpenGL Error] 1281: GL_INVALID_VALUE at here/one: " + std::to_string(line)));
+    EXPECT_TRUE(log.HasMessage("gui", CLog::kWarning, "[OpenGL Error] 1280: GL_INVALID_ENUM at there/two: " + std::to_string(line + 2)));
     EXPECT_EQ(log.LineCount(), 2u);
     EXPECT_STREQ(GLErrorName(1285), "GL_OUT_OF_MEMORY");
     EXPECT_STREQ(GLErrorName(1282), "GL_INVALID_OPERATION");

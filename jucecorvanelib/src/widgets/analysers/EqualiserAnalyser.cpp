@@ -687,7 +687,8 @@ void EQSpectrum::mouseMove(const juce::MouseEvent& event)
 
 void EQSpectrum::mouseDown(const juce::MouseEvent& event)
 {
-    Spectrum::mouseDown(event);
+    // The handles take the press; the spectrum's own press (resetting an automatic range) is not made here.
+    SmartComponent::mouseDown(event);
     GetPressEditScope().EndAll();
     GetPressEditScope().BeginPress();
     mLastMouseX = juce::roundToInt(event.position.x);
@@ -700,7 +701,6 @@ void EQSpectrum::mouseDown(const juce::MouseEvent& event)
         mSelectedHandle = hit;
         mDragOffsetX = static_cast<int>(handle.x) - mLastMouseX;
         mDragOffsetY = (getHeight() - mLastMouseY) - static_cast<int>(handle.y);
-        event.source.enableUnboundedMouseMovement(true);
     }
     else
     {
@@ -774,8 +774,6 @@ void EQSpectrum::mouseUp(const juce::MouseEvent& event)
 {
     mLastMouseX = juce::roundToInt(event.position.x);
     mLastMouseY = juce::roundToInt(event.position.y);
-    if (mDraggedHandle >= 0)
-        MoveMouseToPosition(event, localPointToGlobal(event.getMouseDownPosition()));
     mDraggedHandle = -1;
     GetPressEditScope().EndPress();
     SmartComponent::mouseUp(event);

@@ -1,7 +1,6 @@
 #include "jucecorvanelib/src/widgets/analysers/FrequencyAnalyser.h"
 
 #include "basictools/common/CException.h"
-#include "basictools/log/CLog.h"
 #include "basictools/math/mapping/PotardMapping.h"
 #include "jucecorvanelib/src/DeclarativeUI/ParametersAttributes.h"
 #include "jucecorvanelib/src/graphics/AColour.h"
@@ -195,9 +194,9 @@ void Spectrum::ReadSpectrumAttributes(const XmlNode* element, const std::string&
     mAmplitudeLabelsColour = ReadColour("amplitude-labels-color", element, style, shared, mGridHighlightColour);
 
     SpectrumSettings& settings = mAnalysis.Settings();
-    const double window = GetDoubleAttribute("window-size-samples", element, style, 16384.0, constants,
-                                                       static_cast<double>(std::numeric_limits<std::uint32_t>::max()));
-    const auto windowSize = window > 0.0 ? static_cast<std::uint64_t>(window) : 0;
+    // Capped at 32 bits: a larger window is no allocation a screen can make.
+    const std::uint64_t windowSize = XMLUtils::GetAttributeUInt64("window-size-samples", element, style, 16384, constants,
+                                                                  std::numeric_limits<std::uint32_t>::max());
     if (windowSize == 0 || !std::has_single_bit(windowSize))
         Fail(name + ": Parameter window-size-samples must be a power of two.", __LINE__);
     settings.mWindowSize = windowSize;
@@ -261,10 +260,6 @@ void Spectrum::ReadSpectrumAttributes(const XmlNode* element, const std::string&
     settings.mWindowFollowsSampleRate = readBool("window-size-follows-sample-rate", false);
     settings.mTiltAmount = readFloat("tilt-amount", 0.0f);
     settings.mTiltCentre = readFloat("tilt-center-frequency", 1000.0f);
-    if (settings.mHopSizeMs >= 0.0f && settings.mOverlapFactor < 0.0f &&
-        settings.mHopSizeMs * 0.001f * 192000.0f < 1.0f)
-        CLog::GetInstance().Log("gui", CLog::kWarning, name, ": hop-size-ms ", settings.mHopSizeMs,
-                                " is shorter than a sample; frames no longer overlap");
 }
 
 void Spectrum::UpdateViewFromModel(std::int32_t paramId)
@@ -628,7 +623,7 @@ void Spectrum::EndPixelProjection()
     glPopMatrix();
     glMatrixMode(GL_PROJECTION);
     glPopMatrix();
-    CheckGLErrors();
+    CheckGLErrors("jucecorvanelib/src/widgets/Spectrum");
 }
 
 // ---- software ----------------------------------------------------------------------------

@@ -142,6 +142,7 @@ std::int32_t IFilterScreen::GetVerticalDragParameterId()
 void IFilterScreen::Invalidate()
 {
     mDirty = true;
+    ++mFrameRequests;
     TriggerOpenGLRepaint();
     repaint();
 }
@@ -151,26 +152,33 @@ void IFilterScreen::UpdateViewFromModel(std::int32_t paramId)
     if (paramId == -1)
         return;
     const float value = NormalizedValue(paramId);
-    bool changed = false;
     if (paramId == RoleId(kCutoff))
     {
         const float cutoff = mCutoffRange.NormalizedToValue(value);
-        changed = cutoff != mCutoff;
+        if (cutoff != mCutoff)
+            mDirty = true;
         mCutoff = cutoff;
     }
     else if (paramId == RoleId(kResonance))
     {
         const float resonance = mResonanceRange.NormalizedToValue(value);
-        changed = resonance != mResonance;
-        if (changed)
+        if (resonance != mResonance)
+        {
+            mDirty = true;
             mAdaptiveRecompute = true;
+        }
         mResonance = resonance;
     }
     else if (paramId == RoleId(kCutoffCont) || paramId == RoleId(kResonanceCont))
         return; // only moved, never drawn
     else
+    {
+        bool changed = false;
         OnModelParameterChanged(paramId, changed);
-    if (changed)
+        mDirty = mDirty || changed;
+    }
+    // A rebuild still pending (a model marked it without a frame) asks for one here too.
+    if (mDirty)
         Invalidate();
 }
 
@@ -314,7 +322,7 @@ void IFilterScreen::RenderOpenGL()
     glPopMatrix();
     glMatrixMode(GL_PROJECTION);
     glPopMatrix();
-    CheckGLErrors();
+    CheckGLErrors("jucecorvanelib/src/widgets/filterScreen/IFilterScreen");
 }
 
 void IFilterScreen::OpenGLContextClosing()

@@ -108,6 +108,8 @@ public:
     float GetPrettyAlphaAmount() const noexcept { return mPrettyAlphaAmount; }
     /// How many times the response was computed.
     int GetRebuildCount() const noexcept { return mRebuilds; }
+    /// How many times a frame was asked for.
+    int GetFrameRequestCount() const noexcept { return mFrameRequests; }
     /// The fill colour at the top of its ramp (alphaColour, or the foreground when unset).
     juce::Colour FillColour(juce::Colour foreground) const noexcept;
 
@@ -141,6 +143,7 @@ private:
     void Drag(const juce::MouseEvent& event);
 
     bool mDirty = false;
+    int mFrameRequests = 0;
     std::vector<float> mFrequencies;
     std::vector<float> mValues;
     MappedRange mCutoffRange;

@@ -312,7 +312,7 @@ void ParamEQ::UpdateViewFromModel(std::int32_t paramId)
 {
     if (paramId != -1 && paramId == mSelectionId)
     {
-        ShowSelection(GetParameterController(paramId).GetItemIndex());
+        SelectBand(GetParameterController(paramId).GetItemIndex());
         return;
     }
     ReadBands();

@@ -114,7 +114,7 @@ private:
     void PlacePoints();
     void ComputeSections();
     void BuildCurve();
-    /// Shows the selection without writing it (the model already holds it).
+    /// Highlights the band's point.
     void ShowSelection(int index);
     void Write(std::int32_t paramId, float value);
     int UsableWidth() const noexcept { return getWidth() - kLeft - kRight; }

@@ -110,9 +110,7 @@ SlotParameters ReadSlotParameters(const XmlNode* element, DeclarativeUI::SShared
     read.mParameters = DeclarativeUI::GetParametersAttributes(element, read.mName, shared, "param");
     shared.GetRequiredAttribute("memory-index", element, style, read.mName);
     read.mMemoryIndex = XMLUtils::GetAttributeInt("memory-index", element, style, 0, shared.mDoubleConstants, INT_MAX);
-    const double maxDuration =
-        GetDoubleAttribute("max-duration", element, style, 0.0, shared.mDoubleConstants, 60000.0);
-    read.mMaxDuration = maxDuration > 0.0 ? static_cast<std::uint64_t>(maxDuration) : 0;
+    read.mMaxDuration = XMLUtils::GetAttributeUInt64("max-duration", element, style, 0, shared.mDoubleConstants, 60000);
     read.mSlots = CollectSlots(read.mParameters);
     if (read.mSlots.empty())
     {

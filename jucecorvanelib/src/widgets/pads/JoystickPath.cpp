@@ -135,9 +135,6 @@ JoystickPath* JoystickPath::Create(const XmlNode* element, const std::string& na
             throw std::logic_error("JoystickPath mandatory X or Y param missing");
     if (table[4 * n + kFeedbackNextPoint] == -1 || table[4 * n + kFeedbackPositionInSegment] == -1)
         throw std::logic_error("JoystickPath mandatory feedback param missing");
-    // Every path operation writes the last active index.
-    if (table[4 * n + kLastActivePointIndex] == -1)
-        throw std::logic_error("JoystickPath mandatory Last Active Point Index param missing");
     auto path = std::make_unique<JoystickPath>(name, shared.mParameterControllerGenerator, n, table);
     path->ReadAttributes(element, shared);
     return path.release();

@@ -303,7 +303,6 @@ DispersionPanel::ImportResult DispersionPanel::ParseImport(const std::string& te
         if (id == -1)
             continue;
         ImportedSet set{id, {}};
-        bool clamped = false;
         std::string rest = line.substr(colon + 3);
         std::size_t start = 0;
         while (start <= rest.size())
@@ -327,15 +326,11 @@ DispersionPanel::ImportResult DispersionPanel::ParseImport(const std::string& te
                 result.mSets.clear();
                 return result;
             }
-            set.mValues.push_back(std::clamp(value, -1.0f, 1.0f));
-            clamped = clamped || set.mValues.back() != value;
+            set.mValues.push_back(value);
             if (comma == std::string::npos)
                 break;
             start = comma + 2;
         }
-        if (clamped)
-            CLOG("gui", CLog::kWarning, "[DispersionPanel] ", getName().toStdString(), ": import line ", number,
-                 ": values outside [-1, 1] clamped");
         // Only as many values as there are voices.
         if (set.mValues.size() > mSliders.size())
             set.mValues.resize(mSliders.size());

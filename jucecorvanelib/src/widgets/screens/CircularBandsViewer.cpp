@@ -159,7 +159,7 @@ void CircularBandsViewer::RenderOpenGL()
     });
     GLSetColour(mCurveColour.withAlpha(AlphaByte(mLevel)));
     GLDrawPoints(mStrip, GL_TRIANGLE_STRIP);
-    CheckGLErrors();
+    CheckGLErrors(kCircularBandsViewerSource);
 }
 
 } // namespace Corvane::JuceCorvaneLib

@@ -198,7 +198,7 @@ void EnvelopeShapeScreen::RenderOpenGL()
     });
     GLSetColour(colour);
     GLDrawPoints(mStrip, GL_TRIANGLE_STRIP);
-    CheckGLErrors();
+    CheckGLErrors("jucecorvanelib/src/widgets/EnvelopeShapeScreen");
 }
 
 void EnvelopeShapeScreen::mouseDown(const juce::MouseEvent& event)
@@ -214,7 +214,7 @@ void EnvelopeShapeScreen::mouseDrag(const juce::MouseEvent& event)
     const std::int32_t id = GetRoleParamIds()[kEnvParamCont];
     const float delta = (mLastMouse.y - event.position.y) * ScreenDrag::kShapePerPixel;
     mLastMouse = event.position;
-    if (id == -1 || delta == 0.0f)
+    if (id == -1)
         return;
     const float value = std::clamp(GetParameterController(id).GetNormalizedValue() + delta, 0.0f, 1.0f);
     GetPressEditScope().SetParamValue(id, value, false);

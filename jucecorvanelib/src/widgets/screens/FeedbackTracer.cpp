@@ -340,7 +340,7 @@ void FeedbackTracer::RenderOpenGL()
             mVertices.data(), count, static_cast<int>(std::max(t, glow)), getWidth(), getHeight(),
             [&](juce::OpenGLShaderProgram& p) { SetUniforms(p, time, thickness, glow); }, *program);
     state->UseShaderProgram(DeclarativeUI::GLRenderState::kDefaultProgram);
-    CheckGLErrors();
+    CheckGLErrors(kSource);
 }
 
 void FeedbackTracer::FillBar(juce::Graphics& g, juce::Colour colour, float y, float t)

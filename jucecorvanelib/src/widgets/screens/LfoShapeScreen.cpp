@@ -457,7 +457,7 @@ void LfoShapeScreen::RenderOpenGL()
         glVertex2f(w, 0.0f);
         glEnd();
     }
-    CheckGLErrors();
+    CheckGLErrors(kLfoShapeScreenSource);
 }
 
 void LfoShapeScreen::mouseDown(const juce::MouseEvent& event)
@@ -473,7 +473,7 @@ void LfoShapeScreen::mouseDown(const juce::MouseEvent& event)
 void LfoShapeScreen::mouseDrag(const juce::MouseEvent& event)
 {
     const auto move = mDrag.Drag(event.getPosition());
-    if (!move || move->mDelta == 0)
+    if (!move)
         return;
     const std::int32_t id = mRoleIds[move->mHorizontal ? kSymmetryEdit : kShapeEdit];
     if (id == -1)
@@ -485,8 +485,12 @@ void LfoShapeScreen::mouseDrag(const juce::MouseEvent& event)
 
 void LfoShapeScreen::mouseUp(const juce::MouseEvent& event)
 {
+    // Disabled during a drag: the host still gets the end of the gesture the press began.
     if (!isEnabled())
+    {
+        GetPressEditScope().EndPress();
         return;
+    }
     mDrag.Release();
     GetPressEditScope().EndPress();
     MoveMouseToPosition(event, localPointToGlobal(event.getMouseDownPosition()).roundToInt());

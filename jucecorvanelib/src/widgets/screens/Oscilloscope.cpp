@@ -441,7 +441,7 @@ void OpenGLOscilloscope::RenderOpenGL()
     DrawBand(b.mHaloBottom, b.mTrace, 0, 51);
     DrawBand(b.mLineTop, b.mTrace, 13, 255);
     DrawBand(b.mLineBottom, b.mTrace, 13, 255);
-    CheckGLErrors();
+    CheckGLErrors(kSource);
 }
 
 } // namespace Corvane::JuceCorvaneLib

@@ -603,7 +603,7 @@ void StreamFeedbackTracer::RenderOpenGL()
     else
         glRectf(0.0f, 2.0f * scale, w, 0.0f);
     DrawStreams();
-    CheckGLErrors();
+    CheckGLErrors(kSource);
 }
 
 // ---- the envelope follower's view --------------------------------------------------------------

@@ -156,6 +156,21 @@ TEST_F(SpectrumDrawing, DrawnValuesWidenTheAutomaticRangeUntilAClick)
     EXPECT_EQ(spectrum.GetVisibleDbRange().mBottom, -220.0f);
 }
 
+TEST_F(SpectrumDrawing, AClickOnTheEqualiserKeepsItsAutomaticRange)
+{
+    EQSpectrum& eq = ForceEq("db-auto-scale=\"1\" text-fontsize=\"10\"");
+    Connect(eq);
+    mStream1.AppendSine(1000.0f, 1.0f, 4 * 16384);
+    eq.PullNow();
+    Draw(eq);
+    const Spectrum::DbRange loud = eq.GetVisibleDbRange();
+    ASSERT_GT(loud.mTop, -40.0f) << "a full-scale sine";
+    eq.mouseDown(DeclarativeUI::MouseOn(eq, {2.0f, 2.0f}, {2.0f, 2.0f}));
+    eq.mouseUp(DeclarativeUI::MouseOn(eq, {2.0f, 2.0f}, {2.0f, 2.0f}));
+    EXPECT_EQ(eq.GetVisibleDbRange().mTop, loud.mTop) << "the handles take the press";
+    EXPECT_EQ(eq.GetVisibleDbRange().mBottom, loud.mBottom);
+}
+
 TEST_F(SpectrumDrawing, EqualiserLegendIsCentredOnItsLineAgainstTheRightEdge)
 {
     // The curves span -30..20 dB on 200 pixels; every 12 dB from 12 down to -24 carries its text.

@@ -1,5 +1,5 @@
-// In a window of a virtual display, the release of an EQ handle drag puts the pointer back where
-// the press was, after the drag moved it away; a press beside every handle leaves it alone.
+// In a window of a virtual display, the release of an EQ handle drag leaves the pointer where the
+// drag moved it; a press beside every handle leaves it alone too.
 
 #include "jucecorvanelib/src/DeclarativeUI/tests/helpers/ElementTestTools.h"
 #include "jucecorvanelib/src/DeclarativeUI/tests/helpers/SyntheticMouse.h"
@@ -25,7 +25,7 @@ struct EqGui final : SpectrumGui
     void TestBody() override {}
 };
 
-TEST(EQSpectrumPointer, AHandleDragPutsThePointerBackAtItsPress)
+TEST(EQSpectrumPointer, AHandleDragLeavesThePointerWhereItWent)
 {
     VirtualDisplay display;
     SKIP_WITHOUT_VIRTUAL_DISPLAY(display);
@@ -51,9 +51,11 @@ TEST(EQSpectrumPointer, AHandleDragPutsThePointerBackAtItsPress)
     source.setScreenPosition(eq.localPointToGlobal(to));
     ASSERT_TRUE(PumpUntil([&] { return source.getScreenPosition().getDistanceFrom(pressOnScreen) > 50.0f; }))
         << "the display moves no pointer";
+    EXPECT_FALSE(source.isUnboundedMouseMovementEnabled()) << "the pointer stays visible during the drag";
     eq.mouseUp(DeclarativeUI::MouseOn(eq, to, press));
-    EXPECT_TRUE(PumpUntil([&] { return source.getScreenPosition().getDistanceFrom(pressOnScreen) < 1.5f; }))
-        << source.getScreenPosition().toString() << " instead of " << pressOnScreen.toString();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(100);
+    EXPECT_LT(source.getScreenPosition().getDistanceFrom(eq.localPointToGlobal(to)), 1.5f)
+        << source.getScreenPosition().toString() << " instead of " << eq.localPointToGlobal(to).toString();
 
     // A press that misses every handle drags nothing, and its release leaves the pointer.
     const juce::Point<float> corner{2.0f, 2.0f};

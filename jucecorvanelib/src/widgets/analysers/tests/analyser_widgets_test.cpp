@@ -52,6 +52,7 @@ TEST_F(SpectrumWidgets, CreationRefusesBadDocumentsWithTheirTexts)
         {s + "param=\"100\"/>", "Spectrum : Gain param must be a stream data."},
         {s + stream + "window-size-samples=\"1000\"/>", "s: Parameter window-size-samples must be a power of two."},
         {s + stream + "window-size-samples=\"0\"/>", "s: Parameter window-size-samples must be a power of two."},
+        {s + stream + "window-size-samples=\"-1024\"/>", "attribute window-size-samples too big: -1024.000000 (max 4294967295)"},
         {s + stream + "frequency-axis=\"mel\"/>", "s: Parameter frequency-axis has unknown value: mel. Can only be log or lin"},
         {s + stream + "overlap-factor=\"2\" hop-size-ms=\"10\"/>", "s: hop-size and overlap-factor are exclusive."},
         {s + stream + "display-mode=\"bars\"/>",

@@ -295,6 +295,15 @@ TEST_F(FilterScreenBase, ModeSlotsOfTheSecondOrderModels)
         EXPECT_EQ(slotted.GetType(), 5);
         EXPECT_TRUE(log.Contains("s: Unknown filter mode eLP99"));
     }
+    // The slot marks the curve without a frame; the next bound update asks for one, changed or not.
+    slotted.RebuildCurveIfNeeded();
+    const int frames = slotted.GetFrameRequestCount();
+    slotted.UpdateViewFromModel(kCutoffId);
+    EXPECT_EQ(slotted.GetFrameRequestCount(), frames) << "nothing pending, nothing changed: no frame";
+    ASSERT_TRUE(DeclarativeUI::CallSlot<SetText>(slotted, "SetMode", std::string("eLP12")));
+    EXPECT_EQ(slotted.GetFrameRequestCount(), frames);
+    slotted.UpdateViewFromModel(kCutoffId);
+    EXPECT_EQ(slotted.GetFrameRequestCount(), frames + 1) << "the pending rebuild asks for its frame";
     auto& unslotted = Multimode(BaseRoles());
     ASSERT_TRUE(DeclarativeUI::CallSlot<SetText>(unslotted, "SetMode", std::string("eHP12")));
     EXPECT_EQ(unslotted.GetType(), 1) << "the slot acts only with slotModeOnly";

@@ -5,11 +5,14 @@
 #include "jucecorvanelib/src/widgets/tests/helpers/MeterTestTools.h"
 #include "jucecorvanelib/src/DeclarativeUI/tests/helpers/SyntheticMouse.h"
 #include "jucecorvanelib/src/widgets/filterScreen/ParamEQEditor.h"
+#include "jucecorvanelib/src/widgets/filterScreen/ParamEQSections.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
+#include <utility>
 
 namespace Corvane::JuceCorvaneLib::test
 {
@@ -199,6 +202,47 @@ TEST_F(ParamEQEditor, SelectionParameterAndShortLists)
     EXPECT_NO_THROW(shortList.PointDragged(&high, 4, {20, 20}, On(high, down, down)));
     high.mouseUp(On(high, down, down));
     EXPECT_FLOAT_EQ(shortList.GetBandFrequencyValue(4), 0.7f);
+}
+
+TEST(ParamEQSectionsTable, ShelfBoostsDisplayTheirInverseGainOnTheirSide)
+{
+    constexpr double kPi = 3.14159265358979323846;
+    struct Case
+    {
+        ParamEQBandKind kind;
+        double gain;
+        double w;
+        double magnitude;
+    };
+    for (const Case& c : {Case{ParamEQBandKind::kLowShelf, 4.0, 0.0, 0.25}, Case{ParamEQBandKind::kLowShelf, 4.0, kPi, 1.0},
+                          Case{ParamEQBandKind::kHighShelf, 4.0, kPi, 0.25}, Case{ParamEQBandKind::kHighShelf, 4.0, 0.0, 1.0},
+                          Case{ParamEQBandKind::kHighShelf, 1.0, kPi, 1.0}, Case{ParamEQBandKind::kLowShelf, 0.25, 0.0, 4.0}})
+    {
+        const ParamEQSection section = DesignParamEQSection(c.kind, 1000.0, c.gain, 1.0);
+        EXPECT_NEAR(section.Magnitude(c.w), c.magnitude, 1e-6)
+            << static_cast<int>(c.kind) << " gain " << c.gain << " at " << c.w;
+    }
+}
+
+TEST(ParamEQSectionsTable, AxisTextsKeepOneFlooredDecimal)
+{
+    const std::pair<double, const char*> cases[] = {
+        {12.0, "12"}, {130.19, "130.1"}, {999.99, "999.9"}, {1000.0, "1K"}, {1250.0, "1.2K"}, {1999.0, "1.9K"}, {20000.0, "20K"}};
+    for (const auto& [value, text] : cases)
+        EXPECT_EQ(FormatParamEQAxisValue(value), text) << value;
+}
+
+TEST_F(ParamEQEditor, ASelectionFromTheModelIsWrittenBackAsItsBand)
+{
+    ParamEQ& eq = Eq("", 19);
+    // The table keeps the flag of the last write through a controller; the model's own change
+    // below makes none.
+    mBuilder->mTable.mLastValueNotify = true;
+    mBuilder->mTable.SetValue(kSelection, 0.5f); // item 2
+    EXPECT_EQ(eq.GetSelectedBand(), 2);
+    EXPECT_EQ(mBuilder->mTable.mLastValueNotify, std::optional<bool>(false))
+        << "the band's value is written back, without notification";
+    EXPECT_FLOAT_EQ(mBuilder->mTable.Find(kSelection)->mValue, 0.5f);
 }
 
 TEST_F(ParamEQEditor, ADragIsOneGesturePerParameter)

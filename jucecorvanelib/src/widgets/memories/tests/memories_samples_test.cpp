@@ -301,6 +301,7 @@ TEST_F(SampleMemories, TheBuilderRefusesBrokenMemories)
          "</multi_sample_memory>",
          "MultiSampleMemory : sample path parameters should all be data."},
         {Slots("multi_sample_memory", {1}, "", R"(max-duration="60001")"), "max-duration too big"},
+        {Slots("multi_sample_memory", {1}, "", R"(max-duration="-1")"), "max-duration too big"},
         {R"(<multi_sample_memory title="Mem"><multiple_params title="sample-path-1" param="700"/></multi_sample_memory>)",
          "Attribute (memory-index) required not defined"},
         // Two faults: the attributes are read before the slots are collected and checked.

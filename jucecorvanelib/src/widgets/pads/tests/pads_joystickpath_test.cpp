@@ -249,7 +249,6 @@ TEST_F(JoystickPathTest, DocumentsWithoutTheirRolesAreRefused)
     };
     for (const Case& c : {Case{"nb-points=\"8\"", without(kY), "JoystickPath mandatory X or Y param missing"},
                           Case{"nb-points=\"8\"", without(kPosition), "JoystickPath mandatory feedback param missing"},
-                          Case{"nb-points=\"8\"", without(kLast), "JoystickPath mandatory Last Active Point Index param missing"},
                           Case{"", AllRoles(), "JoystickPath needs at least 1 point (nb-points 0)"}})
     {
         const std::string error = Build(Document(c.attributes, c.roles));
@@ -258,6 +257,7 @@ TEST_F(JoystickPathTest, DocumentsWithoutTheirRolesAreRefused)
         else
             EXPECT_EQ(error, std::string(c.message)) << c.attributes;
     }
+    EXPECT_EQ(Build(Document("nb-points=\"8\"", without(kLast))), "") << "the last active index is not required";
     // The role failures are plain logic errors: the builder's text ends with the message, no location.
     EXPECT_FALSE(Build(Document("nb-points=\"8\"", without(kY))).empty());
     const std::string last = mBuilder->GetLastError();

@@ -176,7 +176,7 @@ TEST_F(DispersionPanelTest, ExportThenImportRoundTripsAndABrokenFileChangesNothi
     EXPECT_EQ(Popup().GetTitle(), "Error");
     EXPECT_EQ(Popup().GetMessageComponent()->GetText(), "Import failed: line 2: 'x' is not a number.");
 
-    // NaN and the infinities are no values; values past [-1, 1] are clamped to it.
+    // NaN and the infinities are no values; other finite values are taken as they are.
     for (const char* value : {"nan", "inf", "-inf"})
     {
         file.replaceWithText(std::string("P2401 : 0.5, ") + value + ", 0.5, 0.5\n");
@@ -189,7 +189,7 @@ TEST_F(DispersionPanelTest, ExportThenImportRoundTripsAndABrokenFileChangesNothi
     file.replaceWithText("P2401 : 2, -3, 1e30, 0.5\n");
     Answer(file);
     panel.Import();
-    EXPECT_EQ(Set(panel, 0), (std::vector<float>{1.0f, -1.0f, 1.0f, 0.5f}));
+    EXPECT_EQ(Set(panel, 0), (std::vector<float>{2.0f, -3.0f, 1e30f, 0.5f}));
     Fill(panel, 0, {0.1f, 0.2f, 0.3f, 0.4f});
 
     file.replaceWithText("no separator here\nP2402 : 0.1, 0.2, 0.3, 0.4, 0.5, 0.6\nUnknown : 1\n");

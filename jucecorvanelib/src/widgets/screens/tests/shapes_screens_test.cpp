@@ -109,11 +109,28 @@ TEST_F(LfoScreenTest, DragsMoveTheEditParametersBySixHundredthsOfAPixel)
     screen.mouseDrag(At(screen, down.x + 616.0f, down.y, down.x, down.y));
     screen.mouseUp(At(screen, down.x + 616.0f, down.y, down.x, down.y));
     const Journal journal = TakeGestures();
-    ASSERT_EQ(journal.size(), 4u);
+    ASSERT_EQ(journal.size(), 5u);
     EXPECT_EQ(journal.front(), "begin 311");
-    EXPECT_EQ(journal[1].rfind("set 311 0.5", 0), 0u) << journal[1];
-    EXPECT_EQ(journal[2].rfind("set 311 1.0", 0), 0u) << "600 px: the whole range; " << journal[2];
+    EXPECT_EQ(journal[1].rfind("set 311 0.0", 0), 0u) << "the crossing event writes the unchanged value; " << journal[1];
+    EXPECT_EQ(journal[2].rfind("set 311 0.5", 0), 0u) << journal[2];
+    EXPECT_EQ(journal[3].rfind("set 311 1.0", 0), 0u) << "600 px: the whole range; " << journal[3];
     EXPECT_EQ(journal.back(), "end 311");
+}
+
+TEST_F(LfoScreenTest, DisablingDuringADragStillEndsItsGesture)
+{
+    RecordGestures();
+    LfoShapeScreen& screen = Screen();
+    const juce::Point<float> down{50.0f, 25.0f};
+    screen.mouseDown(At(screen, down.x, down.y, down.x, down.y));
+    screen.mouseDrag(At(screen, down.x + 16.0f, down.y, down.x, down.y));
+    screen.mouseDrag(At(screen, down.x + 316.0f, down.y, down.x, down.y));
+    screen.setEnabled(false);
+    screen.mouseUp(At(screen, down.x + 316.0f, down.y, down.x, down.y));
+    const Journal journal = TakeGestures();
+    ASSERT_FALSE(journal.empty());
+    EXPECT_EQ(journal.front(), "begin 311");
+    EXPECT_EQ(journal.back(), "end 311") << "no begin-edit left open";
 }
 
 TEST_F(LfoScreenTest, FeedbackDefaultsComeFromTheWidgetWhenRead)
@@ -252,15 +269,17 @@ TEST_F(EnvelopeShapesTest, VerticalDragsWriteTheContinuousAmountInOneGesture)
     GrainShapeScreen& screen = Build<GrainShapeScreen>("grainshapescreen", 9);
     screen.mouseDown(At(screen, 50.0f, 700.0f, 50.0f, 700.0f));
     screen.mouseDrag(At(screen, 50.0f, 400.0f, 50.0f, 700.0f));
-    screen.mouseDrag(At(screen, 50.0f, 100.0f, 50.0f, 700.0f));
-    screen.mouseDrag(At(screen, 50.0f, 50.0f, 50.0f, 700.0f));
-    screen.mouseUp(At(screen, 50.0f, 50.0f, 50.0f, 700.0f));
+    screen.mouseDrag(At(screen, 80.0f, 400.0f, 50.0f, 700.0f));
+    screen.mouseDrag(At(screen, 80.0f, 100.0f, 50.0f, 700.0f));
+    screen.mouseDrag(At(screen, 80.0f, 50.0f, 50.0f, 700.0f));
+    screen.mouseUp(At(screen, 80.0f, 50.0f, 50.0f, 700.0f));
     const Journal journal = TakeGestures();
-    ASSERT_EQ(journal.size(), 5u);
+    ASSERT_EQ(journal.size(), 6u);
     EXPECT_EQ(journal.front(), "begin 402");
     EXPECT_EQ(journal[1].rfind("set 402 0.5", 0), 0u) << journal[1];
-    EXPECT_EQ(journal[2].rfind("set 402 1.0", 0), 0u) << "600 px upwards: the whole range; " << journal[2];
-    EXPECT_EQ(journal[3].rfind("set 402 1.0", 0), 0u) << "held at the top";
+    EXPECT_EQ(journal[2].rfind("set 402 0.5", 0), 0u) << "a sideways move writes the unchanged value; " << journal[2];
+    EXPECT_EQ(journal[3].rfind("set 402 1.0", 0), 0u) << "600 px upwards: the whole range; " << journal[3];
+    EXPECT_EQ(journal[4].rfind("set 402 1.0", 0), 0u) << "held at the top";
     EXPECT_EQ(journal.back(), "end 402");
 }
 

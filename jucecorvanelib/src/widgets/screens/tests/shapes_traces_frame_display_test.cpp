@@ -7,6 +7,7 @@
 // value line.
 
 #include "basictools/resources/Resources.h"
+#include "basictools/tests/helpers/LogCapture.h"
 #include "jucecorvanelib/src/DeclarativeUI/tests/helpers/ElementTestTools.h"
 #include "jucecorvanelib/src/DeclarativeUI/tests/helpers/GLTreeFixture.h"
 #include "jucecorvanelib/src/graphics/tests/helpers/SourceResources.h"
@@ -108,6 +109,39 @@ TEST_F(ShapeFrames, GrainEnvelopeAndLfoCycle)
     // A sine from its minimum: the bottom of the 80 % band at the left, its top half way across.
     EXPECT_GT(Strongest(2, 86, 92, Blue), 180);
     EXPECT_GT(Strongest(100, 8, 12, Blue), 180);
+}
+
+TEST_F(ShapeFrames, PendingOpenGLErrorsNameTheScreensOwnSource)
+{
+    mRows[910] = {FakeParameter::Kind::Continuous, "Shape", 0, 0.0f, 0.0f, {}};
+    auto& lfo = Build<LfoShapeScreen>(R"(<lfoscreen title="w" x="0" y="0" w="200" h="100">)"
+                                      R"(<multiple_params param="910" title="Shape"/></lfoscreen>)");
+    if (IsSkipped())
+        return;
+    const auto logsAt = [&](SmartComponent& screen, const std::string& source) {
+        LogCapture log({"gui"});
+        EXPECT_TRUE(mSurface->RenderFrame([&] {
+            while (juce::gl::glGetError() != juce::gl::GL_NO_ERROR)
+            {
+            }
+            juce::gl::glEnable(0x1234);
+            screen.RenderOpenGL();
+        }));
+        bool logged = false;
+        for (const std::string& line : log.Lines())
+            logged = logged || line.find("[OpenGL Error] 1280: GL_INVALID_ENUM at " + source + ": ") != std::string::npos;
+        return logged;
+    };
+    EXPECT_TRUE(logsAt(lfo, "jucecorvanelib/src/widgets/LfoShapeScreen"));
+
+    mRows.clear();
+    mRows[900] = {FakeParameter::Kind::Discrete, "Type", 9, 3.0f / 8.0f, 0.0f, {}};
+    mRows[901] = {FakeParameter::Kind::Continuous, "Amount", 0, 0.5f, 0.0f, {}};
+    mRows[902] = {FakeParameter::Kind::Continuous, "Amount Cont", 0, 0.0f, 0.0f, {}};
+    auto& grain = Build<GrainShapeScreen>(R"(<grainshapescreen title="w" x="0" y="0" w="200" h="100">)"
+                                          R"(<multiple_params param="900"/><multiple_params param="901"/>)"
+                                          R"(<multiple_params param="902"/></grainshapescreen>)");
+    EXPECT_TRUE(logsAt(grain, "jucecorvanelib/src/widgets/EnvelopeShapeScreen"));
 }
 
 TEST_F(ShapeFrames, LfoPointFeedbackHoldsTheFedValueUnderTheFadeOverlay)
