@@ -9,6 +9,7 @@
 #include "basictools/xml/AtomicFileWrite.h"
 #include "jucecorvanelib/src/DeclarativeUI/IParameterController.h"
 #include "jucecorvanelib/src/DeclarativeUI/ParamListInfo.h"
+#include "jucecorvanelib/src/Utils/Utf8ToJuce.h"
 #include "jucecorvanelib/src/DeclarativeUI/ParametersAttributes.h"
 #include "jucecorvanelib/src/DeclarativeUI/SShared.h"
 #include "jucecorvanelib/src/Preset/TextValidation.h"
@@ -634,7 +635,7 @@ bool MCBFileBrowser::SaveUserFolderList()
         return false;
     juce::Array<juce::var> folders;
     for (const fs::path& folder : mUserFolders)
-        folders.add(juce::String::fromUTF8(folder.string().c_str()));
+        folders.add(Utf8ToJuce(folder.string()));
     juce::DynamicObject::Ptr document(new juce::DynamicObject());
     document->setProperty("user-folders", folders);
     std::error_code ignored;

@@ -212,7 +212,7 @@ template <class T> void ISmartFilledBank<T>::RunMenuChoice(int id, const std::st
             const juce::Component::SafePointer<juce::Component> self(this);
             popup->SetButton(0, "Ok", true, [self] {
                 auto* list = dynamic_cast<ISmartFilledBank*>(self.getComponent());
-                return list != nullptr && list->DeleteBankConfirmed();
+                return list != nullptr && list->OnDeleteBankConfirmed();
             }, true);
             popup->SetButton(1, "Cancel", true, [] { return true; }, true);
             popup->OpenPopup();
@@ -232,7 +232,7 @@ template <class T> void ISmartFilledBank<T>::RunMenuChoice(int id, const std::st
             const juce::Component::SafePointer<juce::Component> self(this);
             popup->SetValidateCallback([self, bank](const std::string& name) {
                 if (auto* list = dynamic_cast<ISmartFilledBank*>(self.getComponent()))
-                    list->ApplyBankRename(bank, name);
+                    list->OnRenameBankConfirmed(bank, name);
                 return true;
             });
             popup->SetCancelCallback({});
@@ -318,7 +318,7 @@ void ISmartFilledBank<T>::StoreBankImage(const std::string& bank, const std::str
         controller->RefreshViews();
 }
 
-template <class T> bool ISmartFilledBank<T>::DeleteBankConfirmed()
+template <class T> bool ISmartFilledBank<T>::OnDeleteBankConfirmed()
 {
     PresetLibraryController* library = Library();
     if (library == nullptr)
@@ -327,7 +327,7 @@ template <class T> bool ISmartFilledBank<T>::DeleteBankConfirmed()
     return true;
 }
 
-template <class T> bool ISmartFilledBank<T>::ApplyBankRename(const std::string& oldName, const std::string& newName)
+template <class T> bool ISmartFilledBank<T>::OnRenameBankConfirmed(const std::string& oldName, const std::string& newName)
 {
     PresetLibraryController* library = Library();
     if (library == nullptr)

@@ -50,10 +50,10 @@ public:
     void onSmartComponentClicked(DeclarativeUI::SmartComponent* component, const juce::MouseEvent& event) override;
 
     /// The confirmation's "Ok": the pending bank to the controller; false without one.
-    bool DeleteBankConfirmed();
+    bool OnDeleteBankConfirmed();
     /// The rename popup's "Ok": the change checked, then the controller renames; a refusal is
     /// shown. False without a controller.
-    bool ApplyBankRename(const std::string& oldName, const std::string& newName);
+    bool OnRenameBankConfirmed(const std::string& oldName, const std::string& newName);
     void ShowOperationCanceled(const std::string& text);
     /// Writes `image` as the bank's image, or removes the image when it is not valid, then
     /// refreshes. A bank name that is no single path component touches nothing.

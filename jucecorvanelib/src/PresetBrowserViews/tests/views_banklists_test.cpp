@@ -437,10 +437,10 @@ TEST_F(BankLists, DeletingAndRenamingGoThroughTheBrowserController)
     editor.setText("");
     editor.insertTextAtCaret(juce::String(std::string(25, 'a')) + "/");
     EXPECT_EQ(editor.getText().length(), 24) << "24 characters at most, none outside the bank alphabet";
-    EXPECT_TRUE(Banks().ApplyBankRename("Bank A", "Bank C"));
+    EXPECT_TRUE(Banks().OnRenameBankConfirmed("Bank A", "Bank C"));
     EXPECT_EQ(UserBanks(), std::vector<std::string>{"Bank C"});
 
-    EXPECT_TRUE(Banks().ApplyBankRename("Bank C", "Factory"));
+    EXPECT_TRUE(Banks().OnRenameBankConfirmed("Bank C", "Factory"));
     EXPECT_EQ(UserBanks(), std::vector<std::string>{"Bank C"});
     EXPECT_EQ(Popup().GetTitle(), "Operation canceled");
     EXPECT_EQ(Popup().GetMessageComponent()->GetText(), "This bank name is not allowed.");
@@ -451,7 +451,7 @@ TEST_F(BankLists, DeletingAndRenamingGoThroughTheBrowserController)
     EXPECT_FALSE(Popup().isVisible()) << "its Ok closes";
 
     // An empty name is refused with its validity text; the bank stays.
-    EXPECT_TRUE(Banks().ApplyBankRename("Bank C", ""));
+    EXPECT_TRUE(Banks().OnRenameBankConfirmed("Bank C", ""));
     EXPECT_EQ(UserBanks(), std::vector<std::string>{"Bank C"});
     EXPECT_EQ(Popup().GetTitle(), "Operation canceled");
     EXPECT_EQ(Popup().GetMessageComponent()->GetText(), "This bank name cannot be empty.");
@@ -459,12 +459,12 @@ TEST_F(BankLists, DeletingAndRenamingGoThroughTheBrowserController)
 
     // Deleting "Factory" is refused by the controller, but the confirmation still closes.
     Banks().RunMenuChoice(SmartFilledBankImage::kDeleteBank, "Factory");
-    EXPECT_TRUE(Banks().DeleteBankConfirmed());
+    EXPECT_TRUE(Banks().OnDeleteBankConfirmed());
     EXPECT_EQ(UserBanks(), std::vector<std::string>{"Bank C"});
 
     SmartFilledBankList unbound("Unbound", FilledItemInfo{});
-    EXPECT_FALSE(unbound.DeleteBankConfirmed());
-    EXPECT_FALSE(unbound.ApplyBankRename("Bank C", "Bank D"));
+    EXPECT_FALSE(unbound.OnDeleteBankConfirmed());
+    EXPECT_FALSE(unbound.OnRenameBankConfirmed("Bank C", "Bank D"));
     EXPECT_TRUE(unbound.BuildMenu("Bank C").getNumItems() == 0);
     EXPECT_EQ(UserBanks(), std::vector<std::string>{"Bank C"});
 }

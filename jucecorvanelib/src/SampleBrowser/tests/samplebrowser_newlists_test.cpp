@@ -486,16 +486,20 @@ TEST_F(NewListsTest, LockedRowsGetTheRemoveGlyphInSoundDesignMode)
 {
     mGui.mTree.Touch("S/a.wav");
     ScopedEnv knownFolders{platform::kKnownFoldersRootVariable, mGui.mTree.Path("known")};
+    // The marker is read once per resources instance; a fresh one keeps the test's resources folder.
+    const std::string resources = Resources::GetInstance().GetResourcesFolder();
     for (const char* marker : {"0", "1"})
     {
         SCOPED_TRACE(std::string("sound-design marker ") + marker);
         Resources::DestroyInstance();
+        Resources::GetInstance().SetResourcesFolder(resources);
         mGui.mTree.Touch(std::string("known/ProgramData/Corvane/") + kSoundDesignMarker, marker);
         NewSampleList& list = Build<NewSampleList>("newsamplelist", "");
         list.Populate(mGui.mTree.Path("S"), true, true, false);
         EXPECT_EQ(list.GetItem(0)->GetRemoveGlyph() != nullptr, marker[0] == '1');
     }
     Resources::DestroyInstance();
+    Resources::GetInstance().SetResourcesFolder(resources);
 }
 
 // Hovering a row opens its remove glyph; leaving closes it.

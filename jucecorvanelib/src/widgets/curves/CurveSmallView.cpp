@@ -281,7 +281,8 @@ void CurveSmallView::UpdateTrackingFill()
     const std::size_t n = mAges.size();
     if (mDirection == 0)
     {
-        mTrackingFill = juce::ColourGradient(mCurveColour, 0.0f, 0.0f, mCurveColour, w, 0.0f, false);
+        const juce::Colour opaque = mCurveColour.withAlpha(1.0f);
+        mTrackingFill = juce::ColourGradient(opaque, 0.0f, 0.0f, opaque, w, 0.0f, false);
         return;
     }
     mTrackingFill = juce::ColourGradient(colourOf(0), 0.0f, 0.0f, colourOf(n - 1), w, 0.0f, false);

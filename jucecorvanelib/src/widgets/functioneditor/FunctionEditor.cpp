@@ -138,7 +138,7 @@ FunctionEditor::FunctionEditor(const XmlNode* element, const std::string& name, 
       IViewControlledWithParamList(
           shared.mParameterControllerGenerator, this,
           WithRoles(ParamListInfo(DeclarativeUI::GetParametersAttributes(element, name, shared, "param")))),
-      FunctionEditorAttributes(element, shared)
+      FunctionEditorAttributes(element, shared), mShared(shared)
 {
     const float margin = static_cast<float>(mPointSize) / 2.0f;
     ScreenProperty::SetGeometry(static_cast<float>(getWidth()), static_cast<float>(getHeight()), margin);
@@ -540,6 +540,20 @@ void FunctionEditor::DeletePoint(int index)
     PlacePins();
 }
 
+bool FunctionEditor::ReadSlotColour(const std::string& slot, const std::string& text, juce::Colour& into)
+{
+    try
+    {
+        into = ParseColour(mShared, text);
+        return true;
+    }
+    catch (const std::exception& error)
+    {
+        CLOG("gui", CLog::kError, getName().toStdString(), ": ", slot, ": ", error.what());
+        return false;
+    }
+}
+
 void FunctionEditor::ClearSelection()
 {
     for (BendableSegment* segment : mSelectedSegments)
@@ -655,16 +669,17 @@ bool FunctionEditor::CreateSlot(const std::string& name)
         });
     else if (name == "SetCurveColor")
         RegisterSlot<void(const std::string&)>(name, [this](const std::string& colour) {
-            mCurveColour = juce::Colour::fromString(Utf8ToJuce(colour));
+            if (!ReadSlotColour("SetCurveColor", colour, mCurveColour))
+                return;
             for (FunctionPoint& p : mPoints)
                 p.mSegment->SetColour(mCurveColour);
             repaint();
         });
     else if (name == "SetPointColor" || name == "SetSpecificPointColor")
-        RegisterSlot<void(const std::string&)>(name, [this, specific = name == "SetSpecificPointColor"](
+        RegisterSlot<void(const std::string&)>(name, [this, name, specific = name == "SetSpecificPointColor"](
                                                          const std::string& colour) {
-            (specific ? mPointSpecificColour : mPointColour) =
-                juce::Colour::fromString(Utf8ToJuce(colour));
+            if (!ReadSlotColour(name, colour, specific ? mPointSpecificColour : mPointColour))
+                return;
             // A mode refused by "SetFunctionMode" is kept without its roles: the colours are
             // re-derived all the same and the refusal is logged, not thrown into the message loop.
             try
@@ -680,12 +695,14 @@ bool FunctionEditor::CreateSlot(const std::string& name)
         });
     else if (name == "SetLoopColor")
         RegisterSlot<void(const std::string&)>(name, [this, repaintAll](const std::string& colour) {
-            mLoopColour = juce::Colour::fromString(Utf8ToJuce(colour));
+            if (!ReadSlotColour("SetLoopColor", colour, mLoopColour))
+                return;
             repaintAll();
         });
     else if (name == "SetPinColor")
         RegisterSlot<void(const std::string&)>(name, [this, repaintAll](const std::string& colour) {
-            mPinColour = juce::Colour::fromString(Utf8ToJuce(colour));
+            if (!ReadSlotColour("SetPinColor", colour, mPinColour))
+                return;
             repaintAll();
         });
     else

@@ -247,7 +247,11 @@ private:
     void ShowBackgroundMenu();
     void ShowPointMenu(int index);
     void WriteIndex(int role, std::uint32_t index);
+    /// The colour a slot's argument names (house colour syntax); a malformed one is logged and
+    /// leaves `into` as it was. False when refused.
+    bool ReadSlotColour(const std::string& slot, const std::string& text, juce::Colour& into);
 
+    DeclarativeUI::SShared& mShared;
     // The point container is declared before the points, so the handles go first.
     std::unique_ptr<OpenGLRenderedSmartComponent> mPointContainer;
     FunctionPoints mPoints;

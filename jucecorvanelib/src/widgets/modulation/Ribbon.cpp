@@ -4,6 +4,7 @@
 #include "basictools/xml/XmlTools.h"
 #include "jucecorvanelib/src/DeclarativeUI/ParametersAttributes.h"
 #include "jucecorvanelib/src/DeclarativeUI/SShared.h"
+#include "jucecorvanelib/src/DeclarativeUI/TooltipManager.h"
 #include "jucecorvanelib/src/builder/UIBuilder.h"
 #include "jucecorvanelib/src/Utils/XMLUtils.h"
 #include "jucecorvanelib/src/graphics/AColour.h"
@@ -52,6 +53,7 @@ ModulationCurve::ModulationCurve(const std::string& name, const Attributes& attr
                              " parameters needed, " + std::to_string(mIds.size()) + " given",
                          kCurveLocation, __LINE__);
     InitParameterControllers(mIds);
+    SetClickOnMouseDown(true);
     ReadValues();
 }
 
@@ -65,8 +67,10 @@ std::unique_ptr<ModulationCurve> ModulationCurve::Create(const XmlNode* element,
 {
     const DeclarativeUI::ParametersAttributes parameters =
         DeclarativeUI::GetParametersAttributes(element, title, shared, "param");
-    return std::make_unique<ModulationCurve>(title, Attributes::Read(element, shared),
-                                             shared.mParameterControllerGenerator, parameters.mParamIds);
+    auto widget = std::make_unique<ModulationCurve>(title, Attributes::Read(element, shared),
+                                                    shared.mParameterControllerGenerator, parameters.mParamIds);
+    DeclarativeUI::TooltipManager::AddComponent(widget.get(), *widget, shared.mParamTooltipManager, parameters);
+    return widget;
 }
 
 void ModulationCurve::ReadValues()

@@ -8,6 +8,8 @@
 
 #include <juce_opengl/juce_opengl.h>
 
+#include <algorithm>
+
 namespace Corvane::JuceCorvaneLib
 {
 
@@ -114,6 +116,47 @@ void OpenGLSlider::RenderOpenGL()
         glVertex2f(w, 0.0f);
         glEnd();
         glLineWidth(1.0f);
+    }
+}
+
+void OpenGLSlider::DrawComponent(juce::Graphics& g)
+{
+    if (!HasControllers())
+        return;
+    const float v = QuantizeValue(GetParameterController(-1).GetNormalizedValue());
+    const juce::Colour learn = GetMidiAssignable(GetParameterController(-1).GetParamId()).GetColour();
+    for (const KnobRing& ring : PlanPicture(static_cast<float>(getWidth()), v, mBipolar, mDiscColour, learn))
+    {
+        juce::Path path;
+        for (const auto& q : BuildRingSegmentQuads(ring.mSegments, ring.mCentre, ring.mInnerRadius, ring.mOuterRadius,
+                                                   ring.mStart, ring.mEnd))
+        {
+            path.startNewSubPath(q[0]);
+            path.lineTo(q[1]);
+            path.lineTo(q[2]);
+            path.lineTo(q[3]);
+            path.closeSubPath();
+        }
+        if (path.isEmpty())
+            continue;
+        if (ring.mInnerColour == ring.mOuterColour || ring.mOuterRadius <= 0.0f)
+            g.setColour(ring.mInnerColour);
+        else
+        {
+            // From the inner colour at the inner radius to the outer colour at the outer one.
+            const juce::Point<float> centre = ring.mCentre;
+            juce::ColourGradient fill(ring.mInnerColour, centre, ring.mOuterColour,
+                                      centre + juce::Point<float>(ring.mOuterRadius, 0.0f), true);
+            fill.addColour(std::clamp(ring.mInnerRadius / ring.mOuterRadius, 0.0f, 1.0f), ring.mInnerColour);
+            g.setGradientFill(fill);
+        }
+        g.fillPath(path);
+    }
+    if (ShowsLearnOutline())
+    {
+        // The OpenGL frame is 4 px wide on the edges, so half of it shows inside.
+        g.setColour(juce::Colours::white);
+        g.drawRect(getLocalBounds(), 2);
     }
 }
 

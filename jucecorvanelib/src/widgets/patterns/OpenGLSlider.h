@@ -3,7 +3,8 @@
 // A rotary knob ("opengl_knob"): a Slider, with all of its binding, mouse handling and text
 // entry, whose picture is drawn in the OpenGL pass of the root view as ring segments: body,
 // the grey sector in the scale's gap, end dots, the value arc and the pointer; bipolar knobs
-// draw their arc from the top and a centre dot. Message thread, pictures on the OpenGL thread.
+// draw their arc from the top and a centre dot. The same picture is painted in software for
+// displays without an OpenGL context. Message thread, pictures on the OpenGL thread.
 
 #include "jucecorvanelib/src/graphics/GLGeometry.h"
 #include "jucecorvanelib/src/widgets/sliders/Slider.h"
@@ -59,8 +60,8 @@ public:
     void RenderOpenGL() override;
     /// The MIDI-learn overlay asks for a frame around this knob and highlights it.
     bool ShowsLearnOutline();
-    /// Nothing: the picture is the OpenGL pass's alone.
-    void DrawComponent(juce::Graphics&) override {}
+    /// The same picture in software, for displays without an OpenGL context.
+    void DrawComponent(juce::Graphics& g) override;
     void UpdateViewFromModel(std::int32_t paramId) override;
 };
 

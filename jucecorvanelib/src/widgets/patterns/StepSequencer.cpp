@@ -526,7 +526,6 @@ juce::Colour StepSequencer::GridLineColour(std::uint32_t line) const
 
 void StepSequencer::DrawComponent(juce::Graphics& g)
 {
-    SmartComponent::DrawComponent(g);
     const float w = static_cast<float>(getWidth()) - 2.0f;
     const float h = static_cast<float>(getHeight()) - 2.0f;
     const std::uint32_t d = std::max<std::uint32_t>(mHorizontalDivisions, 1);

@@ -283,15 +283,16 @@ std::unique_ptr<FreeRivozRoll<N>> FreeRivozRoll<N>::Create(const XmlNode* elemen
 {
     DeclarativeUI::ParamListInfo info(DeclarativeUI::GetParametersAttributes(element, title, shared, "param"));
     const XmlNode* style = shared.GetStyleNode(element);
+    // Each size is checked as soon as it is read.
     const int rows = XMLUtils::GetAttributeInt("rows-count", element, style, 128, INT_MAX);
-    const int minNote = XMLUtils::GetAttributeInt("min-midi-note", element, style, 0, INT_MAX);
-    const int trackMax = XMLUtils::GetAttributeInt("track-max-length", element, style, 32, INT_MAX);
     if (rows < 1 || rows > 128)
         Fail("Number of rows should be between 1 and 128 to be a valid rivoz roll", __LINE__);
+    const int minNote = XMLUtils::GetAttributeInt("min-midi-note", element, style, 0, INT_MAX);
     if (rows + minNote > 128)
         Fail("Minimum midi note should be smaller than 128 - " + std::to_string(rows), __LINE__);
     if (minNote < 0)
         Fail("Minimum midi note should positive or null", __LINE__);
+    const int trackMax = XMLUtils::GetAttributeInt("track-max-length", element, style, 32, INT_MAX);
     if (trackMax < 0)
         Fail("Track length note should positive or null", __LINE__);
     // A roll without columns would divide by zero everywhere: it gets one.

@@ -1,7 +1,6 @@
 // The free rivoz roll's edits: the clipboard, the menu's whole-roll edits and the MIDI file import.
 #include "jucecorvanelib/src/widgets/sequencing/FreeRivozRollShared.h"
 
-#include "basictools/log/CLog.h"
 #include "jucecorvanelib/src/DeclarativeUI/IMessagePopup.h"
 #include "jucecorvanelib/src/Utils/Utf8ToJuce.h"
 
@@ -211,7 +210,6 @@ template <std::uint32_t N> void FreeRivozRoll<N>::Duplicate()
 
 template <std::uint32_t N> void FreeRivozRoll<N>::ShowError(const std::string& message)
 {
-    CLog::GetInstance().Log("gui", CLog::kError, "FreeRivozRoll ", getName().toStdString(), " : ", message);
     DeclarativeUI::ShowErrorInSharedPopup(mMessagePopup, mGuiRoot, message);
 }
 

@@ -730,8 +730,8 @@ TEST_F(DV3ScreensTest, FilterScreenFollowsTheBrowsedCategory)
 
 // The other filter lists: instruments with their instruments' icons, "Characteristics" as the
 // genres, the banks; a type name is no mode outside the types list; a back press with entries
-// applies the filter: going up a level takes the press, at the top the results are refreshed and
-// the press goes on.
+// applies the filter and refreshes the results when that did not leave, unhandled either way (the
+// button's own action then leaves the filters for the filtered presets).
 TEST_F(DV3ScreensTest, FilterListsOfEveryCategoryAndTheBackPress)
 {
     const std::string five = JuceCorvaneLib::GetInstrumentTableName(5);
@@ -769,8 +769,7 @@ TEST_F(DV3ScreensTest, FilterListsOfEveryCategoryAndTheBackPress)
     {
         browser.nodeName = std::string(node);
         calls.calls.clear();
-        EXPECT_EQ(filters.HandleEvent(ControllerEvent::Pressed(ControllerEvent::kBackButton, true)), refreshes == 0)
-            << node << ": going up a level takes the press";
+        EXPECT_FALSE(filters.HandleEvent(ControllerEvent::Pressed(ControllerEvent::kBackButton, true))) << node;
         EXPECT_EQ(calls.Count("RefreshResults"), refreshes) << node;
         EXPECT_EQ(calls.Count("GoBackOneFilterLevel"), 1u - refreshes) << node;
         EXPECT_FALSE(filters.HandleEvent(ControllerEvent::Pressed(ControllerEvent::kBackButton, false))) << node;

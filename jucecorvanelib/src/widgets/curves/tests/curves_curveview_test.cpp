@@ -285,6 +285,17 @@ TEST_F(CurveViewTest, ABackwardSweepWalksItsGradientFromTheEnd)
     }
 }
 
+TEST_F(CurveViewTest, ARestingReadFillsTheWholeCurveInItsColourAtFullAlpha)
+{
+    CurveSmallView& view = Make<CurveSmallView>("curve-small-view", R"(color="#80FF0000")");
+    Track(0.0f);
+    const juce::ColourGradient& fill = view.GetTrackingFill();
+    ASSERT_GE(fill.getNumColours(), 2);
+    for (int i = 0; i < fill.getNumColours(); ++i)
+        EXPECT_EQ(fill.getColour(i), juce::Colour(0xFFFF0000u)) << "stop " << i << ": the colour's own alpha is not kept";
+    EXPECT_FLOAT_EQ(fill.point2.x, 192.0f);
+}
+
 TEST(CurveEditorAttributesTest, ReadFromTheElementOrItsStyleWithDefaults)
 {
     XmlFixture xml(R"(<root><none/><own color="#102030" glow-size="2.5px" alpha-value="0.25"/>)"

@@ -284,6 +284,27 @@ TEST_F(FunctionEditing, AColourSlotAfterARefusedModeLogsInsteadOfThrowing)
     EXPECT_EQ(mainColour(0), juce::Colour(0xFF0000FFu)) << "the sustain point of mode 1 takes the specific colour";
 }
 
+TEST_F(FunctionEditing, ColourSlotsReadTheHouseColourSyntax)
+{
+    FunctionEditor& editor = Make(kFivePoints, R"(point-color="#FF102030")", {"function-data"});
+    mBuilder->GetShared().mColorConstants["accent"] = juce::Colour(0xFF405060u);
+    const auto mainColour = [&] { return editor.GetPoints()[1].mPoint->GetStyle().mMainColour; };
+    using SetColour = void(const std::string&);
+    struct Case
+    {
+        const char* text;
+        juce::Colour expected;
+    };
+    for (const Case& c : {Case{"red", juce::Colours::red}, Case{"accent", juce::Colour(0xFF405060u)},
+                          Case{"{accent}", juce::Colour(0xFF405060u)}, Case{"#00FF00", juce::Colour(0xFF00FF00u)},
+                          Case{"not a colour", juce::Colour(0xFF00FF00u)}})
+    {
+        SCOPED_TRACE(c.text);
+        EXPECT_NO_THROW(CallSlot<SetColour>(editor, "SetPointColor", std::string(c.text)));
+        EXPECT_EQ(mainColour(), c.expected) << "a malformed colour leaves the last one";
+    }
+}
+
 TEST_F(FunctionEditing, TheGridChoicesAreTheLeadingNumbersOfTheValueNames)
 {
     using Kind = FakeParameter::Kind;

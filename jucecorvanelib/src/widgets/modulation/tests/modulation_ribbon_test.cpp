@@ -4,12 +4,15 @@
 
 #include "jucecorvanelib/src/widgets/tests/helpers/PadChainGui.h"
 #include "jucecorvanelib/src/widgets/modulation/Ribbon.h"
+#include "jucecorvanelib/src/DeclarativeUI/TooltipManager.h"
 
 #include <gtest/gtest.h>
 
 #include <boost/signals2.hpp>
 
 #include <iterator>
+#include <string>
+#include <vector>
 #include <optional>
 
 namespace Corvane::JuceCorvaneLib::test
@@ -132,6 +135,44 @@ TEST_F(ModulationRibbonTest, CurvePointsJumpToTheMouseAndStayInTheSquare)
     Click(curve, 100.0f, 100.0f); // the middle, far from every point now
     EXPECT_EQ((std::vector<float>{Value(kCurve), Value(kCurve + 1), Value(kCurve + 2), Value(kCurve + 3)}), before);
     EXPECT_EQ(curve.GetSelected(), -1);
+}
+
+/// Records the clicks and releases a widget reports to its listeners.
+class CurveClickRecorder : public DeclarativeUI::ISmartComponentListener
+{
+public:
+    void onSmartComponentClicked(DeclarativeUI::SmartComponent*, const juce::MouseEvent&) override { mLog.push_back("clicked"); }
+    void onSmartComponentMouseUp(DeclarativeUI::SmartComponent*, const juce::MouseEvent&) override { mLog.push_back("up"); }
+    std::vector<std::string> mLog;
+};
+
+TEST_F(ModulationRibbonTest, TheCurveJoinsTheParameterTooltipsAndReportsClicksAtPress)
+{
+    // With the editor's message area, so the parameter tooltip manager exists.
+    mRoot.DeleteAllChildren();
+    mBuilder = std::make_unique<WidgetTestBuilder>(mPresets, nullptr, &mRoot, 0);
+    for (const auto& [id, row] : mExtraRows)
+        mBuilder->mTable.mRows[id] = row;
+    std::string xml = "<modulation-curve title=\"curve\" x=\"0\" y=\"0\" w=\"200\" h=\"200\">";
+    for (int i = 0; i < 4; ++i)
+        xml += "<multiple_params param=\"" + std::to_string(kCurve + i) + "\" title=\"c" + std::to_string(i) + "\"/>";
+    ASSERT_TRUE(mBuilder->BuildText(
+        "<?xml version=\"1.0\"?><rootnode syntax_version=\"2\"><sharedcomponents><messagemanager x=\"0\" "
+        "y=\"0\" w=\"1\" h=\"1\"/></sharedcomponents><components x=\"0\" y=\"0\" w=\"400\" h=\"300\">" +
+        xml + "</modulation-curve></components></rootnode>"))
+        << mBuilder->GetLastErrorMessage();
+    ModulationCurve& curve = Find<ModulationCurve>("curve");
+    const DeclarativeUI::TooltipManager* tooltips = mBuilder->GetShared().mParamTooltipManager;
+    ASSERT_NE(tooltips, nullptr);
+    EXPECT_EQ(tooltips->FindView(&curve), &curve);
+
+    CurveClickRecorder recorder;
+    curve.AddListener(&recorder);
+    curve.mouseDown(At(curve, 100.0f, 100.0f, 100.0f, 100.0f));
+    EXPECT_EQ(recorder.mLog, std::vector<std::string>{"clicked"}) << "reported at the press";
+    curve.mouseUp(At(curve, 100.0f, 100.0f, 100.0f, 100.0f));
+    EXPECT_EQ(recorder.mLog, (std::vector<std::string>{"clicked", "up"}));
+    curve.RemoveListener(&recorder);
 }
 
 TEST_F(ModulationRibbonTest, ADisabledCurveIgnoresTheMouseUnlessItReactsWhenDisabled)

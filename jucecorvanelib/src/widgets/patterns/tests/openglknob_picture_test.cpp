@@ -70,6 +70,32 @@ TEST(OpenGLKnobPicture, SizesFollowTheWidthAndTheLearnColourBlendsHalfway)
     EXPECT_EQ(learn[2].mInnerColour, kDisc.interpolatedWith(juce::Colour(0xFFFF0000u), 0.5f));
 }
 
+TEST(OpenGLKnobPicture, TheGreySectorEndDotsAndInnerRadii)
+{
+    const std::vector<KnobRing> plain = OpenGLSlider::PlanPicture(256.0f, 0.75f, false, kDisc, juce::Colour(0u));
+    ASSERT_EQ(plain.size(), 7u);
+    const juce::Colour grey(0xFF373737u);
+    EXPECT_EQ(plain[1].mInnerColour, grey);
+    EXPECT_EQ(plain[1].mOuterColour, grey);
+    const std::vector<KnobRing> learn = OpenGLSlider::PlanPicture(256.0f, 0.75f, false, kDisc, juce::Colour(0x80FF0000u));
+    EXPECT_EQ(learn[1].mInnerColour, grey.interpolatedWith(juce::Colour(0xFFFF0000u), 0.5f)) << "the learn blend";
+    const struct
+    {
+        std::size_t ring;
+        GLPoint centre;
+        float inner;
+    } cases[] = {
+        {2, {63.0f, 235.0f}, 8.0f},  {3, {193.0f, 235.0f}, 8.0f}, // the end dots
+        {4, {128.0f, 137.0f}, 75.0f}, {5, {128.0f, 137.0f}, 82.0f}, {6, {128.0f, 137.0f}, 65.0f},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.ring);
+        EXPECT_EQ(plain[c.ring].mCentre, c.centre);
+        EXPECT_FLOAT_EQ(plain[c.ring].mInnerRadius, c.inner);
+    }
+}
+
 TEST(OpenGLKnobPicture, EachStepHasItsSegmentCountAndTheInnerBandShadesTowardTheBody)
 {
     const juce::Colour body(0xFF252525u);
@@ -126,6 +152,29 @@ TEST_F(OpenGLKnobTest, BuiltFromADocumentItIsDrawnInOpenGLAndTurnsItsParameter)
     EXPECT_NE(Build("<opengl_knob title=\"k\" w=\"50\" h=\"50\" param=\"2200\" bipolar=\"1 # 2\"/>")
                   .find("Unknown character or missing operator"),
               std::string::npos);
+}
+
+TEST_F(OpenGLKnobTest, TheSoftwarePictureIsTheOpenGLOne)
+{
+    AddContinuous(2200, "Drive", 0.0f);
+    BuildOrFail("<opengl_knob title=\"k\" x=\"0\" y=\"0\" w=\"64\" h=\"64\" param=\"2200\" disc_color=\"#FF20A0FF\"/>");
+    OpenGLSlider& knob = Find<OpenGLSlider>("k");
+    const auto draw = [&] {
+        juce::Image image(juce::Image::ARGB, 64, 64, true, juce::SoftwareImageType());
+        juce::Graphics g(image);
+        knob.DrawComponent(g);
+        return image;
+    };
+    // The centre is (32, 34.25): (32, 12) lies on the value arc's outer band at the top of the
+    // scale, (32, 52) in the grey sector of the scale's gap, (32, 34) in the body's hole.
+    const juce::Image atZero = draw();
+    EXPECT_EQ(atZero.getPixelAt(32, 12), juce::Colour(0xFF252525u)) << "the body: no arc at 0";
+    EXPECT_EQ(atZero.getPixelAt(32, 52), juce::Colour(0xFF373737u)) << "the grey sector below";
+    EXPECT_EQ(atZero.getPixelAt(32, 34).getAlpha(), 0) << "nothing inside the body's inner radius";
+    SetFromModel(2200, 1.0f);
+    const juce::Image atOne = draw();
+    EXPECT_EQ(atOne.getPixelAt(32, 12), kDisc) << "the value arc over the top at 1";
+    EXPECT_EQ(atOne.getPixelAt(32, 52), juce::Colour(0xFF373737u));
 }
 
 } // namespace

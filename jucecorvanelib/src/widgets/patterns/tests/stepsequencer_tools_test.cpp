@@ -318,6 +318,24 @@ TEST_F(StepSequencerTest, StepsAfterTheActiveLengthAreCoveredAndAutoLayoutSpaces
     EXPECT_EQ(covered.getPixelAt(100, 20).getAlpha(), 0) << "the third step is active";
 }
 
+TEST_F(StepSequencerTest, BehindTheStepsOnlyTheGridAndTheGroupsAreDrawn)
+{
+    AddDiscrete(kLength, "Length", 2, 1);
+    AddDiscrete(kCurrent, "Current", 2, 0);
+    BuildOrFail(SpacedXml(2, R"(link="false" accent="false" bg-color="#FFFF0000" horizontal-grid="1")", {},
+                          R"(bg-color="#FF00FF00")"));
+    StepSequencer& seq = Find<StepSequencer>("seq");
+    juce::Image image(juce::Image::ARGB, seq.getWidth(), seq.getHeight(), true, juce::SoftwareImageType());
+    {
+        juce::Graphics g(image);
+        seq.DrawComponent(g);
+    }
+    // x 35 lies in the gap between the two steps, away from the grid's vertical lines.
+    for (int y = 0; y < seq.getHeight(); ++y)
+        ASSERT_NE(image.getPixelAt(35, y), juce::Colour(0xFFFF0000u)) << "the sequencer's own background at y " << y;
+    EXPECT_EQ(image.getPixelAt(10, 50), juce::Colour(0xFF00FF00u)) << "the group shading behind the first step";
+}
+
 TEST_F(StepSequencerTest, RefusedDocuments)
 {
     AddDiscrete(kLength, "Length", 2);

@@ -4,6 +4,7 @@
 
 #include "jucecorvanelib/src/widgets/sequencing/tests/helpers/FreeRivozRollGui.h"
 #include "jucecorvanelib/src/widgets/dialogs/MessagePopup.h"
+#include "basictools/tests/helpers/LogCapture.h"
 #include "jucecorvanelib/src/widgets/tests/helpers/SignalListen.h"
 #include "jucecorvanelib/src/DeclarativeUI/tests/helpers/ElementTestTools.h"
 
@@ -61,6 +62,9 @@ TEST_F(FreeRivozRollTest, ConstructionErrors)
         {"track-max-length=\"-1\"", "Track length note should positive or null"},
         {"rows-count=\"100\" min-midi-note=\"28\"", ""},
         {"rows-count=\"128\" min-midi-note=\"0\"", ""},
+        // Each size is checked before the next is read.
+        {"rows-count=\"0\" min-midi-note=\"1 # 2\"", "Number of rows should be between 1 and 128 to be a valid rivoz roll"},
+        {"min-midi-note=\"-1\" track-max-length=\"1 # 2\"", "Minimum midi note should positive or null"},
     };
     for (const auto& c : cases)
     {
@@ -431,6 +435,7 @@ TEST_F(FreeRivozRollTest, MidiFilesAreImportedOrRefusedWithTheirMessage)
         {text, prefix + text + ". The file is not a valid MIDI file."},
     };
     auto& popup = Find<MessagePopup>("MessagePopup");
+    LogCapture log({"gui"});
     for (const auto& f : failures)
     {
         popup.setVisible(false);
@@ -439,6 +444,7 @@ TEST_F(FreeRivozRollTest, MidiFilesAreImportedOrRefusedWithTheirMessage)
         EXPECT_EQ(popup.GetMessageComponent()->GetText(), f.message);
         EXPECT_EQ(Stored().mCount, 2u) << "the notes stay";
     }
+    EXPECT_FALSE(log.Contains("An error occured")) << "the message goes to the popup only";
 }
 
 TEST_F(FreeRivozRollTest, TheDrawingPutsNotesSelectionAndCursorWhereTheStepsAre)

@@ -212,11 +212,8 @@ bool DV3BrowseFiltersScreen::HandleEvent(const ControllerEvent& event)
             mBrowser->UndoState();
             return true;
         }
-        // Going up one filter level takes the press; at the top the search runs again and the
-        // press goes on to the button's own action.
-        if (mManager.ApplyFilterAndLeave())
-            return true;
-        mManager.Browser().RefreshResults();
+        if (!mManager.ApplyFilterAndLeave())
+            mManager.Browser().RefreshResults();
         return false;
     default:
         return false;
