@@ -78,8 +78,12 @@ TEST(FakeHostVST3, ChoosesTheAudioClassAndHostsItAsTheAaxWrapper)
     EXPECT_EQ(split.host->GetBypassParameterID(), "4");
     EXPECT_EQ(split.Record().setupMaxFrames, 4096) << "the longest call the processor is given";
     EXPECT_EQ(split.Record().setupSampleRate, 48000.0);
+    EXPECT_EQ(split.Record().componentStateCopies, 1) << "the controller starts from the component's state";
+    EXPECT_EQ(split.Record().componentStateValue, 0.625) << "read from the start of the stream";
 
+    testing::internal::CaptureStdout();
     ProbeFixture single(BRIDGEHOST_SINGLE_PROBE);
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("Init\n"), std::string::npos);
     EXPECT_EQ(single.host->GetClassName(), "Single Probe");
     EXPECT_EQ(single.Record().componentInitializations, 1);
     EXPECT_EQ(single.Record().connections, 0);
@@ -439,7 +443,12 @@ TEST(FakeHostVST3, StateRoundTripAndForgedStates)
     EXPECT_FALSE(probe.host->GetState(small, data.data(), 11)); // 4 + 8 bytes do not fit 11
     ASSERT_TRUE(probe.host->GetState(size, data.data(), static_cast<uint32_t>(data.size())));
     probe.host->SetParameter(Probe::kPlain, 0.0);
-    ASSERT_TRUE(probe.host->SetState(size, data.data()));
+    {
+        LogCapture debug({"fakehost"});
+        ASSERT_TRUE(probe.host->SetState(size, data.data()));
+        EXPECT_TRUE(debug.Contains("SetState \n[LOG] ## inSize = 68\n[LOG] ## inpData = "));
+        EXPECT_TRUE(debug.Contains("SetState \n[LOG] ## controller_size = 8"));
+    }
     EXPECT_DOUBLE_EQ(probe.Record().lastSetValue, 0.625);
 
     LogCapture log({"fakehost"});
@@ -491,6 +500,22 @@ TEST(FakeHostVST3, LongBlocksAreCutAtTheAnnouncedSize)
     EXPECT_EQ(probe.Record().inputBusChannels, 4);
 }
 
+TEST(FakeHostVST3, OfflineModeStopsTheProcessingAroundItsSetUp)
+{
+    ProbeFixture probe;
+    probe.Run(); // processing runs
+    for (const int32_t offline : {1, 0})
+    {
+        probe.Record().processingCount = 0;
+        probe.host->SetOfflineMode(offline);
+        const ProbeRecord& r = probe.Record();
+        EXPECT_EQ(std::vector<int32_t>(r.processing, r.processing + std::min(r.processingCount, 32)),
+                  (std::vector<int32_t>{Probe::kProcessingStop, Probe::kProcessingSetup, Probe::kProcessingStart}))
+            << offline;
+        EXPECT_EQ(r.setupMode, offline == 1 ? Steinberg::Vst::kOffline : Steinberg::Vst::kRealtime) << offline;
+    }
+}
+
 TEST(FakeHostVST3, BadModulesGiveNoFactory)
 {
     struct Row
@@ -510,6 +535,7 @@ TEST(FakeHostVST3, BadModulesGiveNoFactory)
         EXPECT_EQ(host.GetVendor(), "") << path;
         EXPECT_EQ(host.GetParameterCount(), -1);
         EXPECT_EQ(host.GetHostContext(), nullptr);
+        EXPECT_TRUE(log.HasMessage("bundle", CLog::kInfo, std::string("Load Bundle ") + path)) << path;
         EXPECT_TRUE(log.Contains(std::string("Invalid Module ") + path)) << path;
         EXPECT_EQ(log.HasMessage("process", CLog::kNotice, std::string("Library not found - Path = ") + path),
                   !loads)
@@ -609,6 +635,18 @@ TEST(FakeHostVST3, AFactoryWithoutItsSecondInterfaceGivesTheBasicClassOnly)
     EXPECT_EQ(host.GetVersion(), "") << "no extended class information";
     host.Init();
     EXPECT_NE(host.GetHostContext()->GetProcessor(), nullptr);
+}
+
+TEST(FakeHostVST3, AnAudioClassWithoutInstanceFailsTheBundleAssertion)
+{
+    ProbeExports exports(BRIDGEHOST_SPLIT_PROBE);
+    ScopedProbeVariant variant(exports, Probe::kNoProcessor);
+    RecordingOwner owner;
+    LogCapture log({"bundle"});
+    CFakeHostVST3 host(owner, BRIDGEHOST_SPLIT_PROBE);
+    host.Init();
+    EXPECT_EQ(host.GetHostContext()->GetProcessor(), nullptr);
+    EXPECT_TRUE(log.Contains("assert fail  => mVst3Loader!=0\nat file : CFakeHostVST3.cpp:"));
 }
 
 TEST(FakeHostVST3, AuxiliaryInputsAreActivatedAndAuxiliaryOutputsSwitchedOff)

@@ -40,6 +40,8 @@ enum Variant : int32_t
     kHeldView = 8,
     /// The module's factory answers IPluginFactory only (not IPluginFactory2).
     kPlainFactory = 16,
+    /// The factory makes no instance of the audio class.
+    kNoProcessor = 32,
 };
 inline constexpr int32_t kViewWidth = 320;
 inline constexpr int32_t kViewHeight = 240;
@@ -57,6 +59,14 @@ enum TeardownCall : int32_t
     kHandlerCleared,
     kControllerTerminated,
     kComponentTerminated,
+};
+
+/// The processing calls the split probe records, in order.
+enum ProcessingCall : int32_t
+{
+    kProcessingStop = 1,
+    kProcessingStart,
+    kProcessingSetup,
 };
 
 struct BusActivation
@@ -123,6 +133,10 @@ struct ProbeRecord
     bool viewHasFrame = false;      ///< the last setFrame gave a frame
     int32_t viewRemovals = 0;
     int32_t viewsDestroyed = 0;
+    int32_t processingCount = 0;     ///< setupProcessing and setProcessing calls, in order
+    int32_t processing[32] = {};     ///< kProcessingStop, kProcessingStart or kProcessingSetup
+    int32_t componentStateCopies = 0; ///< setComponentState calls of the controller
+    double componentStateValue = -1.0; ///< the value the last one read (-1 when it read none)
 };
 
 } // namespace Corvane::BridgeHost::Probe

@@ -42,6 +42,12 @@ std::atomic<int32> gLatency{0};
 std::atomic<int32> gEventInputs{1};
 std::atomic<int32> gVariant{0};
 
+void RecordProcessing(int32_t call)
+{
+    if (gRecord.processingCount < 32)
+        gRecord.processing[gRecord.processingCount] = call;
+    ++gRecord.processingCount;
+}
 void RecordTeardown(int32_t call)
 {
     if (gRecord.teardownCount < 32)
@@ -204,7 +210,12 @@ public:
         return kResultOk;
     }
     tresult PLUGIN_API setState(IBStream*) override { return kResultOk; }
-    tresult PLUGIN_API getState(IBStream*) override { return kResultOk; }
+    tresult PLUGIN_API getState(IBStream* state) override
+    {
+        // The component's state is a marker the controller's copy reads back.
+        const double marker = 0.625;
+        return state->write(const_cast<double*>(&marker), sizeof marker, nullptr);
+    }
     // IAudioProcessor
     tresult PLUGIN_API setBusArrangements(SpeakerArrangement*, int32, SpeakerArrangement*, int32) override
     {
@@ -226,12 +237,14 @@ public:
         gRecord.setupMaxFrames = setup.maxSamplesPerBlock;
         gRecord.setupSampleRate = setup.sampleRate;
         gRecord.setupMode = setup.processMode;
+        RecordProcessing(kProcessingSetup);
         return kResultOk;
     }
     tresult PLUGIN_API setProcessing(TBool state) override
     {
         if (state == 0)
             RecordTeardown(kProcessingOff);
+        RecordProcessing(state == 0 ? kProcessingStop : kProcessingStart);
         return kResultOk;
     }
     tresult PLUGIN_API process(ProcessData& data) override
@@ -384,6 +397,15 @@ public:
         unitId = 1;
         return kResultOk;
     }
+    tresult PLUGIN_API setComponentState(IBStream* state) override
+    {
+        ++gRecord.componentStateCopies;
+        double value = 0.0;
+        int32 read = 0;
+        gRecord.componentStateValue =
+            state != nullptr && state->read(&value, sizeof value, &read) == kResultOk && read == sizeof value ? value : -1.0;
+        return kResultOk;
+    }
     // The state: the plain parameter's value.
     tresult PLUGIN_API getState(IBStream* state) override
     {
@@ -442,6 +464,8 @@ public:
 
 FUnknown* CreateProcessor(void*)
 {
+    if ((gVariant.load() & kNoProcessor) != 0)
+        return nullptr;
     return static_cast<IAudioProcessor*>(new ProbeProcessor);
 }
 

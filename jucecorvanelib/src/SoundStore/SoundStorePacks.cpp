@@ -463,7 +463,8 @@ void SoundStoreController::AddPackPresetsToDB(std::int32_t productId, bool fromD
         // The stored paths join the cache, so that a file already in the library is not added twice.
         KnownPresetFiles known;
         GetIndex().FillPathsAndStamps(known, kAnyInstrumentKey);
-        if (!folder.empty() && !packName.empty())
+        // A product without a pack row reads every bank: the empty name filters nothing.
+        if (!folder.empty())
             for (const fs::directory_entry& entry : fs::directory_iterator(folder))
                 if (entry.is_directory(error) && !entry.is_symlink(error))
                     GetIndex().ProcessPresetsFiles(entry.path().string(), known, packName, fromDownload);

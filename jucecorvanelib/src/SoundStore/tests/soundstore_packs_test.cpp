@@ -420,6 +420,18 @@ TEST_F(PackFeedTest, MutatedDownloadsAreUnpackedReadAndInstalledOrRefused)
     EXPECT_LT(installed, 1000);
 }
 
+TEST_F(PackFeedTest, AProductWithoutAPackRowReadsEveryBankOfThePresetsRoot)
+{
+    // No download folder and no pack name: the pass reads the presets root, and the empty
+    // name lets every bank through, not none.
+    Testing::WritePresetFile(store->GetPresetFolderPath(), "Loose", "Stray One", true);
+    Testing::WritePresetFile(store->GetPresetFolderPath(), "Other", "Stray Two", true);
+    LogCapture quiet({"soundstore", "preset", "database", "internal", "timing"});
+    store->AddPackPresetsToDB(99, false);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM Preset_Id WHERE file_path LIKE '%/Loose/Stray One'"), 1);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM Preset_Id WHERE file_path LIKE '%/Other/Stray Two'"), 1);
+}
+
 TEST_F(PackFeedTest, ARefusedRequestIsRetriedAndTheLastRefusalSaysOffline)
 {
     Select("Missing");

@@ -268,6 +268,40 @@ TEST_F(KeyboardManagerTest, PartRangesName)
         EXPECT_TRUE(Contains(screens[1], c.header)) << c.header;
         EXPECT_EQ(screens[2][0], 3);
     }
+
+    // While editing, the header names the edge being edited and its note. The header follows
+    // the edge and editing flag the screen last stored, not the ones it is asked to show.
+    const int notes[] = {36, 59, 60, 96};
+    for (std::size_t i = 0; i < 4; ++i)
+        params.SetQuietly(keys.notes[i], NoteValue(notes[i]));
+    ASSERT_TRUE(WaitForTimers({OutputHWManager::kMessagePacingTimer}));
+    struct Edit
+    {
+        int edge;
+        bool editing;
+        const char* header;
+    };
+    for (const Edit& e : std::vector<Edit>{{0, true, "Split Point: B2"},
+                                           {1, true, "Part 1 Start: C1"},
+                                           {2, true, "Part 1 Stop: B2"},
+                                           {3, true, "Part 2 Start: C3"},
+                                           {0, false, "Part 2 Stop: C6"},
+                                           {0, false, "Split Point: B2"}})
+    {
+        SCOPED_TRACE(e.header);
+        TakeScreens();
+        manager->ShowPartRanges(e.edge, e.editing);
+        const auto screens = TakeScreens();
+        ASSERT_EQ(screens.size(), 3u);
+        EXPECT_TRUE(Contains(screens[1], e.header));
+        DV3Format::TypedMessage content(29);
+        const int values[] = {36, 59, 60, 96, e.edge, e.editing ? 1 : 0};
+        for (uint8_t field = 1; field <= 6; ++field)
+            content.SetField(field, DV3Format::FieldValue::Byte(static_cast<uint8_t>(values[field - 1])));
+        const std::vector<uint8_t> built = content.Build();
+        EXPECT_EQ(screens[0], std::string(built.begin(), built.end())) << "the edge and flag asked for";
+        ASSERT_TRUE(WaitForTimers({OutputHWManager::kMessagePacingTimer}));
+    }
 }
 
 TEST_F(KeyboardManagerTest, TwoScreensWithin33msLeaveAsTwoBursts)
@@ -1688,6 +1722,32 @@ TEST_F(KeyboardManagerTest, BrowseEntriesOnEachKeyboard)
     }
     browser.playlistActive = false;
     browser.filterBrowsing = false;
+
+    // The "Virelo 3" navigation line: "i" and 2 for the second navigation kind, else 1; none
+    // without a preset manager.
+    struct Navigation
+    {
+        int kind;
+        bool presetManager;
+        std::map<int, std::string> lines;
+    };
+    UseKeyboard(OutputHWManager::kVirelo3Name);
+    const std::string felt = "<" + OutputHWManager::Centre("Felt", 14) + ">";
+    for (const Navigation& n : std::vector<Navigation>{{2, true, {{1, "Types"}, {2, felt}, {3, "Types"}, {4, "i\x02"}}},
+                                                       {3, true, {{1, "Types"}, {2, felt}, {3, "Types"}, {4, "i\x01"}}},
+                                                       {2, false, {{1, "Types"}, {2, felt}, {3, "Types"}}}})
+    {
+        SCOPED_TRACE("kind " + std::to_string(n.kind) + (n.presetManager ? " with" : " without") + " presets");
+        browser.navigationKind = n.kind;
+        params.mPresetManager = n.presetManager ? &presets : nullptr;
+        TakeScreens();
+        manager->ShowBrowseItem({"Felt", "Types", "", 0});
+        screens = TakeScreens();
+        ASSERT_EQ(screens.size(), 1u);
+        EXPECT_EQ(Lines(screens[0]), n.lines);
+    }
+    params.mPresetManager = &presets;
+    browser.navigationKind = 1;
 }
 
 // ---- The authored controller definitions ----

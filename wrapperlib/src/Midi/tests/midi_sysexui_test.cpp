@@ -549,6 +549,19 @@ TEST_F(SysexUITest, BrowserColoursStatesAndSoftConnect)
         EXPECT_EQ(messages[i].Byte(0), 0);
     }
     EXPECT_EQ(messages[8].id, 3) << "the button redraws";
+
+    // Undo at the first state while another preset is shown: back to the loaded one, no soft
+    // connect.
+    PresetData other;
+    other.id.name = "Felt";
+    other.id.instrumentId = 73;
+    manager->OnPresetChanged(other, false, false);
+    ASSERT_TRUE(manager->IsBrowsingOtherPreset());
+    params.mWrites.clear();
+    browser.UndoState();
+    EXPECT_TRUE(WrittenFloats(keys.sendSoftConnect).empty());
+    EXPECT_FALSE(manager->IsBrowsingOtherPreset());
+    EXPECT_EQ(browser.GetState(), DV3Browser::kBrowsingPresets);
 }
 
 /// The browser's part colours and a preset manager that saves the current preset to a file.
@@ -760,6 +773,16 @@ TEST_F(DV3BrowserTest, BrowserSlotsReachTheKeyboardManager)
     calls.calls.clear();
     Call<void(int)>(Browser(), "RemoveInstrumentFromSlot", 2);
     EXPECT_EQ(calls.Count("LoadPresetFromPath 2 '' 3"), 1u);
+
+    // The liked filter: a positive value opens the liked page, any other the explore page.
+    for (const auto& [value, call] : std::vector<std::pair<int, std::string>>{
+             {1, "OpenLikedOrExplorePage 1"}, {3, "OpenLikedOrExplorePage 1"},
+             {0, "OpenLikedOrExplorePage 0"}, {-1, "OpenLikedOrExplorePage 0"}})
+    {
+        calls.calls.clear();
+        Call<void(int)>(Browser(), "SetLikedFilter", value);
+        EXPECT_EQ(calls.calls, (std::vector<std::string>{call})) << value;
+    }
 
     LogCapture log({"controllers"});
     ASSERT_TRUE(Build(Doc("<dv3_browser title=\"browser\"/>")));

@@ -582,6 +582,17 @@ TEST_F(ConversionJobsTest, DuplicateFxTakesTheLaterBaseStopsAtAnUnreadablePreset
     EXPECT_EQ(multi->GetStatus().text, "Error when loading preset ");
     EXPECT_EQ(multi->GetStatus().kind, kStatusFailure);
     EXPECT_FLOAT_EQ(mix(), 0.5f);
+
+    // A base that has its name but no bank is no base: nothing is copied.
+    PresetData bankless = ReadBack(hostFolder / "Fx" / "Base");
+    bankless.id.pack.clear();
+    ASSERT_TRUE(PresetData::WritePresetFile(hostFolder / "Fx" / "Base", bankless));
+    ASSERT_EQ(ReadBack(hostFolder / "Fx" / "Base").id.name, "Base");
+    fs::remove(hostFolder / "Fx" / "Stray");
+    run([&] { multi->DuplicateFx("Base"); });
+    EXPECT_EQ(multi->GetStatus().text, "Base Preset Base not initialized");
+    EXPECT_EQ(multi->GetStatus().kind, kStatusFailure);
+    EXPECT_FLOAT_EQ(mix(), 0.5f);
 }
 
 TEST_F(JobsTest, FiltersPublishTheirMatches)

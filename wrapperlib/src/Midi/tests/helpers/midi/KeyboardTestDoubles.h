@@ -78,10 +78,11 @@ public:
     void SelectFilterCategory3() override { mLog.Add("SelectFilterCategory3"); }
     void SetCategoryLabel(const std::string& label) override { mLog.Add("SetCategoryLabel " + label); }
     void RefreshFilterView() override { mLog.Add("RefreshFilterView"); }
+    void OpenLikedOrExplorePage(bool liked) override { mLog.Add(liked ? "OpenLikedOrExplorePage 1" : "OpenLikedOrExplorePage 0"); }
     bool IsPlaylistActive() override { return playlistActive; }
     bool IsFilterBrowsing() override { return filterBrowsing; }
     bool HasFilterListFlag() override { return filterListFlag; }
-    int GetFilterNavigationKind() override { return 1; }
+    int GetFilterNavigationKind() override { return navigationKind; }
     std::optional<std::string> GetCurrentFilterNodeName() override { return nodeName; }
     int GetPartBeingAdded() override { return partBeingAdded; }
     void SetKeyboardSettingsMode(bool on) override { mLog.Add(on ? "SetKeyboardSettingsMode 1" : "SetKeyboardSettingsMode 0"); }
@@ -128,6 +129,7 @@ public:
     bool playlistActive = false;
     bool filterBrowsing = false;
     bool filterListFlag = false;
+    int navigationKind = 1;
     int partBeingAdded = 0;
     bool lastLoadFlag = false;     ///< the first argument of the last LoadPresetFromPath
     bool lastLoadFollowUp = false; ///< its last argument
