@@ -5,7 +5,7 @@
 #include "jucecorvanelib/src/DeclarativeUI/SShared.h"
 #include "jucecorvanelib/src/builder/UIBuilder.h"
 #include "jucecorvanelib/src/Utils/XMLUtils.h"
-#include "jucecorvanelib/src/widgets/buttons/ButtonBase.h"
+#include "jucecorvanelib/src/widgets/buttons/Button.h"
 #include "jucecorvanelib/src/widgets/decorators/Flex.h"
 #include "jucecorvanelib/src/widgets/decorators/Spinner.h"
 
@@ -20,7 +20,11 @@ namespace Corvane::JuceCorvaneLib
 
 namespace
 {
-const char* const kShadowerLocation = "jucecorvanelib/src/widgets/decorators/Shadower";
+// Each decorator's errors carry its own source file, and the kind is that file's name.
+std::string DecoratorLocation(const char* kind)
+{
+    return std::string("jucecorvanelib/src/widgets/") + kind;
+}
 }
 
 using DeclarativeUI::SShared;
@@ -40,7 +44,7 @@ void RequireOneChild(const SmartComponent& component, const char* kind)
     if (component.GetNumChildRecords() != 1)
     {
         throw CException(std::string(kind) + " component " + component.getName().toStdString() +
-                         " must have only one child.", kShadowerLocation, __LINE__);
+                         " must have only one child.", DecoratorLocation(kind).c_str(), __LINE__);
     }
 }
 
@@ -107,7 +111,7 @@ bool Shadower::ComputeShown() const
     const SmartComponent* child = Child();
     if (child == nullptr || !child->isVisible())
         return false;
-    if (const auto* button = dynamic_cast<const ButtonBase*>(child); button != nullptr && mToggleMode != 0)
+    if (const auto* button = dynamic_cast<const Button*>(child); button != nullptr && mToggleMode != 0)
         return mToggleMode == 1 ? !button->GetToggleState() : button->GetToggleState();
     return true;
 }

@@ -18,7 +18,7 @@ namespace Corvane::JuceCorvaneLib
 
 namespace
 {
-const char* const kMultiBandEQLocation = "jucecorvanelib/src/widgets/filterScreen/MultiBandEQ";
+const char* const kMultiBandEQLocation = "jucecorvanelib/src/widgets/MultiBandEQ";
 const std::array<const char*, Band::kRoleCount> kRoleNames{"Freq", "Gain", "Q", "Active", "FreqControl"};
 
 MappingTools::PotardMapper Linear(float min, float max)

@@ -12,6 +12,7 @@
 #include <limits>
 #include <memory>
 #include <numeric>
+#include <string>
 
 namespace Corvane::JuceCorvaneLib
 {
@@ -50,7 +51,14 @@ BrunolaWaveDrawer* BrunolaWaveDrawer::Create(const XmlNode* element, const std::
         ids.push_back(parameters.mParamId);
     const std::string image = shared.GetRequiredAttribute("image", element, nullptr, "");
     const std::string count = shared.GetRequiredAttribute("nb-sliders", element, nullptr, "");
-    return new BrunolaWaveDrawer(name, shared.mParameterControllerGenerator, ids, std::stoi(count), image);
+    // The count comes from the document: refused above what one parameter list may hold, before
+    // the bars are allocated.
+    const int bars = std::stoi(count);
+    if (bars > DeclarativeUI::kMaxMultiParamCount)
+        throw CException("brunola-wavedrawer " + name + ": nb-sliders " + count + " above " +
+                             std::to_string(DeclarativeUI::kMaxMultiParamCount),
+                         "jucecorvanelib/src/widgets/BrunolaWaveDrawer", __LINE__);
+    return new BrunolaWaveDrawer(name, shared.mParameterControllerGenerator, ids, bars, image);
 }
 
 void BrunolaWaveDrawer::UpdateAfterChildrenLoading()
@@ -65,7 +73,7 @@ void BrunolaWaveDrawer::UpdateAfterChildrenLoading()
         // "name[k]" is frame k of the image strip "name".
         if (!bar->SetAndLoadImagePath("bg-image", mImageName + suffix))
             throw CException("Can't find image " + mImageName + suffix + " for brunola-wavedrawer " + name,
-                             "jucecorvanelib/src/widgets/pads/BrunolaWaveDrawer", __LINE__);
+                             "jucecorvanelib/src/widgets/BrunolaWaveDrawer", __LINE__);
         bar->SetSizeFromImage("bg-image");
         bar->setInterceptsMouseClicks(false, false);
         const std::int32_t id = mIds[static_cast<std::size_t>(k - 1)];

@@ -100,7 +100,8 @@ void MatrixHighlight::onSmartComponentMouseMove(SmartComponent* row, const juce:
         mCurrentRowY = rowY;
         repaint();
     }
-    SmartComponent::mouseMove(event.getEventRelativeTo(this));
+    // Its own listeners see the move as the row reported it, in the row's coordinates.
+    SmartComponent::mouseMove(event);
 }
 
 void MatrixHighlight::onSmartComponentMouseEnter(SmartComponent*, const juce::MouseEvent&)

@@ -54,7 +54,7 @@ MatrixLine* MatrixLine::Create(const XmlNode* element, const std::string& name, 
     for (const auto& [key, path] : {std::pair<const char*, const std::string&>{"img-on", on}, {"img-off", off}})
         if (!path.empty() && !line->SetImagePath(key, path, true))
             throw CException("Can't find image " + path + " for matrixline " + name,
-                             "jucecorvanelib/src/widgets/pads/MatrixLine", __LINE__);
+                             "jucecorvanelib/src/widgets/MatrixLine", __LINE__);
 
     // The number of cells stands on the element itself.
     if (const XmlAttribute* columns = FindAttribute("nb-column", element, nullptr))

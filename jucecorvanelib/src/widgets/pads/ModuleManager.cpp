@@ -15,7 +15,7 @@ namespace Corvane::JuceCorvaneLib
 
 namespace
 {
-const char* const kModuleManagerLocation = "jucecorvanelib/src/widgets/pads/ModuleManager";
+const char* const kModuleManagerLocation = "jucecorvanelib/src/widgets/ModuleManager";
 }
 
 ModuleManager::ModuleManager(const std::string& name, DeclarativeUI::IParameterControllerGenerator* generator,

@@ -19,7 +19,7 @@ namespace Corvane::JuceCorvaneLib
 {
 namespace
 {
-constexpr const char* kXYPadSource = "jucecorvanelib/src/widgets/pads/XYPad";
+constexpr const char* kXYPadSource = "jucecorvanelib/src/widgets/XYPad";
 } // namespace
 
 juce::Point<int> XYPinTopLeft(juce::Point<int> pin, juce::Point<int> container, float x, float y)
@@ -36,7 +36,7 @@ std::vector<std::int32_t> ReadXYParameterIds(const DeclarativeUI::ParametersAttr
     if (ids.size() < 2)
     {
         // Each widget's errors carry its own source file, and the kind is that file's name.
-        const std::string source = "jucecorvanelib/src/widgets/pads/" + kind;
+        const std::string source = "jucecorvanelib/src/widgets/" + kind;
         throw CException(kind + " " + name + ": needs to have at least X and Y params.", source.c_str(), __LINE__);
     }
     return ids;

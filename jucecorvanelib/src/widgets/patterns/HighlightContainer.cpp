@@ -21,7 +21,8 @@ namespace Corvane::JuceCorvaneLib
 
 namespace
 {
-constexpr const char* kHighlightContainerSource = "jucecorvanelib/src/widgets/patterns/HighlightContainer";
+constexpr const char* kHighlightContainerSource = "jucecorvanelib/src/widgets/HighlightContainer";
+constexpr const char* kHighlightOverlaySource = "jucecorvanelib/src/widgets/HighlightOverlay";
 
 DeclarativeUI::ParamListInfo WithRegionRoles(DeclarativeUI::ParamListInfo&& info)
 {
@@ -434,7 +435,7 @@ HighlightOverlay* HighlightOverlay::Create(const XmlNode* element, const std::st
                                            DeclarativeUI::SShared& shared)
 {
     if (name != kName)
-        throw CException(std::string("highlight_overlay: must be named ") + kName, kHighlightContainerSource,
+        throw CException(std::string("highlight_overlay: must be named ") + kName, kHighlightOverlaySource,
                          __LINE__);
     auto overlay = std::make_unique<HighlightOverlay>(name);
     overlay->mShared = &shared;

@@ -57,8 +57,6 @@ public:
     ~HighlightContainer() override;
 
     static HighlightContainer* Create(const XmlNode* element, const std::string& name, DeclarativeUI::SShared& shared);
-    /// The attributes, then the registration with the overlay; faults throw CException.
-    void ReadAttributes(const XmlNode* element, DeclarativeUI::SShared& shared);
 
     void UpdateAfterChildrenLoading() override;
     void InitAfterAllGUILoaded() override;
@@ -74,6 +72,8 @@ public:
     virtual void UpdateBackground();
     virtual void SetHovering(bool hovering);
     virtual void UpdateEditButton();
+    /// The attributes, then the registration with the overlay; faults throw CException.
+    virtual void ReadAttributes(const XmlNode* element, DeclarativeUI::SShared& shared);
 
     bool IsHighlighted();
     bool IsMarked();

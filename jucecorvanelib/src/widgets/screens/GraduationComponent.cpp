@@ -20,12 +20,20 @@ namespace
 
 constexpr const char* kSource = "jucecorvanelib/src/widgets/GraduationComponent";
 constexpr float kNoMax = std::numeric_limits<float>::max();
-// A step this fine against its range would only spin: the ruler then marks its two ends.
-constexpr float kMaxStepsPerRange = 100000.0f;
-
-bool UsableStep(float step, float range)
+// A step of 0 would never leave its start; one below the float resolution of the values it walks
+// stops advancing on the way (Advance then reports false).
+bool UsableStep(float step)
 {
-    return std::isfinite(step) && step != 0.0f && std::abs(range / step) <= kMaxStepsPerRange;
+    return std::isfinite(step) && step != 0.0f;
+}
+
+bool Advance(float& value, float step)
+{
+    const float next = value + step;
+    if (next == value)
+        return false;
+    value = next;
+    return true;
 }
 
 } // namespace
@@ -153,7 +161,7 @@ void GraduationComponent::Layout()
     const float lo = std::min(vmin, vmax);
     const float hi = std::max(vmin, vmax);
     const float step = rising ? mGraduationStep : -mGraduationStep;
-    const bool subOn = mSubGraduationStep.has_value() && UsableStep(*mSubGraduationStep, hi - lo);
+    bool subOn = mSubGraduationStep.has_value() && UsableStep(*mSubGraduationStep);
     const float subStep = subOn ? (rising ? *mSubGraduationStep : -*mSubGraduationStep) : 0.0f;
     const auto before = [rising](float a, float b) { return rising ? a < b : a > b; };
     const float minDistance = static_cast<float>(mMinDistance) * s;
@@ -163,32 +171,54 @@ void GraduationComponent::Layout()
             mSubGraduations.push_back(p);
     };
 
+    // A sub-step that stops advancing drops the sub-marks rather than spinning.
+    const auto refuseSubs = [&]() {
+        subOn = false;
+        mSubGraduations.clear();
+    };
+
     mGraduations.push_back({start, vmin * mFactor});
     float g = vmax;
-    if (UsableStep(step, hi - lo))
+    if (UsableStep(step))
     {
         if (subOn)
-            for (float t = subStep; before(t, step); t += subStep)
+            for (float t = subStep; subOn && before(t, step);)
+            {
                 addSub(position(t));
+                if (!Advance(t, subStep))
+                    refuseSubs();
+            }
         g = std::round(vmin / step) * step;
+        bool advancing = true;
         if (mMapping.ToNormalized(g) <= 0.0f)
-            g += step;
-        while (lo < g && g < hi)
+            advancing = Advance(g, step);
+        while (advancing && lo < g && g < hi)
         {
             const float p = position(g);
             if (std::abs(mGraduations.back().mPosition - p) > minDistance)
             {
                 mGraduations.push_back({p, g * mFactor});
                 if (subOn)
-                    for (float t = subStep; (rising && lo < t && t < hi && t < step) || (!rising && t > step);
-                         t += subStep)
+                    for (float t = subStep;
+                         subOn && ((rising && lo < t && t < hi && t < step) || (!rising && t > step));)
+                    {
                         addSub(position(g + t));
+                        if (!Advance(t, subStep))
+                            refuseSubs();
+                    }
             }
             else if (subOn)
             {
                 mSubGraduations.push_back(p);
             }
-            g += step;
+            advancing = Advance(g, step);
+        }
+        if (!advancing)
+        {
+            // The step no longer moves the value: refused, the ruler marks only its two ends.
+            mGraduations.resize(1);
+            mSubGraduations.clear();
+            g = vmax;
         }
     }
     const float end = position(g);

@@ -12,7 +12,7 @@ namespace Corvane::JuceCorvaneLib
 {
 namespace
 {
-constexpr const char* kParamLabelSource = "jucecorvanelib/src/widgets/screens/ParamLabel";
+constexpr const char* kParamLabelSource = "jucecorvanelib/src/widgets/ParamLabel";
 } // namespace
 
 ParamLabel::ParamLabel(const std::string& name, std::string unit, std::int32_t minValue, std::int32_t maxValue,

@@ -3,6 +3,7 @@
 // one-child rule, checked on painted pixels.
 
 #include "jucecorvanelib/src/widgets/decorators/Shadower.h"
+#include "jucecorvanelib/src/widgets/buttons/Button.h"
 #include "jucecorvanelib/src/widgets/buttons/ButtonBase.h"
 #include "jucecorvanelib/src/widgets/tests/helpers/WidgetTestBuilder.h"
 #include "jucecorvanelib/src/Utils/tests/helpers/XmlFixture.h"
@@ -21,7 +22,7 @@ using namespace Corvane::JuceCorvaneLib::DeclarativeUI;
 namespace
 {
 
-/// A two-state child as buttons are: it tells its listeners when toggled.
+/// A two-state child that is no Button (as an image button is): it tells its listeners when toggled.
 class ToggleChild : public ButtonBase
 {
 public:
@@ -129,20 +130,23 @@ TEST_F(DecoratorTest, ShadowFollowsVisibilityAndToggleState)
     child->setVisible(true);
     EXPECT_TRUE(s.IsShadowShown());
 
-    // A button child: shadow always (mode 0), while off (mode 1), while on (any other mode).
+    // A button child: shadow always (mode 0), while off (mode 1), while on (any other mode); any
+    // other two-state child casts its shadow whatever its state.
     struct Case
     {
         const char* mode;
+        bool button;
         bool whenOff;
         bool whenOn;
     };
-    for (const Case& c : {Case{"0", true, true}, Case{"1", true, false}, Case{"2", false, true}})
+    for (const Case& c : {Case{"0", true, true, true}, Case{"1", true, true, false}, Case{"2", true, false, true},
+                          Case{"1", false, true, true}, Case{"2", false, true, true}})
     {
-        SCOPED_TRACE(c.mode);
+        SCOPED_TRACE(std::string(c.mode) + (c.button ? " button" : " other child"));
         const XmlFixture xml(std::string("<shadower toggle-mode=\"") + c.mode + "\" off-x=\"0\" off-y=\"4\"/>");
         std::unique_ptr<Shadower> shadower(Shadower::Create(xml.Root(), "T", mBuilder->GetShared()));
         shadower->setBounds(0, 0, 100, 40);
-        auto* button = new ToggleChild("B");
+        ButtonBase* button = c.button ? static_cast<ButtonBase*>(new Button("B", true)) : new ToggleChild("B");
         button->setBounds(10, 10, 40, 10);
         shadower->addAndMakeVisible(button);
         shadower->AddChild(button);
@@ -193,7 +197,8 @@ TEST_F(DecoratorTest, OneChildOnly)
         const std::string error = mBuilder->GetLastError();
         const std::size_t start = error.find(message);
         ASSERT_NE(start, std::string::npos) << error;
-        ExpectLocatedText(error.substr(start), message, "jucecorvanelib/src/widgets/decorators/Shadower");
+        ExpectLocatedText(error.substr(start), message, std::string("jucecorvanelib/src/widgets/") +
+                                                              (std::string(tag) == "shadower" ? "Shadower" : "Glower"));
         Reset();
     }
     EXPECT_FALSE(Build("<glower title=\"G\" x=\"0\" y=\"0\" w=\"50\" h=\"40\"><smartcomponent title=\"A\" x=\"0\" "

@@ -229,7 +229,7 @@ TEST_F(MultiBandDisplay, CreationErrorsDropOnlyTheDisplay)
         const std::string error = mBuilder->GetLastError();
         const std::size_t start = error.find(c.error);
         ASSERT_NE(start, std::string::npos) << error;
-        ExpectLocatedText(error.substr(start), c.error, "jucecorvanelib/src/widgets/filterScreen/MultiBandEQ");
+        ExpectLocatedText(error.substr(start), c.error, "jucecorvanelib/src/widgets/MultiBandEQ");
         EXPECT_EQ(mBuilder->FindComponent("m"), nullptr) << c.error;
     }
 }

@@ -274,7 +274,7 @@ TEST_F(ModuleManagerTest, OneSlotIsRefused)
     ExpectLocatedText(
         Build("<modulemanager title=\"mm\" x=\"0\" y=\"0\" w=\"40\" h=\"10\" param=\"1100\"/>"),
         "Module Manager - This component must contain at least two modules",
-        "jucecorvanelib/src/widgets/pads/ModuleManager");
+        "jucecorvanelib/src/widgets/ModuleManager");
 }
 
 // ---- stomps -----------------------------------------------------------------------------------------

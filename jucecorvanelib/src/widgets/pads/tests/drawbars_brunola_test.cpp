@@ -140,7 +140,12 @@ TEST_F(DrawbarTest, DocumentsWithoutImageOrCountAreRefused)
             "<brunola-wavedrawer title=\"db\" x=\"0\" y=\"0\" w=\"300\" h=\"200\" image=\"images/none.png\" "
             "nb-sliders=\"1\"/>"),
         "Can't find image images/none.png[1] for brunola-wavedrawer db",
-        "jucecorvanelib/src/widgets/pads/BrunolaWaveDrawer");
+        "jucecorvanelib/src/widgets/BrunolaWaveDrawer");
+    // A count no parameter list could fill is refused before any bar is made.
+    ExpectLocatedText(Build("<brunola-wavedrawer title=\"db\" x=\"0\" y=\"0\" w=\"300\" h=\"200\" "
+                            "image=\"images/none.png\" nb-sliders=\"100000000\"/>"),
+                      "brunola-wavedrawer db: nb-sliders 100000000 above 4096",
+                      "jucecorvanelib/src/widgets/BrunolaWaveDrawer");
 }
 
 } // namespace

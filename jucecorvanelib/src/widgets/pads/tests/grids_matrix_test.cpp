@@ -126,6 +126,23 @@ TEST_F(MatrixTest, GridCrossStartsAtColumnZeroAndFollowsTheRows)
     EXPECT_EQ(grid.GetCurrentRowY(), 20);
     second.mouseMove(At(second, 104.0f, 5.0f, 104.0f, 5.0f, juce::ModifierKeys()));
     EXPECT_EQ(grid.GetCurrentColumn(), -1) << "past the last column";
+
+    // The grid's own listeners get the row's move unchanged, in the row's coordinates.
+    struct MoveRecorder : DeclarativeUI::ISmartComponentListener
+    {
+        void onSmartComponentMouseMove(DeclarativeUI::SmartComponent*, const juce::MouseEvent& e) override
+        {
+            position = e.position;
+            source = e.eventComponent;
+        }
+        juce::Point<float> position{-1.0f, -1.0f};
+        juce::Component* source = nullptr;
+    } recorder;
+    grid.AddListener(&recorder);
+    second.mouseMove(At(second, 64.0f, 5.0f, 64.0f, 5.0f, juce::ModifierKeys()));
+    grid.RemoveListener(&recorder);
+    EXPECT_EQ(recorder.position, juce::Point<float>(64.0f, 5.0f));
+    EXPECT_EQ(recorder.source, &second);
 }
 
 TEST_F(MatrixTest, TheCrossShowsInTheHighlightColourOnlyWhileHovered)
@@ -180,7 +197,7 @@ TEST_F(MatrixTest, MissingImageIsRefused)
     ExpectLocatedText(Build("<matrixline title=\"m\" x=\"0\" y=\"0\" w=\"100\" h=\"20\" param=\"800\" "
                             "img-on=\"images/none.png\"/>"),
                       "Can't find image images/none.png for matrixline m",
-                      "jucecorvanelib/src/widgets/pads/MatrixLine");
+                      "jucecorvanelib/src/widgets/MatrixLine");
 }
 
 } // namespace

@@ -221,7 +221,7 @@ TEST_F(XYPadTest, PadWithoutItsPinOrSecondParameterIsRefusedFromItsOwnSource)
     {
         std::string xml, message, source;
     };
-    const std::string pad = "jucecorvanelib/src/widgets/pads/XYPad";
+    const std::string pad = "jucecorvanelib/src/widgets/XYPad";
     const Case cases[] = {
         {"<xypad title=\"pad\" x=\"0\" y=\"0\" w=\"20\" h=\"20\" param=\"300\"/>",
          "XYPad pad: needs to have at least X and Y params.", pad},
@@ -230,10 +230,10 @@ TEST_F(XYPadTest, PadWithoutItsPinOrSecondParameterIsRefusedFromItsOwnSource)
          "XYPad pad: needs to have a Pin smartcomponent called \"pad Pin\" inside it.", pad},
         {"<xyparameterpin title=\"pin\" x=\"0\" y=\"0\" w=\"20\" h=\"20\" param=\"300\"/>",
          "XYParameterPin pin: needs to have at least X and Y params.",
-         "jucecorvanelib/src/widgets/pads/XYParameterPin"},
+         "jucecorvanelib/src/widgets/XYParameterPin"},
         {"<vocalfilter title=\"v\" x=\"0\" y=\"0\" w=\"20\" h=\"20\" param=\"300\"/>",
          "VocalFilterComponentXY v: needs to have at least X and Y params.",
-         "jucecorvanelib/src/widgets/pads/VocalFilterComponentXY"},
+         "jucecorvanelib/src/widgets/VocalFilterComponentXY"},
     };
     for (const Case& c : cases)
         ExpectLocatedText(Build(c.xml), c.message, c.source);

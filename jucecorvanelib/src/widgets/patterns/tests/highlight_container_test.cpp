@@ -288,7 +288,9 @@ TEST_F(HighlightContainerTest, RefusedDocuments)
     {
         std::string xml;
         std::string message;
+        std::string location = "jucecorvanelib/src/widgets/HighlightContainer";
     };
+    const std::string overlay = "jucecorvanelib/src/widgets/HighlightOverlay";
     for (const Case& c : {
              Case{Container(""), "highlightcontainer: can't find component \"Highlight Overlay\""},
              Case{"<smartcomponent title=\"Highlight Overlay\" x=\"0\" y=\"0\" w=\"10\" h=\"10\"/>" + Container(""),
@@ -296,12 +298,14 @@ TEST_F(HighlightContainerTest, RefusedDocuments)
              Case{Overlay() + Container("label-highlight-method=\"blink\""), "hc: highlight-method unknown: blink"},
              Case{Overlay() + Container("comp=\"other\""), "HighlightContainer: can't find component 'other'"},
              Case{Overlay() + Container("", ""), "HighlightContainer: comp 'hc bg' is not highlightable."},
-             Case{"<highlight_overlay title=\"Overlay\"/>", "highlight_overlay: must be named Highlight Overlay"},
-             Case{"<highlight_overlay title=\"SD Tips Overlay\"/>", "highlight_overlay: must be named Highlight Overlay"},
+             Case{"<highlight_overlay title=\"Overlay\"/>", "highlight_overlay: must be named Highlight Overlay",
+                  overlay},
+             Case{"<highlight_overlay title=\"SD Tips Overlay\"/>", "highlight_overlay: must be named Highlight Overlay",
+                  overlay},
          })
     {
         SCOPED_TRACE(c.xml);
-        ExpectLocatedText(Build(c.xml), c.message, "jucecorvanelib/src/widgets/patterns/HighlightContainer");
+        ExpectLocatedText(Build(c.xml), c.message, c.location);
     }
 }
 

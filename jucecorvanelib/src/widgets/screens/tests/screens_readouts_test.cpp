@@ -75,7 +75,7 @@ TEST_F(ReadoutTest, ParamLabelNeedsItsBounds)
         Reset();
         Build(std::string("<param-label title=\"T\" x=\"0\" y=\"0\" w=\"60\" h=\"20\" param=\"7\" ") + c.attributes +
               "/>");
-        ExpectLocatedText(mBuilder->GetLastErrorMessage(), c.error, "jucecorvanelib/src/widgets/screens/ParamLabel");
+        ExpectLocatedText(mBuilder->GetLastErrorMessage(), c.error, "jucecorvanelib/src/widgets/ParamLabel");
         EXPECT_EQ(mBuilder->FindComponent("T"), nullptr);
     }
 }
@@ -248,11 +248,30 @@ TEST_F(GraduationTest, SubMarksAndDegenerateSteps)
     for (float p : subs)
         EXPECT_NEAR(std::fmod(p, 20.0f), 10.0f, 1e-2f) << "between the main marks: " << p;
 
-    // A step of 0 (or too fine to walk) marks only the two ends instead of spinning.
-    for (const char* step : {"0", "0.0000001"})
-        ExpectMarks(Ruler(std::string("style=\"top-to-bottom\" graduation-step=\"") + step +
-                          "\" sub-graduation-step=\"0\""),
-                    {{0, 0}, {100, 1}});
+    // A step of 0, or one that no longer moves the value (1e-5 is below the float resolution at 1000),
+    // marks only the two ends instead of spinning; a fine step that still advances is walked.
+    struct Degenerate
+    {
+        std::string attributes;
+        std::vector<Mark> marks;
+    };
+    for (const Degenerate& c : {
+             Degenerate{"graduation-step=\"0\" sub-graduation-step=\"0\"", {{0, 0}, {100, 1}}},
+             Degenerate{"graduation-step=\"0.00001\" mapping-min=\"1000\" mapping-max=\"1001\"",
+                        {{0, 1000}, {100, 1001}}},
+             Degenerate{"graduation-step=\"0.0000001\"",
+                        {{0, 0}, {15, 0.15f}, {30, 0.3f}, {45, 0.45f}, {60, 0.6f}, {75, 0.75f}, {100, 1}}},
+         })
+    {
+        SCOPED_TRACE(c.attributes);
+        ExpectMarks(Ruler("style=\"top-to-bottom\" " + c.attributes), c.marks);
+    }
+    // A sub-step that stops advancing on its walk drops the sub-marks and keeps the main ones.
+    GraduationComponent& stalled =
+        Ruler("style=\"top-to-bottom\" graduation-step=\"0.2\" "
+              "sub-graduation-step=\"0.000000000000000000000000000001\"");
+    ExpectMarks(stalled, {{0, 0}, {20, 0.2f}, {40, 0.4f}, {60, 0.6f}, {80, 0.8f}, {100, 1}});
+    EXPECT_TRUE(stalled.GetSubGraduations().empty());
 }
 
 TEST_F(GraduationTest, TheFirstSubMarksStepFromZeroNotFromTheRangeStart)
