@@ -306,9 +306,15 @@ TEST_F(MCBFileBrowserTest, UserFoldersAreKeptInTheirListFile)
     ASSERT_NE(drums, nullptr);
     EXPECT_EQ(drums->GetFullPath(false), outside);
 
-    // A missing folder is refused with the popup.
+    // A missing folder is refused with the popup, and logged.
     Popup().setVisible(false);
-    browser.AddUserFolder(mTree.Path("missing"));
+    {
+        LogCapture log({"filesystem"});
+        browser.AddUserFolder(mTree.Path("missing"));
+        EXPECT_TRUE(log.HasMessage("filesystem", CLog::kError,
+                                   "Tried to add unsupported user path to MCB : " + browser.getName().toStdString() +
+                                       ". Error path is : " + mTree.Path("missing")));
+    }
     EXPECT_TRUE(Popup().isVisible());
     EXPECT_EQ(Popup().GetTitle(), "User Folder Error");
     EXPECT_EQ(Popup().GetMessageComponent()->GetText(),

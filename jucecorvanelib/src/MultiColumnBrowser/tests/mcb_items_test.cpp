@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -134,6 +135,49 @@ TEST_F(MCBListTest, TheSelectedIconTakesTheItemIconsPlaceWhileTheRowIsSelected)
     EXPECT_EQ(shown(), (std::pair{false, true})) << "selected";
     column.SetSelectedIndex(2, false);
     EXPECT_EQ(shown(), (std::pair{true, false})) << "no longer selected";
+}
+
+// The item icon's text colours follow the row's state, from the icon template's colours: the
+// disabled colour when pre-selected, the normal one when selected, and otherwise the disabled
+// colour with the template's hover colour under the pointer.
+TEST_F(MCBListTest, TheItemIconsTextColoursFollowTheRowsState)
+{
+    const std::string item =
+        R"(<MCBBrowsertextitem title="b_item" x="0" y="0" w="200" h="30">)"
+        R"(<smartcomponent title="b_item_ItemIcon" x="2" y="2" w="10" h="10" text-color="#ff111111" )"
+        R"(hover-text-color="#ff222222" disable-text-color="#ff333333"/></MCBBrowsertextitem>)";
+    ASSERT_EQ(mGui.BuildComponents(R"(<test-mcbbrowser title="b" x="0" y="0" w="600" h="300" )" +
+                                       std::string(test::MemoryBrowserGui::kStrip) + ">" +
+                                       test::MemoryBrowserGui::kStripChildren +
+                                       R"(<MCBBrowserlistcontainer title="b_list" x="0" y="0" w="200" h="300"/>)" +
+                                       item + "</test-mcbbrowser>",
+                                   LeafNames(3)),
+              "");
+    MCBBrowserListContainer& column = mGui.Browser().GetOrCreateList(0);
+    column.SetItemCount(3);
+    auto* row = dynamic_cast<MCBBrowserItem*>(column.GetItem(1));
+    ASSERT_NE(row, nullptr);
+    ASSERT_NE(row->GetItemIcon(), nullptr);
+    const juce::Colour normal(0xff111111u), hover(0xff222222u), disabled(0xff333333u);
+    struct Step
+    {
+        const char* what;
+        std::function<void()> act;
+        juce::Colour text, hoverText;
+    };
+    const Step steps[] = {
+        {"pre-selected", [&] { column.SetPreSelectedIndex(1); }, disabled, disabled},
+        {"selected and pre-selected", [&] { column.SetSelectedIndex(1, false); }, normal, normal},
+        {"selected", [&] { column.SetPreSelectedIndex(2); }, normal, normal},
+        {"neither", [&] { column.SetSelectedIndex(2, false); }, disabled, hover},
+    };
+    for (const Step& step : steps)
+    {
+        SCOPED_TRACE(step.what);
+        step.act();
+        EXPECT_EQ(row->GetItemIcon()->Text().GetTextColour(), step.text);
+        EXPECT_EQ(row->GetItemIcon()->HoverDrawable().Text().GetTextColour(), step.hoverText);
+    }
 }
 
 /// Rows with font icons: the shipped icon font in a resources folder of the test's own.

@@ -93,6 +93,22 @@ TEST_F(MCBSeparatorTest, DeclaredPrototypeIsClonedAndPlaced)
     EXPECT_EQ(clone->getName(), "sep");
 }
 
+// A separator placed from the prototype takes the prototype's look as well as its direction.
+TEST_F(MCBSeparatorTest, APlacedSeparatorTakesThePrototypesLook)
+{
+    ASSERT_EQ(Build(R"(<MCBItemseparator title="sep" x="0" y="0" w="100" h="2" list-names="A"
+                           bg-color="#ff123456"/>)"),
+              "");
+    auto* prototype = dynamic_cast<MCBSeparator*>(mBuilder->FindComponent("sep"));
+    ASSERT_NE(prototype, nullptr);
+    ASSERT_EQ(prototype->Background().GetColour(), juce::Colour(0xff123456u));
+    MCBSeparator placed("placed", nullptr);
+    placed.Configure(*prototype, 2, 30, 5, 1);
+    EXPECT_EQ(placed.Background().GetColour(), juce::Colour(0xff123456u));
+    EXPECT_FALSE(placed.IsVertical());
+    EXPECT_EQ(placed.getBounds(), MCBSeparatorBounds({0, 0, 100, 2}, 1.0f, false, 2, 30, 5, 1));
+}
+
 TEST_F(MCBSeparatorTest, MissingListNamesOnlyLogged)
 {
     LogCapture log({"GUI"});

@@ -23,6 +23,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <tuple>
 
 namespace Corvane::JuceCorvaneLib
@@ -637,6 +638,62 @@ TEST_F(SampleBrowserTest, LayoutOfEmptyAndFilledLists)
     ASSERT_EQ(banks.GetItems().size(), 3u);
     EXPECT_EQ(banks.GetItem(1)->getBounds(), juce::Rectangle<int>(0, 40, 183, 34));
     EXPECT_EQ(banks.getHeight(), 160);
+}
+
+// The bank lists' own look reaches their rows: justification (36 when the list sets none), the
+// background only when given and not transparent white, the border only with its flag and at
+// least 0.1 thick, and the text between the logo and the remove glyph. A layout reads the left
+// edge of the list's text area again and insets the text. Rows are 183 x 34 at width 200; a logo takes trunc(0.9 x 34).
+TEST_F(SampleBrowserTest, BankRowsTakeTheListsLook)
+{
+    struct Case
+    {
+        std::string attributes;
+        int justification;
+        std::optional<juce::Colour> background;
+        float border; // 0: no border
+    };
+    const Case cases[] = {
+        {"", 36, std::nullopt, 0.0f},
+        {R"(text-justify="12" bg-color="#ff101010" border="1" border-thickness="0.05")", 12,
+         juce::Colour(0xff101010u), 0.1f},
+        {R"(bg-color="#00ffffff")", 36, std::nullopt, 0.0f},
+        {R"(border="1" border-thickness="3")", 36, std::nullopt, 3.0f},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.attributes);
+        ASSERT_EQ(mGui.Build(R"(param="10" default-sample="")", true, c.attributes), "");
+        SampleBrowser& browser = mGui.Browser();
+        browser.ViewBankList(true);
+        SampleBrowserItem& factory = *browser.GetFactoryBankList()->GetItem(0);
+        SampleBrowserItem& user = *browser.GetUserBankList()->GetItem(1);
+        for (SampleBrowserItem* row : {&factory, &user})
+        {
+            ASSERT_EQ(row->getBounds().getWidth(), 183);
+            ASSERT_EQ(row->getHeight(), 34);
+            EXPECT_EQ(row->Text().GetJustification(), c.justification);
+            EXPECT_EQ(row->Background().HasOwnColour(), c.background.has_value());
+            if (c.background)
+                EXPECT_EQ(row->Background().GetColour(), *c.background);
+            EXPECT_EQ(row->GetBorderFlag(), c.border > 0.0f);
+            if (c.border > 0.0f)
+                EXPECT_FLOAT_EQ(row->Border().GetThickness(), c.border);
+        }
+        ASSERT_NE(factory.GetLogo(), nullptr);
+        EXPECT_EQ(factory.GetLogo()->getBounds(), juce::Rectangle<int>(0, 0, 34, 34));
+        EXPECT_EQ(factory.Text().GetBounds(), juce::Rectangle<float>(30.0f, 0.0f, 153.0f, 34.0f));
+        ASSERT_EQ(user.GetLogo(), nullptr);
+        ASSERT_NE(user.GetRemoveGlyph(), nullptr);
+        EXPECT_EQ(user.GetRemoveGlyph()->getBounds(), juce::Rectangle<int>(149, 0, 34, 34));
+        EXPECT_EQ(user.Text().GetBounds(), juce::Rectangle<float>(0.0f, 0.0f, 149.0f, 34.0f));
+    }
+
+    SampleBankList& banks = *mGui.Browser().GetFactoryBankList();
+    banks.ADrawable::SetBounds({9.0f, 0.0f, static_cast<float>(banks.getWidth()), static_cast<float>(banks.getHeight())});
+    banks.UpdateChildrenBounds();
+    EXPECT_EQ(banks.GetItem(0)->Text().GetBounds(), juce::Rectangle<float>(39.0f, 0.0f, 144.0f, 34.0f))
+        << "a layout takes the list's new inset";
 }
 
 TEST_F(SampleBrowserTest, SeparatorsHighlightTheSelectedRow)

@@ -117,5 +117,31 @@ TEST_F(SampleBrowserDisplay, SecondGenerationOpensOnTheLoadedBank)
     EXPECT_FALSE(browser.isVisible());
 }
 
+// Opening the second-generation browser and cueing a sample each give the browser itself the
+// keyboard focus, so that the arrows step through the samples.
+TEST_F(SampleBrowserDisplay, SecondGenerationTakesTheFocusOnOpeningAndOnACue)
+{
+    SKIP_WITHOUT_VIRTUAL_DISPLAY(mDisplay);
+    for (const char* file : {"Factory/Pianos/Felt.wav", "Factory/Pianos/Grand.wav", "User/Mine/a.wav"})
+        mGui.mTree.Touch(file);
+    ASSERT_EQ(mGui.BuildComponents(
+                  R"(<newsamplebrowser title="nb" x="0" y="0" w="700" h="300" param="10" default-bank="Pianos" )"
+                  R"(default-user-bank="Mine" default-sample=""><multiple_params param="10" title="sample-path"/>)"
+                  R"(<multiple_params param="11" title="cue-sample-path"/>)" +
+                  test::NewSampleBrowserChildren("nb", R"(use-cue-item="1")") + "</newsamplebrowser>"),
+              "");
+    Show();
+    auto& browser = dynamic_cast<NewSampleBrowser&>(*mGui.mBuilder->FindComponent("nb"));
+    browser.OpenComponent();
+    ASSERT_TRUE(PumpUntil([&] { return browser.isShowing(); }));
+    EXPECT_TRUE(PumpUntil([&] { return browser.hasKeyboardFocus(false); })) << "opened";
+
+    mWindow.grabKeyboardFocus();
+    ASSERT_TRUE(PumpUntil([&] { return !browser.hasKeyboardFocus(true); }));
+    browser.CueSample(mGui.mTree.Path("Factory/Pianos/Grand.wav"), 0);
+    EXPECT_TRUE(PumpUntil([&] { return browser.hasKeyboardFocus(false); })) << "cued";
+    browser.CloseBrowser("");
+}
+
 } // namespace
 } // namespace Corvane::JuceCorvaneLib

@@ -20,8 +20,14 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <mutex>
+#include <thread>
 
 namespace Corvane::JuceCorvaneLib
 {
@@ -435,6 +441,43 @@ TEST_F(NewSampleBrowserTest, SteppingCrossesBanksAndTheKeys)
     EXPECT_FALSE(browser.keyPressed(juce::KeyPress(juce::KeyPress::escapeKey)));
     EXPECT_FALSE(browser.isVisible()) << "Escape closes and is passed on";
     EXPECT_TRUE(browser.keyPressed(juce::KeyPress(juce::KeyPress::returnKey)));
+}
+
+// With every bank empty a step visits each bank once and gives up: nothing is written. A watchdog
+// ends the run if a step never returns, so that such a walk fails instead of hanging the suite.
+TEST_F(NewSampleBrowserTest, SteppingWhenEveryBankIsEmptyWritesNothing)
+{
+    for (const char* file : {"Factory/Pianos/Upright.wav", "Factory/Pianos/Felt.wav", "Factory/Strings/Cello.wav",
+                             "Factory/Strings/Viola.wav", "User/Mine/a.wav", "User/Loops/l1.wav"})
+        fs::remove(P(file));
+    ASSERT_EQ(Build(R"(default-sample="")"), "");
+    NewSampleBrowser& browser = Browser();
+    ASSERT_NE(browser.GetCurrentBankList(), nullptr);
+    ASSERT_GE(browser.GetCurrentBankList()->GetItems().size(), 2u) << "the empty banks are still listed";
+    mGui.Journal().clear();
+
+    std::mutex mutex;
+    std::condition_variable stepped;
+    bool done = false;
+    std::thread watchdog([&] {
+        std::unique_lock<std::mutex> lock(mutex);
+        if (!stepped.wait_for(lock, std::chrono::seconds(30), [&] { return done; }))
+        {
+            std::fputs("A step through banks that are all empty never returned\n", stderr);
+            std::_Exit(1);
+        }
+    });
+    for (const int delta : {1, -1})
+        for (const bool main : {true, false})
+            browser.StepSample(delta, main);
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        done = true;
+    }
+    stepped.notify_one();
+    watchdog.join();
+    EXPECT_TRUE(mGui.Journal().empty());
+    EXPECT_TRUE(browser.GetSampleList()->GetItems().empty());
 }
 
 TEST_F(NewSampleBrowserTest, TheCuePreSelectsItsRowAndReturnOrRightLoadsIt)

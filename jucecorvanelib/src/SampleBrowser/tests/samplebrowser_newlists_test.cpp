@@ -394,8 +394,8 @@ TEST_F(NewListsTest, PopulatingTheCurrentFolderAgainNeedsForce)
 }
 
 // The list's own look reaches every row at layout: justification (centred when the list sets
-// none), text size, hover background, border, corners, the text area after the icon and before
-// the remove glyph, the right margin (3.1 % of the width when not given) and the gap.
+// none), text size, hover background, border, corners, the text area after the list's inset and
+// the icon and before the remove glyph, the right margin (3.1 % of the width when not given) and the gap.
 TEST_F(NewListsTest, RowsTakeTheListsLookAndLayout)
 {
     mGui.mTree.Touch("S/a.wav");
@@ -431,6 +431,19 @@ TEST_F(NewListsTest, RowsTakeTheListsLookAndLayout)
             EXPECT_EQ(logo->getBounds(), juce::Rectangle<int>(0, 0, 30, 30));
             EXPECT_FLOAT_EQ(logo->Text().GetFontSize(), 18.0f);
         }
+    }
+
+    // The left edge of the list's text area insets every row's text, read again at each layout:
+    // the text moves in and loses that much width.
+    for (const auto& [attributes, textArea] :
+         {std::pair<std::string, juce::Rectangle<float>>{"", {19.0f, 0.0f, 145.0f, 30.0f}},
+          std::pair<std::string, juce::Rectangle<float>>{R"(display-icon="0")", {7.0f, 0.0f, 157.0f, 30.0f}}})
+    {
+        SCOPED_TRACE(attributes);
+        NewSampleList& list = Samples(attributes);
+        list.ADrawable::SetBounds({7.0f, 0.0f, static_cast<float>(list.getWidth()), static_cast<float>(list.getHeight())});
+        list.UpdateChildrenBounds();
+        EXPECT_EQ(list.GetItem(1)->Text().GetBounds(), textArea);
     }
 
     NewSampleList& list = Samples(R"(hover-bg-color="#ff555555" border="1" border-thickness="2" )"
