@@ -2,7 +2,6 @@
 #include "jucecorvanelib/src/graphics/OnColour.h"
 
 #include "jucecorvanelib/src/graphics/AColour.h"
-#include "jucecorvanelib/src/graphics/AFont.h"
 #include "jucecorvanelib/src/graphics/CorvaneImageManager.h"
 #include "jucecorvanelib/src/DeclarativeUI/AttributeBindings.h"
 #include "jucecorvanelib/src/DeclarativeUI/PressEditScope.h"
@@ -15,7 +14,6 @@
 #include "basictools/xml/XmlConstants.h"
 #include "basictools/xml/XmlTools.h"
 
-#include <algorithm>
 #include <cmath>
 
 namespace Corvane::JuceCorvaneLib
@@ -313,8 +311,7 @@ void Button::CopyIconFrom(const Button& from, float fontHeight)
     mIcon = from.mIcon;
     mIconSizesPending = from.mIconSizesPending;
     mIconSizesConverted = from.mIconSizesConverted;
-    const float height = fontHeight > 0.0f ? fontHeight : Text().GetFont().getHeight();
-    mIcon.mFont = AFont::GetInstance().GetFont(mIcon.mFontName).withHeight(std::clamp(height, 0.1f, 10000.0f));
+    LoadIconFont(fontHeight);
     UpdateIconLayout();
     repaint();
 }

@@ -236,6 +236,8 @@ private:
     /// The icon's font size and explicit box from pixels to fractions of the size, once the
     /// button has one (until then the values stay as read).
     void ConvertIconSizes();
+    /// The icon font from its name at `height`, or at the label height when `height` is not positive.
+    void LoadIconFont(float height);
     static void AddIconAttributes(AttributesDescription& description);
     void SwapTexts(bool on);
     /// Ends ShowOffTexts: the on texts are shown again.

@@ -100,8 +100,7 @@ void Button::SetIconAttributes(const IconAttributes& attributes)
 {
     mIcon = attributes;
     mIconSizesConverted = false;
-    const float height = mIcon.mRelativeFontSize > 0.0f ? mIcon.mRelativeFontSize : Text().GetFont().getHeight();
-    mIcon.mFont = AFont::GetInstance().GetFont(mIcon.mFontName).withHeight(std::clamp(height, 0.1f, 10000.0f));
+    LoadIconFont(mIcon.mRelativeFontSize);
     UpdateIconLayout();
     if (GetRoundedCorners() != 15)
     {
@@ -120,6 +119,12 @@ void Button::SetIconText(const std::string& text)
     mIcon.mShown = !text.empty();
     UpdateIconLayout();
     repaint();
+}
+
+void Button::LoadIconFont(float height)
+{
+    const float h = height > 0.0f ? height : Text().GetFont().getHeight();
+    mIcon.mFont = AFont::GetInstance().GetFont(mIcon.mFontName).withHeight(std::clamp(h, 0.1f, 10000.0f));
 }
 
 void Button::ConvertIconSizes()
@@ -408,9 +413,7 @@ void Button::AddIconAttributes(AttributesDescription& d)
         d, "icon-font", AttributeValue(std::string()), [](const B& b) { return b.mIcon.mFontName; },
         [](B& b, std::string name) {
             b.mIcon.mFontName = name;
-            const float height =
-                b.mIcon.mRelativeFontSize > 0.0f ? b.mIcon.mRelativeFontSize : b.Text().GetFont().getHeight();
-            b.mIcon.mFont = AFont::GetInstance().GetFont(name).withHeight(std::clamp(height, 0.1f, 10000.0f));
+            b.LoadIconFont(b.mIcon.mRelativeFontSize);
             b.UpdateIconLayout();
         });
     AddAccessorAttribute<B>(
