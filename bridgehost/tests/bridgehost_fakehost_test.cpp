@@ -80,6 +80,7 @@ TEST(FakeHostVST3, ChoosesTheAudioClassAndHostsItAsTheAaxWrapper)
     EXPECT_EQ(split.Record().setupSampleRate, 48000.0);
     EXPECT_EQ(split.Record().componentStateCopies, 1) << "the controller starts from the component's state";
     EXPECT_EQ(split.Record().componentStateValue, 0.625) << "read from the start of the stream";
+    EXPECT_EQ(split.host->GetHostContext()->GetTimerPeriod(), std::chrono::milliseconds(50));
 
     testing::internal::CaptureStdout();
     ProbeFixture single(BRIDGEHOST_SINGLE_PROBE);

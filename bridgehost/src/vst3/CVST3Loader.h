@@ -92,6 +92,11 @@ public:
     bool IsControllerSeparate() const noexcept { return mControllerInitialised; }
     /// Entries a ring of changes has (2 x the hosted parameter count).
     size_t GetRingEntries() const noexcept { return mRingEntries; }
+    /// The window timer's period, zero before InitPlugin started it.
+    std::chrono::milliseconds GetTimerPeriod() const noexcept
+    {
+        return mTimer != nullptr ? mTimer->Period() : std::chrono::milliseconds{0};
+    }
     /// The activated buses of the current arrangement (bit i = bus index i) and the channels
     /// they carry; all 0 without component.
     struct ActiveBuses

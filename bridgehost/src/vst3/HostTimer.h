@@ -27,6 +27,8 @@ public:
     /// the callback.
     void Stop();
 
+    std::chrono::milliseconds Period() const noexcept { return mPeriod; }
+
 private:
     void Run();
 
