@@ -278,12 +278,14 @@ std::unique_ptr<MCBTreeNode> MCBFileBrowser::CreateDataTree()
                 if (entry.is_symlink(error))
                     continue;
                 const std::string extension = Lower(entry.path().extension().string());
+                // The extension test holds for folders too: a folder "x.wav" is listed even when ignored,
+                // but a folder whose name begins with a dot never is while extensions are set.
+                const bool hiddenFolder = isDirectory && name.front() == '.';
                 const bool listed =
                     mExtensions.empty() || passing ||
-                    (!isDirectory && std::any_of(mExtensions.begin(), mExtensions.end(), [&](const std::string& e) {
-                         return Lower(e) == extension;
-                     }));
-                if (!listed || (isDirectory && !passing && !mExtensions.empty()))
+                    (!hiddenFolder && std::any_of(mExtensions.begin(), mExtensions.end(),
+                                                  [&](const std::string& e) { return Lower(e) == extension; }));
+                if (!listed)
                     continue;
                 auto node = std::make_unique<MCBFileBrowserTreeNode>(
                     name, absolute ? entry.path().string() : name, !isDirectory);

@@ -14,6 +14,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/fsuid.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -644,6 +647,162 @@ TEST_F(MCBFileBrowserTest, FilesSavedBelowTheWritableRootAreListed)
               nullptr);
     EXPECT_NE(browser.GetRoot()->FindByPath("Aardvark"), nullptr) << "the resources are still read";
     ::unsetenv("TESSARO_KNOWN_FOLDERS_ROOT");
+}
+
+// The extension test is not limited to files: a folder that the folder test refuses is
+// listed all the same when its name carries an accepted extension; a folder whose name begins
+// with a dot is not, whatever its extension.
+TEST_F(MCBFileBrowserTest, AnIgnoredFolderWithAnAcceptedExtensionIsListed)
+{
+    mTree.Touch("res/Sounds/Factory/Aardvark/Bank.wav/b.wav");
+    mTree.Touch("res/Sounds/Factory/Aardvark/.Hidden.wav/h.wav");
+    mTree.Touch("res/Sounds/Factory/Aardvark/Bank/c.wav");
+    const struct
+    {
+        const char* ignore;
+        std::vector<std::string> listed;
+    } cases[] = {
+        {"Bank.wav;Bank", {"Bank", "Kit 2", "Kit 10", "Loop"}}, // "Bank.wav" by its extension, not "Bank"
+        {"all", {"Bank", "Kit 2", "Kit 10", "Loop"}},           // below the first level
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.ignore);
+        ASSERT_EQ(Build(std::string(kWav) + R"(ignore-folder=")" + c.ignore + R"(")"), "");
+        const MCBTreeNode* aardvark = Browser().GetRoot()->FindByPath("Aardvark");
+        ASSERT_NE(aardvark, nullptr);
+        EXPECT_EQ(Names(aardvark), c.listed);
+        const MCBTreeNode* bank = aardvark->GetChildByIndex(0);
+        ASSERT_NE(bank, nullptr);
+        EXPECT_EQ(bank->GetName(), "Bank.wav");
+        EXPECT_FALSE(bank->IsLeaf());
+        EXPECT_EQ(Names(bank), (std::vector<std::string>{"b"})) << "and read like any listed folder";
+    }
+}
+
+/// For one scope, this thread's file accesses are checked as user "nobody", so that mode bits
+/// count also when the tests run as root. No change for another user.
+class MCBFileBrowserAsNobody
+{
+public:
+    MCBFileBrowserAsNobody()
+    {
+        if (mSwitched)
+        {
+            ::setfsgid(kNobody);
+            ::setfsuid(kNobody);
+        }
+    }
+    ~MCBFileBrowserAsNobody()
+    {
+        if (mSwitched)
+        {
+            ::setfsuid(0);
+            ::setfsgid(0);
+        }
+    }
+    MCBFileBrowserAsNobody(const MCBFileBrowserAsNobody&) = delete;
+    MCBFileBrowserAsNobody& operator=(const MCBFileBrowserAsNobody&) = delete;
+
+private:
+    static constexpr unsigned kNobody = 65534;
+    const bool mSwitched = ::geteuid() == 0;
+};
+
+// The failures that only log: each case provokes one and expects its line.
+TEST_F(MCBFileBrowserTest, FailuresAreLoggedInTheirOwnWords)
+{
+    namespace fs = std::filesystem;
+    const std::string outside = mTree.MakeDir("outside/Drums");
+    mTree.Touch("outside/Drums/Snare.wav");
+    const std::string aardvark = mTree.Path("res/Sounds/Factory/Aardvark");
+    const std::string tooLong = mTree.Path(std::string(300, 'x'));
+    const struct
+    {
+        const char* what;
+        std::string attributes;
+        std::function<void(MCBFileBrowser&)> provoke;
+        const char* category;
+        int level;
+        std::string message;
+        bool located; // followed by a location: matched as a part of the line
+    } cases[] = {
+        {"an unreadable folder",
+         "",
+         [&](MCBFileBrowser& browser) {
+             fs::permissions(mTree.Root(), fs::perms::owner_all | fs::perms::others_read | fs::perms::others_exec);
+             fs::permissions(aardvark, fs::perms::none);
+             {
+                 MCBFileBrowserAsNobody nobody;
+                 browser.BuildDataTree();
+             }
+             fs::permissions(aardvark, fs::perms::owner_all);
+             fs::permissions(mTree.Root(), fs::perms::owner_all);
+         },
+         "filesystem", CLog::kError,
+         "Folder " + aardvark + " couldn't be read from the disk. Cannot create data tree"
+                                "Corvane::JuceCorvaneLib::MCBFileBrowser::CreateDataTree::ScanFolderIntoNode",
+         true},
+        {"a list file that cannot be written",
+         R"(user-folders-file="Sounds/Factory/Top.wav/folders.json")",
+         [&](MCBFileBrowser& browser) { browser.AddUserFolder(outside); },
+         "gui", CLog::kError,
+         "Could not open user folder list JSON file Sounds/Factory/Top.wav/folders.json for saving", false},
+        {"a user folder to remove that has no canonical form",
+         R"(user-folders-file="folders.json")",
+         [&](MCBFileBrowser& browser) { browser.RemoveUserFolder(tooLong, true); },
+         "filesystem", CLog::kError,
+         "Tried to delete unsupported user path to MCB : fb. Error path is : " + tooLong, false},
+        {"a user directory that exists already",
+         R"(create-user-directory="1")",
+         [](MCBFileBrowser&) {},
+         "init", CLog::kDebug,
+         "Could not create folder. Path is : " + mTree.Path("res/Sounds/User/User"), false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        LogCapture log({"filesystem", "gui", "init"});
+        ASSERT_EQ(Build(std::string(kWav) + c.attributes), "");
+        c.provoke(Browser());
+        if (c.located)
+            EXPECT_TRUE(log.Contains(c.message));
+        else
+            EXPECT_TRUE(log.HasMessage(c.category, c.level, c.message));
+    }
+}
+
+TEST_F(MCBFileBrowserTest, AnEmptyPathSelectsTheDummyItem)
+{
+    // The dummy item wins over the default item and the first leaf.
+    ASSERT_EQ(Build(std::string(kWav) +
+                    R"(param="10" dummy-item="None" default-item="Sounds/Factory/Aardvark/Kit 10.wav" )"),
+              "");
+    MCBFileBrowser& browser = Browser();
+    ASSERT_NE(browser.GetSelectedNode(), nullptr);
+    EXPECT_TRUE(browser.GetSelectedNode()->IsDummyItem());
+    EXPECT_EQ(browser.GetSelectedNode()->GetName(), "None");
+    EXPECT_FALSE(browser.WasFallback());
+
+    // A path given: the dummy item plays no part.
+    auto& path = static_cast<DeclarativeUI::RecordingController&>(
+        browser.GetParameterControllerAt(browser.GetParamIdxFromId(10)));
+    const std::string kit = mTree.Path("res/Sounds/Factory/Aardvark/Kit 2.wav");
+    path.mData.assign(kit.begin(), kit.end());
+    browser.SelectDefaultNode();
+    ASSERT_NE(browser.GetSelectedNode(), nullptr);
+    EXPECT_EQ(browser.GetSelectedNode()->GetDisplayName(), "Kit 2");
+}
+
+TEST_F(MCBFileBrowserTest, TheListFileKeepsOnlyItsTexts)
+{
+    const std::string outside = mTree.MakeDir("outside/Drums");
+    mTree.Touch("outside/Drums/Snare.wav");
+    mTree.Touch("res/folders.json", R"({"version": 3, "user-folders": [7, ")" + outside +
+                                        R"(", null, {"path": "/"}, ["/"], true]})");
+    ASSERT_EQ(Build(std::string(kWav) + R"(user-folders-file="folders.json")"), "");
+    EXPECT_EQ(Browser().GetUserFolders(), (std::vector<std::filesystem::path>{outside}));
+    EXPECT_FALSE(std::filesystem::exists(mTree.Path("res/folders.json.broken"))) << "a valid list is not set aside";
 }
 
 } // namespace

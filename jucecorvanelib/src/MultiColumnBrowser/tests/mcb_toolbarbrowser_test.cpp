@@ -2,11 +2,13 @@
 
 #include "helpers/MemoryBrowser.h"
 
+#include "jucecorvanelib/src/MultiColumnBrowser/MCBBrowserListContainer.h"
 #include "jucecorvanelib/src/MultiColumnBrowser/MCBToolbarBrowser.h"
 #include "jucecorvanelib/src/Preset/InstrumentTable.h"
 #include "jucecorvanelib/src/PresetBrowser/PresetLibraryController.h"
 #include "jucecorvanelib/src/PresetBrowser/tests/helpers/BrowserTestHelpers.h"
 #include "jucecorvanelib/src/PresetBrowser/tests/helpers/PresetTreeHelpers.h"
+#include "jucecorvanelib/src/Preset/PresetTaxonomy.h"
 #include "jucecorvanelib/src/PresetBrowserViews/BrowserToolbarPreset.h"
 #include "jucecorvanelib/src/PresetManager/BrowserControllerError.h"
 
@@ -16,6 +18,7 @@
 
 #include <filesystem>
 #include <map>
+#include <memory>
 
 namespace Corvane::JuceCorvaneLib
 {
@@ -317,6 +320,91 @@ TEST_F(MCBToolbarBrowserTest, AnEntryAmongTheResultsKeepsTheFilters)
     EXPECT_EQ(Browser().GetLastGroupName(), "");
     EXPECT_EQ(mLibrary->GetModel().currentPreset.name, "Gamma");
     mLibrary->GetModel().browsingMode = 0;
+}
+
+// A group of subtypes filters the main browser by that subtype, not by a type of its name.
+TEST_F(MCBToolbarBrowserTest, ChoosingInASubtypeGroupFiltersBySubtype)
+{
+    const struct
+    {
+        const char* attributes;
+        const char* group;
+        Names subtypes;
+        Names types;
+    } cases[] = {
+        {R"(show-subtypes-for-types="Lead")", "Solo Lead", {"Solo Lead"}, {}},
+        // Pad's subtypes do not hold the group: the scan goes on to Lead.
+        {R"(show-subtypes-for-types="Pad;Lead")", "Poly Lead", {"Poly Lead"}, {}},
+        // A plain type group beside subtype groups: its type is the filter.
+        {R"(show-subtypes-for-types="Lead")", "Pad", {}, {"Pad"}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.attributes) + " " + c.group);
+        mLibrary->ClearAllFilters(true);
+        ASSERT_EQ(Build(c.attributes), "");
+        MCBTreeNode* group = Browser().GetRoot()->GetChildByName(c.group);
+        ASSERT_NE(group, nullptr);
+        ASSERT_NE(group->GetChildByIndex(0), nullptr);
+        Browser().SelectNode(group->GetChildByIndex(0), false, false);
+        EXPECT_EQ(mLibrary->subtypes.GetSelectedNames(), c.subtypes);
+        EXPECT_EQ(mLibrary->types.GetSelectedNames(), c.types);
+        EXPECT_EQ(Browser().GetLastGroupName(), c.group);
+    }
+}
+
+// An effect's tree takes its subtypes from the effects' table.
+TEST_F(MCBToolbarBrowserTest, AnEffectGroupsByTheEffectSubtypes)
+{
+    constexpr std::int32_t kEffect = 29;
+    ASSERT_TRUE(IsEffectInstrument(kEffect));
+    const std::string tape =
+        Testing::WritePresetFile(mRoot, "FX", "Tape Echo", false, kEffect, "Delay", "Tape Delay").string();
+    Testing::WritePresetFile(mRoot, "FX", "Wide Chorus", false, kEffect, "Modulation", "Chorus");
+    auto owned = std::make_unique<PresetLibraryController>(
+        (mRoot / "fx.db3").string(), &mManager,
+        std::vector<std::string>{GetProductInstrumentName(), GetInstrumentName(kEffect, false)});
+    mLibrary = owned.get();
+    mManager.SetPresetBrowserController(std::move(owned));
+    mLibrary->Init(false);
+    mLibrary->stopTimer(0);
+    PresetDataId current("FX", "Tape Echo", "Delay", "Designer");
+    current.instrumentId = kEffect;
+    mManager.SetCurrent(current, tape);
+
+    ASSERT_EQ(Build(R"(show-subtypes-for-types="Delay;Modulation")"), "");
+    EXPECT_EQ(Browser().GetInstrumentId(), kEffect);
+    ASSERT_EQ(ChildNames(Browser().GetRoot()), (Names{"All", "Tape Delay", "Chorus"}));
+    EXPECT_EQ(ChildNames(Browser().GetRoot()->GetChildByName("All")), (Names{"Tape Echo", "Wide Chorus"}));
+    Browser().SelectNode(&Leaf("Tape Delay", "Tape Echo"), false, false);
+    EXPECT_EQ(mLibrary->subtypes.GetSelectedNames(), Names{"Tape Delay"});
+    EXPECT_TRUE(mLibrary->types.GetSelectedNames().empty());
+}
+
+// Choosing in "All" while the pre-selection lies beyond "Filter" keeps the group and fills it
+// again from the new results; every column then marks the pre-selected entry's row. Without
+// "pre-selection" a choice leaves the pre-selected entry where it was.
+TEST_F(MCBToolbarBrowserTest, AChoiceBeyondTheFilterGroupRefillsItAndMarksThePreSelection)
+{
+    Filter({"Lead"}, {"Warm"});
+    ASSERT_EQ(Build(R"(pre-selection="0")"), "");
+    ASSERT_EQ(ChildNames(Browser().GetRoot()), (Names{"All", "Filter", "Bass", "Keys", "Lead", "Pad"}));
+    ASSERT_EQ(ChildNames(Browser().GetRoot()->GetChildByName("Filter")), (Names{"Alpha", "Beta"}));
+
+    Browser().SelectNode(&Leaf("Pad", "Gamma"), true, false);
+    ASSERT_EQ(Browser().GetPreSelectedNode(), &Leaf("Pad", "Gamma"));
+    Browser().SelectNode(&Leaf("All", "Delta"), false, false);
+    EXPECT_TRUE(mLibrary->types.GetSelectedNames().empty());
+    EXPECT_TRUE(mLibrary->characteristics.GetSelectedNames().empty());
+    EXPECT_EQ(ChildNames(Browser().GetRoot()->GetChildByName("Filter")),
+              (Names{"Alpha", "Beta", "Delta", "Epsilon", "Gamma"}))
+        << "the results without the cleared filters";
+    EXPECT_EQ(Browser().GetSelectedNode(), &Leaf("All", "Delta"));
+
+    const auto& columns = Browser().GetColumns();
+    ASSERT_GE(columns.size(), 2u);
+    EXPECT_EQ(columns[0]->GetSelectedIndex(), 5u) << "Pad";
+    EXPECT_EQ(columns[1]->GetSelectedIndex(), 0u) << "Gamma in Pad";
 }
 
 TEST_F(MCBToolbarBrowserTest, WithoutABrowserControllerTheBuildFailsWithItsText)
