@@ -95,7 +95,10 @@ void MCBBrowserListContainer::UpdateAfterChildrenLoading()
             AddChild(own);
         }
         else
+        {
             mOwnViewport.reset();
+            mDeclaredViewport = true;
+        }
         mViewport = DeclarativeUI::GetRequiredChildAs<DeclarativeUI::Flex>(*this, ViewportName());
         mViewport->setVisible(true);
     }
@@ -105,7 +108,10 @@ void MCBBrowserListContainer::UpdateAfterChildrenLoading()
     SetAdaptToChildrenHeight(false);
     SetAdaptToChildrenWidth(false);
     GetViewport().SetScrollBarsShown(true, false, true, false);
-    mViewport->SetAdaptToChildrenLength(true);
+    // The rows are the list's own children of the viewport, not declared ones, and the list sizes
+    // the viewport for them. A declared viewport lays itself out once the GUI is loaded: measuring
+    // its (absent) declared children would shrink it to one pixel and hide every row.
+    mViewport->SetAdaptToChildrenLength(!mDeclaredViewport);
     mViewport->SetDirection(juce::FlexBox::Direction::column);
     mViewport->SetBackgroundColour(juce::Colour(0xff008000u));
     ClearRows();
@@ -213,6 +219,11 @@ void MCBBrowserListContainer::SetItemCount(std::size_t count)
         const auto n = static_cast<double>(mColumnCount);
         width = mColumnSeparatorTemplate ? (width + (n - 1) * GetColumnSeparatorWidth()) * n : width * n;
         height /= n;
+        // When the count is not a multiple of the columns, the division leaves the last row partly
+        // outside the viewport, where it cannot be scrolled to: the viewport holds every row.
+        const double rows = std::ceil(static_cast<double>(count) / n);
+        if (rows > 0)
+            height = std::max(height, rows * h + (mSeparatorTemplate ? (rows - 1) * s : 0.0));
     }
     mViewport->setBounds(0, 0, static_cast<int>(width), static_cast<int>(height));
     mItems.resize(count);

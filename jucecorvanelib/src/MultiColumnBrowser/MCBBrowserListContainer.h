@@ -103,6 +103,8 @@ private:
     /// The viewport element made here until the children are loaded; then found by name.
     std::unique_ptr<DeclarativeUI::Flex> mOwnViewport;
     DeclarativeUI::Flex* mViewport = nullptr;
+    /// The viewport is an element of the GUI description (laid out by the builder), not made here.
+    bool mDeclaredViewport = false;
     IMCBBrowser* mBrowser = nullptr;
     std::unique_ptr<IMCBBrowserItem> mItemTemplate;
     std::unique_ptr<MCBSeparator> mSeparatorTemplate;

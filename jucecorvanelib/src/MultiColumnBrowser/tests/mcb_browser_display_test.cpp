@@ -6,6 +6,7 @@
 #include "helpers/MemoryBrowser.h"
 
 #include "jucecorvanelib/src/DeclarativeUI/tests/helpers/ElementTestTools.h"
+#include "jucecorvanelib/src/DeclarativeUI/tests/helpers/SyntheticMouse.h"
 #include "jucecorvanelib/src/MultiColumnBrowser/MCBBrowserItem.h"
 #include "jucecorvanelib/src/MultiColumnBrowser/MCBBrowserListContainer.h"
 #include "jucecorvanelib/src/MultiColumnBrowser/MCBDispatcher.h"
@@ -101,6 +102,26 @@ TEST_F(MCBBrowserOnDisplay, ClicksFocusKeysAndThreeColumns)
     EXPECT_EQ(shot.getPixelAt(500, 45).getARGB(), 0xffc00000u) << "Upright, selected in column 2";
     EXPECT_EQ(shot.getPixelAt(500, 15).getARGB(), 0xff0000c0u) << "Grand, pre-selected";
     EXPECT_EQ(shot.getPixelAt(100, 45).getARGB(), 0xff202020u) << "Drums, normal";
+}
+
+// The pointer entering a list gives its browser the keyboard focus.
+TEST_F(MCBBrowserOnDisplay, ThePointerEnteringAListFocusesTheBrowser)
+{
+    IMCBBrowser& browser = mGui->Browser();
+    ASSERT_EQ(browser.GetColumns().size(), 3u);
+    juce::Component elsewhere;
+    elsewhere.setWantsKeyboardFocus(true);
+    elsewhere.setBounds(0, 390, 10, 10);
+    mWindow->addAndMakeVisible(elsewhere);
+    elsewhere.grabKeyboardFocus();
+    test::PumpMessages(30);
+    ASSERT_TRUE(elsewhere.hasKeyboardFocus(false));
+    ASSERT_FALSE(browser.hasKeyboardFocus(true));
+    MCBBrowserListContainer& column = *browser.GetColumns()[1];
+    column.mouseEnter(DeclarativeUI::MouseOn(column, {5.0f, 5.0f}, {5.0f, 5.0f}));
+    test::PumpMessages(30);
+    EXPECT_TRUE(browser.hasKeyboardFocus(true));
+    mWindow->removeChildComponent(&elsewhere);
 }
 
 // "Next" on screen moves only the pre-selection; once the window has left the screen (the

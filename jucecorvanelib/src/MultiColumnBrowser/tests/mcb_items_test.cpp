@@ -7,6 +7,7 @@
 #include "jucecorvanelib/src/MultiColumnBrowser/MCBBrowserItem.h"
 #include "jucecorvanelib/src/MultiColumnBrowser/MCBBrowserListContainer.h"
 #include "jucecorvanelib/src/graphics/tests/helpers/ShippedFonts.h"
+#include "jucecorvanelib/src/widgets/decorators/Flex.h"
 #include "jucecorvanelib/src/widgets/tests/helpers/SignalListen.h"
 
 #include "basictools/log/CLog.h"
@@ -177,6 +178,112 @@ TEST_F(MCBListTest, TheItemIconsTextColoursFollowTheRowsState)
         step.act();
         EXPECT_EQ(row->GetItemIcon()->Text().GetTextColour(), step.text);
         EXPECT_EQ(row->GetItemIcon()->HoverDrawable().Text().GetTextColour(), step.hoverText);
+    }
+}
+
+// With three item columns the rows lie side by side in the viewport: it is three items (and
+// two column separators after each) wide and a third of the rows' height high, and every item
+// of the second and third item columns lies inside it. A viewport declared in the GUI
+// description, which lays itself out once the GUI is loaded, keeps that size too, with one item
+// column as with three.
+TEST_F(MCBListTest, TheViewportHoldsEveryItemColumn)
+{
+    const char* declaredViewport = R"(<flex-vertical title="A_viewport" x="0" y="0" w="600" h="300"/>)";
+    const struct
+    {
+        int columns;
+        const char* separator;
+        int separatorWidth;
+        const char* viewport;
+        int count = 12;
+        int height = 12 * 30 / columns;
+    } cases[] = {
+        {3, "", 0, ""},
+        {3, R"(<MCBItemseparator title="Sep" x="0" y="0" w="4" h="30" list-names="A" is-vertical="1"/>)", 4, ""},
+        {3, "", 0, declaredViewport},
+        {1, "", 0, declaredViewport},
+        {3, "", 0, "", 10, 4 * 30}, // a last row of one item is held whole, not cut at 10 x 30 / 3
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.count) + " items, " + std::to_string(c.columns) + " columns, separator " + std::to_string(c.separatorWidth) +
+                     (*c.viewport ? ", declared viewport" : ""));
+        ASSERT_EQ(mGui.BuildComponents(R"(<test-mcbbrowser title="b" x="0" y="0" w="600" h="300" item-template="Def">)"
+                                       R"(<MCBBrowsertextitem title="Def" x="0" y="0" w="200" h="30"/>)"
+                                       R"(<MCBBrowserlistcontainer title="A" x="0" y="0" w="600" h="300" )"
+                                       R"(number-of-column=")" +
+                                           std::to_string(c.columns) + R"(">)" + c.viewport +
+                                           "</MCBBrowserlistcontainer>" + c.separator + "</test-mcbbrowser>",
+                                       LeafNames(c.count)),
+                  "");
+        ASSERT_EQ(mGui.Browser().GetColumns().size(), 1u);
+        MCBBrowserListContainer& column = *mGui.Browser().GetColumns()[0];
+        ASSERT_EQ(column.GetColumnCount(), static_cast<std::size_t>(c.columns));
+        column.SetItemCount(static_cast<std::size_t>(c.count));
+        const DeclarativeUI::Flex* viewport = column.GetViewportElement();
+        ASSERT_NE(viewport, nullptr);
+        EXPECT_EQ(viewport->getWidth(), (200 + (c.columns - 1) * c.separatorWidth) * c.columns);
+        EXPECT_EQ(viewport->getHeight(), c.height);
+        const auto last = static_cast<std::size_t>(c.count - 1);
+        for (const std::size_t index : {std::size_t{1}, std::size_t{2}, last - 1, last})
+        {
+            SCOPED_TRACE(index);
+            const IMCBBrowserItem* item = column.GetItem(index);
+            ASSERT_NE(item, nullptr);
+            EXPECT_EQ(item->getX(), static_cast<int>(index % c.columns) * (200 + c.separatorWidth));
+            EXPECT_EQ(item->getY(), static_cast<int>(index / c.columns) * 30);
+            EXPECT_TRUE(viewport->getLocalBounds().contains(item->getBounds()));
+        }
+    }
+}
+
+// The viewport behind the rows is opaque green; closing the list deletes its rows, forgets
+// both indices and hides it.
+TEST_F(MCBListTest, ClosingAListDropsItsRowsAndHidesIt)
+{
+    ASSERT_EQ(mGui.Build("", LeafNames(5)), "");
+    MCBBrowserListContainer& column = mGui.Browser().GetOrCreateList(0);
+    EXPECT_EQ(column.GetViewportElement()->Background().GetColour().getARGB(), 0xff008000u);
+    column.SetItemCount(5);
+    column.SetSelectedIndex(1, false);
+    column.SetPreSelectedIndex(3);
+    ASSERT_EQ(column.GetCreatedItemCount(), 5u);
+    ASSERT_TRUE(column.isVisible());
+    column.CloseComponent();
+    EXPECT_EQ(column.GetItemCount(), 0u);
+    EXPECT_EQ(column.GetViewportElement()->getNumChildComponents(), 0) << "the rows are deleted";
+    EXPECT_EQ(column.GetSelectedIndex(), MCBBrowserListContainer::kNone);
+    EXPECT_EQ(column.GetPreSelectedIndex(), MCBBrowserListContainer::kNone);
+    EXPECT_FALSE(column.isVisible());
+}
+
+// A key pressed on a list is the browser's: its answer is the list's.
+TEST_F(MCBListTest, AListHandsItsKeysToTheBrowser)
+{
+    const struct
+    {
+        const char* attributes;
+        int key;
+        bool taken, open;
+        const char* preSelected;
+    } cases[] = {
+        {"", juce::KeyPress::downKey, true, true, "Organ"},
+        {"", juce::KeyPress::escapeKey, true, false, "Piano"},
+        {R"(close-on-escape="0")", juce::KeyPress::escapeKey, false, true, "Piano"},
+        {"", 'q', false, true, "Piano"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.attributes) + " key " + std::to_string(c.key));
+        ASSERT_EQ(mGui.Build(R"(default-item="Keys/Piano" animation-duration-ms="0" )" + std::string(c.attributes)), "");
+        IMCBBrowser& browser = mGui.Browser();
+        browser.OpenComponent();
+        ASSERT_EQ(browser.GetColumns().size(), 2u);
+        ASSERT_EQ(browser.GetPreSelectedNode()->GetName(), "Piano");
+        EXPECT_EQ(browser.GetColumns()[1]->keyPressed(juce::KeyPress(c.key)), c.taken);
+        EXPECT_EQ(browser.isVisible(), c.open);
+        ASSERT_NE(browser.GetPreSelectedNode(), nullptr);
+        EXPECT_EQ(browser.GetPreSelectedNode()->GetName(), c.preSelected);
     }
 }
 

@@ -213,6 +213,25 @@ void SampleWaveformViewer::UpdateChildrenBounds()
     ComputeWaveform();
 }
 
+WaveformStrokes SampleWaveformViewer::GetStrokes() const
+{
+    const float r = RenderScaleOf(*this);
+    const float h = static_cast<float>(getHeight());
+    WaveformStrokes strokes;
+    strokes.axisWidth = r;
+    strokes.curveWidth = 2.0f * r;
+    strokes.axis = mCurveColour.withAlpha(
+        static_cast<std::uint8_t>(std::min(255L, std::lround(mCurveColour.getAlpha() * 0.5))));
+    strokes.curve = mCurveColour;
+    // 25.5 rounds to the even 26 in min/max mode.
+    strokes.glowInner = mGlowColour.withAlpha(static_cast<std::uint8_t>(mReduction.polyline ? 51 : 26));
+    strokes.glowOuter = mGlowColour.withAlpha(static_cast<std::uint8_t>(0));
+    strokes.verticalScale = h * mAmplitude * 0.4f;
+    strokes.glowSize = h * mAmplitude * 0.05f;
+    strokes.centre = h / 2.0f;
+    return strokes;
+}
+
 void SampleWaveformViewer::RenderOpenGL()
 {
     using namespace juce::gl;
@@ -224,18 +243,18 @@ void SampleWaveformViewer::RenderOpenGL()
     const float h = static_cast<float>(getHeight());
     SetProjection(w - 1.0, h, 0.0);
     glEnable(GL_LINE_SMOOTH);
-    const float r = RenderScaleOf(*this);
-    const float a = h * mAmplitude * 0.4f;
-    const float glow = h * mAmplitude * 0.05f;
-    const float c = h / 2.0f;
-    glLineWidth(r);
-    GLSetColour(mCurveColour.withAlpha(static_cast<std::uint8_t>(std::min(255L, std::lround(mCurveColour.getAlpha() * 0.5)))));
+    const WaveformStrokes look = GetStrokes();
+    const float a = look.verticalScale;
+    const float glow = look.glowSize;
+    const float c = look.centre;
+    glLineWidth(look.axisWidth);
+    GLSetColour(look.axis);
     glBegin(GL_LINES);
     glVertex2f(0.0f, c);
     glVertex2f(w, c);
     glEnd();
-    glLineWidth(2.0f * r);
-    GLSetColour(mCurveColour);
+    glLineWidth(look.curveWidth);
+    GLSetColour(look.curve);
     const auto& red = mReduction;
     const bool strokes = !red.polyline && red.tops.size() == red.bottoms.size();
     if (red.polyline && red.points.size() >= 2)
@@ -256,8 +275,8 @@ void SampleWaveformViewer::RenderOpenGL()
         glEnd();
     }
     glDisable(GL_LINE_SMOOTH);
-    const juce::Colour inner = mGlowColour.withAlpha(static_cast<std::uint8_t>(red.polyline ? 51 : 26));
-    const juce::Colour outer = mGlowColour.withAlpha(static_cast<std::uint8_t>(0));
+    const juce::Colour inner = look.glowInner;
+    const juce::Colour outer = look.glowOuter;
     if (red.polyline && red.points.size() >= 2)
     {
         glBegin(GL_QUADS);
@@ -309,12 +328,12 @@ void SampleWaveformViewer::DrawComponent(juce::Graphics& g)
     if (!HasCurrentData() || mDirty)
         ComputeWaveform();
     const float w = static_cast<float>(getWidth());
-    const float h = static_cast<float>(getHeight());
-    const float a = h * mAmplitude * 0.4f;
-    const float c = h / 2.0f;
-    g.setColour(mCurveColour.withMultipliedAlpha(0.5f));
+    const WaveformStrokes strokes = GetStrokes();
+    const float a = strokes.verticalScale;
+    const float c = strokes.centre;
+    g.setColour(strokes.axis);
     g.drawLine(0.0f, c, w, c, 1.0f);
-    g.setColour(mCurveColour);
+    g.setColour(strokes.curve);
     if (mReduction.polyline && mReduction.points.size() >= 2)
     {
         juce::Path path;
@@ -606,7 +625,8 @@ void DiscreteSampleViewer::UpdateChildrenBounds()
     ISampleViewer::UpdateChildrenBounds();
     const float b = GetScale() * mBarWidth;
     const float k = b / 2.0f;
-    mCornerRadius = std::min(k - 1.1920929e-7f, GetScale() * GetRoundedCornersSize());
+    // The drawable's corner size is scaled already.
+    mCornerRadius = std::min(k - 1.1920929e-7f, GetRoundedCornersSize());
     mCorner = RoundedBarTemplate(b, mCornerRadius);
 }
 

@@ -27,6 +27,22 @@
 namespace Corvane::JuceCorvaneLib
 {
 
+/// What one OpenGL frame of the waveform draws with: line widths in GL pixels, the colours of
+/// the centre axis, the curve and the glow's two edges, and the vertical geometry (a stored value
+/// y is drawn at y x verticalScale + centre; the glow reaches glowSize beyond the curve).
+struct WaveformStrokes
+{
+    float axisWidth = 1.0f;
+    float curveWidth = 2.0f;
+    juce::Colour axis;
+    juce::Colour curve;
+    juce::Colour glowInner;
+    juce::Colour glowOuter;
+    float verticalScale = 0.0f;
+    float glowSize = 0.0f;
+    float centre = 0.0f;
+};
+
 class SampleWaveformViewer : public DeclarativeUI::SmartComponent,
                              public DeclarativeUI::IViewControlled,
                              public juce::MultiTimer
@@ -56,6 +72,8 @@ public:
     float GetAmplitude() const noexcept { return mAmplitude; }
     const SampleViews::WaveformReduction& GetReduction() const noexcept { return mReduction; }
     bool IsZoomEmissionPending() const noexcept { return mZoomPending; }
+    /// The widths, colours and vertical geometry of the next frame, for the current mode.
+    WaveformStrokes GetStrokes() const;
 
     void mouseDown(const juce::MouseEvent& event) override;
     void InitAfterAllGUILoaded() override;

@@ -144,6 +144,39 @@ TEST_F(SampleFrames, TheWaveformAnnouncesItsViewAtTheFirstRenderAndTheOneAfterAL
     EXPECT_EQ(emitted.size(), 2u);
 }
 
+// Without a sample only the centre axis is drawn: as many GL pixels wide as the render scale,
+// in the curve colour at half its alpha. The viewer is rendered alone over the whole surface;
+// down one pixel column the axis's alpha adds up to its alpha times its width, however the
+// smoothing shares it between rows (drawn without blending, the coverage lands in the alpha).
+TEST_F(SampleFrames, TheAxisIsTheRenderScaleWideAtHalfTheCurvesAlpha)
+{
+    if (IsSkipped())
+        return;
+    const struct
+    {
+        float renderScale;
+        const char* curve;
+        int alpha; // summed down the column
+    } cases[] = {{1.0f, "#FF00FF00", 128}, {1.0f, "#8000FF00", 64}, {2.0f, "#FF00FF00", 256}, {3.0f, "#8000FF00", 192}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.renderScale) + " " + c.curve);
+        ASSERT_TRUE(Build(R"(<samplewaveformviewer title="W" x="0" y="0" w="320" h="120" param="700" curve-color=")" +
+                          std::string(c.curve) + R"("/>)"));
+        auto& waveform = dynamic_cast<SampleWaveformViewer&>(*mBuilder->FindComponent("W"));
+        state.mPixelScale = c.renderScale;
+        ASSERT_TRUE(mSurface->RenderFrame([&] { waveform.RenderOpenGL(); }));
+        state.mPixelScale = 1.0f;
+        int alpha = 0;
+        for (int y = 0; y < kH; ++y)
+        {
+            alpha += Pixel(40, y).getAlpha();
+            EXPECT_EQ(Pixel(40, y).getRed(), 0);
+        }
+        EXPECT_NEAR(alpha, c.alpha, 8);
+    }
+}
+
 TEST_F(SampleFrames, DiscreteViewerBars)
 {
     if (IsSkipped())

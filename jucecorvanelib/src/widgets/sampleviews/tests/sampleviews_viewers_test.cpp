@@ -2,6 +2,7 @@
 // sample memory, and a fixture GUI that wires the zoom ruler, the markers, the waveform and a
 // time ruler together by name.
 
+#include "jucecorvanelib/src/DeclarativeUI/GLRenderState.h"
 #include "jucecorvanelib/src/DeclarativeUI/tests/helpers/SyntheticMouse.h"
 #include "jucecorvanelib/src/widgets/sampleviews/SampleMarker.h"
 #include "jucecorvanelib/src/widgets/sampleviews/SampleViewers.h"
@@ -16,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <type_traits>
@@ -375,6 +377,131 @@ TEST_F(SampleViews, TheCurveTakesItsDisabledThenItsHoverColourWhenTheyAreGiven)
                     << (disabled ? "disabled" : "enabled") << (hovered ? ", hovered" : "");
             }
     }
+}
+
+/// The viewers under a render state whose render and UI scales a test sets.
+class SampleViewsScaled : public SampleViews
+{
+protected:
+    void SetUp() override
+    {
+        SampleViews::SetUp();
+        mRoot.SetRenderState(&mState);
+    }
+    void TearDown() override
+    {
+        SampleViews::TearDown();
+        mRoot.SetRenderState(nullptr);
+    }
+
+    GLRenderState mState;
+};
+
+// Line widths in GL pixels follow the render scale (1 without a render state); the axis takes
+// half the curve's alpha, the glow its own colour with the alpha of the mode; the vertical scale
+// and the glow size follow the pop-in.
+TEST_F(SampleViewsScaled, TheWaveformsStrokesFollowTheRenderScaleTheColoursAndTheMode)
+{
+    const struct
+    {
+        float renderScale; // 0: no render state
+        juce::uint32 curve, glow;
+        int frames;
+        float axisWidth, curveWidth;
+        juce::uint8 axisAlpha, glowAlpha;
+        bool polyline;
+    } cases[] = {
+        {0.0f, 0xFF00FF00u, 0x80FF0000u, 4800, 1.0f, 2.0f, 128, 26, false},
+        {1.0f, 0x33102030u, 0xFF0000FFu, 200, 1.0f, 2.0f, 26, 51, true},
+        {2.0f, 0x64A0B0C0u, 0x00123456u, 4800, 2.0f, 4.0f, 50, 26, false},
+        {1.5f, 0x00FFFFFFu, 0xFFFFFFFFu, 200, 1.5f, 3.0f, 0, 51, true},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE("render scale " + std::to_string(c.renderScale) + ", " + std::to_string(c.frames) + " frames");
+        mState.mPixelScale = c.renderScale;
+        mRoot.SetRenderState(c.renderScale > 0.0f ? &mState : nullptr);
+        const std::string title = "W" + std::to_string(&c - cases);
+        ASSERT_TRUE(Build(R"(<samplewaveformviewer title=")" + title +
+                          R"(" x="0" y="0" w="400" h="100" param="700" curve-color="#)" +
+                          juce::String::toHexString(static_cast<int>(c.curve)).paddedLeft('0', 8).toStdString() +
+                          R"(" glow-color="#)" +
+                          juce::String::toHexString(static_cast<int>(c.glow)).paddedLeft('0', 8).toStdString() +
+                          R"("/>)"))
+            << mBuilder->GetLastError();
+        auto& viewer = Get<SampleWaveformViewer>(title);
+        SetPath(kPathId, Stereo("strokes" + title + ".wav", c.frames));
+        viewer.timerCallback(0);
+        viewer.ComputeWaveform();
+        ASSERT_EQ(viewer.GetReduction().polyline, c.polyline);
+        for (int tick = 0; tick < 11; ++tick)
+            viewer.timerCallback(1);
+        ASSERT_EQ(viewer.GetAmplitude(), 1.0f);
+
+        const WaveformStrokes strokes = viewer.GetStrokes();
+        EXPECT_FLOAT_EQ(strokes.axisWidth, c.axisWidth);
+        EXPECT_FLOAT_EQ(strokes.curveWidth, c.curveWidth);
+        EXPECT_EQ(strokes.curve.getARGB(), c.curve);
+        EXPECT_EQ(strokes.axis.getARGB(), juce::Colour(c.curve).withAlpha(c.axisAlpha).getARGB());
+        EXPECT_EQ(strokes.glowInner.getARGB(), juce::Colour(c.glow).withAlpha(c.glowAlpha).getARGB());
+        EXPECT_EQ(strokes.glowOuter.getARGB(), juce::Colour(c.glow).withAlpha(juce::uint8{0}).getARGB());
+        EXPECT_FLOAT_EQ(strokes.centre, 50.0f);
+        EXPECT_FLOAT_EQ(strokes.verticalScale, 40.0f);
+        EXPECT_FLOAT_EQ(strokes.glowSize, 5.0f);
+    }
+
+    // Two ticks into the pop-in of the next load.
+    mRoot.SetRenderState(&mState);
+    auto& viewer = Get<SampleWaveformViewer>("W3");
+    SetPath(kPathId, Stereo("popin.wav", 4800));
+    viewer.timerCallback(0);
+    viewer.timerCallback(1);
+    viewer.timerCallback(1);
+    const float amplitude = viewer.GetAmplitude();
+    ASSERT_NEAR(amplitude, 0.317f, 0.001f);
+    const WaveformStrokes strokes = viewer.GetStrokes();
+    EXPECT_FLOAT_EQ(strokes.verticalScale, 100.0f * amplitude * 0.4f);
+    EXPECT_FLOAT_EQ(strokes.glowSize, 100.0f * amplitude * 0.05f);
+    EXPECT_FLOAT_EQ(strokes.centre, 50.0f);
+}
+
+// The corner radius is the drawable's corner size at the UI scale, at most just under half the
+// scaled bar width; the corner template starts at (R, k) and has four arcs of m + 1 points.
+TEST_F(SampleViewsScaled, TheBarCornersTakeTheScaledCornerSizeUpToHalfTheBar)
+{
+    const struct
+    {
+        float uiScale;
+        const char* attributes;
+        float barWidth; // scaled
+        float radius;
+    } cases[] = {
+        {1.0f, "", 6.0f, 0.0f},
+        {1.0f, R"(rounded-corners-size="2")", 6.0f, 2.0f},
+        {1.0f, R"(rounded-corners-size="10")", 6.0f, 3.0f - 1.1920929e-7f},
+        {2.0f, R"(rounded-corners-size="2")", 12.0f, 4.0f},
+        {2.0f, R"(bar-width="10" rounded-corners-size="1.5")", 20.0f, 3.0f},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::string("scale ") + std::to_string(c.uiScale) + " " + c.attributes);
+        mState.mUIScale = c.uiScale;
+        const std::string title = "D" + std::to_string(&c - cases);
+        ASSERT_TRUE(Build(R"(<discretesampleviewer title=")" + title +
+                          R"(" x="0" y="0" w="400" h="100" memory-index="3" listen-slot="0" )" + c.attributes + "/>"))
+            << mBuilder->GetLastError();
+        auto& bars = Get<DiscreteSampleViewer>(title);
+        bars.setBounds(0, 0, 300, 80);
+        const auto& corner = bars.GetCorner();
+        const int m = c.radius > 0.0f ? static_cast<int>(std::ceil(c.radius / 2.0f)) + 1 : 0;
+        ASSERT_EQ(corner.size(), static_cast<std::size_t>(4 * (m + 1)));
+        const float k = c.barWidth / 2.0f;
+        EXPECT_FLOAT_EQ(corner.front().x, c.radius);
+        EXPECT_FLOAT_EQ(corner.front().y, k);
+        EXPECT_FLOAT_EQ(corner.back().x, c.barWidth - c.radius);
+        EXPECT_FLOAT_EQ(corner.back().y, k);
+    }
+    mState.mUIScale = 1.0f;
 }
 
 TEST_F(SampleViews, TheFixtureGuiKeepsRulerMarkersAndWaveformAligned)
