@@ -180,30 +180,40 @@ TEST(FakeHostVST3, ConvertsMidiPackets)
         float velocity;
         int32_t pointId;   ///< -1: no point
         double pointValue;
+        const char* logged = nullptr; ///< the debug line after "CHandleMidi::PushInputMidiEvents "
     };
     const Row rows[] = {
-        {"note on", 0x91, 60, 127, Event::kNoteOnEvent, 1.0f, -1, 0.0},
-        {"note on, velocity 0", 0x90, 61, 0, Event::kNoteOnEvent, 0.0f, -1, 0.0},
-        {"note off", 0x80, 62, 64, Event::kNoteOffEvent, 64 / 127.0f, -1, 0.0},
-        {"poly pressure", 0xA0, 63, 127, Event::kPolyPressureEvent, 1.0f, -1, 0.0},
+        {"note on", 0x91, 60, 127, Event::kNoteOnEvent, 1.0f, -1, 0.0, "kNoteOn - pitch:60"},
+        {"note on, velocity 0", 0x90, 61, 0, Event::kNoteOnEvent, 0.0f, -1, 0.0, "kNoteOn - pitch:61"},
+        {"note off", 0x80, 62, 64, Event::kNoteOffEvent, 64 / 127.0f, -1, 0.0, "kNoteOff - pitch:62"},
+        {"poly pressure", 0xA0, 63, 127, Event::kPolyPressureEvent, 1.0f, -1, 0.0, "kPolyPressure"},
         {"CC1 channel 0", 0xB0, 1, 127, -1, 0.0f, Probe::kModWheel, 1.0},
         {"CC1 channel 1", 0xB1, 1, 127, -1, 0.0f, -1, 0.0},
         {"CC2 channel 0", 0xB0, 2, 127, -1, 0.0f, -1, 0.0},
         {"controller above 127", 0xB0, 200, 127, -1, 0.0f, -1, 0.0},
-        {"pitch bend", 0xE0, 0x7F, 0x3F, -1, 0.0f, Probe::kPitchBend, (0x3F * 128 + 0x7F) / 16383.0},
-        {"channel pressure", 0xD0, 127, 0, -1, 0.0f, Probe::kPressure, 1.0},
-        {"program 5 of 10", 0xC0, 5, 0, -1, 0.0f, Probe::kProgram, 0.5},
-        {"program 11", 0xC0, 11, 0, -1, 0.0f, -1, 0.0},
+        {"pitch bend", 0xE0, 0x7F, 0x3F, -1, 0.0f, Probe::kPitchBend, (0x3F * 128 + 0x7F) / 16383.0, "kPitchBendStatus"},
+        {"channel pressure", 0xD0, 127, 0, -1, 0.0f, Probe::kPressure, 1.0, "kAfterTouchStatus"},
+        {"program 5 of 10", 0xC0, 5, 0, -1, 0.0f, Probe::kProgram, 0.5, "kProgramChangeStatus"},
+        {"program 11", 0xC0, 11, 0, -1, 0.0f, -1, 0.0, "kProgramChangeStatus"},
         {"system message", 0xF8, 0, 0, -1, 0.0f, -1, 0.0},
     };
     ProbeFixture probe;
     for (const Row& row : rows)
     {
+        AudioThreadLog::GetInstance().Drain(); // what earlier blocks left waiting, before the capture
+        LogCapture log({"midi"});
+        AudioThreadLog::GetInstance().ResetRateLimits();
         probe.context.midi.packets.clear();
         probe.context.midi.Add(row.status, row.d1, row.d2, 7, true);
         probe.Run();
+        AudioThreadLog::GetInstance().Drain();
         const ProbeRecord& r = probe.Record();
         SCOPED_TRACE(row.what);
+        if (row.logged != nullptr)
+        {
+            EXPECT_TRUE(HasAudioThreadMessage(log, "midi", CLog::kDebug,
+                                              std::string("CHandleMidi::PushInputMidiEvents ") + row.logged));
+        }
         ASSERT_EQ(r.eventCount, row.eventType == -1 ? 0 : 1);
         if (row.eventType != -1)
         {
@@ -772,6 +782,16 @@ TEST(FakeHostVST3, TheEditorOpensInTheWindowAndReachesTheAaxHost)
     EXPECT_EQ(window.sizes[0].vert, 300.0f);
     EXPECT_TRUE(log.HasMessage("gui", CLog::kInfo, "Plugin ask to resize width=400 height=300"));
 
+    // Opened again in another window, the view's resize requests reach that window only.
+    RecordingWindow second;
+    probe.host->CreateGUI(&second);
+    EXPECT_EQ(r.viewAttachments, 2);
+    EXPECT_EQ(exports.ViewResize(500, 350), Steinberg::kResultOk);
+    EXPECT_EQ(window.sizes.size(), 1u);
+    ASSERT_EQ(second.sizes.size(), 1u);
+    EXPECT_EQ(second.sizes[0].horz, 500.0f);
+    EXPECT_EQ(second.sizes[0].vert, 350.0f);
+
     probe.host->CloseGUI();
     EXPECT_FALSE(r.viewHasFrame);
     EXPECT_EQ(r.viewRemovals, 1);
@@ -818,11 +838,12 @@ TEST(FakeHostVST3, TheWindowTypeChoosesThePlatformType)
         int32_t type;
         const char* platformType;  ///< "": the view is not attached
         const char* errorCategory; ///< "": no error line
+        bool traced;               ///< a "gui" debug trace line names the platform type
     };
-    for (const Row& row : {Row{aax::AAX_eViewContainer_Type_HWND, "X11EmbedWindowID", ""},
-                           Row{aax::AAX_eViewContainer_Type_NSView, "NSView", ""},
-                           Row{aax::AAX_eViewContainer_Type_HIView, "HIView", "fakehost"}, Row{0, "", "gui"},
-                           Row{7, "", "fakehost"}})
+    for (const Row& row : {Row{aax::AAX_eViewContainer_Type_HWND, "X11EmbedWindowID", "", true},
+                           Row{aax::AAX_eViewContainer_Type_NSView, "NSView", "", true},
+                           Row{aax::AAX_eViewContainer_Type_HIView, "HIView", "fakehost", false},
+                           Row{0, "", "gui", false}, Row{7, "", "fakehost", false}})
     {
         SCOPED_TRACE(row.type);
         ProbeFixture probe;
@@ -840,6 +861,13 @@ TEST(FakeHostVST3, TheWindowTypeChoosesThePlatformType)
                    line.find(std::string("| ") + row.errorCategory) != std::string::npos;
         });
         EXPECT_EQ(typeError, *row.errorCategory != 0);
+        const std::string traceEnd = std::string("] ") + row.platformType + "\n";
+        const bool traced = std::any_of(lines.begin(), lines.end(), [&](const std::string& line) {
+            return line.find("| gui") != std::string::npos && line.find("| debug") != std::string::npos &&
+                   line.find("CFakeHostVST3.cpp:") != std::string::npos && line.size() >= traceEnd.size() &&
+                   line.compare(line.size() - traceEnd.size(), traceEnd.size(), traceEnd) == 0;
+        });
+        EXPECT_EQ(traced, row.traced);
         probe.host->CloseGUI();
     }
 }

@@ -316,11 +316,14 @@ TEST(BridgeParameters, HostValuesReachThePlugInWithoutEchoes)
     ProbeInstance instance;
     Probe::ProbeRecord& record = instance.exports.Record();
     BridgeHost_Parameters& parameters = instance.parameters;
+    LogCapture log({"parameters"});
+    const char* const kFunction = "BridgeHost_Parameters::UpdateParameterNormalizedValue";
 
     EXPECT_EQ(parameters.SetParameterNormalizedValue("0", 0.5), platform::aax::AAX_SUCCESS);
     EXPECT_EQ(record.lastSetId, 0u);
     EXPECT_DOUBLE_EQ(record.lastSetValue, 0.5);
     EXPECT_DOUBLE_EQ(instance.Value("0"), 0.5);
+    EXPECT_TRUE(log.HasMessage("parameters", CLog::kDebug, std::string(kFunction) + " Update parameter Plain from 0 to 0.5"));
 
     // During the hosted editor's edit the host's echo is stored, not forwarded.
     int32_t sets = record.controllerSetValues;
@@ -329,11 +332,14 @@ TEST(BridgeParameters, HostValuesReachThePlugInWithoutEchoes)
     parameters.SetNotEditing(true);
     EXPECT_EQ(record.controllerSetValues, sets);
     EXPECT_DOUBLE_EQ(instance.Value("0"), 0.75);
+    EXPECT_TRUE(log.HasMessage("parameters", CLog::kDebug,
+                               std::string(kFunction) + " Parameter 0 was changed from GUI: no need to process it."));
     // A change the controller already holds (within 1e-6) is stored only.
     parameters.GetFakeHost()->SetParameter(0, 0.25);
     sets = record.controllerSetValues;
     parameters.SetParameterNormalizedValue("0", 0.2500000001);
     EXPECT_EQ(record.controllerSetValues, sets);
+    EXPECT_FALSE(log.Contains("Update parameter Plain from 0.25")) << "nothing logged for a value it holds";
 
     // An unknown id: -20001 and the assertion.
     EXPECT_EQ(parameters.UpdateParameterNormalizedValue("999", 0.5, platform::aax::AAX_eUpdateSource_Unspecified),

@@ -147,7 +147,15 @@ TEST(FakeHostVST2, IdentityVersionAndEntryOfEachProbe)
     EXPECT_EQ(none.GetUniqueID(), -1);
     EXPECT_EQ(none.GetParameterCount(), -1);
     CFakeHostVST2 missing(owner, "/nonexistent/strikefront.so");
-    EXPECT_TRUE(log.Contains("Library not found - Path = /nonexistent/strikefront.so"));
+    EXPECT_TRUE(log.HasMessage("process", CLog::kNotice, "Library not found - Path = /nonexistent/strikefront.so"));
+    {
+        // An entry point that gives no effect.
+        Vst2Fixture noEffect(BRIDGEHOST_VST2_PROBE, kNoEffect);
+        EXPECT_EQ(noEffect.host->GetEffect(), nullptr);
+        EXPECT_TRUE(log.HasMessage("bundle", CLog::kError,
+                                   std::string("Failed to create effect instance (") + BRIDGEHOST_VST2_PROBE + ")"));
+        EXPECT_EQ(noEffect.host->GetUniqueID(), -1);
+    }
     uint32_t size = 0;
     EXPECT_TRUE(missing.GetState(size, nullptr, 0));
     EXPECT_EQ(size, 60u);
@@ -176,16 +184,41 @@ TEST(FakeHostVST2, InitOpensAndRunsTheCheckSequenceOnlyWithBundleDebug)
     probe.host->Init();
     EXPECT_EQ(probe.Record().processCalls, 5);
     EXPECT_EQ(probe.Record().lastFrames, 512);
-    for (const char* line : {"*** This is a 64 Bit Build! ***", "VstIntPtr = 8 Bytes, VstInt32 = 4 Bytes, Pointer = 8 Bytes",
-                             "HOST> Init check sequence...", "Effect Name = Vst2 Probe", "Program 0: Default",
-                             "Param 1: Pan [0.5] normalized = ", "Can do receiveVstMidiEvent... yes",
-                             "Can do midiProgramNames... definitely not!", "Iterate Program OK",
-                             "Iterate parameters OK", "Can-Do OK", "HOST> Suspend effect...", "HOST> Done..."})
+    for (const char* line :
+         {"*** This is a 64 Bit Build! ***",
+          "VstIntPtr = 8 Bytes, VstInt32 = 4 Bytes, Pointer = 8 Bytes",
+          "HOST> Init check sequence...", "HOST> Gathering properties...", "Effect Name = Vst2 Probe",
+          "Vendor = Corvane", "Product = Probe Product", "numPrograms = 1 numParams = 3 numInputs = 2 numOutputs = 2",
+          "Program 0: Default", "Param 1: Pan [0.5] normalized = ", "Can do receiveVstEvents... definitely not!",
+          "Can do receiveVstMidiEvent... yes", "Can do midiProgramNames... definitely not!", "Iterate Program OK",
+          "Iterate parameters OK", "Can-Do OK", "HOST> Resume effect...", "HOST> Suspend effect...", "HOST> Done..."})
         EXPECT_TRUE(log.Contains(line)) << line;
+    EXPECT_EQ(log.CountMessage("bundle", CLog::kDebug, "HOST> Process Replacing..."), 5u) << "one line before each call";
     EXPECT_EQ(probe.Opcodes().back(), effSetProgram);
     probe.host->Setup();
     EXPECT_TRUE(log.Contains(" Setup hard-coded to 44100"));
     EXPECT_EQ(probe.Record().calls[probe.Record().callCount - 2].opt, 44100.0f);
+}
+
+TEST(FakeHostVST2, AFailingSampleRateRaisesTheAaxAssertionAndKeepsTheStoredRate)
+{
+    harness::RecordingHostServices services;
+    aax::AAX_CHostServices::Set(&services);
+    {
+        Vst2Fixture probe;
+        probe.owner.controller.sampleRateResult = aax::AAX_ERROR_INVALID_PARAMETER_ID;
+        probe.host->Init();
+        services.assertions.clear();
+        probe.Record().callCount = 0;
+        probe.host->Setup();
+        EXPECT_EQ(probe.Opcodes(), (std::vector<int32_t>{effMainsChanged, effSetSampleRate, effMainsChanged}));
+        EXPECT_EQ(probe.Record().calls[1].opt, 44100.0f) << "the rate stored before";
+    }
+    aax::AAX_CHostServices::Set(nullptr);
+    ASSERT_EQ(services.assertions.size(), 1u);
+    EXPECT_EQ(services.assertions[0].note, "res == AAX_SUCCESS");
+    EXPECT_EQ(services.assertions[0].file, "bridgehost/src/vst2/CFakeHostVST2");
+    EXPECT_GT(services.assertions[0].line, 0);
 }
 
 TEST(FakeHostVST2, ABlockSendsEachPacketAsOneEventThenProcessesReplacing)
@@ -381,6 +414,7 @@ TEST(FakeHostVST2, ItsStepsAreLogged)
     {
         Vst2Fixture probe(BRIDGEHOST_VST2_PROBE, kAskOnVendor);
         probe.Start();
+        probe.Run();
         probe.host->GetVersion();
         probe.host->AddInputChangeForProcessing(1, 0.125);
         probe.host->GetVendor(); // asks the host opcodes, the size window and an unknown one among them
@@ -399,14 +433,21 @@ TEST(FakeHostVST2, ItsStepsAreLogged)
         int level;
         const char* message;
     } lines[] = {
+        {"bundle", CLog::kInfo, "HOST> Load library..."},
+        {"process", CLog::kInfo, "Loaded."},
+        {"bundle", CLog::kDebug, "HOST> Create effect in progress..."},
         {"bundle", CLog::kNotice, "Audio Effect ok"},
+        {"bundle", CLog::kDebug, "HOST> Create effect done"},
         {"process", CLog::kDebug, "VST2> AddInputChangeForProcessing... 1 0.125"},
         {"gui", CLog::kInfo, "VST2 - TimerWakeup set view size to 200x120"},
+        {"gui", CLog::kInfo, "Ask Get View Size..."},
         {"gui", CLog::kInfo, "VST2 Get View Size Width = 200 - Height = 120"},
+        {"gui", CLog::kDebug, "eRect->top = 0 eRect->left = 0 eRect->bottom = 120 eRect->right = 200"},
         {"bundle", CLog::kInfo, "HOST> Unload library..."},
     };
     for (const auto& line : lines)
         EXPECT_TRUE(log.HasMessage(line.category, line.level, line.message)) << line.message;
+    EXPECT_TRUE(HasAudioThreadMessage(log, "process", CLog::kDebug, "VST2> Process Replacing..."));
     EXPECT_TRUE(log.Contains("HOST> Close editor..."));
     EXPECT_TRUE(log.Contains("Vendor version = _"));
     EXPECT_TRUE(log.Contains("VST2 - staticHostCallback - audioMasterSizeWindow \n[LOG] ## index = "));

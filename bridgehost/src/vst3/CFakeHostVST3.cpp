@@ -463,8 +463,13 @@ void CFakeHostVST3::CreateGUI(aax::AAX_IViewContainer* container)
         if (mView != nullptr && platformType != nullptr && parent != nullptr &&
             mView->attached(parent, platformType) == kResultOk)
         {
+            // A frame kept from an earlier call is pointed at this container: the view's resize
+            // requests must not reach that call's container, which may be gone. It is kept, not
+            // replaced, because the view may still hold its run loop.
             if (mFrame == nullptr)
                 mFrame = new CPlugFrame(container);
+            else
+                mFrame->SetContainer(container);
             mView->setFrame(mFrame);
             if (auto* notifier = dynamic_cast<AAXHostNotifier*>(mView))
                 notifier->SetAAXHost(this);

@@ -33,6 +33,8 @@ public:
     Steinberg::uint32 PLUGIN_API addRef() override { return ++mRefs; }
     Steinberg::uint32 PLUGIN_API release() override;
 
+    /// The container that takes the view's resize requests from now on.
+    void SetContainer(platform::aax::AAX_IViewContainer* container) noexcept { mContainer = container; }
     platform::vst3::PolledRunLoop& RunLoop() noexcept { return mRunLoop; }
 
 private:

@@ -193,6 +193,8 @@ extern "C" __attribute__((visibility("hidden"))) AEffect* ProbeEntry(audioMaster
 #endif
 AEffect* ProbeEntry(audioMasterCallback host)
 {
+    if ((gRecord.options & kNoEffect) != 0)
+        return nullptr;
     gHost = host;
     gEffect = AEffect{};
     gEffect.magic = kEffectMagic;

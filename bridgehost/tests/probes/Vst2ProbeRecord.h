@@ -29,6 +29,8 @@ enum Options : int32_t
     kAskOnVendor = 4,
     /// The editor gives no rectangle (edit get rect leaves the pointer null).
     kNoRectangle = 8,
+    /// The entry point gives no effect.
+    kNoEffect = 16,
 };
 
 struct DispatcherCall

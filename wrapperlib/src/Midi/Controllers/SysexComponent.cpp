@@ -317,11 +317,14 @@ void SysexButton::SetToggleState(bool on, bool notify)
 
 void SysexButton::SetAttributes(const XmlNode* element, SysexShared& shared)
 {
-    // Capped at what the int index holds.
+    // Any unsigned number. Those past what an event's index holds all match no button, so each is
+    // kept as the first of them.
+    constexpr uint64_t kPastEveryEvent = static_cast<uint64_t>(std::numeric_limits<int32_t>::max()) + 1u;
     if (JuceCorvaneLib::FindAttribute("index", element, nullptr) != nullptr)
-        mIndex = static_cast<int32_t>(JuceCorvaneLib::XMLUtils::GetRequiredAttributeUInt64(
-            "index", element, nullptr, shared.mDoubleConstants,
-            static_cast<uint64_t>(std::numeric_limits<int32_t>::max())));
+        mIndex = static_cast<int64_t>(std::min(
+            JuceCorvaneLib::XMLUtils::GetRequiredAttributeUInt64("index", element, nullptr, shared.mDoubleConstants,
+                                                                 std::numeric_limits<uint64_t>::max()),
+            kPastEveryEvent));
     mActiveText = shared.GetAttribute("text-active", element, nullptr, mText);
     if (const XmlAttribute* colour = JuceCorvaneLib::FindAttribute("color-active", element, nullptr))
     {
@@ -406,7 +409,7 @@ void MidiControllerBrowser::SetPendingPart(int part)
 
 void MidiControllerBrowser::RemoveInstrumentFromSlot(int slot)
 {
-    mKeyboardManager.RemoveSlotOnCurrentPreset(static_cast<uint32_t>(std::max(slot, 0)));
+    mKeyboardManager.RemoveSlotOnCurrentPreset(static_cast<uint32_t>(slot));
 }
 
 void MidiControllerBrowser::TransitionState(int32_t oldState, int32_t newState, bool fromUndo)

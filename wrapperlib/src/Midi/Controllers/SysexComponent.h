@@ -165,7 +165,7 @@ public:
     virtual void OnLongPress() { mLongPressFired = true; }
 
     bool GetToggleState() const noexcept { return mState; }
-    std::optional<int32_t> GetIndex() const noexcept { return mIndex; }
+    std::optional<int64_t> GetIndex() const noexcept { return mIndex; }
     bool IsMonostable() const noexcept { return mMonostable; }
     void SetMonostable(bool monostable) noexcept { mMonostable = monostable; }
     const std::string& GetActiveText() const noexcept { return mActiveText; }
@@ -177,7 +177,7 @@ public:
 protected:
     void OnTimer(int timerId) override;
 
-    std::optional<int32_t> mIndex;
+    std::optional<int64_t> mIndex;
     std::string mActiveText;
     uint32_t mActiveColour = 0;
     bool mHasActiveColour = false;

@@ -680,9 +680,27 @@ TEST_F(DV3ScreensTest, FilterScreenFollowsTheBrowsedCategory)
     // A type opens its subtypes with the type's icon.
     ASSERT_TRUE(BuildIn("<dv3_browse_filters title=\"filters\"/>"));
     auto& types = Get<DV3BrowseFiltersScreen>("filters");
-    types.OnFilterInfo({"Clav", "Keys", "", 0});
+    {
+        LogCapture log({"controllers"});
+        types.OnFilterInfo({"Clav", "Keys", "", 0});
+        EXPECT_TRUE(log.HasMessage("controllers", CLog::kDebug, "Setting selected type: Keys"));
+    }
     EXPECT_EQ(types.GetMode(), DV3BrowseFiltersScreen::kSubtypes);
     EXPECT_EQ(Shown(), (Lines{"list Keys (2)", "> Clav #5", "  Celesta #5"}));
+    // While the subtypes are shown, a text that names no category is dropped without a word and
+    // the encoder click remembers no filter.
+    {
+        LogCapture log({"controllers"});
+        types.SetFilteringModeFromString("Brass");
+        EXPECT_EQ(types.GetMode(), DV3BrowseFiltersScreen::kSubtypes);
+        EXPECT_FALSE(log.Contains("Cannot set filtering mode"));
+        ASSERT_GE(manager->GetFilterCategory(), 0);
+        ASSERT_LT(manager->GetFilterCategory(), 5);
+        for (std::string& remembered : manager->RememberedFilters())
+            remembered.clear();
+        EXPECT_TRUE(root->DispatchEvent(ControllerEvent::Pressed(ControllerEvent::kEncoderClick, false)));
+        EXPECT_EQ(manager->RememberedFilters(), (std::array<std::string, 5>{})) << "nothing remembered from the subtypes";
+    }
     {
         ASSERT_TRUE(BuildIn("<dv3_browse_filters title=\"filters\"/>"));
         LogCapture log({"controllers"});

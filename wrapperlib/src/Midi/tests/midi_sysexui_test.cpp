@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <tuple>
 
 using namespace Corvane;
@@ -127,19 +128,25 @@ TEST_F(SysexUITest, BuilderRefusesBrokenDescriptionsWithTheirTexts)
     }
     Build(Doc("", "", "<double name=\"A\" value=\"1\"/><double name=\"A\" value=\"2\" ignore-if-exists=\"true\"/>"));
     EXPECT_EQ(shared->mDoubleConstants.at("A"), 1.0);
-    // A button's index is an unsigned number that the int index holds; just below 0 counts as 0.
-    for (const auto& [index, logged] : std::vector<std::pair<std::string, std::string>>{
-             {"-5", "attribute index too big: -5.000000 (max 2147483647)"},
-             {"2147483648", "attribute index too big: 2147483648 (max 2147483647)"}})
+    // A button's index is any unsigned number; just below 0 counts as 0.
     {
         LogCapture log({"controllers"});
-        EXPECT_FALSE(Build(Doc("<dv3_browser title=\"browser\"><dv3_button title=\"b\" index=\"" + index +
-                               "\"/></dv3_browser>")))
-            << index;
-        EXPECT_TRUE(log.Contains(logged)) << logged;
+        EXPECT_FALSE(Build(Doc("<dv3_browser title=\"browser\"><dv3_button title=\"b\" index=\"-5\"/></dv3_browser>")));
+        EXPECT_TRUE(log.Contains("attribute index too big: -5.000000 (max 18446744073709551615)"));
     }
     ASSERT_TRUE(Build(Doc("<dv3_browser title=\"browser\"><dv3_button title=\"b\" index=\"-0.5\"/></dv3_browser>")));
     EXPECT_EQ(Get<SysexButton>("b").GetIndex(), std::optional<int32_t>(0));
+    // Past what an event's index holds the button is built and answers no event (whose low 32 bits
+    // would name button 0 or 1).
+    for (const char* index : {"2147483648", "4294967296", "4294967297", "10000000000000000000"})
+    {
+        ASSERT_TRUE(Build(Doc(std::string("<dv3_browser title=\"browser\"><dv3_button title=\"b\" index=\"") + index +
+                              "\"/></dv3_browser>")))
+            << index;
+        for (const int32_t event : {0, 1, std::numeric_limits<int32_t>::max(), std::numeric_limits<int32_t>::min()})
+            EXPECT_FALSE(manager->DispatchToSysexRoot(ControllerEvent::Button(event, false))) << index << " " << event;
+        EXPECT_FALSE(Get<SysexButton>("b").GetToggleState()) << index;
+    }
 }
 
 // A description may start with a byte-order mark; "syxcomponents" gives the root its text, colour
@@ -227,12 +234,19 @@ TEST_F(SysexUITest, DrawsAtMostOncePerWindowPlusOneCatchUp)
 {
     CountingComponent element("e");
     element.MarkInitialized();
-    element.Display(false);
-    element.Display(false);
-    element.Display(false);
-    EXPECT_EQ(element.draws, 1);
-    EXPECT_TRUE(PumpUntil([&] { return !element.isTimerRunning(SysexComponent::kRefreshTimer); }));
-    EXPECT_EQ(element.draws, 2);
+    {
+        LogCapture log({"controllers"});
+        element.Display(false);
+        element.Display(false);
+        element.Display(false);
+        EXPECT_EQ(element.draws, 1);
+        EXPECT_EQ(log.CountMessage("controllers", CLog::kInfo, "Display component e"), 3u);
+        EXPECT_EQ(log.CountMessage("controllers", CLog::kDebug, "startTimer(Refresh) in e"), 1u);
+        EXPECT_FALSE(log.Contains("DisplayImpl() in timerCallback()"));
+        EXPECT_TRUE(PumpUntil([&] { return !element.isTimerRunning(SysexComponent::kRefreshTimer); }));
+        EXPECT_EQ(element.draws, 2);
+        EXPECT_EQ(log.CountMessage("controllers", CLog::kDebug, "e DisplayImpl() in timerCallback()"), 1u);
+    }
 
     CountingComponent oneShot("o");
     oneShot.SetOneShot(true);
@@ -773,6 +787,14 @@ TEST_F(DV3BrowserTest, BrowserSlotsReachTheKeyboardManager)
     calls.calls.clear();
     Call<void(int)>(Browser(), "RemoveInstrumentFromSlot", 2);
     EXPECT_EQ(calls.Count("LoadPresetFromPath 2 '' 3"), 1u);
+    {
+        // The slot is handed on as it came, so a negative one is named by its unsigned value.
+        LogCapture log({"controllers"});
+        Call<void(int)>(Browser(), "RemoveInstrumentFromSlot", -1);
+        EXPECT_TRUE(log.HasMessage("controllers", CLog::kError,
+                                   "OutputHWManager - Trying to remove a slot that does not exists : 4294967295"));
+        EXPECT_EQ(calls.Count("LoadPresetFromPath 2 '' 3"), 1u);
+    }
 
     // The liked filter: a positive value opens the liked page, any other the explore page.
     for (const auto& [value, call] : std::vector<std::pair<int, std::string>>{
@@ -1420,7 +1442,7 @@ TEST_F(SysexRouteTest, ADescriptionWithoutBrowserIsRefused)
     LogCapture log({"controllers"});
     EXPECT_FALSE(manager->BuildSysexBrowser("plain", false));
     EXPECT_EQ(manager->GetSysexRoot(), nullptr);
-    EXPECT_TRUE(log.HasLocatedMessage("controllers", CLog::kError, "operator()", ": Midi Controller Browser not created"));
+    EXPECT_TRUE(log.HasLocatedMessage("controllers", CLog::kError, "BuildSysexBrowser", ": Midi Controller Browser not created"));
 }
 
 TEST_F(SysexRouteTest, ActiveFilterPresetShowsTypedPresetsOutsidePlaylists)
