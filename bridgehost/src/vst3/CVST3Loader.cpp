@@ -488,6 +488,8 @@ void CVST3Loader::AddChangeForProcessing(ParamID id, double value, int32_t offse
 
 void CVST3Loader::onTimer()
 {
+    // The timer thread and a host's own timer call may meet here; never the audio thread.
+    std::lock_guard<std::mutex> pass(mTimerPass);
     // What the audio thread replaced is freed here, off its thread.
     mLayoutHandoff.Reclaim();
     mMidiTablesHandoff.Reclaim();

@@ -242,6 +242,7 @@ private:
     size_t mRingEntries = 0;
     ParameterChangeTransfer mToProcessor;
     std::mutex mToProcessorProducers; ///< edits and host changes come from several threads
+    std::mutex mTimerPass; ///< one timer pass at a time: the queue from the processor has one reader
     ParameterChangeTransfer mFromProcessor;
 
     /// Read by the MIDI conversion on the audio thread; a restart's new tables wait in the handoff.

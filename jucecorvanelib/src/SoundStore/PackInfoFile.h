@@ -22,8 +22,8 @@ void to_json(nlohmann::json& json, const PresetPack& pack);
 void from_json(const nlohmann::json& json, PresetPack& pack);
 } // namespace JsonData
 
-/// Reads a pack information file (through the bounded JSON reader); false, logged, when it
-/// does not exist or cannot be read, `out` then left as it was.
+/// Reads a pack information file (through the bounded JSON reader); false when it does not
+/// exist (silently) or cannot be read (logged by the reader), `out` then left as it was.
 bool ReadPackInfoFile(const std::filesystem::path& file, JsonData::PresetPack& out);
 /// Writes it through a temporary file; false, logged, on failure (the old file survives).
 bool WritePackInfoFile(const std::filesystem::path& file, const JsonData::PresetPack& pack);

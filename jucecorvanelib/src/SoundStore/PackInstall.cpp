@@ -208,11 +208,6 @@ bool InstallDownloadedPackFiles(SoundStoreController& store, const std::string& 
         log.Log(kStore, CLog::kError, "Error when installing downloaded preset pack:", e.what());
         return false;
     }
-    catch (...)
-    {
-        log.Log(kStore, CLog::kError, "Unknown error when installing downloaded preset pack");
-        return false;
-    }
 }
 
 } // namespace Corvane::JuceCorvaneLib

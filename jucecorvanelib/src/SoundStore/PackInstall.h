@@ -16,9 +16,11 @@ class SoundStoreController;
 const std::vector<std::pair<std::string, std::string>>& DeprecatedInstruments();
 
 /// Copies a downloaded pack (its "Presets", "Shared" and "Samples") into the instrument's
-/// folders; the downloaded parts go only when every copy succeeded. False, logged, otherwise.
+/// folders; the downloaded parts go only when every copy succeeded. False, logged, otherwise
+/// (a file-system error included); any other error is thrown on to the installation.
 bool InstallDownloadedPackFiles(SoundStoreController& store, const std::string& name);
-/// Tests only: runs at the start of every installation, inside its error handling (empty: none).
+/// Tests only: runs at the start of every installation, inside its file-system error handling
+/// (empty: none).
 void SetPackInstallFaultForTesting(std::function<void()> fault);
 
 /// Copies `source` (a file or a folder, recursively) into `destinationFolder` under its own

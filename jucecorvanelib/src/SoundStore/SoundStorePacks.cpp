@@ -310,10 +310,8 @@ void SoundStoreController::DownloadPack(std::int32_t productId, const std::strin
         if (before <= 0)
         {
             SetPackDownloading(productId, false);
-            // Nothing runs any more: the busy state goes, and the page says it is offline.
+            // Nothing runs any more: the busy state set above goes, or the tile stays busy.
             UpdatePackActionState(productId);
-            if (mStorePage)
-                mStorePage->OpenPopup("Offline Popup");
         }
         else
             startTimer(kDownloadRetryTimer, 500);
@@ -410,29 +408,43 @@ void SoundStoreController::InstallPack(std::int32_t productId, const std::string
     CLog& log = CLog::GetInstance();
     log.Log(kTiming, CLog::kNotice, "[SoundStore] Install pack ", name, " starting...");
     CTiming timing("[SoundStore] InstallPack", CLog::kInfo, kTiming);
-    if (IsPackInstalled(name) || IsPackDownloading(productId))
-        return;
-    if (!IsPackDownloaded(name))
+    bool ok = false;
+    try
     {
-        DownloadPack(productId, name, 1);
-        return;
-    }
-    SetPackState(productId, 5);
-    const bool ok = InstallDownloadedPackFiles(*this, name);
-    if (ok)
-    {
-        if (productId == mCurrentPack.mProductId)
+        if (IsPackInstalled(name) || IsPackDownloading(productId))
+            return;
+        if (!IsPackDownloaded(name))
         {
-            SetCurrentPackPhase(8);
-            mInstallRequested = false;
+            DownloadPack(productId, name, 1);
+            return;
         }
-        GetIndex().RemoveMissingPresets(BuildInstrumentFilter(GetModel().instrumentKeys, false));
-        AddPackPresetsToDB(productId, false);
-        SetPackDownloading(productId, false);
-        RefreshStoreLists(false);
+        SetPackState(productId, 5);
+        ok = InstallDownloadedPackFiles(*this, name);
+        if (ok)
+        {
+            if (productId == mCurrentPack.mProductId)
+            {
+                SetCurrentPackPhase(8);
+                mInstallRequested = false;
+            }
+            GetIndex().RemoveMissingPresets(BuildInstrumentFilter(GetModel().instrumentKeys, false));
+            AddPackPresetsToDB(productId, false);
+            SetPackDownloading(productId, false);
+            RefreshStoreLists(false);
+        }
+        else
+            log.Log(kStore, CLog::kError, "Error when installing downloaded preset pack.");
     }
-    else
-        log.Log(kStore, CLog::kError, "Error when installing downloaded preset pack.");
+    catch (const fs::filesystem_error& e)
+    {
+        ok = false;
+        log.Log(kStore, CLog::kError, "Error when installing downloaded preset pack:", e.what());
+    }
+    catch (...)
+    {
+        ok = false;
+        log.Log(kStore, CLog::kError, "Unknown error when installing downloaded preset pack");
+    }
     log.Log(kTiming, CLog::kNotice, "[SoundStore] Install pack ", name, ok ? "OK" : "NOK");
 }
 

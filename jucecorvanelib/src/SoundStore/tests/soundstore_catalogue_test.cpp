@@ -7,6 +7,8 @@
 #include <fstream>
 #include <functional>
 #include <regex>
+#include <string>
+#include <system_error>
 
 #include "basictools/tests/helpers/LogCapture.h"
 #include "basictools/xml/AtomicFileWrite.h"
@@ -498,8 +500,10 @@ TEST(TemporaryFolderTest, NamesAreDrawnAgainWhileTakenAndFailuresAreLogged)
     // A path the file system refuses (a name over its length limit) is logged and gives false.
     const fs::path refused = fs::path(tree.Root()) / std::string(300, 'x');
     EXPECT_FALSE(RemoveFolderIfExists(refused));
-    EXPECT_TRUE(log.Contains("Failed to remove folder " + refused.string() + " : "));
-    EXPECT_TRUE(log.Contains(" (error code "));
+    const std::error_code tooLong = std::make_error_code(std::errc::filename_too_long);
+    EXPECT_TRUE(log.HasMessage("soundstore", CLog::kError,
+                               "Failed to remove folder " + refused.string() + " : " + tooLong.message() +
+                                   " (error code " + std::to_string(tooLong.value()) + ")"));
     EXPECT_TRUE(RemoveFolderIfExists(tree.Path("absent"))) << "a folder that is not there";
 }
 

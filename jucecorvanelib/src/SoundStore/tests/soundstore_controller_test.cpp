@@ -13,6 +13,7 @@
 #include "basictools/tests/helpers/LogCapture.h"
 #include "helpers/FakeBrowserPanel.h"
 #include "helpers/StoreTestHelpers.h"
+#include "jucecorvanelib/src/SoundStore/StoreListControllers.h"
 
 namespace Corvane::JuceCorvaneLib
 {
@@ -73,6 +74,49 @@ TEST_F(StoreListsTest, EachKindListsItsPacksNewestFirst)
     EXPECT_EQ(store->packsList.productIdByPack.at("Gamma"), 3);
     EXPECT_FALSE(freeView.freeLabel);
     EXPECT_EQ(page.Last("ShowPromos"), "1");
+}
+
+TEST_F(StoreListsTest, TheLibraryAndRegularPriceKindsListTheirPacks)
+{
+    // Each term of the regular-price clause leaves one pack out: Beta its discount, Delta being
+    // free for now, Alpha Sounds being below its base price.
+    Db().execute("UPDATE Purchasable_Packs SET price = '$ 4.99' WHERE product_id = 1");
+    Db().execute("UPDATE Purchasable_Packs SET is_currently_free = 1 WHERE product_id = 4");
+    Db().execute("INSERT INTO Purchasable_Packs (product_id, instrument_id, name, baseline, description, issued_on) "
+                 "VALUES (9, " + std::to_string(PresetBrowserController::kInstrumentIndex + 1) +
+                 ", 'Zeta', '', '', '2024-01-01')");
+    store->SetStoreOpened(true);
+    EXPECT_TRUE(store->libraryList.items.empty()) << "the refresh leaves the library list alone";
+
+    struct Case
+    {
+        const char* what;
+        PackListKind kind;
+        bool instrumentOnly;
+        Names names;
+    };
+    const Case cases[] = {
+        {"library", PackListKind::Library, true, {"Echo", "Beta", "Gamma", "Alpha Sounds", "Delta"}},
+        {"regular price", PackListKind::RegularPrice, true, {"Echo", "Gamma"}},
+        // No instrument restriction and no clause: a statement that still runs, over every row.
+        {"library of every instrument", PackListKind::Library, false,
+         {"Zeta", "Echo", "Beta", "Gamma", "Alpha Sounds", "Delta"}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        FilterListDefinition definition = store->libraryList.definition;
+        if (!c.instrumentOnly)
+            definition.conditionColumn.clear();
+        PurchasablePacksController list;
+        list.Init(definition, store.get());
+        list.kind = c.kind;
+        list.UpdateItems(list.BuildItemsQuery({}, {}, "pp", {}, {}), false);
+        EXPECT_EQ(list.items, c.names);
+    }
+    EXPECT_EQ(store->libraryList.kind, PackListKind::Library);
+    store->libraryList.UpdateItems(store->libraryList.BuildItemsQuery({}, {}, "pp", {}, {}), false);
+    EXPECT_EQ(store->libraryList.items, cases[0].names);
 }
 
 TEST_F(StoreListsTest, TheProductIdsAndIconsFolderComeFromEveryInstrumentsRows)
@@ -195,6 +239,49 @@ TEST_F(StoreListsTest, ASearchRanksNameMatchesBeforeParentMatches)
     store->RefreshStoreLists(false);
     EXPECT_TRUE(packsView.shown.empty());
     EXPECT_EQ(Count(Db(), "SELECT COUNT(*) FROM sqlite_master WHERE name = 'Packs'"), 1);
+}
+
+TEST_F(StoreListsTest, ASearchRanksNameThenBaselineDesignerDescriptionAndParents)
+{
+    // Each pack matches in one column only, and the ranks run against the release order.
+    Db().execute("UPDATE Purchasable_Packs SET baseline = '', description = '', sound_designer = '', parents = ''");
+    struct Match
+    {
+        std::int64_t id;
+        const char* column;
+        const char* value;
+    };
+    for (const Match& m : {Match{4, "name", "Delta Quux"}, Match{1, "baseline", "quux"},
+                           Match{3, "sound_designer", "QUUX"}, Match{2, "description", "a quux pad"},
+                           Match{5, "parents", "7,Quux"}})
+        Db().execute(SqlFragment("UPDATE Purchasable_Packs SET " + std::string(m.column) + " = ? WHERE product_id = ?",
+                                 {std::string(m.value), m.id}));
+    store->SetStoreOpened(true);
+    store->SetSearchText("Quux");
+    store->RefreshStoreLists(false);
+    EXPECT_EQ(packsView.shown, (Names{"Delta Quux", "Alpha Sounds", "Gamma", "Beta", "Echo"}));
+}
+
+TEST_F(StoreListsTest, AChosenGenreShowsTheCollectionEvenWithoutPacks)
+{
+    store->SetStoreOpened(true);
+    // Gamma, the only Jazz pack, becomes another instrument's: Jazz stays listed, with no pack.
+    const std::string other = std::to_string(PresetBrowserController::kInstrumentIndex + 1);
+    Db().execute("UPDATE Purchasable_Packs SET instrument_id = " + other + " WHERE product_id = 3");
+    store->genresController.SetSelectedNames({"Jazz"}, false);
+    store->RefreshStoreLists(false);
+    ASSERT_TRUE(packsView.shown.empty());
+    ASSERT_EQ(store->genresController.GetSelectedNames(), Names{"Jazz"});
+    EXPECT_TRUE(page.collection);
+    EXPECT_FALSE(page.searchResultsTitle);
+    EXPECT_EQ(page.Last("ShowNoResults"), "0");
+
+    // Nothing chosen and no pack: no collection.
+    store->genresController.SetSelectedNames({}, false);
+    Db().execute("UPDATE Purchasable_Packs SET instrument_id = " + other);
+    store->RefreshStoreLists(false);
+    ASSERT_TRUE(packsView.shown.empty());
+    EXPECT_FALSE(page.collection);
 }
 
 TEST_F(StoreListsTest, GenreAndSubgenreSelectionsMerge)
@@ -658,6 +745,15 @@ TEST_F(StorePresetListTest, ThePacksPresetsAreListedWithTheirValuesInTheChosenOr
         store->RefreshStorePresetList();
         EXPECT_EQ(Listed(), c.order);
     }
+    // The instrument column: the list holds the instrument's presets only, so both directions
+    // give one order, where every other column tells the two presets apart.
+    store->SetPresetListSort(2, true);
+    store->RefreshStorePresetList();
+    const Names byInstrument = Listed();
+    EXPECT_EQ(byInstrument.size(), 2u);
+    store->SetPresetListSort(2, false);
+    store->RefreshStorePresetList();
+    EXPECT_EQ(Listed(), byInstrument);
     store->packsList.SetSelectedNames({"Gamma"}, true);
     EXPECT_TRUE(results.rows.empty()) << "another pack's presets only";
 }

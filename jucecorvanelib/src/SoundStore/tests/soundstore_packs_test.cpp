@@ -10,6 +10,9 @@
 #include <functional>
 #include <set>
 #include <stdexcept>
+#include <string>
+#include <system_error>
+#include <vector>
 
 #include "basictools/tests/helpers/ByteMutator.h"
 #include "basictools/tests/helpers/LogCapture.h"
@@ -246,9 +249,10 @@ TEST_F(PackFeedTest, AnInstallAskedWhileTheDownloadRunsFollowsIt)
 
 TEST_F(PackFeedTest, AnInstallAskedBeforeAnyContentDownloadsThePackFirst)
 {
-    // "Missing" has no archive: its download is refused until the feed has one.
+    // "Missing" has no archive: its download is refused, and retried, until the feed has one.
     Select("Missing");
-    ASSERT_TRUE(WaitFor([&] { return !page.popups.empty(); }, 2000));
+    while (store->isTimerRunning(SoundStoreController::kDownloadRetryTimer))
+        store->timerCallback(SoundStoreController::kDownloadRetryTimer);
     ASSERT_EQ(store->GetCurrentPackPhase(), 1);
     ASSERT_FALSE(store->isTimerRunning(SoundStoreController::kDownloadRetryTimer));
     WritePack(15, "Missing", false, false);
@@ -269,6 +273,31 @@ TEST_F(PackFeedTest, AReportForAPackThatIsNotDownloadingOnlyResetsItsProgress)
     EXPECT_FALSE(log.Contains("Download full for pack Second"));
     EXPECT_FALSE(store->isTimerRunning(SoundStoreController::kInstallQueueTimer));
     EXPECT_FALSE(store->IsPackDownloading(16));
+}
+
+TEST_F(PackFeedTest, TheDownloadReportNamesItsComponentAndResult)
+{
+    struct Case
+    {
+        const char* component;
+        bool success;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"", false, "[SoundStore] Download full for pack Second NOK"},
+        {"samples", false, "[SoundStore] Download component samples for pack Second NOK"},
+        {"presets", true, "[SoundStore] Download component presets for pack Second OK"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.line);
+        store->SetPackDownloading(16, true);
+        LogCapture log({"timing"});
+        store->OnPackDownloaded(16, c.success, c.component);
+        EXPECT_TRUE(log.HasMessage("timing", CLog::kNotice, c.line));
+        // Neither a failure nor the presets alone queue an installation.
+        EXPECT_FALSE(store->isTimerRunning(SoundStoreController::kInstallQueueTimer));
+    }
 }
 
 TEST_F(PackFeedTest, TheFirstPresetIsPickedAfterTheDownloadOnlyOnThePackPage)
@@ -432,22 +461,25 @@ TEST_F(PackFeedTest, AProductWithoutAPackRowReadsEveryBankOfThePresetsRoot)
     EXPECT_EQ(Count("SELECT COUNT(*) FROM Preset_Id WHERE file_path LIKE '%/Other/Stray Two'"), 1);
 }
 
-TEST_F(PackFeedTest, ARefusedRequestIsRetriedAndTheLastRefusalSaysOffline)
+TEST_F(PackFeedTest, ARefusedRequestIsRetriedAndTheLastRefusalEndsTheBusyState)
 {
     Select("Missing");
     EXPECT_EQ(store->GetCurrentPackPhase(), 1);
     EXPECT_EQ(store->GetPackState(15), 5);
     EXPECT_TRUE(store->isTimerRunning(SoundStoreController::kDownloadRetryTimer));
-    EXPECT_TRUE(page.popups.empty());
     EXPECT_EQ(store->getTimerInterval(SoundStoreController::kDownloadRetryTimer), 500) << "retried after 500 ms";
-    // Each retry is refused at once and waits again, until the last refusal says offline.
-    for (int retry = 0; retry < 10 && store->isTimerRunning(SoundStoreController::kDownloadRetryTimer); ++retry)
+    // Each retry is refused at once and waits again while retries remain.
+    int retries = 0;
+    for (; retries < 10 && store->isTimerRunning(SoundStoreController::kDownloadRetryTimer); ++retries)
     {
-        EXPECT_TRUE(page.popups.empty());
+        EXPECT_TRUE(store->IsPackDownloading(15));
+        EXPECT_EQ(store->GetPackState(15), 5);
         store->timerCallback(SoundStoreController::kDownloadRetryTimer);
     }
-    EXPECT_EQ(page.popups, (std::vector<std::string>{"Offline Popup"}));
+    EXPECT_EQ(retries, 1) << "one retry for the selection's request";
+    // After the last refusal nothing runs: the pack offers its download again.
     EXPECT_EQ(store->GetPackState(15), 2);
+    EXPECT_EQ(viewer.states.back(), 2);
     EXPECT_FALSE(store->IsPackDownloading(15));
     EXPECT_FALSE(store->isTimerRunning(SoundStoreController::kDownloadRetryTimer));
 }
@@ -471,6 +503,34 @@ TEST_F(PackFeedTest, FullDownloadsOfOtherPacksAreInstalledOnePerTick)
     EXPECT_TRUE(fs::is_regular_file(root / instrument / "Factory" / "Second" / "Lead One"));
     EXPECT_FALSE(store->isTimerRunning(SoundStoreController::kInstallQueueTimer));
     EXPECT_EQ(store->GetPackState(11), 3);
+}
+
+TEST_F(PackFeedTest, QueuedInstallationsRunOnePerTickInCompletionOrder)
+{
+    // Two full downloads of packs that are not the current one, reported Second first.
+    for (const std::string name : {"Full", "Second"})
+    {
+        WriteFile(Temp(name) / "Presets" / (name + ".json"), InfoFile(false));
+        WriteFile(Temp(name) / "Presets" / instrument / "Factory" / name / "Lead One", PresetBytes(name, "Lead One"));
+    }
+    store->SetPackDownloading(11, true);
+    store->SetPackDownloading(16, true);
+    store->OnPackDownloaded(16, true, "");
+    store->OnPackDownloaded(11, true, "");
+    EXPECT_FALSE(store->IsPackDownloading(16));
+    EXPECT_FALSE(store->IsPackDownloading(11));
+    ASSERT_TRUE(store->isTimerRunning(SoundStoreController::kInstallQueueTimer));
+    EXPECT_EQ(store->getTimerInterval(SoundStoreController::kInstallQueueTimer), 50);
+    EXPECT_FALSE(store->IsPackInstalled("Second"));
+
+    store->timerCallback(SoundStoreController::kInstallQueueTimer);
+    EXPECT_TRUE(store->IsPackInstalled("Second"));
+    EXPECT_FALSE(store->IsPackInstalled("Full")) << "one pack per tick";
+    EXPECT_TRUE(store->isTimerRunning(SoundStoreController::kInstallQueueTimer));
+
+    store->timerCallback(SoundStoreController::kInstallQueueTimer);
+    EXPECT_TRUE(store->IsPackInstalled("Full"));
+    EXPECT_FALSE(store->isTimerRunning(SoundStoreController::kInstallQueueTimer));
 }
 
 TEST_F(PackFeedTest, InstallationKeepsTheUsersFoldersAndReportsWhatFailed)
@@ -510,14 +570,52 @@ TEST_F(PackFeedTest, InstallationKeepsTheUsersFoldersAndReportsWhatFailed)
     EXPECT_EQ(ReadFile(root / instrument / "Factory" / "Lone" / "Only"), "o");
     EXPECT_FALSE(fs::exists(Temp("Lone") / "Presets"));
     EXPECT_FALSE(fs::exists(tree.Path("Shared") + "/Lone"));
+}
 
-    // An error of any other kind fails the installation, logged, instead of leaving the store.
-    WriteFile(Temp("Odd") / "Presets" / instrument / "Factory" / "Odd" / "One", "o");
-    SetPackInstallFaultForTesting([] { throw std::runtime_error("out of luck"); });
-    EXPECT_FALSE(InstallDownloadedPackFiles(*store, "Odd"));
-    SetPackInstallFaultForTesting({});
-    EXPECT_TRUE(log.Contains("Unknown error when installing downloaded preset pack"));
-    EXPECT_TRUE(fs::exists(Temp("Odd") / "Presets"));
+TEST_F(PackFeedTest, AFailedInstallationIsLoggedAsItsKindAndKeepsTheDownload)
+{
+    const std::string failed = "Error when installing downloaded preset pack.";
+    const std::string fileError = "Error when installing downloaded preset pack:";
+    const std::string unknown = "Unknown error when installing downloaded preset pack";
+    struct Case
+    {
+        const char* what;
+        std::function<void()> fault;
+        std::vector<std::string> lines; ///< the "soundstore" lines, in order
+    };
+    const Case cases[] = {
+        // A folder where the information file goes: the copy's own line, then the installation's.
+        {"a failed copy", {}, {failed, failed}},
+        {"a file-system error",
+         [] { throw fs::filesystem_error("no disk", std::make_error_code(std::errc::io_error)); },
+         {fileError + "filesystem error: no disk", failed}},
+        {"any other error", [] { throw std::runtime_error("out of luck"); }, {unknown}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(Temp("Second"));
+        WriteFile(Temp("Second") / "Presets" / "Second.json", InfoFile(false));
+        WriteFile(Temp("Second") / "Presets" / instrument / "Factory" / "Second" / "Lead One", "o");
+        if (!c.fault)
+            fs::create_directories(root / "Second.json");
+        SetPackInstallFaultForTesting(c.fault);
+        LogCapture log({"soundstore", "timing"});
+        EXPECT_NO_THROW(store->InstallPack(16, "Second"));
+        SetPackInstallFaultForTesting({});
+        fs::remove_all(root / "Second.json");
+        std::vector<std::string> lines;
+        for (const std::string& line : log.Lines())
+            if (line.find("preset pack") != std::string::npos)
+                lines.push_back(line);
+        ASSERT_EQ(lines.size(), c.lines.size());
+        for (std::size_t i = 0; i < lines.size(); ++i)
+            EXPECT_NE(lines[i].find(c.lines[i]), std::string::npos) << lines[i];
+        EXPECT_TRUE(log.HasMessage("timing", CLog::kNotice, "[SoundStore] Install pack SecondNOK"));
+        EXPECT_TRUE(fs::is_regular_file(Temp("Second") / "Presets" / "Second.json"));
+        EXPECT_FALSE(store->IsPackInstalled("Second"));
+        EXPECT_EQ(store->GetPackState(16), 5) << "busy until the lists are refreshed";
+    }
 }
 
 TEST(PackCopyTest, AFileNeverReplacesAFolderAndLinksAreNotCopied)

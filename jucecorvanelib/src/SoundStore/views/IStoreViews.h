@@ -71,8 +71,6 @@ public:
     virtual void SelectStorePresetByName(const std::string& /*name*/) {}
     /// Whether the named sub-page ("Store Home Page", ...) is visible.
     virtual bool IsSubPageVisible(const std::string& /*name*/) const { return false; }
-    /// Opens the named popup of the page; false when the page has none of that name.
-    virtual bool OpenPopup(const std::string& /*name*/) { return false; }
     /// The editor's Escape key: closes the page's open panels and tells the GUI to close.
     virtual void CloseOnEscape() {}
 };

@@ -378,15 +378,6 @@ bool SoundStore::IsSubPageVisible(const std::string& name) const
     return false;
 }
 
-bool SoundStore::OpenPopup(const std::string& name)
-{
-    SmartComponent* popup = mShared != nullptr ? SharedComponent(*mShared, name) : nullptr;
-    if (popup == nullptr)
-        return false;
-    popup->CloseOrOpen(0);
-    return true;
-}
-
 // ---- listeners ------------------------------------------------------------------------------------
 
 void SoundStore::OnSelectionChanged(const std::vector<int>& selection)

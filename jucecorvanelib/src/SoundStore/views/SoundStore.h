@@ -41,7 +41,6 @@ class SoundStore : public DeclarativeUI::SmartComponent,
 {
 public:
     static constexpr const char* kMissingStore = "Can't use the SoundStore if there's no SoundStoreController !";
-    static constexpr const char* kSortGlyph = "\xEF\x83\x98"; // U+F0D8 of the icon font
 
     SoundStore(const std::string& name, SoundStoreController& store);
     ~SoundStore() override;
@@ -78,7 +77,6 @@ public:
     void PreparePackPage() override;
     void SelectFirstStorePreset() override;
     bool IsSubPageVisible(const std::string& name) const override;
-    bool OpenPopup(const std::string& name) override;
 
     // ---- listeners ----
     void OnSelectionChanged(const std::vector<int>& selection) override;

@@ -161,11 +161,6 @@ public:
     void SelectFirstStorePreset() override { ++firstPresetSelected; }
     void SelectStorePresetByName(const std::string& name) override { presetsSelected.push_back(name); }
     bool IsSubPageVisible(const std::string& name) const override { return visiblePages.count(name) != 0; }
-    bool OpenPopup(const std::string& name) override
-    {
-        popups.push_back(name);
-        return true;
-    }
     /// The last value of a signal; "" when never emitted.
     std::string Last(const std::string& name) const
     {
@@ -192,7 +187,6 @@ public:
     int firstPresetSelected = 0;
     std::vector<std::string> presetsSelected;
     std::set<std::string> visiblePages;
-    std::vector<std::string> popups;
 };
 
 /// The pack information viewer: its states, phases and progress as they come.

@@ -193,6 +193,39 @@ TEST_F(StorePageTest, APackPageStartsItsHeaderOnTheFirstColumnAscending)
     header.RemoveListener(&log);
 }
 
+TEST_F(StorePageTest, APackPageStartsWithNoPresetSelectedAndNoComment)
+{
+    SoundStore& page = BuildView<SoundStore>(StorePageWithPresetList() + kPopup, "Sound Store");
+    auto& list = dynamic_cast<StoreResultList&>(Part("Store PRL Body"));
+    std::vector<StorePresetRow> rows(2);
+    rows[0].presetName = "P0";
+    rows[1].presetName = "P1";
+    list.SetRows(rows);
+    list.SelectOnly(1, false);
+    page.ShowPresetComment("warm");
+    ASSERT_TRUE(Part("Sound Store Comments Container").isVisible());
+    // The re-sort the header asks for leaves the rows as they are while the catalogue is busy.
+    mStore->SetDatabaseBusyProbeForTesting([] { return true; });
+    struct SelectionLog : ResultList::IListener
+    {
+        void OnSelectionChanged(const std::vector<int>& selection) override { selections.push_back(selection); }
+        std::vector<std::vector<int>> selections;
+    } log;
+    list.AddListener(&log);
+    int shown = 0;
+    auto connection = test::ListenTo<void()>(page, "ShowPackPage", [&] { ++shown; });
+
+    page.PreparePackPage();
+    list.RemoveListener(&log);
+    mStore->SetDatabaseBusyProbeForTesting({});
+    EXPECT_EQ(list.GetRowCount(), 2);
+    EXPECT_TRUE(list.GetSelectedRows().empty());
+    EXPECT_EQ(log.selections, (std::vector<std::vector<int>>{{}})) << "the list's listeners are told";
+    EXPECT_EQ(Text("Sound Store Preset Comments"), "");
+    EXPECT_FALSE(Part("Sound Store Comments Container").isVisible());
+    EXPECT_EQ(shown, 1);
+}
+
 TEST_F(StorePageTest, TheSlotsOpenFilterAndStop)
 {
     mStore->UpdatePurchasablePacks({Testing::MakePack(1, "Alpha"), Testing::MakePack(2, "Beta")});
