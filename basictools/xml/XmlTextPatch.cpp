@@ -17,7 +17,8 @@ std::string AttributeValue(const XmlNode* node, std::string_view name)
     return attribute ? std::string(attribute->value(), attribute->value_size()) : std::string();
 }
 
-/// Position of the '>' that closes the tag opened at `tagBegin`, skipping quoted values.
+} // namespace
+
 std::size_t FindTagClose(std::string_view text, std::size_t tagBegin)
 {
     char quote = '\0';
@@ -40,8 +41,6 @@ std::size_t FindTagClose(std::string_view text, std::size_t tagBegin)
     }
     return std::string_view::npos;
 }
-
-} // namespace
 
 std::size_t FindAttributeAssignment(std::string_view text, std::string_view name)
 {

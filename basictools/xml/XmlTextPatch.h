@@ -18,6 +18,10 @@ namespace Corvane
 /// nowhere); std::string_view::npos when none occurs.
 std::size_t FindAttributeAssignment(std::string_view text, std::string_view name);
 
+/// Position of the '>' that closes the tag opened at `tagBegin`, a '>' inside a quoted value
+/// (single or double quotes) not counting; std::string_view::npos when the tag does not close.
+std::size_t FindTagClose(std::string_view text, std::size_t tagBegin);
+
 /// The value of the first assignment of `name` in raw text: the characters after the next
 /// double quote up to the closing double quote, or up to the first ':' before it when
 /// stopAtColon is set. Empty when the text or name is empty or no assignment is found.

@@ -231,8 +231,7 @@ void ListTutoFiles(const std::string& folder, std::vector<TutoFile>& files)
         if (!entry->is_regular_file(typeError))
             continue;
         const std::string path = entry->path().string();
-        if (path.size() < kTutoFileExtension.size() ||
-            path.compare(path.size() - kTutoFileExtension.size(), kTutoFileExtension.size(), kTutoFileExtension) != 0)
+        if (!IsTutoFilePath(path))
             continue;
         if (std::any_of(files.begin(), files.end(), [&](const TutoFile& file) { return file.second == path; }))
             continue;

@@ -93,6 +93,12 @@ std::string GetTutoFilePath(const std::string& folder, const std::string& name)
     return JoinPath({folder, name}) + std::string(kTutoFileExtension);
 }
 
+bool IsTutoFilePath(std::string_view path)
+{
+    return path.size() >= kTutoFileExtension.size() &&
+           path.substr(path.size() - kTutoFileExtension.size()) == kTutoFileExtension;
+}
+
 std::optional<std::int32_t> FindTutoStyle(std::string_view name)
 {
     return Styles().Find(name);

@@ -33,6 +33,8 @@ std::string GetTutorialsFolder();
 std::string GetTutorialsFolder(const std::string& resourcesFolder);
 /// Where the editor creates a tutorial: folder + "/" + name + ".xml".
 std::string GetTutoFilePath(const std::string& folder, const std::string& name);
+/// Whether a path names a tutorial file: it ends with kTutoFileExtension (the file ".xml" too).
+bool IsTutoFilePath(std::string_view path);
 
 /// Text kinds of a step's text blocks, as the "style" names of "body" elements give them.
 enum TutoTextKind : std::int32_t

@@ -113,8 +113,7 @@ TutorialAction* TutorialAction::Create(const XmlNode* element, const std::string
     if (presetManager != nullptr && !presetManager->GetPrefValue(kLaunchPref, launch, 0))
         presetManager->SetPrefValue(kLaunchPref, launchFirstTime ? 1.0f : 0.0f, false, 0);
 
-    std::string listTitle =
-        std::string("Explore The ") + (IsEffectInstrument(kProductInstrumentId) ? "Effect" : "Instrument");
+    std::string listTitle = ListTitleFor(kProductInstrumentId);
 
     TutoCatalogue catalogue;
     std::vector<TutoFile> files;
@@ -221,6 +220,11 @@ void TutorialAction::onAllGUILoaded()
     if (mFocus != nullptr)
         mFocus->WatchTopLevelComponents();
     ShowPrompt(DecidePrompt());
+}
+
+std::string TutorialAction::ListTitleFor(std::int32_t instrumentId)
+{
+    return std::string("Explore The ") + (IsEffectInstrument(instrumentId) ? "Effect" : "Instrument");
 }
 
 TutorialAction::Prompt TutorialAction::DecidePrompt() const

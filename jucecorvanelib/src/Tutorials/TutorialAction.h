@@ -134,6 +134,9 @@ public:
     bool GetCategoriesUsed() const noexcept { return mCatalogue.mCategoriesUsed; }
     const std::string& GetNewsTutoName() const noexcept { return mCatalogue.mNewsTutoName; }
     const std::string& GetListTitle() const noexcept { return mListTitle; }
+    /// The list's title for an instrument: "Explore The Effect" for an effect, else "Explore The
+    /// Instrument".
+    static std::string ListTitleFor(std::int32_t instrumentId);
     const std::string& GetHostName() const noexcept { return mHostName; }
     const std::string& GetTutorialsFolder() const noexcept { return mFolder; }
     int GetCurrentIndex() const noexcept { return mCurrentIndex; }

@@ -607,7 +607,7 @@ bool TutoEditorController::BackupTutorials()
     }
     bool tutorials = false;
     for (const fs::directory_entry& entry : fs::directory_iterator(folder))
-        tutorials = tutorials || (entry.is_regular_file() && entry.path().extension() == ".xml");
+        tutorials = tutorials || (entry.is_regular_file() && IsTutoFilePath(entry.path().string()));
     if (!tutorials)
         return true;
     const fs::path backup = folder.parent_path() / GetTutoBackupFolderName(GetTimestampString());
@@ -629,7 +629,7 @@ bool TutoEditorController::SaveStepPreset()
         return false;
     }
     std::error_code error;
-    fs::create_directories(mStepPresetFolder, error);
+    fs::create_directory(mStepPresetFolder, error);
     const int position = static_cast<int>(std::distance(mSteps.begin(), mCurrent)) + 1;
     const std::string stem = fs::path(mCurrentPath).stem().string();
     const fs::path target = fs::path(mStepPresetFolder) / GetStepPresetName(stem, position);
@@ -676,8 +676,9 @@ bool TutoEditorController::ExportTutorials(const std::string& destination, bool 
     std::error_code error;
     if (fs::is_directory(mStepPresetFolder, error))
         for (const fs::directory_entry& entry : fs::directory_iterator(mStepPresetFolder))
-            if (!entry.is_directory() && !fs::exists(folder / kTutoExportPresetsSubfolder / entry.path().filename()))
-                fs::copy_file(entry.path(), folder / kTutoExportPresetsSubfolder / entry.path().filename());
+            if (!entry.is_directory())
+                fs::copy_file(entry.path(), folder / kTutoExportPresetsSubfolder / entry.path().filename(),
+                              fs::copy_options::none);
 
     zip::ZipFile archiveFile;
     for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder))

@@ -4,6 +4,7 @@
 
 #include "basictools/log/CLog.h"
 #include "basictools/xml/XmlPrinter.h"
+#include "basictools/xml/XmlTextPatch.h"
 #include "basictools/xml/XmlTools.h"
 
 namespace Corvane::JuceCorvaneLib::TutoEditor
@@ -13,6 +14,34 @@ namespace
 {
 
 constexpr const char* kZoneStart = "<zone ";
+
+/// The printed element with every value between double quotes: the printer puts a value that
+/// holds a double quote between single quotes (its single quotes escaped), so those delimiters
+/// become double quotes and the double quotes inside become "&quot;".
+std::string WithDoubleQuotedValues(const std::string& printed)
+{
+    std::string out;
+    out.reserve(printed.size());
+    char quote = '\0';
+    for (const char c : printed)
+    {
+        if (quote == '\0' && (c == '"' || c == '\''))
+        {
+            quote = c;
+            out += '"';
+        }
+        else if (c == quote)
+        {
+            quote = '\0';
+            out += '"';
+        }
+        else if (quote == '\'' && c == '"')
+            out += "&quot;";
+        else
+            out += c;
+    }
+    return out;
+}
 
 /// The zone's element up to and including the "/" of its end, the ">" left to the caller.
 std::string ZoneElementText(const TutoZone& zone)
@@ -28,7 +57,7 @@ std::string ZoneElementText(const TutoZone& zone)
     add("parent", zone.parentComponent->getName().toStdString());
     add("offset-y", std::to_string(zone.offsetY));
     // The printer escapes the values and writes "<zone ... />" or "<zone .../>".
-    std::string printed = XmlNodeToString(element);
+    std::string printed = WithDoubleQuotedValues(XmlNodeToString(element));
     while (!printed.empty() && (printed.back() == '\n' || printed.back() == '\r' || printed.back() == ' '))
         printed.pop_back();
     if (printed.size() >= 2 && printed.compare(printed.size() - 2, 2, "/>") == 0)
@@ -50,7 +79,7 @@ int PatchZoneElements(std::string& text, std::size_t start, const std::vector<Tu
             break;
         if (zone.parentComponent != nullptr && zone.parentId.empty())
         {
-            const std::size_t end = text.find('>', at);
+            const std::size_t end = FindTagClose(text, at);
             if (end != std::string::npos && end > at && text[end - 1] == '/')
             {
                 text.replace(at, end - at, ZoneElementText(zone));

@@ -15,7 +15,8 @@ namespace Corvane::JuceCorvaneLib::TutoEditor
 /// Pairs the zones, in order, with the "<zone " elements of `text` from `start` on (the start of
 /// the text for std::string::npos) and rewrites the element of each zone that has a parent
 /// component but no parent name: its attributes become x, y, w, h (the file rectangle), id,
-/// parent (the component's name) and offset-y, and it ends with " />". Only a self-closing
+/// parent (the component's name) and offset-y, each value between double quotes, and it ends
+/// with " />". The element ends at its first ">" outside a quoted value. Only a self-closing
 /// element is rewritten; a "<zone ...>" element with content or a closing tag is left as it is
 /// (logged), so that no text after it is touched. Returns the number of elements rewritten.
 int PatchZoneElements(std::string& text, std::size_t start, const std::vector<TutoZone>& zones);

@@ -55,6 +55,9 @@ protected:
         WriteTutorial("2_One", R"(<screen cond="next" title="Only"/>)");
         ASSERT_TRUE(Build()) << mBuilder->GetLastError();
         mEditor = std::make_unique<TutoEditorController>(&mManager, &Player(), nullptr, mBuilder->GetShared(), false);
+        // The instrument's presets folder, as an installed instrument has it: the step presets'
+        // folder is made inside it.
+        std::filesystem::create_directory(std::filesystem::path(mEditor->GetStepPresetFolder()).parent_path());
         mEditor->LoadTutoFromName("1_Three");
         ASSERT_TRUE(mEditor->IsLoaded());
     }
@@ -330,6 +333,12 @@ TEST_F(TutoEditorTest, BackupsCopyTheTutorialsBesideTheirFolder)
     ASSERT_TRUE(mEditor->BackupTutorials());
     EXPECT_FALSE(std::filesystem::exists(backup));
 
+    // The tutorial an empty name creates, ".xml", is one: the folder's files are backed up.
+    mTree.Touch(std::string(kTutorialsSubfolder) + "/.xml", "<rootnode/>");
+    ASSERT_TRUE(mEditor->BackupTutorials());
+    EXPECT_EQ(FolderEntries(backup), (std::vector<std::string>{".xml", "notes.txt"}));
+    std::filesystem::remove_all(backup);
+
     // No tutorials folder at all: it is made, and nothing is backed up.
     std::filesystem::remove_all(Folder());
     ASSERT_TRUE(mEditor->BackupTutorials());
@@ -389,6 +398,8 @@ TEST_F(TutoEditorTest, StepPresetsAndExportsAreWrittenWhereTheTutorialsFolderMay
         names.push_back(entry.name);
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<std::string>{"1_Three.xml", "2_One.xml", "presets/1_Three_Step1"}));
+    // A second export in the same second finds the step preset in its folder already.
+    EXPECT_THROW(editor.ExportTutorials(destination, true), std::filesystem::filesystem_error);
 
     const std::string current = mTree.MakeDir("current");
     EXPECT_TRUE(editor.ExportTutorials(current, false));
@@ -422,6 +433,18 @@ TEST_F(TutoEditorTest, AStepPresetReplacesTheOldOneInOneMoveAndAFailedMoveKeepsI
     saver.mWrite = false;
     EXPECT_FALSE(editor.SaveStepPreset());
     EXPECT_EQ(ReadFileToString(file), "second sound");
+    EXPECT_EQ(editor.GetCurrentStep()->mPreset, preset);
+    EXPECT_TRUE(mLog.Contains("Tutorials - [SaveStepPreset] Couldn't move"));
+
+    // Only the step presets' own folder is made: without the instrument's presets folder the
+    // move fails, and the saved sound stays where it was saved.
+    const std::filesystem::path instrument = std::filesystem::path(editor.GetStepPresetFolder()).parent_path();
+    std::filesystem::remove_all(instrument);
+    saver.mWrite = true;
+    mLog.Clear();
+    EXPECT_FALSE(editor.SaveStepPreset());
+    EXPECT_FALSE(std::filesystem::exists(instrument));
+    EXPECT_EQ(ReadFileToString(saver.mNext), "second sound");
     EXPECT_EQ(editor.GetCurrentStep()->mPreset, preset);
     EXPECT_TRUE(mLog.Contains("Tutorials - [SaveStepPreset] Couldn't move"));
 }
@@ -634,11 +657,50 @@ TEST_F(TutoPickingTest, ButtonsFillTheSignalSlotsAndAStepShowsSixSignalsInNameOr
     EXPECT_EQ(mEditor->GetSignalComponent(2), mBuilder->FindComponent("B"));
     EXPECT_EQ(mEditor->GetCurrentStep()->mSignals.count("A"), 1u) << "A's signal stays in the step";
     EXPECT_EQ(mEditor->GetCurrentStep()->mSignals.at("B"), TutoEditorController::kSwitchOn);
+    EXPECT_FALSE(mBuilder->FindComponent("A")->IsSelectionHighlighted()) << "the replaced button goes dark";
+    EXPECT_TRUE(mBuilder->FindComponent("B")->IsSelectionHighlighted());
 
     // A deleted component leaves no slot.
     mEditor->onSmartComponentDeleted(mBuilder->FindComponent("B"));
     EXPECT_TRUE(Slots().empty());
     EXPECT_EQ(mEditor->GetSignalComponent(2), nullptr);
+}
+
+// Clicks while the open tutorial has no step, or while no tutorial is open, change nothing.
+TEST_F(TutoPickingTest, ClicksWithoutAStepOrATutorialDoNothing)
+{
+    const std::string empty = mTree.Touch("elsewhere/Empty.xml", "<rootnode/>");
+    std::vector<std::string> heard;
+    Listening listening(heard, "heard");
+    for (const bool loaded : {true, false})
+    {
+        SCOPED_TRACE(loaded ? "a tutorial without steps" : "no tutorial");
+        if (loaded)
+        {
+            mEditor->LoadTutoFromPath(empty);
+            ASSERT_TRUE(mEditor->IsLoaded());
+            ASSERT_EQ(mEditor->GetCurrentStep(), nullptr);
+        }
+        else
+        {
+            ASSERT_TRUE(mEditor->DeleteTutorial());
+            ASSERT_FALSE(mEditor->IsLoaded());
+        }
+        const std::vector<std::string> selected = Selected();
+        const std::map<std::int32_t, std::string> slots = Slots();
+        for (const std::int32_t mode : {TutoEditorController::kModeComponents, TutoEditorController::kModeSignals})
+        {
+            mEditor->SetMode(mode);
+            mEditor->SetSignalSlot(0);
+            mEditor->AddObserver(&listening);
+            Click("A");
+            mEditor->RemoveObserver(&listening);
+        }
+        EXPECT_FALSE(mBuilder->FindComponent("A")->IsSelectionHighlighted());
+        EXPECT_EQ(Selected(), selected);
+        EXPECT_EQ(Slots(), slots);
+        EXPECT_TRUE(heard.empty());
+    }
 }
 
 TEST_F(TutoPickingTest, ZonesTakeTheBarOrTheMainViewTheyLieOnWithTheirOffset)

@@ -65,8 +65,10 @@ protected:
                              <button title="B" x="230" y="100" w="20" h="20"/>)"))
             << mBuilder->GetLastError();
         mPreviousShower = MenuRunner::SetShower(
-            [this](const juce::PopupMenu& menu, const juce::PopupMenu::Options&, std::function<void(int)> done) {
+            [this](const juce::PopupMenu& menu, const juce::PopupMenu::Options& options,
+                   std::function<void(int)> done) {
                 mMenu = Items(menu);
+                mMenuOptions = options;
                 const int answer = mAnswers.empty() ? 0 : mAnswers.front();
                 if (!mAnswers.empty())
                     mAnswers.erase(mAnswers.begin());
@@ -162,6 +164,7 @@ protected:
     FileChooserRunner::Chooser mPreviousChooser;
     std::vector<int> mAnswers;
     std::vector<std::string> mMenu;
+    juce::PopupMenu::Options mMenuOptions;
     std::vector<FileChooserRunner::Request> mRequests;
     std::string mChosen;
 };
@@ -439,6 +442,7 @@ TEST_F(TutoEditorWindowTest, ThePanelLaysItsChildrenOutFromItsSize)
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.child->getBounds(), c.bounds) << c.child->getName() << " " << c.child->getBounds().toString();
+    EXPECT_EQ(Paint(Panel()).getPixelAt(1, 1), juce::Colour(0xFF27272Du)) << "the panel's own fill";
     EXPECT_EQ(Panel().GetTextList().getWidth(), 560);
     EXPECT_EQ(Panel().GetTextList().getHeight(), 130) << "65 a row";
     EXPECT_EQ(Panel().GetWarningsList().getWidth(), 600);
@@ -501,6 +505,8 @@ TEST_F(TutoEditorWindowTest, ThePresetButtonMakesTheStepsPresetAndTheLabelShowsI
 {
     TutoWindowSoundSaver saver(mTree.Path("sound.preset"));
     Open(false, &saver);
+    // The instrument's presets folder, in which the step presets' folder is made.
+    std::filesystem::create_directory(std::filesystem::path(mController->GetStepPresetFolder()).parent_path());
     const std::string old = mTree.Touch("preset/Old.preset", "<rootnode/>");
     WriteTutorial("3_Preset", "<screen cond=\"next\" title=\"P\" preset=\"" + old + "\"></screen>"
                               "<screen cond=\"next\" title=\"Q\"></screen>");
@@ -632,6 +638,22 @@ TEST_F(TutoEditorWindowTest, TextsTitlesAndLabelsComeFromTheModelAndGoBackIntoIt
     Drain();
     EXPECT_EQ(Panel().GetTitleEditor().getText(), TutoStepEditor::kWrongTitleText);
     EXPECT_EQ(mController->GetCurrentStep()->mTitle, "Third (final)");
+
+    // A step element without a title gets none; the step keeps the title typed.
+    const std::string untitled = mTree.Touch("elsewhere/Untitled.xml", R"(<rootnode><screen cond="next"/></rootnode>)");
+    mController->LoadTutoFromPath(untitled);
+    ASSERT_NE(mController->GetCurrentStep(), nullptr);
+    Panel().GetTitleEditor().setText("Named", true);
+    Drain();
+    EXPECT_EQ(mController->GetCurrentStep()->mTitle, "Named");
+    EXPECT_EQ(FindXmlAttribute(mController->GetCurrentStep()->mElement, "title"), nullptr);
+}
+
+// Before any tutorial reaches it, the panel's title label reads "Step Title ".
+TEST(TutoStepEditorAlone, ItsTitleLabelStartsAsStepTitle)
+{
+    TutoStepEditor panel(nullptr);
+    EXPECT_EQ(panel.GetTitleLabel().getText(), "Step Title ");
 }
 
 TEST_F(TutoEditorWindowTest, SignalSlotsShowTheirComponentAndASlotChoiceReachesEverySlotOfIt)
@@ -703,6 +725,9 @@ TEST_F(TutoEditorWindowTest, CheckSpellListsTheWarningsOfEveryText)
     EXPECT_EQ(dynamic_cast<juce::Label*>(warnings.getChildComponent(0))->getText(), "helo -> hello ");
     EXPECT_EQ(dynamic_cast<juce::Label*>(warnings.getChildComponent(1))->getText(), "wrld -> world ");
     EXPECT_EQ(warnings.getChildComponent(1)->getBounds(), juce::Rectangle<int>(0, 16, 560, 16));
+    const juce::Font font = dynamic_cast<juce::Label*>(warnings.getChildComponent(0))->getFont();
+    EXPECT_FLOAT_EQ(font.getHeight(), 16.0f);
+    EXPECT_EQ(font.getStyleFlags(), juce::Font::plain);
 
     // Each check starts again: the same texts give the same two warnings, corrected texts none.
     Click(Panel().GetSpellButton());
@@ -741,11 +766,17 @@ TEST_F(TutoEditorWindowTest, TheToolbarLaysItsChildrenOutInFifthsAndColoursItsBu
     EXPECT_EQ(bar.GetMenuButton().findColour(juce::TextButton::buttonColourId), juce::Colour(0xFF00008B));
     EXPECT_EQ(bar.GetMigrationButton().findColour(juce::TextButton::buttonColourId), juce::Colour(0xFF008B8B));
     EXPECT_EQ(bar.GetSaveButton().findColour(juce::TextButton::buttonColourId), juce::Colour(0xFF008000));
+    // Between the menu button and the migration button only the empty title lies over the fill.
+    EXPECT_EQ(Paint(bar).getPixelAt(102, 1), juce::Colour(0xFF27272Du)) << "the toolbar's own fill";
 }
 
 TEST_F(TutoEditorWindowTest, TheMenuListsTheCatalogueAndADismissedMenuChangesNothing)
 {
     Choose(TutoEditorToolbar::kMenuDismissed);
+    // Shown below the menu button and at least as wide.
+    EXPECT_EQ(mMenuOptions.getTargetComponent(), &Toolbar().GetMenuButton());
+    ASSERT_GT(Toolbar().GetMenuButton().getWidth(), 0);
+    EXPECT_EQ(mMenuOptions.getMinimumWidth(), Toolbar().GetMenuButton().getWidth());
     EXPECT_EQ(mMenu, (std::vector<std::string>{"New=1", "Duplicate=2", "Load>", "1_Three=8", "2_One=9", "<", "-",
                                                "Parse Google Docs=7", "-", "Delete=3", "Export=4", "Export All=5",
                                                "-", "Run Tuto=6"}));
@@ -1043,6 +1074,11 @@ protected:
             mOnTop = dialog.IsAlwaysOnTop();
             mFirstDescription = dialog.GetDescription().getText().toStdString();
             mFirstId = dialog.GetField("tuto_id")->getText().toStdString();
+            mFieldHeight = dialog.GetField("tuto_id")->getHeight();
+            // What a user can type in: the field keeps at most its length.
+            dialog.GetField("tuto_id")->setText({});
+            dialog.GetField("tuto_id")->insertTextAtCaret(juce::String::repeatedString("x", 200));
+            mFieldLength = dialog.GetField("tuto_id")->getText().length();
             dialog.GetField("tuto_id")->setText(mId);
             mButtons = dialog.GetNumButtons();
             dialog.buttonClicked(dialog.GetButton(0));
@@ -1098,6 +1134,8 @@ protected:
     bool mOnTop = false;
     std::string mFirstDescription;
     std::string mFirstId;
+    int mFieldHeight = 0;
+    int mFieldLength = 0;
 };
 
 TEST_F(TutoParseDialogTest, TheParserRunsWithItsArgumentsAsAListAndItsTutorialsAreLoaded)
@@ -1115,6 +1153,8 @@ TEST_F(TutoParseDialogTest, TheParserRunsWithItsArgumentsAsAListAndItsTutorialsA
                                  "deleting zones and linked presets. A backup will be created in the tutorial root "
                                  "folder.");
     EXPECT_EQ(mFirstId, "Tuto ID");
+    EXPECT_EQ(mFieldHeight, 75);
+    EXPECT_EQ(mFieldLength, 150);
     EXPECT_EQ(Arguments(), (std::vector<std::string>{"-id", "abc_1-X", "-o", Folder(), "-token",
                                                      mParserFolder + "/token.json"}));
     EXPECT_EQ(mDescription, "Tutorials successfully parsed");

@@ -1,5 +1,5 @@
 // The tutorial editor's patch of older files' zone elements: golden texts, a zone element with
-// content left alone, the start position and escaped names.
+// content left alone, the start position, escaped names and a ">" inside a value.
 
 #include "jucecorvanelib/src/DeclarativeUI/SmartComponent.h"
 #include "jucecorvanelib/src/Tutorials/Editor/TutoZoneText.h"
@@ -95,8 +95,19 @@ TEST(TutoZoneText, NamesAreEscapedInTheRewrittenElement)
     DeclarativeUI::SmartComponent panel("Fx & \"Dyn\" <A>");
     std::string text = R"(<zone x="1" y="2" w="3" h="4"/>)";
     ASSERT_EQ(TutoEditor::PatchZoneElements(text, 0, {Anchored(panel, "1", {1, 2, 3, 4}, 0)}), 1);
-    // A value holding double quotes goes between single ones, as the XML printer writes it.
-    EXPECT_EQ(text, R"(<zone x="1" y="2" w="3" h="4" id="1" parent='Fx &amp; "Dyn" &lt;A&gt;' offset-y="0" />)");
+    // Every value goes between double quotes, a double quote inside it escaped.
+    EXPECT_EQ(text, R"(<zone x="1" y="2" w="3" h="4" id="1" parent="Fx &amp; &quot;Dyn&quot; &lt;A&gt;")"
+                    R"( offset-y="0" />)");
+}
+
+// A ">" inside a quoted value does not end the element: the whole element is rewritten and the
+// text after it stays.
+TEST(TutoZoneText, AGreaterThanSignInAValueDoesNotEndTheElement)
+{
+    DeclarativeUI::SmartComponent panel("Panel");
+    std::string text = R"(<zone id="a>b" tip='c/>d' x="1" y="2" w="3" h="4"/><body text="x>"/>)";
+    ASSERT_EQ(TutoEditor::PatchZoneElements(text, 0, {Anchored(panel, "a>b", {1, 2, 3, 4}, 5)}), 1);
+    EXPECT_EQ(text, R"(<zone x="1" y="2" w="3" h="4" id="a&gt;b" parent="Panel" offset-y="5" /><body text="x>"/>)");
 }
 
 } // namespace

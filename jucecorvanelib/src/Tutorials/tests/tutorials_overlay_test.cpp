@@ -8,9 +8,13 @@
 #include "jucecorvanelib/src/DeclarativeUI/SShared.h"
 #include "jucecorvanelib/src/DeclarativeUI/tests/helpers/SyntheticMouse.h"
 #include "jucecorvanelib/src/Tutorials/TutoFocusComponent.h"
+#include "jucecorvanelib/src/Tutorials/TutoOverlayTools.h"
 #include "jucecorvanelib/src/Tutorials/tests/helpers/TutoViewportFixture.h"
 #include "jucecorvanelib/src/graphics/tests/helpers/ShippedFonts.h"
 #include "jucecorvanelib/src/widgets/panels/ATopLevelComponent.h"
+
+#include "basictools/common/CException.h"
+#include "basictools/xml/XmlTools.h"
 
 #include <gtest/gtest.h>
 
@@ -454,8 +458,8 @@ TEST_F(TutoOverlayViewportTest, ZonesAndFocusedComponentsFollowTheScrolledView)
     EXPECT_TRUE(overlay.GetHoles().containsRectangle({100, 120, 50, 40}));
     EXPECT_FALSE(overlay.GetHoles().intersectsRectangle({20, 200, 40, 100})) << "the knob lies below the view";
 
-    Viewport().GetViewport().setViewPosition(0, 150); // its "IsScrolling" reaches the overlay
-    overlay.UpdateFocusGeometry();
+    // The viewport's "IsScrolling" alone brings the overlay's geometry up to date.
+    Viewport().GetViewport().setViewPosition(0, 150);
     // Moved up by 150 to y -30, then kept inside the edge margin.
     EXPECT_TRUE(overlay.GetHoles().containsRectangle({100, 4, 50, 6})) << "the zone moved up with the view";
     EXPECT_FALSE(overlay.GetHoles().containsPoint(juce::Point<int>(120, 140)));
@@ -496,6 +500,57 @@ TEST_F(TutoOverlayViewportTest, ZonesAndFocusedComponentsFollowTheScrolledView)
     Viewport().GetViewport().setViewedComponent(nullptr, false);
     EXPECT_NO_THROW(overlay.UpdateFocusGeometry());
     EXPECT_EQ(holes(), std::vector<juce::Rectangle<int>>{juce::Rectangle<int>(200, 50, 40, 40)});
+}
+
+/// Counts the wheel moves that reach it.
+class TutoWheelRecorder : public juce::Component
+{
+public:
+    void mouseWheelMove(const juce::MouseEvent&, const juce::MouseWheelDetails&) override { ++mMoves; }
+    int mMoves = 0;
+};
+
+// Without a viewport's content to scroll, the wheel goes to the overlay's parent.
+TEST_F(TutoOverlayViewportTest, WithoutViewportContentTheWheelGoesToTheParent)
+{
+    ASSERT_TRUE(BuildWith("Main Viewport")) << mBuilder->GetLastError();
+    TutoFocusComponent& overlay = Overlay();
+    juce::Component* const parent = overlay.getParentComponent();
+    ASSERT_NE(parent, nullptr);
+    TutoWheelRecorder recorder;
+    recorder.setBounds(0, 0, 400, 300);
+    recorder.addAndMakeVisible(overlay);
+    Viewport().GetViewport().setViewedComponent(nullptr, false);
+    juce::MouseWheelDetails wheel{};
+    wheel.deltaY = -1.0f;
+    overlay.mouseWheelMove(MouseOn(overlay, {100.0f, 100.0f}, {100.0f, 100.0f}, juce::ModifierKeys()), wheel);
+    EXPECT_EQ(recorder.mMoves, 1);
+    parent->addChildComponent(overlay);
+}
+
+// An overlay that has no "ViewportScrolled" slot cannot follow the viewport: the connection's
+// refusal is raised with the overlay's name and the source given.
+TEST_F(TutoOverlayViewportTest, AnOverlayThatCannotFollowTheViewportIsRefused)
+{
+    ASSERT_TRUE(BuildWith("Main Viewport")) << mBuilder->GetLastError();
+    XmlDom document;
+    XmlNode* element = CreateXmlNode(document, "tuto_focus_component", nullptr);
+    AppendXmlAttribute(document, element, "viewport", "Main Viewport");
+    SmartComponent slotless("Slotless");
+    bool otherClass = true;
+    try
+    {
+        ReadTutoViewport(element, "Slotless", mBuilder->GetShared(), slotless, otherClass, "the/overlay");
+        ADD_FAILURE() << "no exception";
+    }
+    catch (const CException& error)
+    {
+        EXPECT_EQ(std::string(error.what()).rfind(
+                      "Slotless: can't connect to signal IsScrolling of zoomable Main Viewport(the/overlay:", 0),
+                  0u)
+            << error.what();
+    }
+    EXPECT_FALSE(otherClass);
 }
 
 } // namespace

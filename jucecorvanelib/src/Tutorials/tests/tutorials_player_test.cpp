@@ -10,11 +10,13 @@
 #include "jucecorvanelib/src/DeclarativeUI/tests/helpers/SyntheticMouse.h"
 #include "jucecorvanelib/src/PresetBrowser/PresetBrowserController.h"
 #include "jucecorvanelib/src/PresetBrowserViews/SimpleBrowserToolbarPreset.h"
+#include "jucecorvanelib/src/widgets/actions/MultipleStepComponentAnimator.h"
 #include "jucecorvanelib/src/widgets/buttons/Button.h"
 #include "jucecorvanelib/src/widgets/lists/ZoomableComponent.h"
 
 #include <stdexcept>
 #include <string>
+#include <tuple>
 #include <vector>
 
 using namespace Corvane;
@@ -25,17 +27,27 @@ using Corvane::JuceCorvaneLib::test::TutoPlayerFixture;
 namespace
 {
 
-/// The browser controller's preset loads, recorded; paths containing "Broken" fail.
+/// One preset load: the flag, the part, the path and the load mode.
+using TutoPresetLoad = std::tuple<bool, std::int32_t, std::string, std::int32_t>;
+
+/// The player loads a preset into the first part in mode 3, without the flag.
+TutoPresetLoad TutoPlayerLoad(const std::string& path)
+{
+    return {false, 0, path, 3};
+}
+
+/// The browser controller's preset loads, recorded with all their arguments; paths containing
+/// "Broken" fail.
 class ScriptedBrowser : public PresetBrowserController
 {
 public:
     using PresetBrowserController::PresetBrowserController;
-    bool LoadPresetFromPath(bool, std::int32_t, const std::string& path, std::int32_t) override
+    bool LoadPresetFromPath(bool flag, std::int32_t part, const std::string& path, std::int32_t mode) override
     {
-        mPaths.push_back(path);
+        mLoads.emplace_back(flag, part, path, mode);
         return path.find("Broken") == std::string::npos;
     }
-    std::vector<std::string> mPaths;
+    std::vector<TutoPresetLoad> mLoads;
 };
 
 class TutoPlayerTest : public TutoPlayerFixture
@@ -70,6 +82,19 @@ protected:
     std::vector<std::string> mSignals;
     std::vector<boost::signals2::scoped_connection> mConnections;
 };
+
+// The list's title names what the product is: an effect (20, 104) or an instrument (0, 73).
+TEST(TutoPlayerListTitle, NamesAnEffectOrAnInstrument)
+{
+    const std::pair<std::int32_t, const char*> cases[] = {
+        {20, "Explore The Effect"},
+        {104, "Explore The Effect"},
+        {0, "Explore The Instrument"},
+        {73, "Explore The Instrument"},
+    };
+    for (const auto& [instrument, title] : cases)
+        EXPECT_EQ(TutorialAction::ListTitleFor(instrument), title) << instrument;
+}
 
 TEST_F(TutoPlayerTest, FindsItsPartsAndFillsTheListByCategory)
 {
@@ -163,6 +188,68 @@ TEST_F(TutoPlayerTest, TheUpdatePromptIsCentredAndItsYesTellsTheToolbarAndLaunch
     EXPECT_TRUE(mSignals.empty());
     EXPECT_EQ(Player().GetCurrentIndex(), news);
     mBuilder->GetShared().mComponents.erase("ToolbarPreset");
+}
+
+// "StartNewsTuto" is cut to a whole number before it is compared with 3.
+TEST_F(TutoPlayerTest, TheNewsPreferenceIsTruncatedBeforeItIsCompared)
+{
+    WriteStandardTutorials();
+    WriteTutorial("3_News", R"(<screen cond="next" is-news-tuto="true" title="New"/>)");
+    mKeepPrefs = true;
+    const std::pair<float, TutorialAction::Prompt> cases[] = {
+        {3.5f, TutorialAction::Prompt::kNone},
+        {3.0f, TutorialAction::Prompt::kNone},
+        {2.9f, TutorialAction::Prompt::kUpdate},
+        {4.0f, TutorialAction::Prompt::kUpdate},
+    };
+    for (const auto& [news, prompt] : cases)
+    {
+        SCOPED_TRACE(news);
+        mManager.SetPrefValue("StartTutoOnLaunch", 0.0f, false, 0);
+        mManager.SetPrefValue("StartNewsTuto", news, false, 0);
+        ASSERT_TRUE(Build()) << mBuilder->GetLastError();
+        EXPECT_EQ(Player().GetShownPrompt(), prompt);
+    }
+}
+
+// A popup with no element above it to centre it in is not opened, and the preferences stay as
+// they were, so that the prompt comes again at the next start.
+TEST_F(TutoPlayerTest, APromptWithoutAnAncestorToCentreItInIsNotShownNorCounted)
+{
+    WriteStandardTutorials();
+    ASSERT_TRUE(Build()) << mBuilder->GetLastError();
+    auto& popup = Get<MessagePopup>("First Start MessagePopup");
+    juce::Component* const parent = popup.getParentComponent();
+    ASSERT_NE(parent, nullptr);
+    juce::Component holder;
+    holder.addChildComponent(popup);
+    mManager.SetPrefValue("StartTutoOnLaunch", 1.0f, false, 0);
+    const int saves = mManager.mSaves;
+    Player().onAllGUILoaded();
+    EXPECT_EQ(Player().GetShownPrompt(), TutorialAction::Prompt::kNone);
+    EXPECT_FALSE(popup.isVisible());
+    EXPECT_EQ(mManager.Pref("StartTutoOnLaunch"), 1.0f);
+    EXPECT_EQ(mManager.mSaves, saves);
+    parent->addChildComponent(popup);
+}
+
+// While a tutorial runs, the GUI's step animators jump to their end; closing it lets them step
+// again.
+TEST_F(TutoPlayerTest, AnimatorsJumpToTheirEndWhileATutorialRuns)
+{
+    WriteStandardTutorials();
+    ASSERT_TRUE(Build()) << mBuilder->GetLastError();
+    SmartComponent stage("Stage");
+    // The builder owns its actions, this one too.
+    auto* animator = new MultipleStepComponentAnimator("Slide", stage, nullptr, {}, -1, -1, false);
+    mBuilder->GetShared().mActions.emplace("Slide", animator);
+    TutorialAction& player = Player();
+    player.onAllGUILoaded();
+    EXPECT_FALSE(animator->IsJumpingToEnd());
+    ASSERT_TRUE(player.LoadTuto(0));
+    EXPECT_TRUE(animator->IsJumpingToEnd());
+    ASSERT_TRUE(player.CloseTuto());
+    EXPECT_FALSE(animator->IsJumpingToEnd());
 }
 
 TEST_F(TutoPlayerTest, WithoutADuePromptTheFirstStartPopupIsNotNeeded)
@@ -376,6 +463,60 @@ TEST_F(TutoPlayerTest, StepSignalsReachTheirTypedSlotsOnly)
     // The lookup's own text (with its source location) follows the player's.
     EXPECT_TRUE(mLog.Contains("[SendPreSignal] Tutorials - [SendPreSignal] Slot destination doesn't exist 'Nobody' not "
                               "found in components and actions."));
+}
+
+/// A slot element whose slots are found by their names but cannot be connected: the names end
+/// with ")" and open no argument list.
+class TutoUnconnectableSlots : public DeclarativeUI::ISmartComponentListener, public DeclarativeUI::Slots
+{
+public:
+    TutoUnconnectableSlots() : ISmartComponentListener("Odd")
+    {
+        RegisterSlot<void()>("void)", [this] { ++calls; });
+        RegisterSlot<void(int)>("int)", [this](int) { ++calls; });
+    }
+    int calls = 0;
+};
+
+// A signal that cannot be connected to its slot stops the step, with the signal's name and,
+// for a slot without arguments, its own text.
+TEST_F(TutoPlayerTest, ASignalThatCannotBeConnectedStopsTheStep)
+{
+    struct Case
+    {
+        const char* signal;
+        const char* connect;
+        const char* send;
+    };
+    const Case cases[] = {
+        {R"x(<signal dest="Odd" slot="void)"/>)x",
+         "Tutorials - [SendPreSignal] Couldn't connect signal __Internal_PreActionvoid",
+         "Tutorials - [SendPreSignal] Couldn't send signal to : Odd"},
+        {R"x(<signal dest="Odd" slot="int)" value="1"/>)x",
+         "Tutorials - [SendPreSignal] Couldn't connect signal __Internal_PreActionint",
+         "Tutorials - [SendPreSignal] Couldn't send signal toOdd"},
+    };
+    int index = 0;
+    for (const Case& c : cases)
+        WriteTutorial("U" + std::to_string(index++),
+                      std::string(R"(<screen cond="next"><body style="body" text="Before"/></screen><set>)") +
+                          c.signal + R"(</set><screen cond="next"><body style="body" text="After"/></screen>)");
+    ASSERT_TRUE(Build()) << mBuilder->GetLastError();
+    auto* odd = new TutoUnconnectableSlots; // owned by the builder, like "Rec"
+    mBuilder->GetShared().mActions.emplace("Odd", odd);
+    index = 0;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.signal);
+        TutorialAction& player = Player();
+        ASSERT_TRUE(player.LoadTuto(player.GetTutoIdFromName("U" + std::to_string(index++))));
+        EXPECT_FALSE(player.ChangeStep(true));
+        EXPECT_EQ(Get<TutoTextDisplay>("Tutorial_TextDisplay").mBlocks.back().mText, "Before");
+        EXPECT_TRUE(Logged("SendPreSignal", c.connect));
+        EXPECT_TRUE(Logged("SendPreSignal", c.send));
+        player.CloseTuto();
+    }
+    EXPECT_EQ(odd->calls, 0);
 }
 
 /// A slot element whose int slot "bang" throws, counting its calls.
@@ -705,7 +846,7 @@ TEST_F(TutoPlayerTest, AStepWhosePresetFailsIsNotShownAndTheNextCloseEndsTheTuto
     TutorialAction& player = Player();
 
     EXPECT_FALSE(player.LoadTuto(0));
-    EXPECT_EQ(scripted.mPaths, std::vector<std::string>{broken});
+    EXPECT_EQ(scripted.mLoads, std::vector<TutoPresetLoad>{TutoPlayerLoad(broken)});
     EXPECT_TRUE(Logged("ExecuteAction", "Tutorials - [ExecuteAction] Couldn't load preset " + broken));
     EXPECT_EQ(player.GetCurrentIndex(), 0) << "the tutorial stays current";
     EXPECT_TRUE(Get<TutoTextDisplay>("Tutorial_TextDisplay").mBlocks.empty()) << "its step is not shown";
@@ -715,7 +856,7 @@ TEST_F(TutoPlayerTest, AStepWhosePresetFailsIsNotShownAndTheNextCloseEndsTheTuto
     EXPECT_FALSE(Get<TutoFocusComponent>("Tutorial_Focus").isVisible());
 
     ASSERT_TRUE(player.LoadTuto(1));
-    EXPECT_EQ(scripted.mPaths.back(), good);
+    EXPECT_EQ(scripted.mLoads.back(), TutoPlayerLoad(good));
     EXPECT_EQ(Get<TutoTextDisplay>("Tutorial_TextDisplay").mBlocks.back().mText, "Loaded");
 }
 
@@ -748,7 +889,7 @@ TEST_F(TutoPlayerTest, ATutorialsOwnPresetAndCloseActionCanFail)
             [&launches](int value) { launches.push_back(value); });
 
     EXPECT_FALSE(player.LoadTuto(0));
-    EXPECT_EQ(scripted.mPaths, std::vector<std::string>{"Factory/Broken Lead"});
+    EXPECT_EQ(scripted.mLoads, std::vector<TutoPresetLoad>{TutoPlayerLoad("Factory/Broken Lead")});
     EXPECT_TRUE(Logged("LoadTuto", "Tutorials - [LoadTuto] Couldn't load preset Factory/Broken Lead"));
     EXPECT_EQ(player.GetCurrentIndex(), 0);
     ASSERT_TRUE(player.CloseTuto());

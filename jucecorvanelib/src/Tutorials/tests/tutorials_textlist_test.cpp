@@ -13,7 +13,9 @@
 #include "jucecorvanelib/src/widgets/buttons/Button.h"
 #include "jucecorvanelib/src/widgets/tests/helpers/WidgetSnapshots.h"
 
+#include <iterator>
 #include <stdexcept>
+#include <utility>
 
 using namespace Corvane;
 using namespace Corvane::JuceCorvaneLib;
@@ -240,6 +242,9 @@ TEST_F(TutoListDisplayTest, HeadersAndTheGuiScaleShapeTheList)
     EXPECT_EQ(header.Text().GetDisplayText(), "BASICS");
     EXPECT_EQ(first.Text().GetCaseMode(), TextDrawable::kCaseNone) << "the body style is not upper case";
     EXPECT_EQ(list.GetTitle()->Text().GetCaseMode(), TextDrawable::kCaseNone);
+    EXPECT_EQ(list.GetTitle()->Text().GetTextColour(), juce::Colour(0xFFFFFFFFu)) << "the title style's colour";
+    EXPECT_EQ(header.Text().GetTextColour(), juce::Colour(0xFFC0C0C0u)) << "the header style's colour";
+    EXPECT_EQ(header.Text().GetJustification(), juce::Justification::left);
     const int titleHeight = list.GetTitle()->getHeight();
     const int headerHeight = header.getHeight();
     const int lineHeight = first.getHeight();
@@ -268,6 +273,34 @@ TEST_F(TutoListDisplayTest, HeadersAndTheGuiScaleShapeTheList)
     EXPECT_EQ(second.getY(), first.getBottom() + 4);
     EXPECT_EQ(list.getHeight(), second.getBottom() + 4 + 16) << "the category's gap, 2 x 4 x 2";
     list.SetRenderState(nullptr);
+}
+
+// A text-box control that is deleted is forgotten by the list; the others stay.
+TEST_F(TutoListDisplayTest, ADeletedTextBoxControlIsForgotten)
+{
+    WriteTutorial("1_Intro", R"(<screen cond="next"/>)");
+    ASSERT_TRUE(Build()) << mBuilder->GetLastError();
+    TutoListComponent& list = List();
+    using Getter = SmartComponent* (TutoListComponent::*)() const noexcept;
+    const std::pair<const char*, Getter> controls[] = {
+        {"tuto_TextBox_Next", &TutoListComponent::GetNextButton},
+        {"tuto_TextBox_Prev", &TutoListComponent::GetPrevButton},
+        {"tuto_TextBox_Close", &TutoListComponent::GetCloseButton},
+    };
+    for (std::size_t i = 0; i < std::size(controls); ++i)
+    {
+        SCOPED_TRACE(controls[i].first);
+        SmartComponent* control = mBuilder->FindComponent(controls[i].first);
+        ASSERT_NE(control, nullptr);
+        ASSERT_EQ((list.*controls[i].second)(), control);
+        auto* box = dynamic_cast<SmartComponent*>(control->getParentComponent());
+        ASSERT_NE(box, nullptr);
+        mBuilder->GetShared().mComponents.erase(controls[i].first);
+        box->DeleteChild(control);
+        EXPECT_EQ((list.*controls[i].second)(), nullptr);
+        for (std::size_t j = i + 1; j < std::size(controls); ++j)
+            EXPECT_NE((list.*controls[j].second)(), nullptr) << controls[j].first;
+    }
 }
 
 // The display at scale 2: fonts of twice the size, measured in the display's own width, twice
