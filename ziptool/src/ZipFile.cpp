@@ -8,7 +8,6 @@
 #include <zlib.h>
 
 #include <istream>
-#include <limits>
 #include <ostream>
 #include <set>
 #include <sstream>
@@ -25,7 +24,7 @@ constexpr uint32_t kEndSignature = 0x06054b50;
 constexpr uint64_t kLocalHeaderSize = 30;
 constexpr uint64_t kCentralRecordSize = 46;
 constexpr uint64_t kEndRecordSize = 22;
-constexpr uint64_t kFormatLimit = std::numeric_limits<uint32_t>::max(); // 32-bit sizes and offsets
+constexpr uint64_t kFormatLimit = ZipFile::kMaxTotalBytes; // 32-bit sizes and offsets
 constexpr uint64_t kMaxEntries = 65535;
 constexpr uint64_t kMaxNameBytes = 65535;
 constexpr uint16_t kStored = 0;
@@ -258,7 +257,7 @@ bool ZipFile::AddFile(const std::string& name, std::istream& content)
     std::tm now{};
     if (!mClock(now))
     {
-        CLog::GetInstance().Log("internal", CLog::kError, "error retrieving localtime ", __FILE__, ":", __LINE__);
+        CLog::GetInstance().Log("internal", CLog::kError, "error retrieving localtime ", kZipSource, ":", __LINE__);
         return false;
     }
 
@@ -483,9 +482,6 @@ void ZipFile::CheckEntry(const ZipDirectoryEntry& entry)
     if (entry.compressionMethod != kStored && entry.compressionMethod != kDeflated)
         Fail("incorrect file format, compression method " + std::to_string(entry.compressionMethod) + " of zip entry " +
              entry.name + " is not supported");
-    if (entry.uncompressedSize > kMaxEntryBytes)
-        Fail("incorrect file format, zip entry " + entry.name + " declares " + std::to_string(entry.uncompressedSize) +
-             " bytes");
     if (entry.compressionMethod == kStored ? entry.compressedSize != entry.uncompressedSize
                                            : entry.uncompressedSize > (entry.compressedSize + 1ull) * kMaxDeflateRatio)
         Fail("incorrect file format, sizes of zip entry " + entry.name + " do not fit its compression method");

@@ -60,11 +60,11 @@ public:
     using Clock = std::function<bool(std::tm& now)>;
 
     /// The most bytes one entry may hold once read (inflated) and the most the entries of one
-    /// archive may declare together. A preset entry (its text and the samples it carries) and a
-    /// playlist's files stay far below both; a larger archive is refused before anything is
-    /// inflated.
-    static constexpr uint64_t kMaxEntryBytes = 32ull << 20;
-    static constexpr uint64_t kMaxTotalBytes = 128ull << 20;
+    /// archive may declare together: the format's 32-bit sizes, the bounds AddFile and Write
+    /// keep, so that every archive this class writes reads back. An archive declaring more is
+    /// refused before anything is inflated; an entry is never inflated past its declared size.
+    static constexpr uint64_t kMaxEntryBytes = 0xFFFFFFFFull;
+    static constexpr uint64_t kMaxTotalBytes = kMaxEntryBytes;
     /// Deflate cannot shrink data more than about 1032 times: a larger declared ratio is a bomb.
     static constexpr uint64_t kMaxDeflateRatio = 1032;
 
@@ -88,7 +88,7 @@ public:
     ZipFile& Read(std::istream& in);
 
     /// The directory part of Read: checks the archive's records one by one (name, link, method,
-    /// declared sizes against kMaxEntryBytes and together against kMaxTotalBytes, a local header
+    /// declared sizes against their compression and together against kMaxTotalBytes, a local header
     /// of its own at its offset: two records sharing or overlapping one local header are
     /// refused) without inflating anything, and appends each to mDirectoryEntries once it has
     /// passed. The entries are then read one at a time with ReadFileData. Returns how many
@@ -109,7 +109,8 @@ public:
 
 private:
     /// Raises CException for a record that may not be read: unsafe name, link, unknown method,
-    /// declared size past kMaxEntryBytes or past what its compression can give.
+    /// declared size past what its compression can give (a record's 32 bits cannot pass
+    /// kMaxEntryBytes).
     static void CheckEntry(const ZipDirectoryEntry& entry);
 
     Clock mClock;

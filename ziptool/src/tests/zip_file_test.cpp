@@ -181,15 +181,15 @@ TEST(ZipAddFile, ClockFailureChangesNothing)
     EXPECT_FALSE(zip.AddFile("x", content));
     EXPECT_TRUE(zip.mDatas.empty());
     EXPECT_TRUE(zip.mDirectoryEntries.empty());
-    // The text, then the source location.
+    // The text, then the source location in the form the exceptions give, not the build's path.
     const std::vector<std::string> lines = log.Lines();
     ASSERT_EQ(lines.size(), 1u);
     const std::string columns = " | internal    | error   | error retrieving localtime ";
-    EXPECT_NE(lines[0].find(columns), std::string::npos) << lines[0];
+    ASSERT_NE(lines[0].find(columns), std::string::npos) << lines[0];
     const std::string location = lines[0].substr(lines[0].find(columns) + columns.size());
     const std::size_t colon = location.rfind(':');
     ASSERT_NE(colon, std::string::npos) << lines[0];
-    EXPECT_TRUE(location.substr(0, colon).ends_with("ZipFile.cpp")) << lines[0];
+    EXPECT_EQ(location.substr(0, colon), "ziptool/src/ZipFile") << lines[0];
     EXPECT_GT(std::atoi(location.c_str() + colon + 1), 0) << lines[0];
 }
 
@@ -489,13 +489,16 @@ INSTANTIATE_TEST_SUITE_P(
                    Set32(b, 22, 0xffffffffu);
                    return b;
                }},
-        BadZip{"4 GiB declared in the directory only", "incorrect file format, zip entry a declares 4294967295 bytes",
+        BadZip{"4 GiB declared in the directory only", "incorrect local header always <local value>[<directory value>]\n" + std::string(284, ' ') +
+                   "crc32, compressedsize, uncompressed, compressmethod, filename \n994167270[994167270]\n1000[4294967295]\n"
+                   "1000[4294967295]\n0[0]\na[a]\n",
                [] {
                    std::string b = Archive({{"a", std::string(1000, 'x')}});
                    Set32(b, 30 + 1 + 1000 + 20, 0xffffffffu);
                    Set32(b, 30 + 1 + 1000 + 24, 0xffffffffu);
                    return b;
-               }},
+               },
+               1},
         BadZip{"bad CRC", "incorrect file format, CRC-32 of zip entry a is 513712093 instead of 891568578",
                [] {
                    std::string b = Archive({{"a", "abc"}});
@@ -531,7 +534,7 @@ INSTANTIATE_TEST_SUITE_P(
                    return DeflatedEntryArchive(content, 1000, ZipFile::Crc32(content.substr(0, 1000)));
                },
                1},
-        BadZip{"zip bomb: impossible ratio", "incorrect file format, zip entry d declares 209715200 bytes",
+        BadZip{"zip bomb: impossible ratio", "incorrect file format, sizes of zip entry d do not fit its compression method",
                [] {
                    const std::string content(1000, '\0');
                    return DeflatedEntryArchive(content, 200u << 20, 0);
@@ -651,29 +654,21 @@ TEST(ZipRead, BombsAreRefusedBeforeInflating)
         size_t recordsKept; // the records checked before the refused one stay, uninflated
     };
     const std::vector<Case> cases = {
-        {"four 256 MiB entries of zeros",
+        {"sixteen 256 MiB entries of zeros: 4 GiB in all, past what an archive may hold",
          [&] {
              std::vector<DeflatedEntry> entries;
-             for (const char* name : {"a", "b", "c", "d"})
+             for (const char* name : {"a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k", "l", "m", "n", "o", "p"})
                  entries.push_back({name, ZerosOf256MiB(), 256u << 20, crcOfNothing});
              return DeflatedArchive(entries);
          },
-         "declares 268435456 bytes", 0},
-        {"five entries under the entry cap, past the archive cap",
-         [&] {
-             std::vector<DeflatedEntry> entries;
-             for (const char* name : {"a", "b", "c", "d", "e"})
-                 entries.push_back({name, thirtyMiB, 30u << 20, thirtyMiBCrc});
-             return DeflatedArchive(entries);
-         },
-         "entries hold more than", 4},
+         "entries hold more than 4294967295 bytes", 15},
         {"two records sharing one local header", SharedLocalHeader, "does not start at a local header of its own", 1},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
         const std::string bytes = c.make();
-        EXPECT_LT(bytes.size(), 2u << 20);
+        EXPECT_LT(bytes.size(), 8u << 20);
         std::istringstream in(bytes);
         ZipFile zip;
         try
@@ -689,11 +684,34 @@ TEST(ZipRead, BombsAreRefusedBeforeInflating)
         EXPECT_EQ(zip.mDirectoryEntries.size(), c.recordsKept);
     }
 
-    // Four entries of 30 MiB stay inside both caps and read back.
+    // Five entries of 30 MiB (150 MiB in all) are inside what an archive may hold and read back.
     std::vector<DeflatedEntry> entries;
-    for (const char* name : {"a", "b", "c", "d"})
+    for (const char* name : {"a", "b", "c", "d", "e"})
         entries.push_back({name, thirtyMiB, 30u << 20, thirtyMiBCrc});
     const ZipFile zip = ReadBack(DeflatedArchive(entries));
-    ASSERT_EQ(zip.mDatas.size(), 4u);
-    EXPECT_EQ(zip.mDatas.at("d").size(), 30u << 20);
+    ASSERT_EQ(zip.mDatas.size(), 5u);
+    EXPECT_EQ(zip.mDatas.at("e").size(), 30u << 20);
+}
+
+// What the writer takes, the reader takes: a preset carrying a large sample is one stored entry
+// well past the sizes of ordinary presets.
+TEST(ZipRead, ALargeStoredEntryTheWriterMadeReadsBack)
+{
+    std::string large(40u << 20, '\0');
+    for (size_t i = 0; i < large.size(); i += 4096)
+        large[i] = static_cast<char>(i >> 12);
+    std::string bytes;
+    {
+        ZipFile zip(&FixedClock);
+        std::istringstream small("preset"), content(large);
+        ASSERT_TRUE(zip.AddFile("Tessaro/Factory/Pack/Small", small));
+        ASSERT_TRUE(zip.AddFile("Tessaro/Factory/Pack/Large", content));
+        std::ostringstream out;
+        zip.Write(out);
+        bytes = std::move(out).str();
+    }
+    const ZipFile back = ReadBack(bytes);
+    ASSERT_EQ(back.mDatas.size(), 2u);
+    EXPECT_EQ(back.mDatas.at("Tessaro/Factory/Pack/Small"), "preset");
+    EXPECT_TRUE(back.mDatas.at("Tessaro/Factory/Pack/Large") == large);
 }

@@ -379,8 +379,8 @@ TEST_F(PackFeedTest, HostileArchivesAreRefusedAndLeaveTheDownloadFolderAsItWas)
     const std::string whole = MakeZip(good);
     const std::vector<Case> cases = {
         {"truncated", whole.substr(0, whole.size() / 2)},
-        {"over the entry cap",
-         MakeZip(good, [](zip::ZipFile& z) { z.mDirectoryEntries[2].uncompressedSize = zip::ZipFile::kMaxEntryBytes + 1; })},
+        {"4 GiB declared for a few bytes",
+         MakeZip(good, [](zip::ZipFile& z) { z.mDirectoryEntries[2].uncompressedSize = zip::ZipFile::kMaxEntryBytes; })},
         {"a CRC mismatch", MakeZip(good, [](zip::ZipFile& z) { z.mDirectoryEntries[2].crc32 ^= 1u; })},
         {"a link entry", MakeZip(good,
                                  [](zip::ZipFile& z)

@@ -342,12 +342,12 @@ TEST_F(BundleTest, HostileBundlesAreRefusedWithNothingChangedOutside)
         zip.Write(out);
     }
     EXPECT_FALSE(Playlists().ImportAndWait(root / "Link.cplst"));
-    // Oversize: an entry declaring more than an entry may hold, and too many entries.
+    // Oversize: an entry declaring 4 GiB for one stored byte, and too many entries.
     {
         zip::ZipFile zip;
         std::istringstream data("x");
         ASSERT_TRUE(zip.AddFile("Huge/Huge.json", data));
-        zip.mDirectoryEntries.back().uncompressedSize = static_cast<std::uint32_t>(zip::ZipFile::kMaxEntryBytes + 1);
+        zip.mDirectoryEntries.back().uncompressedSize = static_cast<std::uint32_t>(zip::ZipFile::kMaxEntryBytes);
         std::ofstream out(root / "Huge.cplst", std::ios::binary);
         zip.Write(out);
     }

@@ -39,7 +39,7 @@ bool HasSafeNames(const PresetDataId& id)
 }
 } // namespace
 
-bool SoundDesignerModeController::ImportBundle(std::vector<PresetData>& imported)
+bool SoundDesignerModeController::ImportBundle(std::vector<PresetData>& imported, bool refuseEmpty)
 {
     if (mPresetManager == nullptr)
     {
@@ -62,8 +62,8 @@ bool SoundDesignerModeController::ImportBundle(std::vector<PresetData>& imported
         if (read)
             mPresetManager->AddPresetsToDataBase(imported, true);
     });
-    // A file the zip reader takes without entries is no bundle either.
-    if (ran && read && !imported.empty())
+    // A file the zip reader takes without entries holds no preset.
+    if (ran && read && (!refuseEmpty || !imported.empty()))
         return true;
     SetStatus(kStatusFailure, kCannotOpenFile);
     return false;
@@ -73,7 +73,8 @@ void SoundDesignerModeController::ImportAsFactory()
 {
     SetStatus(kStatusInProgress, "Importing as factory bank " + mImportBankName);
     std::vector<PresetData> imported;
-    if (!ImportBundle(imported))
+    // Nothing imported is no success here.
+    if (!ImportBundle(imported, true))
         return;
     const fs::path root = mPresetManager->GetPresetsRoot();
     const std::string module = mModulePath.empty() ? GetDyLibFullPath() : mModulePath;
@@ -158,7 +159,7 @@ void SoundDesignerModeController::ImportAsDefault()
 {
     SetStatus(kStatusInProgress, "Importing as default bank " + mImportBankName);
     std::vector<PresetData> imported;
-    if (!ImportBundle(imported))
+    if (!ImportBundle(imported, false))
         return;
     if (imported.size() != 1)
     {

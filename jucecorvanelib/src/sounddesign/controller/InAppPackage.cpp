@@ -122,14 +122,16 @@ void SoundDesignerModeController::ExportToInApp()
                 mPresetManager->CollectExportFiles(preset, files, 1);
             for (const FileToExport& file : files)
             {
+                // The instrument's sample folder is made before the source is looked at.
+                const fs::path samples = package / "samples" / SampleSlug(file.thirdPath, preset.id.instrumentId);
+                fs::create_directories(samples);
                 if (!fs::exists(file.sourcePath))
                 {
                     mProgress.store(1.0);
                     SetStatus(kStatusFailure, "Error ! The sample " + file.sourcePath.string() + " doesn't exist");
                     return;
                 }
-                CopyOnce(file.sourcePath, package / "samples" / SampleSlug(file.thirdPath, preset.id.instrumentId),
-                         file.sourcePath.filename());
+                CopyOnce(file.sourcePath, samples, file.sourcePath.filename());
             }
             AddProgress(share);
         }

@@ -69,7 +69,7 @@ std::string CheckPresetSamples(PresetData& preset, bool& changed, const SampleHe
         {
             CLOG("sample", CLog::kWarning, "Preview slot not empty for preset ", name, " : removing ", h, " from slot.");
             sample.path.clear();
-            sample.tag = -1;
+            sample.folderIndex = -1;
             preset.textValues[key] = codec.encode(sample);
             changed = true;
             continue;
@@ -106,7 +106,7 @@ std::string CheckPresetSamples(PresetData& preset, bool& changed, const SampleHe
             CLOG("sample", CLog::kNotice, "Found User sample in Factory for preset ", name, ", changing path : ", h,
                  " to ", rel);
             sample.path = rel.substr(0, kMaxSamplePathBytes);
-            sample.tag = 0;
+            sample.folderIndex = 0;
             preset.textValues[key] = codec.encode(sample);
             changed = true;
             continue;

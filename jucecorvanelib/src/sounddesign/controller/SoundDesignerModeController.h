@@ -322,8 +322,8 @@ protected:
     /// and stores every selected preset. No end message when the pass stopped or was cancelled.
     void RunPresetPass(const PresetPassRules& rules, const std::function<bool(PresetData&)>& change);
     /// The bundle's presets through the preset manager, on the message thread; false, with the
-    /// failure status, when the bundle could not be read or held no preset.
-    bool ImportBundle(std::vector<PresetData>& imported);
+    /// failure status, when the bundle could not be read, or held no preset and `refuseEmpty`.
+    bool ImportBundle(std::vector<PresetData>& imported, bool refuseEmpty);
     /// Sets the end message of a job that went through its presets.
     void SetEndStatus(const std::string& text, std::size_t failed);
     void NotifyPackChanged();

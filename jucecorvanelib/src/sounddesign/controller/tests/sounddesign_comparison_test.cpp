@@ -170,6 +170,37 @@ TEST_F(ComparisonTest, TwoPresetsGiveTheirDifferences)
     EXPECT_NE(text.find("\nData Parameters\nNote,\"say \"\"hi\"\"\"\n"), std::string::npos) << text;
 }
 
+TEST_F(ComparisonTest, TwoMultiPresetsKeepOnlyTheirDifferencesInEveryTable)
+{
+    const fs::path folder =
+        root / GetInstrumentName(static_cast<std::uint32_t>(kHostMultiInstrumentId), true) / "User" / "Cmp";
+    PresetData copy = ReadBack(folder / "Layers");
+    copy.id.name = "Louder";
+    copy.paramValues["_Slot1_Volume"] = 0.75f;
+    ASSERT_TRUE(PresetData::WritePresetFile(folder / "Louder", copy));
+
+    controller->ExportPresetsComparison({(folder / "Layers").string(), (folder / "Louder").string()}, out, true);
+    EXPECT_EQ(StatusText(), "Export done");
+    const std::string text = Slurp(out);
+    const std::string separator = "\n----------------\n";
+    const std::size_t first = text.find(separator + "Part 1 Preset,\"Low\",\"Low\"\n");
+    const std::size_t second = text.find(separator + "Part 2 Preset,\"High\",\"High\"\n");
+    ASSERT_NE(first, std::string::npos) << text;
+    ASSERT_NE(second, std::string::npos) << text;
+    const std::string own = text.substr(0, first);
+    const std::string low = text.substr(first, second - first);
+    const std::string high = text.substr(second);
+    // The multi preset's own "Master" and the parts' shared rows are alike in both: gone.
+    EXPECT_EQ(own.rfind("Preset,\"Layers\",\"Louder\"" + separator + "Sonarium Preset,\"Layers\",\"Louder\"\n", 0), 0u)
+        << text;
+    EXPECT_EQ(own.find("Master"), std::string::npos) << own;
+    EXPECT_NE(low.find("\nModified Parameters\nVolume,\"0.500000\",\"0.750000\"\n\nAdded Parameters\n"),
+              std::string::npos)
+        << low;
+    EXPECT_EQ(low.find("Note"), std::string::npos) << low;
+    EXPECT_EQ(high.find("Volume"), std::string::npos) << high;
+}
+
 TEST_F(ComparisonTest, RefusalsWriteNothing)
 {
     std::ofstream(Factory("Cmp", "Third"), std::ios::trunc) << "damaged";

@@ -57,7 +57,8 @@ protected:
         fs::create_directories(fs::u8path(folders.factory));
     }
 
-    /// A preset of the product whose slots hold the sample paths given.
+    /// A preset of the product whose slots hold the sample paths given: the preview slot with tag 0
+    /// in folder 2, the oscillator's with tag 3 marked absolute (folder -1).
     PresetData Preset(const std::string& name, const std::string& preview, const std::string& osc) const
     {
         PresetData preset(PresetDataId("Bundle Pack", name, "Lead", "Jonas Varga"));
@@ -65,7 +66,7 @@ protected:
         preset.id.isFavorite = true;
         preset.paramValues["Volume"] = 0.5f;
         if (!preview.empty())
-            preset.textValues["Preview_Sample"] = codec.encode({preview, 0, -1});
+            preset.textValues["Preview_Sample"] = codec.encode({preview, 0, 2});
         if (!osc.empty())
             preset.textValues["Osc_Sample"] = codec.encode({osc, 3, -1});
         return preset;
@@ -153,10 +154,14 @@ TEST_F(ImportsTest, SamplesAreCheckedAgainstTheFactoryFolder)
     EXPECT_TRUE(written.id.isFactory);
     EXPECT_FALSE(written.id.isFavorite);
     EXPECT_EQ(written.id.pack, "Imported");
+    // An emptied slot has no folder; a moved reference is relative to the first folder. The
+    // tags stay as they were.
     EXPECT_EQ(Sample(written, "Preview_Sample").path, "");
-    EXPECT_EQ(Sample(written, "Preview_Sample").tag, -1);
+    EXPECT_EQ(Sample(written, "Preview_Sample").folderIndex, -1);
+    EXPECT_EQ(Sample(written, "Preview_Sample").tag, 0);
     EXPECT_EQ(Sample(written, "Osc_Sample").path, "Drums/kick.wav");
-    EXPECT_EQ(Sample(written, "Osc_Sample").tag, 0);
+    EXPECT_EQ(Sample(written, "Osc_Sample").folderIndex, 0);
+    EXPECT_EQ(Sample(written, "Osc_Sample").tag, 3);
     EXPECT_EQ(Slurp(fs::u8path(folders.factory + "Factory/bell.wav")), "bell") << "copied from the installed samples";
     EXPECT_EQ(Sample(ReadBack(Factory("Imported", "Escape")), "Osc_Sample").path, "../../outside.wav");
     EXPECT_FALSE(fs::exists(tree.Path("outside.wav")));
@@ -164,6 +169,7 @@ TEST_F(ImportsTest, SamplesAreCheckedAgainstTheFactoryFolder)
     // Only a preview slot to empty: a clean import.
     Import(&SoundDesignerModeController::ImportAsFactory, {Preset("Clean", "Factory/x.wav", "")});
     EXPECT_EQ(StatusText(), "Successfully imported as Factory");
+    EXPECT_EQ(StatusKind(), kStatusSuccess);
     EXPECT_EQ(Sample(ReadBack(Factory("Imported", "Clean")), "Preview_Sample").path, "");
 }
 
@@ -239,7 +245,8 @@ TEST_F(ImportsTest, TheCheckedPartGoesBackIntoATwoPartPreset)
     EXPECT_EQ(paired.id.instrumentId, kHostMultiInstrumentId);
     ASSERT_EQ(paired.textValues.AsMap().count(GetHostSlotPrefix(1) + "Osc_Sample"), 1u);
     EXPECT_EQ(Sample(paired, GetHostSlotPrefix(1) + "Osc_Sample").path, "Drums/kick.wav");
-    EXPECT_EQ(Sample(paired, GetHostSlotPrefix(1) + "Osc_Sample").tag, 0);
+    EXPECT_EQ(Sample(paired, GetHostSlotPrefix(1) + "Osc_Sample").folderIndex, 0);
+    EXPECT_EQ(Sample(paired, GetHostSlotPrefix(1) + "Osc_Sample").tag, 3);
 }
 
 TEST_F(ImportsTest, DefaultPreset)
@@ -248,13 +255,31 @@ TEST_F(ImportsTest, DefaultPreset)
     Import(&SoundDesignerModeController::ImportAsDefault, {Preset("Warm", "", ""), Preset("Cold", "", "")});
     EXPECT_TRUE(SawStatus(kStatusInProgress, "Importing as default bank Imported"));
     EXPECT_EQ(StatusText(), "Should have only one preset");
+    EXPECT_EQ(StatusKind(), kStatusFailure);
     EXPECT_EQ(ReadBack(Factory("Factory", "Default")).id.type, "Lead");
+
+    // A bundle that holds no preset at all is no single preset either.
+    const fs::path empty = tree.Path("empty.preset");
+    {
+        std::ofstream file(empty, std::ios::binary);
+        zip::ZipFile().Write(file);
+    }
+    controller->mImportFilePath = empty.string();
+    RunAndWait([&] { controller->ImportAsDefault(); });
+    EXPECT_EQ(StatusText(), "Should have only one preset");
+    EXPECT_EQ(StatusKind(), kStatusFailure);
+    EXPECT_EQ(ReadBack(Factory("Factory", "Default")).id.type, "Lead");
+    // Imported as a factory bank, it is refused as no bundle: nothing was imported.
+    RunAndWait([&] { controller->ImportAsFactory(); });
+    EXPECT_EQ(StatusText(), "Error when trying to open file");
+    EXPECT_EQ(StatusKind(), kStatusFailure);
 
     PresetData warm = Preset("Warm", "", "");
     warm.id.subtype = "Solo Lead";
     warm.id.characteristics["Styles"] = {"Bright"};
     Import(&SoundDesignerModeController::ImportAsDefault, {warm});
     EXPECT_EQ(StatusText(), "Successfully imported as Default preset");
+    EXPECT_EQ(StatusKind(), kStatusSuccess);
     const PresetData written = ReadBack(Factory("Factory", "Default"));
     EXPECT_EQ(written.id.name, "Default");
     EXPECT_EQ(written.id.type, "Template");
@@ -278,13 +303,21 @@ TEST_F(ImportsTest, ACancelledImportStopsAfterThePresetAtHandAndASingleHostPrese
 
     // A host multi preset in single mode: its second slot cannot be taken out. (The export would
     // turn it into a plain preset, so the bundle is put together here.)
-    std::vector<PresetData> presets = {Preset("Hosted", "", ""), Preset("Later", "", "")};
-    ASSERT_TRUE(presets[0].ConvertPresetToSonariumSlot(1, 0));
+    // The preset before it added its share of the progress, 1/3.
+    std::vector<PresetData> presets = {Preset("Earlier", "", ""), Preset("Hosted", "", ""), Preset("Later", "", "")};
+    ASSERT_TRUE(presets[1].ConvertPresetToSonariumSlot(1, 0));
     controller->mImportFilePath = HostileBundle(presets);
     RunAndWait([&] { controller->ImportAsFactory(); });
     EXPECT_EQ(StatusText(), "Invalid Slot 2  for preset Hosted");
     EXPECT_EQ(StatusKind(), kStatusFailure);
+    EXPECT_DOUBLE_EQ(controller->GetProgress(), 1.0 / 3.0);
+    EXPECT_TRUE(fs::exists(Factory("Imported", "Earlier")));
     EXPECT_FALSE(fs::exists(Factory("Imported", "Later"))); // the presets after it are not imported
+
+    // Every preset adds its share: a whole import ends at 1.
+    Import(&SoundDesignerModeController::ImportAsFactory, {Preset("A", "", ""), Preset("B", "", ""), Preset("C", "", "")});
+    EXPECT_EQ(StatusText(), "Successfully imported as Factory");
+    EXPECT_DOUBLE_EQ(controller->GetProgress(), 1.0);
 }
 
 TEST_F(ImportsTest, BadBundlesAndTargetsLoseNothing)

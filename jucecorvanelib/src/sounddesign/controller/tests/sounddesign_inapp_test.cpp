@@ -85,6 +85,7 @@ TEST_F(InAppTest, PackageOfAPack)
     SetArchiveVersion(Factory("Store", "Two"), '8');
 
     Run();
+    EXPECT_TRUE(SawStatus(kStatusWarning, "Exporting to In App"));
     EXPECT_TRUE(SawStatus(kStatusWarning, "Exporting to preset... (may take some time)"));
     // As the job calls it, the recommendation step always fails: the package is never packed.
     EXPECT_EQ(StatusText(), "Error - Recommendation generation failed");
@@ -110,6 +111,43 @@ TEST_F(InAppTest, PackageOfAPack)
     Run();
     EXPECT_EQ(StatusText(), "Error - Recommendation generation failed");
     EXPECT_EQ(Slurp(presets / "One"), one);
+
+    // Archive version 9 is saved again as well.
+    SetArchiveVersion(Factory("Store", "Two"), '9');
+    Run();
+    EXPECT_EQ(Slurp(Factory("Store", "Two"))[kExpectedArchiveHeader.size() - 1], written) << "version 9 re-saved";
+}
+
+TEST_F(InAppTest, EachReadablePresetAddsItsShareAndTheBundleAQuarter)
+{
+    std::vector<std::pair<std::string, double>> seen;
+    Recorder().onStatus = [&](const std::string& text) {
+        if (text.rfind("Exporting to preset", 0) == 0 || text.rfind("Generated ", 0) == 0)
+            seen.emplace_back(text, controller->GetProgress());
+    };
+
+    // Of the pack's two presets one cannot be read: it adds no share.
+    std::ofstream(Factory("Store", "Two"), std::ios::trunc) << "damaged";
+    Run();
+    ASSERT_FALSE(seen.empty());
+    EXPECT_EQ(seen[0].first, "Exporting to preset... (may take some time)");
+    EXPECT_DOUBLE_EQ(seen[0].second, 0.25);
+
+    // Presets from the result list, which the recommendation step leaves alone: its "Generated"
+    // status shows the progress the export reached, a quarter more after the bundle.
+    WriteCleanPreset(root, "Store", "Two", true);
+    auto& results = library->GetModel().results;
+    for (const char* name : {"One", "Two"})
+        results.emplace_back().filePath = Factory("Store", name).string();
+    controller->mUseResultList = true;
+    seen.clear();
+    Run();
+    Recorder().onStatus = {};
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0].first, "Exporting to preset... (may take some time)");
+    EXPECT_DOUBLE_EQ(seen[0].second, 0.5);
+    EXPECT_EQ(seen[1].first, "Generated 0 / 0 files");
+    EXPECT_DOUBLE_EQ(seen[1].second, 0.75);
 }
 
 TEST_F(InAppTest, SamplesGoToTheirInstrumentsFolder)
@@ -129,14 +167,20 @@ TEST_F(InAppTest, SamplesGoToTheirInstrumentsFolder)
     EXPECT_EQ(Slurp(package / "samples" / Slug(kHostMultiInstrumentId) / "kick.wav"), "kick") << "the first copy";
     EXPECT_EQ(Slurp(package / "samples" / Slug(kProductInstrumentId) / "snare.wav"), "snare");
 
-    // A missing sample ends the job before the bundle.
-    manager.exportFiles.push_back({fs::path(samples) / "gone.wav", "gone.wav", "Samples"});
+    // A missing sample ends the job before the bundle; its instrument's folder is made first.
+    constexpr std::int32_t kOtherInstrument = 48;
+    ASSERT_NE(Slug(kOtherInstrument), Slug(kProductInstrumentId));
+    ASSERT_NE(Slug(kOtherInstrument), Slug(kHostMultiInstrumentId));
+    manager.exportFiles.push_back({fs::path(samples) / "gone.wav", "gone.wav",
+                                   fs::path("Samples") / GetInstrumentName(static_cast<std::uint32_t>(kOtherInstrument), true)});
     fs::remove_all(out / "Store_InApp");
     Run();
     EXPECT_EQ(StatusText(), "Error ! The sample " + (fs::path(samples) / "gone.wav").string() + " doesn't exist");
     EXPECT_EQ(StatusKind(), kStatusFailure);
     EXPECT_EQ(controller->GetProgress(), 1.0);
     EXPECT_FALSE(fs::exists(package / "Store.preset"));
+    EXPECT_TRUE(fs::is_directory(package / "samples" / Slug(kOtherInstrument)));
+    EXPECT_TRUE(fs::is_empty(package / "samples" / Slug(kOtherInstrument)));
 }
 
 TEST_F(InAppTest, ASingleModeHostMultiPresetGoesWithItsPartsInstrument)

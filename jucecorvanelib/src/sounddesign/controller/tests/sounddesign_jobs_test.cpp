@@ -3,6 +3,7 @@
 
 #include <fstream>
 #include <set>
+#include <string>
 
 namespace Corvane::JuceCorvaneLib::SoundDesignManager::Testing
 {
@@ -20,6 +21,16 @@ FileNames FilesIn(const fs::path& folder)
             names.insert(entry.path().filename().string());
     return names;
 }
+
+/// Counts the refreshes the controller asks of its info bar.
+class JobsCountingInfoBar : public ISoundDesignInfoBar
+{
+public:
+    void Refresh() override { ++refreshes; }
+    void ShowHelp(const std::string&) override {}
+    void HideHelp() override {}
+    int refreshes = 0;
+};
 
 class JobsTest : public SoundDesignFixture
 {
@@ -82,6 +93,7 @@ TEST_F(JobsTest, NamesAreChangedAndTheRowsFollow)
         Run("Names", [&] { controller->ChangeAffix(step.prefix, step.add, step.affix); });
         EXPECT_EQ(FilesIn(own / "Factory" / "Names"), step.expected) << step.affix;
         EXPECT_EQ(StatusText(), "Affix Changed");
+        EXPECT_DOUBLE_EQ(controller->GetProgress(), 1.0) << step.affix;
         for (const std::string& name : step.expected)
             EXPECT_FALSE(Key(Factory("Names", name)).empty()) << name;
     }
@@ -91,6 +103,7 @@ TEST_F(JobsTest, NamesAreChangedAndTheRowsFollow)
     EXPECT_EQ(FilesIn(own / "Factory" / "Caps"), (FileNames{"Abc1def", "Abc Def_Ghi", "My Preset_Name", "aBc"}));
     EXPECT_EQ(StatusText(), "Conversion Done");
     EXPECT_EQ(StatusKind(), kStatusSuccess);
+    EXPECT_DOUBLE_EQ(controller->GetProgress(), 1.0);
 
     // An empty selection: start and end message, no progress.
     Run("Nothing", [&] { controller->FormatNames(); });
@@ -190,6 +203,7 @@ TEST_F(JobsTest, AMacroRewriteThatFailsStopsWithThePresetsName)
     SetPresetReadBackHookForTesting([](PresetData& back) { back.id.comment = "not what was written"; });
     Run("Macros", [&] { controller->RenameMacros(std::nullopt); });
     SetPresetReadBackHookForTesting({});
+    EXPECT_TRUE(SawStatus(kStatusWarning, "Renaming Macros All"));
     EXPECT_EQ(StatusText(), "Error when saving preset Tone");
     EXPECT_EQ(StatusKind(), kStatusFailure);
 }
@@ -478,6 +492,7 @@ TEST_F(ConversionJobsTest, AnEffectProductCopiesPresetsIntoAVariationBank)
     // Copies in the variation's bank, the originals untouched; a second run replaces them.
     Run("Pack A", [&] { controller->ConvertToVariation("Wet"); });
     EXPECT_EQ(StatusText(), "Convert to VariationWet: OK (Presets :3 created, 0 replaced, 0 left)");
+    EXPECT_DOUBLE_EQ(controller->GetProgress(), 1.0);
     EXPECT_EQ(FilesIn(own / "Factory" / "Wet"), (FileNames{"Alpha", "Beta", "Gamma"}));
     EXPECT_EQ(FilesIn(own / "Factory" / "Pack A"), (FileNames{"Alpha", "Beta", "Gamma"}));
     const PresetData copy = ReadBack(own / "Factory" / "Wet" / "Beta");
@@ -533,6 +548,8 @@ TEST_F(ConversionJobsTest, DuplicateFxCopiesTheEffectBusesOntoHostMultiPresets)
     EXPECT_EQ(statusAtSave, "Preset Stray must be an Sonarium preset");
     // The refusal is counted: the end does not report a plain success.
     EXPECT_EQ(multi->GetStatus().text, "Duplicate FX from Base: OK (1 failed)");
+    // Of three presets only Target is changed: the base and the refused one add nothing.
+    EXPECT_DOUBLE_EQ(multi->GetProgress(), 1.0 / 3.0);
     const fs::path hostFolder =
         root / GetInstrumentName(static_cast<std::uint32_t>(kHostMultiInstrumentId), true) / "Factory" / "Fx";
     const PresetData target = ReadBack(hostFolder / "Target");
@@ -637,8 +654,12 @@ TEST_F(JobsTest, FiltersPublishTheirMatches)
     EXPECT_TRUE(SawStatus(kStatusWarning, "Getting all presets... "));
 
     const fs::path out = tree.MakeDir("out");
+    JobsCountingInfoBar bar;
+    controller->mInfoBar = &bar;
     controller->SetExportFolder(out.string());
+    controller->mInfoBar = nullptr;
     EXPECT_EQ(StatusText(), "New path : " + out.string());
+    EXPECT_EQ(bar.refreshes, 1) << "the bar shows the new folder";
     Run("Pack A", [&] { controller->FilterByParameterValue("Gain", 1, 0.5f); });
     EXPECT_TRUE(SawStatus(kStatusWarning, "Filtering all the presets for the parameter Gain"));
     EXPECT_EQ(StatusText(), "3 presets match. See the result list");
@@ -703,6 +724,7 @@ TEST_F(JobsTest, BadInputLosesNothing)
     std::ofstream(Factory("Caps", "aBC"), std::ios::trunc) << "damaged";
     Run("Caps", [&] { controller->FormatNames(); });
     EXPECT_EQ(StatusText(), "Conversion Done (1 failed)");
+    EXPECT_DOUBLE_EQ(controller->GetProgress(), 1.0) << "the skipped preset adds its share too";
     EXPECT_EQ(Slurp(Factory("Caps", "aBC")), "damaged");
     EXPECT_TRUE(fs::exists(Factory("Caps", "Abc1def")));
 }

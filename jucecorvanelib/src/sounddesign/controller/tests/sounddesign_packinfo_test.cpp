@@ -118,6 +118,12 @@ TEST_F(PackInfoTest, SoleInstrumentHostsAndAnEmptyPack)
                               Host(Slug(48), Version(48)) + Tail(true);
     EXPECT_EQ(text.substr(text.size() - std::min(text.size(), hosts.size())), hosts);
 
+    // An empty designer adds nothing, also when it comes first.
+    ResultList({{"", "Keys", kProductInstrumentId}, {"Anna", "Keys", kProductInstrumentId}});
+    RunAndWait([&] { controller->ExportToYaml(); });
+    const std::string designers = Slurp(out / "Full Result List_info.yml");
+    EXPECT_NE(designers.find("\r\n  sound_designer: Anna , \r\n"), std::string::npos) << designers;
+
     // A hostless instrument drops the third fixed host.
     ResultList({{"Anna", "Keys", 4}});
     RunAndWait([&] { controller->ExportToYaml(); });

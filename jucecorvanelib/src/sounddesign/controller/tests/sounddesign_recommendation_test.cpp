@@ -95,6 +95,7 @@ TEST_F(RecommendationTest, NothingToProcessAndAFolderThatCannotBeMade)
     controller->LoadPack("Nothing");
     EXPECT_TRUE(controller->GenerateRecommendationData(package, false, true, false, false));
     EXPECT_EQ(StatusText(), "OK");
+    EXPECT_EQ(StatusKind(), kStatusSuccess);
     EXPECT_FALSE(fs::exists(folder / "Nothing_CHECKED.txt"));
     EXPECT_FALSE(controller->GenerateRecommendationData(package, false, true, false, true));
 

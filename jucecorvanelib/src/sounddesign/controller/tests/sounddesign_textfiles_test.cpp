@@ -55,6 +55,8 @@ TEST_F(TextFilesTest, ListCommentsAndArtistsOfAPack)
     Run(&SoundDesignerModeController::ExportToCsv);
     EXPECT_TRUE(SawStatus(kStatusSuccess, "Exporting Notes to CSV"));
     EXPECT_EQ(StatusText(), "Successfully exported to CSV");
+    EXPECT_EQ(StatusKind(), kStatusSuccess);
+    EXPECT_DOUBLE_EQ(controller->GetProgress(), 2.0 / 3.0) << "no share for the unreadable preset";
     EXPECT_EQ(Slurp(out / "Notes.csv"),
               "Preset;Designer;Bank;Instrument;Type;Subtype;Artist;Comment;\r\n"
               "One;Jonas Varga;Notes;" + instrument + ";Lead;Solo Lead;Ondine Rask;warm. bright\r\n"
@@ -63,6 +65,7 @@ TEST_F(TextFilesTest, ListCommentsAndArtistsOfAPack)
     Run(&SoundDesignerModeController::ExportComments);
     EXPECT_TRUE(SawStatus(kStatusSuccess, "Exporting comments to text"));
     EXPECT_EQ(StatusText(), "Successfully exported comments to text");
+    EXPECT_EQ(StatusKind(), kStatusSuccess);
     const std::string folder = GetProductInstrumentName() + "/Factory/Notes/";
     EXPECT_EQ(Slurp(out / "Notes_COMMENTS.csv"), folder + "One;warm. bright\r\n" + folder + "Two;Soft pad.\r\n" +
                                                      folder + "Zed;A bright lead with a soft attack.\r\n");
@@ -110,6 +113,7 @@ TEST_F(TextFilesTest, CommentsComeBackFromTheirFile)
     }
     Import(exported);
     EXPECT_EQ(StatusText(), "Successfully import comments into presets");
+    EXPECT_EQ(StatusKind(), kStatusSuccess);
     EXPECT_EQ(ReadBack(Factory("Notes", "One")).id.comment, "warm. bright");
     EXPECT_EQ(ReadBack(Factory("Notes", "Two")).id.comment, "Soft pad.");
 
@@ -145,6 +149,20 @@ TEST_F(TextFilesTest, CommentsComeBackFromTheirFile)
     EXPECT_EQ(StatusText(), "Cannot load preset " + escape);
     EXPECT_EQ(Slurp(far), before);
 
+    // A path under the root that names no readable preset stops the import; nothing is made.
+    std::ofstream(Factory("Notes", "Zed"), std::ios::trunc) << "damaged";
+    for (const char* name : {"Missing", "Zed"})
+    {
+        SCOPED_TRACE(name);
+        const std::string line = GetProductInstrumentName() + "/Factory/Notes/" + name + ";new comment";
+        Import(line + "\n" + one + ";never\n");
+        EXPECT_EQ(StatusText(), "Cannot load preset " + line);
+        EXPECT_EQ(StatusKind(), kStatusFailure);
+        EXPECT_EQ(ReadBack(Factory("Notes", "One")).id.comment, "soft, warm");
+    }
+    EXPECT_FALSE(fs::exists(Factory("Notes", "Missing")));
+    EXPECT_EQ(Slurp(Factory("Notes", "Zed")), "damaged");
+
     // A cancelled import stops before its first line, without a message of its own.
     controller->mImportFilePath = tree.Path("import.csv");
     std::ofstream(controller->mImportFilePath, std::ios::binary | std::ios::trunc) << one + ";cancelled\n";
@@ -174,6 +192,7 @@ TEST_F(TextFilesTest, SpellingFindingsOfTheLastValidation)
     Run(&SoundDesignerModeController::ExportSpellIssues);
     EXPECT_TRUE(SawStatus(kStatusSuccess, "Exporting spell issues to text"));
     EXPECT_EQ(StatusText(), "Successfully exported spell issues to text");
+    EXPECT_EQ(StatusKind(), kStatusSuccess);
     EXPECT_EQ(Slurp(out / "preset_spell_issues.txt"), "");
 
     controller->mWarnings.AddIssue(kIssueCommentSpelling, "One: brihgt");

@@ -1,6 +1,12 @@
 #include "helpers/SoundDesignFixture.h"
+#include "jucecorvanelib/src/PresetBrowser/Database.h"
 
+#include <algorithm>
+#include <atomic>
 #include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
 
 namespace Corvane::JuceCorvaneLib::SoundDesignManager::Testing
 {
@@ -181,6 +187,19 @@ TEST_F(ValidationTest, FixIssueTable)
         {"comment case", 0, [](PresetData& p) { p.id.comment = "soft"; }, true, expectComment("Soft")},
         {"comment empty", 0, [](PresetData& p) { p.id.comment.clear(); }, false, {}},
         {"comment parenthesis", 0, [](PresetData& p) { p.id.comment = "(soft)"; }, false, {}},
+        {"comment of instrument 26 opening with .IN", 0,
+         [](PresetData& p) {
+             p.id.instrumentId = 26;
+             p.id.comment = ".IN the dark";
+         },
+         true, expectComment(".IN the dark")},
+        {"comment opening with .IN elsewhere", 0, [](PresetData& p) { p.id.comment = ".IN the dark"; }, false, {}},
+        {"comment of instrument 26 opening with a period", 0,
+         [](PresetData& p) {
+             p.id.instrumentId = 26;
+             p.id.comment = ".in the dark";
+         },
+         false, {}},
         {"period", 1, [](PresetData& p) { p.id.comment = "Soft pad"; }, true, expectComment("Soft pad.")},
         {"question", 1, [](PresetData& p) { p.id.comment = "Why? "; }, true, expectComment("Why?.")},
         {"opening blank", 2, named("Pad ( Soft)"), true, expectName("Pad (Soft)")},
@@ -270,14 +289,25 @@ TEST_F(ValidationTest, FixIssueTable)
         }
     }
 
-    // Issue 12 takes the plug-in's repaired values.
+    // Issue 12 takes the plug-in's repaired values, parameters and data parameters.
     ValidationIssue macros;
     macros.code = 12;
     macros.preset.id = PresetDataId("P", "N", "Lead", "Jonas Varga");
+    macros.preset.paramValues["Volume"] = 0.5f;
+    macros.preset.paramValues["Macro1_Amount1"] = 0.25f;
+    macros.preset.textValues["__Macro1_Name"] = "Broken";
     manager.repairs = true;
+    manager.onRepair = [](PresetData& plugin) {
+        plugin.paramValues["Macro1_Amount1"] = 0.75f;
+        plugin.textValues["__Macro1_Name"] = "Repaired";
+    };
     manager.loaded.clear();
     EXPECT_TRUE(controller->FixIssue(macros));
+    manager.onRepair = {};
     EXPECT_EQ(manager.loaded, std::vector<std::string>{"N"});
+    EXPECT_EQ(macros.preset.paramValues.AsMap().at("Macro1_Amount1"), 0.75f);
+    EXPECT_EQ(macros.preset.paramValues.AsMap().at("Volume"), 0.5f);
+    EXPECT_EQ(macros.preset.textValues.AsMap().at("__Macro1_Name"), "Repaired");
 }
 
 TEST_F(ValidationTest, SavingARepairMovesTheFileAndTheRowsAndPointsTheOtherIssuesThere)
@@ -290,7 +320,21 @@ TEST_F(ValidationTest, SavingARepairMovesTheFileAndTheRowsAndPointsTheOtherIssue
     const fs::path renamed = Factory("Fix Pack", "Dark pad one");
     ValidationIssue issue = controller->mErrors.issues.at(4).front();
     ASSERT_TRUE(controller->FixIssue(issue));
+    // The result list is queried again: a row it held before is gone, the new file is listed.
+    auto& results = library->GetModel().results;
+    results.clear();
+    results.emplace_back().filePath = "stale";
+    // Rows no preset uses any more are cleaned.
+    Database& database = library->GetModel().GetDatabase();
+    ASSERT_EQ(database.execute(SqlFragment("INSERT INTO Sound_Designers (name) VALUES ('Nobody')")), 0);
     EXPECT_TRUE(controller->SaveFixedPreset(issue, true));
+    EXPECT_EQ(database.ExecuteInt(SqlFragment("SELECT COUNT(*) FROM Sound_Designers WHERE name = 'Nobody'")), 0);
+    std::vector<std::string> listed;
+    for (const ResultRow& row : results)
+        listed.push_back(row.filePath);
+    EXPECT_EQ(std::count(listed.begin(), listed.end(), "stale"), 0);
+    EXPECT_EQ(std::count(listed.begin(), listed.end(), renamed.string()), 1);
+    EXPECT_EQ(std::count(listed.begin(), listed.end(), old.string()), 0);
     EXPECT_EQ(StatusText(), "Fixed Dark pad one");
     EXPECT_EQ(observer.endedTabs.size(), 1u);
     EXPECT_FALSE(fs::exists(old));
@@ -362,6 +406,33 @@ TEST_F(ValidationTest, FixAll)
     ASSERT_TRUE(PumpUntil([&] { return controller->GetTaskState() == Idle; }));
     EXPECT_FALSE(ReadBack(Factory("Pack A", "Gamma")).id.comment.empty());
     EXPECT_FALSE(ReadBack(Factory("Pack A", "Gamma")).id.isFavorite);
+}
+
+TEST_F(ValidationTest, FixAllWaitsForARunningJob)
+{
+    manager.soundDesign = true;
+    ValidationIssue issue;
+    issue.code = 1;
+    issue.path = issue.filePath = Factory("Pack A", "Alpha").string();
+    issue.preset = ReadBack(issue.path);
+    const std::string before = Slurp(issue.path);
+
+    std::atomic<bool> release{false};
+    controller->RunTask([&] {
+        while (!release.load())
+            std::this_thread::yield();
+    }, true);
+    EXPECT_FALSE(controller->FixPresets({issue}));
+    EXPECT_EQ(StatusText(), "A task is running. Wait or cancel it");
+    EXPECT_EQ(StatusKind(), kStatusWarning);
+    release.store(true);
+    ASSERT_TRUE(PumpUntil([&] { return controller->GetTaskState() == Idle; }));
+    EXPECT_EQ(Slurp(issue.path), before);
+
+    // Once the job has ended, the same call repairs.
+    EXPECT_TRUE(controller->FixPresets({issue}));
+    EXPECT_EQ(StatusText(), "Fixed 1 Presets");
+    ASSERT_TRUE(PumpUntil([&] { return controller->GetTaskState() == Idle; }));
 }
 
 TEST_F(ValidationTest, ACancelledFixAllStopsAtTheNextIssue)

@@ -45,7 +45,12 @@ public:
         plugin = preset;
         return true;
     }
-    bool RepairMacroMappings() override { return repairs; }
+    bool RepairMacroMappings() override
+    {
+        if (repairs && onRepair)
+            onRepair(plugin);
+        return repairs;
+    }
     bool ResetSlotMacros(std::int32_t slot, MacroSelector selection) override
     {
         macroCalls.push_back("reset" + std::to_string(slot) + (selection ? ":" + std::to_string(*selection) : ""));
@@ -124,6 +129,8 @@ public:
     std::vector<FileToExport> exportFiles;
     bool failLoad = false;
     bool repairs = false;
+    /// What a successful macro repair does to the plug-in's preset.
+    std::function<void(PresetData&)> onRepair;
     /// Called by every save (the manager asks for the mode while saving).
     std::function<void()> onSave;
     /// Called each time a job asks for the files a preset exports with.
