@@ -185,6 +185,38 @@ TEST_F(MoverPanel, ReturnAppliesTypedExpressionsAndABadTextChangesNothing)
     mParent.DeleteAllChildren();
 }
 
+TEST_F(MoverPanel, ReturnIsNotRecordedInTheParentsLayout)
+{
+    SmartComponent& child = Child();
+    ShiftDrag(child, 30, 0); // recorded at x 40
+    Type("x", "15");
+    Return();
+    EXPECT_EQ(child.getX(), 15);
+    // The parent's next layout goes back to the place the drag recorded.
+    mParent.UpdateChildrenBounds();
+    EXPECT_EQ(child.getX(), 40);
+    mParent.DeleteAllChildren();
+}
+
+TEST(DebugMover, APlainParentKeepsItsChildOnADragButTheRowsAreRefreshed)
+{
+    juce::ScopedJuceInitialiser_GUI juceInit;
+    juce::Component parent;
+    parent.setSize(200, 100);
+    SmartComponent child("c");
+    child.setBounds(10, 10, 50, 20);
+    parent.addAndMakeVisible(child);
+    SmartComponentMover mover("Component Mover");
+    mover.SetTarget(&child);
+    child.mouseDown(MouseOn(child, {5, 5}, {5, 5}, kShift));
+    child.setTopLeftPosition(30, 20); // moved by something else since the press
+    child.mouseDrag(MouseOn(child, {45, 25}, {5, 5}, kShift));
+    EXPECT_EQ(child.getPosition(), juce::Point<int>(30, 20));
+    EXPECT_EQ(mover.FindRow("x")->GetFieldText(), "30");
+    EXPECT_EQ(mover.FindRow("y")->GetFieldText(), "20");
+    mover.SetTarget(nullptr);
+}
+
 TEST_F(MoverPanel, TheTargetsDestructionLeavesNoTarget)
 {
     SmartComponent& child = Child();
@@ -250,6 +282,14 @@ TEST_F(ParamEditorPanel, ShowsTheBoundParameterAndKeepsTheFirstDisplayName)
     mEditor.textEditorFocusLost(field);
     mEditor.UpdateFields();
     EXPECT_EQ(Row("display_name"), "First");
+    // Without a target nothing is stored, even for the parameter shown last.
+    test::TestSlider& other = Make({}, {8}, 0.5f);
+    mEditor.SetTarget(&other);
+    mEditor.SetTarget(nullptr);
+    field.setText("Orphan", false);
+    mEditor.textEditorReturnKeyPressed(field);
+    mEditor.SetTarget(&other);
+    EXPECT_EQ(Row("display_name"), "Alt8");
     // A component without parameters shows three empty rows.
     SmartComponent plain("plain");
     mEditor.SetTarget(&plain);
@@ -318,6 +358,10 @@ TEST(DebugButton, IsHitOverItsWholeAreaWhereItsDrawingIsClear)
     button->SetBackgroundColour(juce::Colours::transparentBlack);
     EXPECT_TRUE(button->hitTest(50, 15));
     EXPECT_TRUE(button->hitTest(0, 0));
+    EXPECT_EQ(button->GetText(), "Clear");
+    EXPECT_EQ(button->GetOnColour(), juce::Colour(0xFF00BCFA));
+    EXPECT_EQ(button->GetOffColour(), AColour::Instance().GetColour("popupmenu-bg"));
+    EXPECT_EQ(button->Text().GetTextColour(), AColour::Instance().GetColour("popupmenu-text"));
 }
 
 class ControllerPanel : public ::testing::Test

@@ -85,12 +85,12 @@ std::int32_t InstrumentOfSlot(const PresetDataId& id, std::int32_t slot)
 }
 
 void CheckCharacteristics(PresetValidationReport& errors, PresetValidationReport& warnings, const PresetData& preset,
-                          const CharacteristicCategoryMap& table, const std::string& display)
+                          const CharacteristicCategoryMap& table, const std::string& display, bool productIsEffect)
 {
     const PresetDataId& id = preset.id;
     if (id.name == kDefaultPresetName)
     {
-        if (!IsEffectInstrument(kProductInstrumentId) && id.type != kTemplateType)
+        if (!productIsEffect && id.type != kTemplateType)
             errors.AddIssueForPreset(kIssueType, "Expected Type:Template for file " + display, preset);
         if (!id.subtype.empty())
             errors.AddIssueForPreset(kIssueSubtype, "Expected empty Subtype for file " + display, preset);
@@ -290,7 +290,7 @@ void PresetCheckContext::CheckHardwareMappingFlag(const std::string& parameterNa
 
 void ValidatePreset(PresetValidationReport& errors, PresetValidationReport& warnings, PresetData& preset,
                     const TypeSubtypeMap& types, const CharacteristicCategoryMap& characteristics,
-                    const std::vector<std::string>& allowedPacks, bool& changed)
+                    const std::vector<std::string>& allowedPacks, bool& changed, bool productIsEffect)
 {
     if (FindSuccessorInstrument(preset.id.instrumentId).has_value())
         return;
@@ -339,7 +339,7 @@ void ValidatePreset(PresetValidationReport& errors, PresetValidationReport& warn
         errors.AddIssueForPreset(kIssueTributeArtist,
                                  "Tribute pack " + id.pack + " have empty Tribute Artist for file" + display, preset);
 
-    CheckCharacteristics(errors, warnings, preset, characteristics, display);
+    CheckCharacteristics(errors, warnings, preset, characteristics, display, productIsEffect);
 
     if (!IsPackAccepted(id, allowedPacks))
     {

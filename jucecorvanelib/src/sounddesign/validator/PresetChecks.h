@@ -4,6 +4,7 @@
 // metadata, taxonomy, comment, pack, macro and mapping rules of one preset read into memory.
 // Every finding is an issue of a PresetValidationReport; nothing here writes a preset file.
 
+#include "jucecorvanelib/src/Preset/InstrumentTable.h"
 #include "jucecorvanelib/src/Preset/PresetData.h"
 #include "jucecorvanelib/src/Preset/PresetTaxonomy.h"
 #include "jucecorvanelib/src/Preset/PresetValidationReport.h"
@@ -97,10 +98,12 @@ void ValidateName(const PresetData& preset, PresetValidationReport& errors, cons
 
 /// The generic checks of one preset. `allowedPacks` are the packs it may carry; `changed` is set
 /// (never cleared) for the findings whose repair changes the file. The comment of `preset` is
-/// trimmed of white space at both ends.
+/// trimmed of white space at both ends. `productIsEffect` tells whether the product's own row is
+/// an effect, whose Default presets may carry any type.
 void ValidatePreset(PresetValidationReport& errors, PresetValidationReport& warnings, PresetData& preset,
                     const TypeSubtypeMap& types, const CharacteristicCategoryMap& characteristics,
-                    const std::vector<std::string>& allowedPacks, bool& changed);
+                    const std::vector<std::string>& allowedPacks, bool& changed,
+                    bool productIsEffect = IsEffectInstrument(kProductInstrumentId));
 
 /// True when the stored variation of slot 0 (the preset), 1 or 2 (its parts) matches the
 /// variation its parameter selects.

@@ -215,13 +215,14 @@ void TabExport::SelectFolder()
 
 void TabExport::ExportComparison(bool diff)
 {
-    if (!IsIdle())
-        return;
     SoundDesignerModeController* controller = mController;
-    controller->mExportFolder = controller->ReadExportFolder();
+    // A running job owns the controller's folder field: the dialog then proposes the stored
+    // folder without keeping it, and the job start below gets the task runner's answer.
+    const std::string folder = controller->ReadExportFolder();
+    if (controller->GetTaskState() == Idle)
+        controller->mExportFolder = folder;
     const std::string proposed = diff ? "presets_diff.csv" : "presets.csv";
-    const juce::File start = juce::File(Utf8ToJuce(controller->mExportFolder))
-                                 .getChildFile(Utf8ToJuce(proposed));
+    const juce::File start = juce::File(Utf8ToJuce(folder)).getChildFile(Utf8ToJuce(proposed));
     juce::Component::SafePointer<TabExport> self(this);
     const std::string path =
         Choose("Export params to...", start, "*.csv",

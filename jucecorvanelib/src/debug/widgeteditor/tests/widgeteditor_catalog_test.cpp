@@ -9,6 +9,7 @@
 
 #include "jucecorvanelib/src/DeclarativeUI/tests/helpers/SyntheticMouse.h"
 #include "jucecorvanelib/src/basics/BasicUIBuilder.h"
+#include "jucecorvanelib/src/graphics/AFont.h"
 #include "jucecorvanelib/src/widgets/buttons/Button.h"
 
 #include "basictools/xml/XmlDocument.h"
@@ -154,6 +155,44 @@ TEST_F(CatalogTest, ACategoryOfNineHasTwoPagesAndThreeCellsShareTheWidth)
     // Every cell previewed its template.
     EXPECT_EQ(cells[0]->GetPreview()->getNumChildComponents(), 2);
     EXPECT_EQ(cells[0]->GetTitle()->GetText(), "a");
+}
+
+TEST_F(CatalogTest, PressesReachThePanelThroughTheCellsAndButtonsListeners)
+{
+    FillFolder();
+    BuildEditor();
+    // A real press and release: the panel hears them only as a listener of what was pressed.
+    const auto press = [](DeclarativeUI::SmartComponent* component) {
+        ASSERT_NE(component, nullptr);
+        const juce::MouseEvent event = DeclarativeUI::MouseOn(*component, {2, 2}, {2, 2});
+        component->mouseDown(event);
+        component->mouseUp(event);
+    };
+    press(OverviewCell("big"));
+    EXPECT_NE(Catalog().GetGroup(), 0u);
+    EXPECT_EQ(Catalog().GetVisibleCells().size(), 8u);
+    press(Catalog().GetNextButton());
+    EXPECT_EQ(Catalog().GetPage(), 1u);
+    press(Catalog().GetPreviousButton());
+    EXPECT_EQ(Catalog().GetPage(), 0u);
+    press(Catalog().GetBackButton());
+    EXPECT_EQ(Catalog().GetGroup(), 0u);
+}
+
+TEST_F(CatalogTest, TitlesUseTheCatalogsFont)
+{
+    // A font file stands in for the product's under the name the titles ask for.
+    const std::filesystem::path source = "/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf";
+    if (!std::filesystem::exists(source))
+        GTEST_SKIP() << "no font file to stand in";
+    mTree.MakeDir("fonts");
+    std::filesystem::copy_file(source, mTree.Path("fonts/BarlowCondensed-Medium.ttf"));
+    FillFolder();
+    BuildEditor();
+    const juce::String expected = AFont::GetInstance().GetFont("BarlowCondensed-Medium.ttf").getTypefaceName();
+    ASSERT_NE(expected, juce::Font().getTypefaceName());
+    WidgetTemplateComponent* cell = Catalog().GetVisibleCells().at(0);
+    EXPECT_EQ(cell->GetTitle()->Text().GetFont().getTypefaceName(), expected);
 }
 
 TEST_F(CatalogTest, ATemplateOpensInTheDefinitionEditor)

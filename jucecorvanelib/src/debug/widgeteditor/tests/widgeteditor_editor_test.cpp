@@ -98,6 +98,9 @@ TEST_F(EditorTest, AMissingPartIsNamedWithTheSourceThatLooksForIt)
         {"side-panel", "debug/WidgetEditorPanel:27"},
         {"style-editor-next", "debug/WidgetEditorPanel:34"},
         {"catalog-templates", "debug/WidgetEditorPanel:34"},
+        {"catalog-templates-previous-button", "debug/WidgetEditorPanel:34"},
+        {"catalog-templates-next-button", "debug/WidgetEditorPanel:34"},
+        {"catalog-templates-back-button", "debug/WidgetEditorPanel:34"},
     };
     for (const Case& c : cases)
     {
@@ -108,6 +111,37 @@ TEST_F(EditorTest, AMissingPartIsNamedWithTheSourceThatLooksForIt)
         EXPECT_FALSE(Build(path)) << c.name;
         EXPECT_EQ(mBuilder->GetLastError(), "[XML] Error on parse file gui_xml/broken.xml : Component \"" + c.name +
                                                 "\" not found.(" + c.source + ")");
+    }
+}
+
+TEST_F(EditorTest, AControlOfAnotherKindFailsToBuild)
+{
+    // Each control found under its name but not of the kind its panel works with.
+    const std::string authored = ReadFileToString(mTree.Path("gui_xml/gui-widget-editor-generated.xml"));
+    struct Case
+    {
+        std::string kind;
+        std::string name;
+    };
+    const std::vector<Case> cases = {
+        {"button", "catalog-templates-previous-button"},
+        {"button", "catalog-templates-next-button"},
+        {"button", "catalog-templates-back-button"},
+        {"codebox", "component-editor"},
+        {"codebox", "style-editor"},
+        {"button", "component-editor-save"},
+        {"button", "style-editor-next"},
+    };
+    for (const Case& c : cases)
+    {
+        std::string broken = authored;
+        const std::string element = "<" + c.kind + " title=\"" + c.name + "\"";
+        ASSERT_NE(broken.find(element), std::string::npos) << element;
+        broken.replace(broken.find(element), element.size(), "<smartcomponent title=\"" + c.name + "\"");
+        const std::string path = mTree.Touch("gui_xml/broken.xml", broken);
+        EXPECT_FALSE(Build(path)) << c.name;
+        EXPECT_EQ(mBuilder->GetLastError(), "[XML] Error on parse file gui_xml/broken.xml : Component \"" + c.name +
+                                                "\" not found.(debug/WidgetEditorPanel:34)");
     }
 }
 

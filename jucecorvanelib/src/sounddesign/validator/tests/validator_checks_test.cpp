@@ -37,14 +37,15 @@ std::vector<std::int32_t> Codes(const std::vector<std::string>& list)
     return codes;
 }
 
-Findings Validate(PresetData preset, const std::vector<std::string>& packs = {"Concert"})
+Findings Validate(PresetData preset, const std::vector<std::string>& packs = {"Concert"},
+                  bool productIsEffect = false)
 {
     PresetValidationReport errors;
     PresetValidationReport warnings;
     Findings findings;
     const std::int32_t instrument = preset.id.instrumentId;
     ValidatePreset(errors, warnings, preset, TypeSubtypesFor(instrument), CharacteristicCategoriesFor(instrument),
-                   packs, findings.changed);
+                   packs, findings.changed, productIsEffect);
     findings.errors = ListIssues(errors);
     findings.warnings = ListIssues(warnings);
     findings.preset = preset;
@@ -282,6 +283,27 @@ TEST(PresetValidatorChecks, MessagesAndChangedFlag)
     EXPECT_EQ(Validate(tribute, {"Keys Tribute"}).errors,
               (std::vector<std::string>{"24:Tribute pack Keys Tribute have empty Tribute Artist for "
                                         "fileTessaro3/Factory/Keys Tribute/Warm Grand"}));
+    // A known artist may carry a tribute pack.
+    tribute.id.artist = "Ondine Rask";
+    EXPECT_EQ(Validate(tribute, {"Keys Tribute"}).errors, std::vector<std::string>{});
+}
+
+TEST(PresetValidatorChecks, DefaultPresetTypeFollowsTheProduct)
+{
+    // An instrument product's Default preset must be a Template; an effect product's may carry
+    // any type.
+    struct Case
+    {
+        bool productIsEffect;
+        Codes_ errors;
+    };
+    const Case cases[] = {{false, {10, 11, 22}}, {true, {10, 11}}};
+    for (const Case& c : cases)
+    {
+        PresetData preset = CleanPreset();
+        preset.id.name = "Default";
+        EXPECT_EQ(Codes(Validate(preset, {"Concert"}, c.productIsEffect).errors), c.errors) << c.productIsEffect;
+    }
 }
 
 TEST(PresetValidatorChecks, MessagesOfEachCheck)

@@ -294,21 +294,43 @@ TEST_F(LayoutTest, UtilitiesColoursAndTheirDividingLine)
 TEST_F(LayoutTest, ExportButtonsShareOneColourAndTheTabsLook)
 {
     TabExport page(&controller);
-    const std::vector<juce::TextButton*> buttons = {
-        &page.mExportYamlButton,     &page.mExportInAppButton,    &page.mExportCsvButton,
-        &page.mExportCommentsButton, &page.mExportArtistsButton,  &page.mSpellIssuesButton,
-        &page.mImportAsFactoryButton, &page.mImportAsDefaultButton, &page.mImportCommentsButton,
-        &page.mExportAllParamsButton, &page.mExportDiffButton,     &page.mSelectFolderButton};
-    for (juce::TextButton* button : buttons)
+    struct Labelled
     {
+        juce::TextButton* button;
+        const char* text;
+    };
+    const Labelled buttons[] = {
+        {&page.mExportYamlButton, "Export to Yaml"},
+        {&page.mExportInAppButton, "Export to InApp"},
+        {&page.mExportCsvButton, "Export to .CSV"},
+        {&page.mExportCommentsButton, "Export Comments"},
+        {&page.mExportArtistsButton, "Export Artists"},
+        {&page.mSpellIssuesButton, "Spell Issues"},
+        {&page.mImportAsFactoryButton, "Import As Factory"},
+        {&page.mImportAsDefaultButton, "Import As Default"},
+        {&page.mImportCommentsButton, "Import Comments"},
+        {&page.mExportAllParamsButton, "Export all params\nto .CSV"},
+        {&page.mExportDiffButton, "Export diff between\npresets to .CSV"},
+        {&page.mSelectFolderButton, "Select Folder"},
+    };
+    for (const Labelled& labelled : buttons)
+    {
+        juce::TextButton* button = labelled.button;
+        EXPECT_EQ(button->getButtonText().toStdString(), labelled.text);
         EXPECT_EQ(button->findColour(juce::TextButton::buttonColourId), juce::Colour(0xFF47464D))
-            << button->getButtonText();
+            << labelled.text;
         EXPECT_EQ(button->findColour(juce::TextButton::textColourOffId), juce::Colour(0xFFFFFFFF))
-            << button->getButtonText();
-        EXPECT_EQ(&button->getLookAndFeel(), &page.mLookAndFeel) << button->getButtonText();
+            << labelled.text;
+        EXPECT_EQ(&button->getLookAndFeel(), &page.mLookAndFeel) << labelled.text;
     }
+    EXPECT_EQ(page.mActionsLabel.getText().toStdString(), "Actions on presets selected in the result list:");
     EXPECT_EQ(&page.mActionsLabel.getLookAndFeel(), &page.mLookAndFeel);
     EXPECT_NE(&page.mFolderLabel.getLookAndFeel(), &page.mLookAndFeel);
+    EXPECT_EQ(page.mFolderLabel.getJustificationType(), juce::Justification(juce::Justification::centred));
+
+    // The tab's own colour between the rows of cells.
+    page.setSize(1200, 800);
+    EXPECT_EQ(Draw(page).getPixelAt(500, 120), juce::Colour(0xFF27272D));
 }
 
 TEST_F(LayoutTest, ExportGridWithTheFirstTwoCellsEmpty)

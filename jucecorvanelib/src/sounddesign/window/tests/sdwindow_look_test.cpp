@@ -22,14 +22,23 @@ protected:
     SDLookAndFeel look;
 };
 
-juce::Image DrawScrollbar(SDLookAndFeel& look, int width, int height, bool vertical = true)
+juce::Image DrawScrollbar(SDLookAndFeel& look, int width, int height, bool vertical = true, int thumbSize = 40)
 {
     juce::ScrollBar bar(vertical);
     bar.setSize(width, height);
     juce::Image image(juce::Image::ARGB, width, height, true);
     juce::Graphics g(image);
-    look.drawScrollbar(g, bar, 0, 0, width, height, vertical, 20, 40, false, false);
+    look.drawScrollbar(g, bar, 0, 0, width, height, vertical, 20, thumbSize, false, false);
     return image;
+}
+
+TEST_F(LookTest, NamedAndWithoutThumbWhenItHasNoSize)
+{
+    EXPECT_EQ(look.GetName(), "SDLookAndFeel");
+    const juce::Colour black(0xFF000000);
+    // Where the thumb would lie, the slot's black stays on both orientations.
+    EXPECT_EQ(DrawScrollbar(look, 16, 100, true, 0).getPixelAt(4, 20), black);
+    EXPECT_EQ(DrawScrollbar(look, 100, 16, false, 0).getPixelAt(20, 4), black);
 }
 
 TEST_F(LookTest, ScrollBarSlotIndentOnlyFromSixteenPixels)

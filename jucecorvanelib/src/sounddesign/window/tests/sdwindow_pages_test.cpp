@@ -35,6 +35,36 @@ std::vector<std::string> Lines(const std::string& text)
     return lines;
 }
 
+/// The export page with its job starts counted and passed on to the task runner, and the runs
+/// of the jobs it handed over counted.
+class TabExportCountingRuns : public TabExport
+{
+public:
+    using TabExport::TabExport;
+    void StartJob(JobRequest request) override
+    {
+        ++starts;
+        std::function<void()> run = std::move(request.run);
+        request.run = [this, run] {
+            ++runs;
+            run();
+        };
+        TabExport::StartJob(std::move(request));
+    }
+    int starts = 0;
+    std::atomic<int> runs{0};
+};
+
+/// An information bar that counts its refreshes.
+class PagesCountingInfoBar : public ISoundDesignInfoBar
+{
+public:
+    void Refresh() override { ++refreshes; }
+    void ShowHelp(const std::string&) override {}
+    void HideHelp() override {}
+    int refreshes = 0;
+};
+
 class PagesTest : public SoundDesignFixture
 {
 protected:
@@ -256,6 +286,9 @@ TEST_F(PagesTest, DoubleClickLoadsThePreset)
     ASSERT_EQ(manager.requests.size(), 1u);
     EXPECT_EQ(manager.requests[0].path, fs::u8path(group->mGroupIssues[1].filePath));
     EXPECT_EQ(manager.requests[0].slot, 0u);
+    // Loaded at once, checked against the file system, not repaired.
+    EXPECT_EQ(manager.requests[0].readFlags, 1u);
+    EXPECT_EQ(manager.requests[0].asynchronous, 0u);
 }
 
 TEST_F(PagesTest, RowsAreSelectedInOneGroupAtATimeAndReuseTheirLines)
@@ -278,6 +311,38 @@ TEST_F(PagesTest, RowsAreSelectedInOneGroupAtATimeAndReuseTheirLines)
     GroupPresetToValidate* other = ErrorGroup(41);
     ASSERT_NE(fixes, nullptr);
     ASSERT_NE(other, nullptr);
+
+    // The page's controls, the group's title, list and buttons, the row's "Fix".
+    const juce::Colour white(0xFFFFFFFF), panel(0xFF27272D);
+    EXPECT_EQ(page->mExportButton.getButtonText(), "Export");
+    for (juce::Viewport* viewport : {&page->mErrorsViewport, &page->mWarningsViewport})
+    {
+        EXPECT_EQ(viewport->getScrollBarThickness(), 10);
+        EXPECT_EQ(&viewport->getLookAndFeel(), &page->mLookAndFeel);
+    }
+    {
+        juce::Image background(juce::Image::ARGB, 20, 20, true);
+        juce::Graphics g(background);
+        page->paint(g);
+        EXPECT_EQ(background.getPixelAt(10, 10), panel);
+    }
+    EXPECT_EQ(fixes->mFixAllButton.getButtonText(), "Fix All");
+    EXPECT_EQ(fixes->mFixAllButton.findColour(juce::TextButton::buttonColourId), juce::Colour(0xFF008000));
+    EXPECT_EQ(fixes->mFixAllButton.findColour(juce::TextButton::textColourOffId), white);
+    EXPECT_EQ(fixes->mTitleLabel.getFont().getHeight(), 20.0f);
+    EXPECT_EQ(fixes->mTitleLabel.findColour(juce::Label::textColourId), white);
+    EXPECT_EQ(fixes->mList.findColour(juce::ListBox::outlineColourId), juce::Colour(0xFF808080));
+    EXPECT_EQ(fixes->mList.findColour(juce::ListBox::backgroundColourId), panel);
+    EXPECT_EQ(fixes->mList.getOutlineThickness(), 1);
+    EXPECT_EQ(fixes->mList.getRowHeight(), 25);
+    EXPECT_EQ(fixes->mList.getViewport()->getScrollBarThickness(), 10);
+    {
+        auto* fixable = dynamic_cast<LinePresetToValidate*>(fixes->mList.getComponentForRowNumber(0));
+        ASSERT_NE(fixable, nullptr);
+        EXPECT_EQ(fixable->mFixButton.getButtonText(), "Fix");
+        EXPECT_EQ(fixable->mFixButton.findColour(juce::TextButton::buttonColourId), juce::Colour(0xFF47464D));
+        EXPECT_EQ(fixable->mFixButton.findColour(juce::TextButton::textColourOffId), white);
+    }
 
     // A row drawn selected in one group clears the selection of the others, and its text turns black.
     fixes->mList.selectRow(1);
@@ -573,6 +638,11 @@ TEST(TypeaheadPopup, RowsDrawnInOppositeColoursFromTheLeft)
     // Beyond the items nothing is drawn.
     const Painted beyond = paint(2, true);
     EXPECT_EQ(beyond.image.getPixelAt(100, 30).getAlpha(), 0);
+
+    // The window floats over the others and paints itself; the list behind the rows is clear.
+    EXPECT_TRUE(popup.isAlwaysOnTop());
+    EXPECT_TRUE(popup.isOpaque());
+    EXPECT_EQ(popup.mList.findColour(juce::ListBox::backgroundColourId), juce::Colour(0x00000000));
 }
 
 TEST(TypeaheadPopup, ReturnTakesTheRowEvenWhenItIsTheIgnoredText)
@@ -658,6 +728,121 @@ TEST_F(PagesTest, UtilitiesClicksStartTheirJobsWithCopiedInputs)
         renamed.push_back(id.name);
     std::sort(renamed.begin(), renamed.end());
     EXPECT_EQ(renamed, (std::vector<std::string>{"AlphaNew ", "BetaNew ", "GammaNew "}));
+}
+
+TEST_F(PagesTest, UtilitiesTextsAndTheFreshValueFilter)
+{
+    RecordingJobs<TabUtils> utils(controller.get());
+    struct Text
+    {
+        juce::String shown;
+        const char* expected;
+    };
+    const Text texts[] = {
+        {utils.mAffixLabel.getText(), "Add/Remove affix"},
+        {utils.mAffixPositionBox.getItemText(0), "Prefix"},
+        {utils.mAffixPositionBox.getItemText(1), "Suffix"},
+        {utils.mAffixActionBox.getItemText(0), "Add"},
+        {utils.mAffixActionBox.getItemText(1), "Remove"},
+        {utils.mAffixButton.getButtonText(), "OK"},
+        {utils.mFormatLabel.getText(), "Format Name"},
+        {utils.mFormatButton.getButtonText(), "AAA -> Aaa"},
+        {utils.mParameterLabel.getText(), "Get/Set Parameter"},
+        {utils.mCheckButton.getButtonText(), "Check"},
+        {utils.mResetResultListButton.getButtonText(), "Reset RL"},
+        {utils.mInstrumentLabel.getText(), "Set Instrument ID"},
+        {utils.mSetInstrumentButton.getButtonText(), "SET"},
+        {utils.mResetMacrosLabel.getText(), "Reset Macros"},
+        {utils.mRenameMacrosLabel.getText(), "Rename Macros"},
+        {utils.mReformatButton.getButtonText(), "Reformat All"},
+        {utils.mDesignersLabel.getText(), "Designers"},
+        {utils.mOperatorBox.getText(), "=="},
+    };
+    for (const Text& text : texts)
+        EXPECT_EQ(text.shown.toStdString(), text.expected);
+    const char* const macroTexts[] = {"All", "1", "2", "3", "4"};
+    for (std::size_t k = 0; k < utils.mResetMacroButtons.size(); ++k)
+    {
+        EXPECT_EQ(utils.mResetMacroButtons[k].getButtonText().toStdString(), macroTexts[k]);
+        EXPECT_EQ(utils.mRenameMacroButtons[k].getButtonText().toStdString(), macroTexts[k]);
+    }
+    // The operators under their two headings.
+    std::vector<std::string> headings;
+    for (juce::PopupMenu::MenuItemIterator it(*utils.mOperatorBox.getRootMenu()); it.next();)
+        if (it.getItem().isSectionHeader)
+            headings.push_back(it.getItem().text.toStdString());
+    EXPECT_EQ(headings, (std::vector<std::string>{"Get", "Set"}));
+
+    // A fresh page takes only numbers, ten characters at most.
+    utils.mValueEditor.insertTextAtCaret("a");
+    EXPECT_EQ(utils.mValueEditor.getText(), "");
+    utils.mValueEditor.insertTextAtCaret("12345678901");
+    EXPECT_EQ(utils.mValueEditor.getText(), "1234567890");
+}
+
+TEST_F(PagesTest, EveryRecordedUtilitiesJobRunsItsOperation)
+{
+    controller->LoadPack("Pack A");
+    RecordingJobs<TabUtils> utils(controller.get());
+    utils.buttonClicked(&utils.mFormatButton);
+    utils.buttonClicked(&utils.mResetMacroButtons[0]);
+    utils.buttonClicked(&utils.mResetMacroButtons[4]);
+    utils.buttonClicked(&utils.mRenameMacroButtons[0]);
+    utils.buttonClicked(&utils.mRenameMacroButtons[4]);
+    utils.buttonClicked(&utils.mReformatButton);
+    utils.mDesignersBox.setSelectedId(2, juce::dontSendNotification);
+    utils.comboBoxChanged(&utils.mDesignersBox);
+    utils.mParameterNameEditor.mEditor.setText("Cutoff", juce::dontSendNotification);
+    utils.mValueEditor.setText("0.5");
+    utils.buttonClicked(&utils.mGetSetButton);
+    utils.mOperatorBox.setSelectedId(7, juce::dontSendNotification); // "="
+    utils.comboBoxChanged(&utils.mOperatorBox);
+    utils.buttonClicked(&utils.mGetSetButton);
+    std::uint32_t unique = 1;
+    while (GetInstrumentIndexFromKey(InstrumentTable[unique].name) != unique)
+        ++unique;
+    utils.mInstrumentBox.setSelectedId(static_cast<int>(unique) + 1, juce::dontSendNotification);
+    utils.buttonClicked(&utils.mSetInstrumentButton);
+
+    // Each job's first status names its operation and input; the macro resets reach the plug-in
+    // (every slot of each of the pack's three presets) only for one macro.
+    std::vector<std::string> oneMacro;
+    for (int preset = 0; preset < 3; ++preset)
+        for (const char* call : {"reset0:3", "reset1:3", "reset2:3"})
+            oneMacro.emplace_back(call);
+    struct Run
+    {
+        std::string status;
+        std::vector<std::string> macroCalls;
+    };
+    const std::vector<Run> runs = {
+        {"Setting AAA -> Aaa", {}},
+        {"Reseting Macros", {}},
+        {"Reseting Macros", oneMacro},
+        {"Renaming Macros All", {}},
+        {"Renaming Macros 4", {}},
+        {"Reformat Macros Name", {}},
+        {"Filtering all the presets with sound designer Jonas Varga", {}},
+        {"Filtering all the presets for the parameter Cutoff", {}},
+        {"Setting all the presets for the parameter Cutoff", {}},
+        {"Instrument ID changed to " + GetInstrumentTableName(unique) + " - Please reload the bank", {}},
+    };
+    ASSERT_EQ(utils.jobs.size(), runs.size());
+    const auto* recording = dynamic_cast<const StatusRecordingController*>(controller.get());
+    ASSERT_NE(recording, nullptr);
+    for (std::size_t i = 0; i < runs.size(); ++i)
+    {
+        const std::string job = utils.Started()[i];
+        const std::size_t before = recording->Seen().size();
+        manager.macroCalls.clear();
+        RunAndWait(utils.jobs[i].run);
+        const std::vector<SoundDesignStatus> seen = recording->Seen();
+        bool found = false;
+        for (std::size_t k = before; k < seen.size(); ++k)
+            found = found || seen[k].text == runs[i].status;
+        EXPECT_TRUE(found) << job << ": " << runs[i].status;
+        EXPECT_EQ(manager.macroCalls, runs[i].macroCalls) << job;
+    }
 }
 
 TEST_F(PagesTest, GetAndSetParameterValues)
@@ -797,11 +982,15 @@ TEST_F(PagesTest, CheckTellsWhetherThePresetsShareAnInstrument)
     EXPECT_EQ(utils.mParameterNameEditor.mPopup, nullptr) << "nothing matches";
 
     controller->mSameInstrument = false;
+    PagesCountingInfoBar infoBar;
+    controller->mInfoBar = &infoBar;
     utils.mParameterNameEditor.mouseDown(MouseEventOn(utils.mParameterNameEditor.mEditor));
+    controller->mInfoBar = nullptr;
     EXPECT_EQ(utils.mParameterNameEditor.mCandidates,
               std::vector<std::string>{utils.mParameterNameEditor.mNoInstrumentMessage});
     EXPECT_EQ(StatusText(), utils.mParameterNameEditor.mNoInstrumentMessage);
     EXPECT_EQ(StatusKind(), kStatusFailure);
+    EXPECT_EQ(infoBar.refreshes, 1) << "the bar shows the failure at once";
 
     // A pack whose presets name two instruments.
     WriteCleanPreset(root, "Pack B", "Zeta", false, kProductInstrumentId,
@@ -814,6 +1003,18 @@ TEST_F(PagesTest, CheckTellsWhetherThePresetsShareAnInstrument)
     EXPECT_TRUE(utils.jobs.empty());
 }
 
+TEST_F(PagesTest, TheUtilitiesPagesEndWithoutPresetsLoadsNothing)
+{
+    // No pack chosen: the selection is empty and says so.
+    TypeaheadEditor editor(controller.get());
+    EXPECT_EQ(editor.mSlotSelector, 1);
+    controller->mSameInstrument = true;
+    int tab = 1;
+    editor.OnTaskEnded(tab);
+    EXPECT_TRUE(manager.requests.empty());
+    EXPECT_EQ(StatusText(), "Please select a pack");
+}
+
 TEST_F(PagesTest, TheUtilitiesPagesEndLoadsTheFirstSharedPreset)
 {
     controller->LoadPack("Pack A");
@@ -821,6 +1022,13 @@ TEST_F(PagesTest, TheUtilitiesPagesEndLoadsTheFirstSharedPreset)
     ASSERT_TRUE(controller->mSameInstrument);
     TypeaheadEditor editor(controller.get());
     EXPECT_EQ(editor.mEditor.getTextToShowWhenEmpty(), "Parameters");
+    // The placeholder is written in white.
+    editor.setSize(200, 30);
+    const juce::Image field = Draw(editor);
+    int whitePixels = 0;
+    for (int y = 0; y < field.getHeight(); ++y)
+        whitePixels += CountInRow(field, y, juce::Colour(0xFFFFFFFF));
+    EXPECT_GT(whitePixels, 0);
     const PresetDataId first = controller->GetSelectedPresets().front();
     manager.plugin.id.name = "something else";
     struct Case
@@ -929,17 +1137,38 @@ TEST_F(PagesTest, ExportFieldsStayWhileAJobRuns)
     EXPECT_EQ(StatusText(), "A task is running. Wait or cancel it");
     EXPECT_TRUE(page.jobs.empty());
 
-    // A comparison table asks before its dialog opens.
-    const std::size_t dialogs = chooser.requests.size();
-    const std::initializer_list<juce::Button*> comparisons = {&page.mExportDiffButton, &page.mExportAllParamsButton};
-    for (juce::Button* button : comparisons)
-    {
-        controller->SetStatus(kStatusSuccess, "before");
-        page.buttonClicked(button);
-        EXPECT_EQ(StatusText(), "A task is running. Wait or cancel it");
-        EXPECT_EQ(chooser.requests.size(), dialogs);
-    }
     EXPECT_TRUE(page.jobs.empty());
+
+    // A comparison table still opens its dialog on the stored folder; the folder field stays and
+    // the job start gets the task runner's answer.
+    const fs::path folder = tree.MakeDir("exports");
+    manager.slotTexts[kExportFolderProperty] = folder.string();
+    TabExportCountingRuns comparisonPage(controller.get());
+    controller->mExportFolder = "kept";
+    chooser.answer = (folder / "table.csv").string();
+    struct Comparison
+    {
+        juce::Button* button;
+        std::string proposed;
+    };
+    const std::vector<Comparison> comparisons = {{&comparisonPage.mExportDiffButton, "presets_diff.csv"},
+                                                 {&comparisonPage.mExportAllParamsButton, "presets.csv"}};
+    for (const Comparison& comparison : comparisons)
+    {
+        const std::size_t dialogs = chooser.requests.size();
+        controller->SetStatus(kStatusSuccess, "before");
+        comparisonPage.buttonClicked(comparison.button);
+        ASSERT_EQ(chooser.requests.size(), dialogs + 1) << comparison.proposed;
+        EXPECT_EQ(chooser.requests.back().mTitle, "Export params to...");
+        EXPECT_EQ(chooser.requests.back().mStart.getFullPathName().toStdString(),
+                  (folder / comparison.proposed).string());
+        EXPECT_EQ(StatusText(), "A task is running. Wait or cancel it") << comparison.proposed;
+        EXPECT_EQ(controller->mExportFolder, "kept");
+    }
+    EXPECT_EQ(comparisonPage.starts, 2);
+    release = true;
+    controller->CancelAndJoin();
+    EXPECT_EQ(comparisonPage.runs.load(), 0);
 }
 
 TEST_F(PagesTest, ExportDialogsOpenInTheWorkingDirectory)
