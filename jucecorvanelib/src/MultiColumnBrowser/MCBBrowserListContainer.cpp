@@ -65,7 +65,6 @@ std::unique_ptr<MCBBrowserListContainer> MCBBrowserListContainer::CloneList(cons
     clone->setBounds(GetXmlBounds().isEmpty() ? getBounds() : GetXmlBounds());
     clone->ADrawable::SetBounds(clone->getLocalBounds().toFloat());
     clone->CopyAppearanceFrom(*this);
-    clone->mColumnCount = mColumnCount;
     return clone;
 }
 

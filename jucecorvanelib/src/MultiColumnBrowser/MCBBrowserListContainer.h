@@ -45,6 +45,7 @@ public:
 
     static std::unique_ptr<MCBBrowserListContainer> Create(const XmlNode* element, const std::string& name,
                                                            DeclarativeUI::SShared& shared);
+    /// A list with this list's look at its declared bounds; it has one item column.
     std::unique_ptr<MCBBrowserListContainer> CloneList(const std::string& name) const;
 
     void SetItemCount(std::size_t count);

@@ -61,6 +61,73 @@ TEST_F(MCBListTest, SelectingAndPreSelectingAnnounceTheRowsText)
     EXPECT_EQ(said, (std::vector<std::string>{"selected Drums", "pre-selected Fx", "selected Keys"}));
 }
 
+// A folder row's states as its sub-menu icon and toggle show them: the icon only while the row
+// is both selected and pre-selected; a selection past the rows leaves the old row normal.
+TEST_F(MCBListTest, TheOldRowReturnsToNormalWhenTheSelectionMovesPastTheRows)
+{
+    std::string templates = test::MemoryBrowserGui::kTemplates;
+    const std::string closing = R"(bg-color-pre-selected="#ff0000c0"/>)";
+    templates.replace(templates.find(closing), closing.size(),
+                      R"(bg-color-pre-selected="#ff0000c0">)"
+                      R"(<smartcomponent title="b_item_SubMenuIcon" x="180" y="5" w="10" h="10"/></MCBBrowsertextitem>)");
+    ASSERT_EQ(mGui.BuildComponents(R"(<test-mcbbrowser title="b" x="0" y="0" w="600" h="300" )" +
+                                   std::string(test::MemoryBrowserGui::kStrip) + ">" +
+                                   test::MemoryBrowserGui::kStripChildren + templates + "</test-mcbbrowser>"),
+              "");
+    MCBBrowserListContainer& column = mGui.Browser().GetOrCreateList(0);
+    column.SetItemCount(3);
+    IMCBBrowserItem* keys = column.GetItem(0);
+    ASSERT_NE(keys, nullptr);
+    ASSERT_NE(keys->GetSubMenuIcon(), nullptr);
+    const struct
+    {
+        const char* what;
+        std::function<void()> act;
+        bool selected, on, subMenu;
+    } steps[] = {
+        {"selected", [&] { column.SetSelectedIndex(0, false); }, true, true, false},
+        {"selected and pre-selected", [&] { column.SetPreSelectedIndex(0); }, true, true, true},
+        {"pre-selection moved away", [&] { column.SetPreSelectedIndex(1); }, true, true, false},
+        {"both again", [&] { column.SetSelectedIndex(0, true); }, true, true, true},
+        {"selection past the rows", [&] { column.SetSelectedIndex(7, false); }, false, false, false},
+    };
+    for (const auto& step : steps)
+    {
+        SCOPED_TRACE(step.what);
+        step.act();
+        EXPECT_EQ(keys->IsSelected(), step.selected);
+        EXPECT_EQ(keys->GetToggleState(), step.on);
+        EXPECT_EQ(keys->GetSubMenuIcon()->isVisible(), step.subMenu);
+    }
+    for (std::size_t row = 0; row < 3; ++row)
+        EXPECT_FALSE(column.GetItem(row)->IsSelected()) << "nothing is selected, row " << row;
+}
+
+// A list made from the list template has one item column, whatever the template declares:
+// its rows are stacked in a viewport one item wide that does not wrap.
+TEST_F(MCBListTest, AListMadeFromTheTemplateHasOneItemColumn)
+{
+    std::string templates = test::MemoryBrowserGui::kTemplates;
+    templates.replace(templates.find("w=\"200\" h=\"300\""), 0, "number-of-column=\"3\" ");
+    ASSERT_EQ(mGui.BuildComponents(R"(<test-mcbbrowser title="b" x="0" y="0" w="600" h="300" )" +
+                                       std::string(test::MemoryBrowserGui::kStrip) + ">" +
+                                       test::MemoryBrowserGui::kStripChildren + templates + "</test-mcbbrowser>",
+                                   LeafNames(6)),
+              "");
+    auto* declared = dynamic_cast<MCBBrowserListContainer*>(mGui.mBuilder->FindComponent("b_list"));
+    ASSERT_NE(declared, nullptr);
+    ASSERT_EQ(declared->GetColumnCount(), 3u);
+    MCBBrowserListContainer& column = mGui.Browser().GetOrCreateList(0);
+    ASSERT_NE(&column, declared);
+    EXPECT_EQ(column.GetColumnCount(), 1u);
+    column.SetItemCount(6);
+    EXPECT_EQ(column.GetViewportElement()->getWidth(), 200);
+    EXPECT_EQ(column.GetViewportElement()->getHeight(), 6 * 30);
+    EXPECT_EQ(column.GetViewportElement()->GetFlexBox().flexWrap, juce::FlexBox::Wrap::noWrap);
+    ASSERT_NE(column.GetItem(4), nullptr);
+    EXPECT_EQ(column.GetItem(4)->getPosition(), (juce::Point<int>{0, 4 * 30}));
+}
+
 TEST_F(MCBListTest, TheListsActiveColourSlotReadsHexadecimalText)
 {
     ASSERT_EQ(mGui.Build("", LeafNames(4)), "");

@@ -516,7 +516,9 @@ void ISampleViewer::RenderOpenGL()
         mDirty = false;
     }
     SetProjection(getWidth(), 0.0, getHeight());
+    DrawBeforeShapes();
     DrawShapes();
+    DrawAfterShapes();
 }
 
 void ISampleViewer::DrawComponent(juce::Graphics& g)

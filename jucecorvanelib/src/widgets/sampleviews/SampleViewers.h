@@ -60,7 +60,7 @@ public:
     void UpdateViewFromModel(std::int32_t paramId) override;
     void timerCallback(int timerId) override;
     /// Loads a file (true on success); a failure leaves the view flat and is logged.
-    bool LoadSampleFile(const std::string& path);
+    virtual bool LoadSampleFile(const std::string& path);
     void SetView(double length, double start);
     /// Reduces the sample for the current width and view when dirty.
     void ComputeWaveform();
@@ -142,6 +142,9 @@ protected:
 
     virtual void BuildShapes(std::size_t frames) = 0;
     virtual void DrawShapes() = 0;
+    /// Drawn in the frame's projection just before and just after the shapes; nothing here.
+    virtual void DrawBeforeShapes() {}
+    virtual void DrawAfterShapes() {}
     /// The software paint of the shapes.
     virtual void PaintShapes(juce::Graphics& g) = 0;
     virtual void GetMargins(float width, float height, float& horizontal, float& vertical);

@@ -19,6 +19,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 using namespace Corvane;
 using namespace Corvane::JuceCorvaneLib;
 using namespace Corvane::JuceCorvaneLib::DeclarativeUI;
@@ -194,6 +197,42 @@ TEST_F(SampleFrames, DiscreteViewerBars)
     EXPECT_GT(Pixel(3, 60).getBlue(), 200);
     EXPECT_TRUE(ColourIs(Pixel(8, 60), juce::Colours::black));
     EXPECT_EQ(RenderAllocations(viewer), 0u);
+}
+
+/// A sample viewer that notes the order of its drawing steps within a frame.
+class StepRecordingViewer : public SampleViewer
+{
+public:
+    using SampleViewer::SampleViewer;
+    std::vector<std::string> mSteps;
+
+protected:
+    void DrawBeforeShapes() override { mSteps.push_back("before"); }
+    void DrawShapes() override
+    {
+        mSteps.push_back("shapes");
+        SampleViewer::DrawShapes();
+    }
+    void DrawAfterShapes() override { mSteps.push_back("after"); }
+};
+
+TEST_F(SampleFrames, AViewersFrameDrawsItsHooksAroundTheShapes)
+{
+    if (IsSkipped())
+        return;
+    const std::string memory = R"(<multi_sample_memory title="Mem" memory-index="1">)"
+                               R"(<multiple_params title="sample-path-1" param="701"/></multi_sample_memory>)";
+    ASSERT_TRUE(Build(R"(<sampleviewer title="V" x="0" y="0" w="320" h="120" memory-index="1" listen-slot="0"/>)",
+                      memory));
+    auto& declared = dynamic_cast<SampleViewer&>(*mBuilder->FindComponent("V"));
+    StepRecordingViewer viewer("Steps", declared.GetMemory(), 0);
+    viewer.setBounds(0, 120, 320, 120);
+    root.addAndMakeVisible(viewer);
+    SetPath(701, Sine("steps.wav", 4800));
+    ASSERT_TRUE(mSurface->RenderFrame([&] { viewer.RenderOpenGL(); }));
+    EXPECT_EQ(viewer.mSteps, (std::vector<std::string>{"before", "shapes", "after"}));
+    EXPECT_FALSE(viewer.GetOutlines()[0].empty()) << "the frame built the shapes it drew";
+    root.removeChildComponent(&viewer);
 }
 
 TEST(TimeRulerDrag, ZoomsOnlyPastHalfTheBand)

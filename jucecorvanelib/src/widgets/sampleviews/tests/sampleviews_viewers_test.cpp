@@ -20,7 +20,10 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <string>
 #include <type_traits>
+#include <utility>
+#include <vector>
 
 using namespace Corvane;
 using namespace Corvane::JuceCorvaneLib;
@@ -58,6 +61,44 @@ protected:
     {
         SampleWaveformViewer::ReadSampleData(path, file, buffer);
         return 0.0;
+    }
+};
+
+/// Opens through a libsndfile that cannot be loaded, as on a machine without the library.
+class NoLibraryViewer : public SampleWaveformViewer
+{
+public:
+    NoLibraryViewer(const std::string& name, IParameterControllerGenerator* generator, std::int32_t paramId,
+                    std::string libraryPath)
+        : SampleWaveformViewer(name, generator, paramId), mMissing(std::move(libraryPath))
+    {
+    }
+    int mOpens = 0;
+
+protected:
+    bool OpenSampleFile(const std::string& path, SndfileWrapper&) override
+    {
+        ++mOpens;
+        return mMissing.Open(path);
+    }
+
+private:
+    SndfileWrapper mMissing;
+};
+
+/// Its own load step: notes the paths and answers as told, reading nothing.
+class ScriptedLoadViewer : public SampleWaveformViewer
+{
+public:
+    using SampleWaveformViewer::SampleWaveformViewer;
+    std::vector<std::string> mLoads;
+    bool mResult = true;
+
+protected:
+    bool LoadSampleFile(const std::string& path) override
+    {
+        mLoads.push_back(path);
+        return mResult;
     }
 };
 
@@ -207,6 +248,52 @@ TEST_F(SampleViews, PathsAreReadOnceAndFailuresAreNotRetried)
         viewer.UpdateViewFromModel(kPathId);
         viewer.timerCallback(0);
         EXPECT_EQ(viewer.mOpens, opens + 1) << bad;
+    }
+}
+
+// Without libsndfile a load fails like an unreadable file: logged with the loader's text, the
+// view flat, the path not tried again, and the timer callback that loads returns normally.
+TEST_F(SampleViews, WithoutTheLibraryALoadIsLoggedAndTheViewStaysFlat)
+{
+    ASSERT_TRUE(Build(""));
+    const std::string library = mTree.Path("absent/libsndfile.so.1");
+    NoLibraryViewer viewer("W", mBuilder->GetShared().mParameterControllerGenerator, kPathId, library);
+    viewer.setBounds(0, 0, 400, 100);
+    std::vector<int> frames;
+    auto lengths = test::ListenTo<void(int)>(viewer, "SampleLength", [&](int n) { frames.push_back(n); });
+    const std::string path = Stereo("unread.wav", 4800);
+    LogCapture log{{"internal"}};
+    SetPath(kPathId, path);
+    viewer.UpdateViewFromModel(kPathId);
+    EXPECT_NO_THROW(viewer.timerCallback(0));
+    EXPECT_EQ(viewer.mOpens, 1);
+    EXPECT_TRUE(log.Contains("[LoadSampleFile] Failed to read file " + path +
+                             " with error: ERROR : unable to load libsndfile at " + library + ": "));
+    EXPECT_TRUE(viewer.GetSamples().empty());
+    EXPECT_TRUE(frames.empty()) << "no length is announced";
+    EXPECT_FALSE(viewer.isTimerRunning(1)) << "no pop-in after a failed load";
+    viewer.UpdateViewFromModel(kPathId);
+    EXPECT_NO_THROW(viewer.timerCallback(0));
+    EXPECT_EQ(viewer.mOpens, 1) << "not retried";
+}
+
+// The deferred step loads through the viewer's own load step, and its answer alone decides
+// the pop-in.
+TEST_F(SampleViews, TheDeferredLoadGoesThroughTheViewersLoadStep)
+{
+    ASSERT_TRUE(Build(""));
+    for (const bool loaded : {true, false})
+    {
+        SCOPED_TRACE(loaded ? "loaded" : "failed");
+        ScriptedLoadViewer viewer("W", mBuilder->GetShared().mParameterControllerGenerator, kPathId);
+        viewer.mResult = loaded;
+        const std::string path = mTree.Path(loaded ? "never-read.wav" : "never-read-either.wav");
+        SetPath(kPathId, path);
+        viewer.UpdateViewFromModel(kPathId);
+        viewer.timerCallback(0);
+        EXPECT_EQ(viewer.mLoads, std::vector<std::string>{path});
+        EXPECT_EQ(viewer.isTimerRunning(1), loaded);
+        EXPECT_TRUE(viewer.GetSamples().empty()) << "nothing of its own was read";
     }
 }
 
