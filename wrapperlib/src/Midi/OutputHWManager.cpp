@@ -89,7 +89,7 @@ bool NeverPushed(int controlKind) noexcept
 } // namespace
 
 OutputHWManager::OutputHWManager(IKeyboardController* controller)
-    : mController(controller), mLastAnnouncement(std::chrono::steady_clock::now()),
+    : mController(controller), mLastAnnouncement(mClock()),
       mCategoryIcons{{"Bass", 3 | (4u << 16)},           {"Brass & Winds", 5 | (6u << 16)}, {"Custom", 53 | (54u << 16)},
                      {"Drums", 11 | (12u << 16)},        {"Electric Rivoz", 13 | (14u << 16)}, {"Keys", 24 | (25u << 16)},
                      {"Lead", 26 | (27u << 16)},         {"Organ", 31 | (32u << 16)},       {"Pad", 33 | (34u << 16)},
@@ -255,6 +255,26 @@ bool OutputHWManager::IsPlaylistEntry(const PresetData& preset)
     return Browser().IsPlaylistActive() || (preset.id.playlistPreset != 0 && !preset.id.auxFlag2);
 }
 
+int OutputHWManager::ReportedPartIndex()
+{
+    IKeyboardBrowser* browser = mController != nullptr ? mController->GetKeyboardBrowser() : nullptr;
+    return browser != nullptr ? browser->GetPartBeingAdded() : 0;
+}
+
+bool OutputHWManager::IsPartFilled(int part)
+{
+    if (part != 1 && part != 2)
+        return false;
+    const PresetDataId loaded = GetManagerPreset().id;
+    return (part == 1 ? loaded.instrumentPart1 : loaded.instrumentPart2) != 0;
+}
+
+void OutputHWManager::SetClock(Clock clock)
+{
+    mClock = std::move(clock);
+    mLastAnnouncement = mClock();
+}
+
 std::pair<std::string, std::string> OutputHWManager::GetPlaylistTexts(bool browsing, bool forText)
 {
     const JuceCorvaneLib::IPlaylistController* playlists = Browser().GetPlaylistController();
@@ -400,7 +420,11 @@ void OutputHWManager::ShowTextPresetScreen(const PresetData& preset)
         else
             name = "*" + name;
         const std::string type = GetPresetTypeName(preset);
-        lines[1] = type.empty() ? std::string("Preset") : type;
+        // While a part is being added the first line names the part, or says that it is replaced.
+        if (const int part = ReportedPartIndex(); part != 0)
+            lines[1] = IsPartFilled(part) ? std::string("Replace") : "Part" + std::to_string(part) + " " + type;
+        else
+            lines[1] = type.empty() ? std::string("Preset") : type;
         lines[2] = name;
         lines[3] = preset.id.subtype.empty() ? preset.id.type : preset.id.subtype;
         lines[4] = preset.id.isFavorite ? "F " : "";
@@ -412,7 +436,8 @@ void OutputHWManager::ShowTypedPresetScreen(PresetData preset, bool resetBrowsin
 {
     if (resetBrowsing)
         mBrowser.GoToBrowsingPresets();
-    const std::string header = Header(0, {});
+    // While a part is being added the header says which, and whether it is replaced.
+    const std::string header = ReportedPartIndex() != 0 ? Header(42, mPartActionText) : Header(0, {});
     const std::string name = GetPresetDisplayName(preset);
     std::string second;
     DV3Format::TypedMessage content;
@@ -704,8 +729,8 @@ void OutputHWManager::ShowPartAction(uint32_t part)
             ShowCurrentPreset(true);
             return;
         }
-        // The browser controller of this system reports no part index.
-        mPartActionText = "Adding Part 0";
+        const int index = Browser().GetPartBeingAdded();
+        mPartActionText = (IsPartFilled(index) ? "Replacing Part " : "Adding Part ") + std::to_string(index);
         if (mSysexRoot != nullptr)
         {
             mSysexRoot->EmitString("SetTextForAddOrReplaceSlot", mPartActionText);
@@ -890,7 +915,8 @@ void OutputHWManager::RefreshDisplay(bool full)
         {
             if (mSysexRoot != nullptr)
                 mSysexRoot->ClearButtons(full);
-            ShowCurrentPreset(true);
+            // While a part is being added the browsing stays where the part is chosen.
+            ShowCurrentPreset(browser.GetPartBeingAdded() == 0);
         }
     });
 }
@@ -996,6 +1022,7 @@ void OutputHWManager::SetActivePlaylist(int)
 bool OutputHWManager::BuildSysexBrowser(const std::string& name, bool force)
 {
     bool answer = false;
+    const char* const function = __func__; // the log line names this function, not the lambda
     Guarded("BuildSysexBrowser", [&] {
         std::string key = name;
         if (force && mSysexComponent)
@@ -1028,7 +1055,8 @@ bool OutputHWManager::BuildSysexBrowser(const std::string& name, bool force)
             return;
         }
         if (built)
-            CLOG("controllers", CLog::kError, ": Midi Controller Browser not created");
+            CLOG_AT("controllers", CLog::kError, LogDetail::BaseName(__FILE__), __LINE__, function,
+                    ": Midi Controller Browser not created");
         DiscardSysexTree();
     });
     return answer;
@@ -1333,26 +1361,27 @@ void OutputHWManager::RefreshParameter(bool fromTimer1)
     }
     if (!NeverPushed(mControlKind))
         PushParameterScreen();
-    if (IKeyboardAnnouncer* announcer = mController != nullptr ? mController->GetKeyboardAnnouncer() : nullptr)
-    {
+    IKeyboardAnnouncer* announcer = mController != nullptr ? mController->GetKeyboardAnnouncer() : nullptr;
+    // The message area shows the text while the editor is open (the announcer's concern); the
+    // spoken announcements do not depend on the editor.
+    if (announcer != nullptr)
         announcer->ShowMessage(mParameterName + " " + mParameterValueText);
-        if (PresetManager() != nullptr)
+    if (PresetManager() != nullptr)
+    {
+        const auto now = mClock();
+        const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(now - mLastAnnouncement).count();
+        mLastAnnouncement = now;
+        const std::optional<ParamId> accessibility = FindParam("EnableAccessibility");
+        const bool on = announcer != nullptr && accessibility && ValueOf(*accessibility) > 0.5f;
+        if (mAnnounceName || elapsed > 2000)
         {
-            const auto now = std::chrono::steady_clock::now();
-            const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(now - mLastAnnouncement).count();
-            mLastAnnouncement = now;
-            const std::optional<ParamId> accessibility = FindParam("EnableAccessibility");
-            const bool on = accessibility && ValueOf(*accessibility) > 0.5f;
-            if (mAnnounceName || elapsed > 2000)
-            {
-                if (on)
-                    announcer->Announce(mParameterName);
-                mAnnounceName = false;
-            }
-            else if (elapsed > 300 && !mParameterValueText.empty() && on)
-            {
-                announcer->Announce(mParameterValueText);
-            }
+            if (on)
+                announcer->Announce(mParameterName);
+            mAnnounceName = false;
+        }
+        else if (elapsed > 300 && !mParameterValueText.empty() && on)
+        {
+            announcer->Announce(mParameterValueText);
         }
     }
     if (fromTimer1 || (awaitingText && isTimerRunning(kProcessorTextTimer)))

@@ -176,6 +176,10 @@ public:
     bool IsRestoreFilterPending() const noexcept { return mRestoreFilterPending; }
     void SetRestoreFilterPending(bool pending) noexcept { mRestoreFilterPending = pending; }
     const ParameterEvent& GetParameterEvent() const noexcept { return mParameterEvent; }
+    /// The steady clock that times the spoken announcements; a test may drive its own.
+    using Clock = std::function<std::chrono::steady_clock::time_point()>;
+    /// The last announcement counts from the new clock's present.
+    void SetClock(Clock clock);
     /// The filter category last given to SetFilterCategory (5: none).
     int32_t GetFilterCategory() const noexcept { return mFilterCategory; }
     /// One remembered filter name per category, kept for the keyboard's filter screen.
@@ -241,6 +245,10 @@ private:
     void RefreshParameter(bool fromTimer1);
     void EndParameterPopup();
     bool IsPlaylistEntry(const JuceCorvaneLib::PresetData& preset);
+    /// The part being added that the browser controller reports; 0 (none) without one.
+    int ReportedPartIndex();
+    /// Whether the loaded preset has an instrument in part 1 or 2 (`part`); false for any other part.
+    bool IsPartFilled(int part);
     std::pair<std::string, std::string> GetPlaylistTexts(bool browsing, bool forText);
 
     IKeyboardController* mController;
@@ -256,6 +264,7 @@ private:
     ParamId mTooltipUpdateParamId = kInvalidParamId;
     int32_t mTooltipRequestValue = -1;
     bool mAnnounceName = true;
+    Clock mClock = [] { return std::chrono::steady_clock::now(); };
     std::chrono::steady_clock::time_point mLastAnnouncement;
     JuceCorvaneLib::PresetData mCurrentPreset;
     bool mBrowsingOtherPreset = false;

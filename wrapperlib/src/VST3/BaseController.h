@@ -922,7 +922,7 @@ public:
     IParamManager& GetKeyboardParams() override { return *this; }
     IKeyboardBrowser* GetKeyboardBrowser() override;
     IUndoHistory* GetUndoHistory() override { return &mUndoHistory; }
-    /// The editor's announcer while an editor exists; null otherwise.
+    /// The controller's announcer; it speaks whether or not an editor is open.
     IKeyboardAnnouncer* GetKeyboardAnnouncer() override;
     void SelectSlotFromHardware(int slot) override;
     std::optional<ParamId> GetMappedParam(ParamId control) override;

@@ -96,7 +96,8 @@ void BaseController::SetSpeechOutput(ISpeechOutput* output) noexcept
 
 IKeyboardAnnouncer* BaseController::GetKeyboardAnnouncer()
 {
-    return mPlugView != nullptr ? &mEditorAnnouncer : nullptr;
+    // Also without an editor: the announcements reach the screen reader with the window closed.
+    return &mEditorAnnouncer;
 }
 
 void BaseController::EditorAnnouncer::ShowMessage(const std::string& text)
@@ -352,7 +353,7 @@ void BaseController::OnControllerTabButton(float value)
     {
         if (twoParts && mOutputHWManager)
         {
-            mOutputHWManager->GetBrowser().GoToBrowsingPresets();
+            mOutputHWManager->SelectControlledPart(0);
             mOutputHWManager->ShowPartRanges(0, false);
         }
         mTabLongPressConsumed = false;

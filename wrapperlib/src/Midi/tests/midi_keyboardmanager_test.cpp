@@ -13,9 +13,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -839,8 +842,7 @@ TEST_F(KeyboardManagerTest, UndoLedsAreWrittenOnChangeOnly)
     EXPECT_EQ(WrittenFloats(keys.undoLed).back(), 0.0f);
 }
 
-// A parameter's name is announced when it changes, only with the accessibility setting on. (The
-// value text after a pause depends on the clock, so no unit test pins it.)
+// A parameter's name is announced when it changes, only with the accessibility setting on.
 TEST_F(KeyboardManagerTest, AnnouncementsFollowTheAccessibilitySetting)
 {
     for (const bool on : {false, true})
@@ -866,6 +868,75 @@ TEST_F(KeyboardManagerTest, AnnouncementsFollowTheAccessibilitySetting)
             EXPECT_TRUE(announcer.announcements.empty());
         }
     }
+}
+
+// The announcements on a clock the test drives, one parameter refresh per step: the name when it
+// changes or when more than 2000 ms passed since the last refresh, else the value text when more
+// than 300 ms passed. A name is compared without its zero bytes. With the setting off nothing is
+// said, and a name change is used up all the same.
+TEST_F(KeyboardManagerTest, AnnouncementsFollowTheTimeSinceTheLastRefresh)
+{
+    std::chrono::steady_clock::time_point now{};
+    manager->SetClock([&now] { return now; });
+    ParamDescriptor zeroByte;
+    zeroByte.mName = std::string("Cut\0off", 7);
+    zeroByte.mShownOnKeyboard = true;
+    const ParamId cutoffWithZeroByte = keys.instrument.Add(std::move(zeroByte), false);
+    params.SetQuietly(keys.accessibility, 1.0f);
+    manager->ShowParameter(keys.cutoff, 0.25f, 7, false, true);
+    const std::string value = Lines(TakeScreens().back()).at(2);
+    ASSERT_FALSE(value.empty());
+    struct Step
+    {
+        const char* what;
+        int afterMs;
+        ParamId moved; ///< shown before the refresh; kInvalidParamId for none
+        bool on;
+        std::vector<std::string> said;
+    };
+    const Step steps[] = {
+        {"a new name", 0, kInvalidParamId, true, {"Cutoff"}},
+        {"100 ms later", 100, kInvalidParamId, true, {}},
+        {"301 ms later", 301, kInvalidParamId, true, {value}},
+        {"300 ms later", 300, kInvalidParamId, true, {}},
+        {"2001 ms later", 2001, kInvalidParamId, true, {"Cutoff"}},
+        {"2000 ms later", 2000, kInvalidParamId, true, {value}},
+        {"the name with a zero byte", 0, cutoffWithZeroByte, true, {}},
+        {"another name, setting off", 0, keys.resonance, false, {}},
+        {"301 ms later, setting off", 301, kInvalidParamId, false, {}},
+        {"100 ms later, setting on", 100, kInvalidParamId, true, {}},
+        {"2001 ms later, setting on", 2001, kInvalidParamId, true, {"Resonance"}},
+    };
+    for (const Step& step : steps)
+    {
+        SCOPED_TRACE(step.what);
+        now += std::chrono::milliseconds(step.afterMs);
+        params.SetQuietly(keys.accessibility, step.on ? 1.0f : 0.0f);
+        if (step.moved != kInvalidParamId)
+        {
+            // Another parameter may take the screen, which it is pushed to at once.
+            for (const int timer : {OutputHWManager::kThrottleTimer, OutputHWManager::kParamRefreshTimer,
+                                    OutputHWManager::kParamRefreshRepeatTimer})
+                manager->stopTimer(timer);
+            TakeScreens();
+            manager->ShowParameter(step.moved, 0.25f, 7, false, true);
+            EXPECT_EQ(Lines(TakeScreens().back()).at(1), step.moved == keys.resonance ? "Resonance" : "Cutoff");
+        }
+        announcer.announcements.clear();
+        manager->timerCallback(OutputHWManager::kParamRefreshRepeatTimer);
+        EXPECT_EQ(announcer.announcements, step.said);
+    }
+
+    // Without a preset manager nothing is said.
+    params.mPresetManager = nullptr;
+    now += std::chrono::milliseconds(2001);
+    announcer.announcements.clear();
+    manager->timerCallback(OutputHWManager::kParamRefreshRepeatTimer);
+    EXPECT_TRUE(announcer.announcements.empty());
+    params.mPresetManager = &presets;
+    for (const int timer : {OutputHWManager::kPopupEndTimer, OutputHWManager::kParamRefreshTimer,
+                            OutputHWManager::kParamRefreshRepeatTimer, OutputHWManager::kThrottleTimer})
+        manager->stopTimer(timer);
 }
 
 // The save LED: on the full-size keyboard only, lit while the preset is still modified since
@@ -1424,20 +1495,32 @@ TEST_F(KeyboardManagerTest, PartActionsStartAddingAPart)
                                  [&](const std::string& text) { signals.push_back("button text " + text); });
     manager->SetSysexRoot(&root);
     UseKeyboard(OutputHWManager::kDV3Name);
-    browser.partBeingAdded = 1;
+    // The text names the part the browser controller reports (not the argument): "Replacing"
+    // when the loaded preset has an instrument in that part.
     struct Case
     {
         uint32_t part;
+        int partBeingAdded;
+        int32_t loadedPart1; ///< the loaded preset's part instruments, 0 for none
+        int32_t loadedPart2;
         std::vector<std::string> signals;
         std::size_t hotswaps;
         std::size_t presetBrowsing;
     };
-    for (const Case& c : {Case{1, {"hotswapped 1", "slot text Adding Part 0", "button text ADD P2"}, 1, 0},
-                          Case{2, {"hotswapped 2", "slot text Adding Part 0", "button text ADD P2"}, 1, 0},
-                          Case{3, {"slot text Adding Part 0", "button text ADD P2"}, 1, 0},
-                          Case{0, {"hotswapped 0"}, 0, 1}})
+    for (const Case& c : {Case{1, 1, 0, 0, {"hotswapped 1", "slot text Adding Part 1", "button text ADD P2"}, 1, 0},
+                          Case{1, 1, 73, 0, {"hotswapped 1", "slot text Replacing Part 1", "button text ADD P2"}, 1, 0},
+                          Case{2, 2, 73, 0, {"hotswapped 2", "slot text Adding Part 2", "button text ADD P2"}, 1, 0},
+                          Case{2, 2, 0, 73, {"hotswapped 2", "slot text Replacing Part 2", "button text ADD P2"}, 1, 0},
+                          Case{2, 1, 0, 73, {"hotswapped 2", "slot text Adding Part 1", "button text ADD P2"}, 1, 0},
+                          Case{3, 1, 73, 73, {"slot text Replacing Part 1", "button text ADD P2"}, 1, 0},
+                          Case{1, 0, 73, 73, {"hotswapped 1", "slot text Adding Part 0"}, 1, 0},
+                          Case{0, 1, 0, 0, {"hotswapped 0"}, 0, 1}})
     {
-        SCOPED_TRACE("part " + std::to_string(c.part));
+        SCOPED_TRACE("part " + std::to_string(c.part) + ", adding " + std::to_string(c.partBeingAdded) + ", loaded " +
+                     std::to_string(c.loadedPart1) + "/" + std::to_string(c.loadedPart2));
+        browser.partBeingAdded = c.partBeingAdded;
+        presets.GetEditedPreset().id.instrumentPart1 = c.loadedPart1;
+        presets.GetEditedPreset().id.instrumentPart2 = c.loadedPart2;
         signals.clear();
         calls.calls.clear();
         manager->ShowPartAction(c.part);
@@ -1452,6 +1535,7 @@ TEST_F(KeyboardManagerTest, PartActionsStartAddingAPart)
     }
     manager->SetSysexRoot(nullptr);
     browser.partBeingAdded = 0;
+    presets.GetEditedPreset() = PresetData{};
 
     UseKeyboard(OutputHWManager::kDVM3Name);
     manager->GetBrowser().GoToBrowsingPresets();
@@ -1459,6 +1543,129 @@ TEST_F(KeyboardManagerTest, PartActionsStartAddingAPart)
     EXPECT_EQ(manager->GetBrowser().GetState().GetId(), DVM3Browser::kAddingOrReplacingPart);
     manager->ShowPartAction(0);
     EXPECT_EQ(manager->GetBrowser().GetState().GetId(), DVM3Browser::kBrowsingPresets);
+}
+
+// While the browser controller reports a part being added, the preset screens say so: the text
+// screen's first line names the part and the type, or says "Replace" when the loaded preset has
+// an instrument in that part; the small keyboard's header is icon 42 with the part action's text.
+TEST_F(KeyboardManagerTest, ThePresetScreensNameThePartBeingAdded)
+{
+    PresetData browsed;
+    browsed.id.name = "Felt";
+    browsed.id.instrumentId = 73; // type "Rivoz"
+    struct Case
+    {
+        int partBeingAdded;
+        int32_t loadedPart1; ///< the loaded preset's part instruments, 0 for none
+        int32_t loadedPart2;
+        const char* line1;
+    };
+    for (const Case& c : {Case{0, 73, 73, "Rivoz"}, Case{1, 0, 73, "Part1 Rivoz"}, Case{1, 73, 0, "Replace"},
+                          Case{2, 73, 0, "Part2 Rivoz"}, Case{2, 0, 73, "Replace"}})
+    {
+        SCOPED_TRACE("adding " + std::to_string(c.partBeingAdded) + ", loaded " + std::to_string(c.loadedPart1) + "/" +
+                     std::to_string(c.loadedPart2));
+        browser.partBeingAdded = c.partBeingAdded;
+        presets.GetEditedPreset().id.instrumentPart1 = c.loadedPart1;
+        presets.GetEditedPreset().id.instrumentPart2 = c.loadedPart2;
+        manager->OnPresetChanged(browsed, false, false);
+        const auto screens = TakeScreens();
+        ASSERT_FALSE(screens.empty());
+        EXPECT_EQ(Lines(screens.back())[1], c.line1);
+    }
+
+    presets.GetEditedPreset() = PresetData{};
+    UseKeyboard(OutputHWManager::kDVM3Name);
+    browser.partBeingAdded = 2;
+    manager->ShowPartAction(2); // "Adding Part 2"
+    for (const auto& [adding, icon, text] : {std::tuple{0, 0, ""}, std::tuple{2, 42, "Adding Part 2"}})
+    {
+        SCOPED_TRACE("adding " + std::to_string(adding));
+        browser.partBeingAdded = adding;
+        manager->stopTimer(OutputHWManager::kMessagePacingTimer);
+        TakeScreens();
+        manager->OnPresetChanged(browsed, false, false);
+        DecodedMessage header;
+        for (const std::string& screen : TakeScreens())
+            if (const DecodedMessage message = DecodeTypedMessage(screen); message.id == 1)
+                header = message;
+        ASSERT_EQ(header.id, 1) << "a header was sent";
+        EXPECT_EQ(header.Byte(1), std::optional<uint8_t>(static_cast<uint8_t>(icon)));
+        EXPECT_EQ(header.Text(2), text);
+    }
+    manager->stopTimer(OutputHWManager::kMessagePacingTimer);
+    browser.partBeingAdded = 0;
+}
+
+// A refresh of the preset screen resets the browsing only when no part is being added: the small
+// keyboard stays where the part is chosen, and the sysex root is not sent to its presets.
+TEST_F(KeyboardManagerTest, ARefreshKeepsTheBrowsingWhileAPartIsBeingAdded)
+{
+    UseKeyboard(OutputHWManager::kDVM3Name);
+    for (const int adding : {0, 1, 2})
+    {
+        SCOPED_TRACE("adding " + std::to_string(adding));
+        browser.partBeingAdded = adding;
+        manager->GetBrowser().GoToAddingOrReplacingPart();
+        ASSERT_EQ(manager->GetBrowser().GetState().GetId(), DVM3Browser::kAddingOrReplacingPart);
+        manager->RefreshDisplay(false);
+        EXPECT_EQ(manager->GetBrowser().GetState().GetId(),
+                  adding == 0 ? DVM3Browser::kBrowsingPresets : DVM3Browser::kAddingOrReplacingPart);
+    }
+    manager->stopTimer(OutputHWManager::kMessagePacingTimer);
+
+    RecordingSysexRoot root(*manager, calls);
+    manager->SetSysexRoot(&root);
+    for (const int adding : {0, 1})
+    {
+        browser.partBeingAdded = adding;
+        calls.calls.clear();
+        manager->RefreshDisplay(true);
+        EXPECT_EQ(calls.Count("root EnterBrowsingPresetsState"), adding == 0 ? 1u : 0u) << "adding " << adding;
+    }
+    manager->SetSysexRoot(nullptr);
+    browser.partBeingAdded = 0;
+}
+
+// Changed results, with a port on the current definition: the playlist selects its current
+// entry, or else the first result is selected when there is none; then the browsed preset is
+// shown. A definition without a port does nothing.
+TEST_F(KeyboardManagerTest, ChangedResultsSelectAnEntryOnlyWithAPort)
+{
+    struct Case
+    {
+        const char* what;
+        std::vector<std::string> inputs;
+        std::vector<std::string> outputs;
+        bool playlist;
+        bool hasCurrentResult;
+        int results;
+        std::vector<std::string> calls;
+    };
+    const Case cases[] = {
+        {"no port", {}, {}, false, false, 1, {}},
+        {"no port, playlist", {}, {}, true, false, 1, {}},
+        {"playlist", {}, {"Out"}, true, false, 1, {"SelectCurrentPlaylistEntry", "GetBrowsedPresetId 0"}},
+        {"no current result", {"In"}, {}, false, false, 1, {"SelectFirstResult", "GetBrowsedPresetId 0"}},
+        {"a current result", {"In"}, {}, false, true, 1, {"GetBrowsedPresetId 0"}},
+        {"no results", {"In"}, {"Out"}, false, false, 0, {"GetBrowsedPresetId 0"}},
+    };
+    ControllerDefinition& definition = output.GetControllerByName("Generic MIDI Controller");
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        definition.mInputNames = c.inputs;
+        definition.mOutputNames = c.outputs;
+        browser.playlistActive = c.playlist;
+        browser.hasCurrentResult = c.hasCurrentResult;
+        browser.resultCount = c.results;
+        TakeScreens();
+        calls.calls.clear();
+        manager->OnBrowserResultsChanged();
+        EXPECT_EQ(calls.calls, c.calls);
+        EXPECT_EQ(TakeScreens().size(), c.calls.empty() ? 0u : 1u) << "the browsed preset's screen";
+    }
+    browser.playlistActive = false;
 }
 
 // The small keyboard's preset screen: while a part is controlled it names the part; otherwise the

@@ -724,7 +724,9 @@ TEST_F(ControllerEditor, TheFirstEditorOfTheProcessReportsWhenItWasReady)
         ::testing::ExitedWithCode(0), "");
 }
 
-TEST_F(ControllerEditor, SpeechNeedsTheAccessibilitySettingAndTheAnnouncerLivesWithTheEditor)
+// The keyboards' announcer speaks whether or not the editor is open: a screen reader's user
+// hears the keyboard with the window closed.
+TEST_F(ControllerEditor, SpeechNeedsTheAccessibilitySettingAndTheAnnouncerSpeaksWithTheWindowClosed)
 {
     RecordingSpeech speech;
     const bool setting = IsAccessibilitySpeechEnabled();
@@ -734,7 +736,10 @@ TEST_F(ControllerEditor, SpeechNeedsTheAccessibilitySettingAndTheAnnouncerLivesW
     Controller().SpeakText("unheard");
     SetAccessibilitySpeechEnabled(true);
     Controller().SpeakText("Load Bright");
-    EXPECT_EQ(Controller().GetKeyboardAnnouncer(), nullptr) << "no editor yet";
+    IKeyboardAnnouncer* closed = Controller().GetKeyboardAnnouncer();
+    ASSERT_NE(closed, nullptr) << "no editor yet";
+    closed->ShowMessage("Resonance 0.5"); // no message area to show it
+    closed->Announce("Resonance");
     {
         ViewPtr view = Open();
         ASSERT_NE(view, nullptr);
@@ -745,8 +750,10 @@ TEST_F(ControllerEditor, SpeechNeedsTheAccessibilitySettingAndTheAnnouncerLivesW
         SetAccessibilitySpeechEnabled(false);
         announcer->Announce("440 Hz");
     }
-    EXPECT_EQ(Controller().GetKeyboardAnnouncer(), nullptr) << "gone with the editor";
-    EXPECT_EQ(speech.mSpoken, (std::vector<std::string>{"Load Bright", "Cutoff"}));
+    SetAccessibilitySpeechEnabled(true);
+    ASSERT_NE(Controller().GetKeyboardAnnouncer(), nullptr) << "the editor closed";
+    Controller().GetKeyboardAnnouncer()->Announce("Drive");
+    EXPECT_EQ(speech.mSpoken, (std::vector<std::string>{"Load Bright", "Resonance", "Cutoff", "Drive"}));
 
     SetAccessibilitySpeechEnabled(setting);
     Controller().SetSpeechOutput(nullptr);

@@ -5,14 +5,17 @@
 #include "helpers/RecordingBrowserView.h"
 #include "helpers/controller/BaseControllerTestAccess.h"
 #include "helpers/controller/ControllerTestSupport.h"
+#include "helpers/controller/RecordingSpeech.h"
 
 #include "jucecorvanelib/src/PresetBrowser/PresetBrowserController.h"
 #include "jucecorvanelib/src/PresetManager/IPresetManager.h"
 #include "platform/vst3/MessageThread.h"
+#include "wrapperlib/src/Midi/OutputHWManager.h"
 #include "wrapperlib/src/Midi/OutputMidiManager.h"
 #include "wrapperlib/src/Params/ParameterDescriptors.h"
 #include "wrapperlib/src/Params/ReservedParameters.h"
 #include "wrapperlib/src/VST3/BaseController.h"
+#include "wrapperlib/src/VST3/ControllerDiagnostics.h"
 
 #include <gtest/gtest.h>
 
@@ -75,8 +78,8 @@ TEST_F(KeyboardControllerTest, TheManagerAndTheBrowserReachEachOther)
     EXPECT_EQ(browser->GetResultCount(),
               static_cast<int>(controller->GetBrowserController()->GetModel().results.size()));
     EXPECT_EQ(browser->GetTypeName(105), "");
-    // The editor's announcer exists only with an editor.
-    EXPECT_EQ(controller->GetKeyboardAnnouncer(), nullptr);
+    // The announcer speaks without an editor too.
+    EXPECT_NE(controller->GetKeyboardAnnouncer(), nullptr);
 }
 
 TEST_F(KeyboardControllerTest, AnUndoableEditLightsTheUndoLed)
@@ -94,6 +97,35 @@ TEST_F(KeyboardControllerTest, AnUndoableEditLightsTheUndoLed)
     controller->GetUndo().Undo();
     EXPECT_FLOAT_EQ(ParamByName("HardwareUndoLEDControl"), 0.0f);
     EXPECT_FLOAT_EQ(ParamByName("HardwareRedoLEDControl"), 0.5f);
+}
+
+// With the window closed, a parameter moved from the keyboard is still announced to the screen
+// reader while the accessibility setting is on.
+TEST_F(KeyboardControllerTest, AParameterMovedFromTheKeyboardIsAnnouncedWithTheWindowClosed)
+{
+    const platform::vst3::HostCallLock lock;
+    ASSERT_EQ(controller->GetEditorView(), nullptr);
+    RecordingSpeech speech;
+    const bool speaking = IsAccessibilitySpeechEnabled();
+    controller->SetSpeechOutput(&speech);
+    SetAccessibilitySpeechEnabled(true);
+    const std::optional<ParamId> accessibility = controller->GetReservedInternalParamId(kReservedEnableAccessibility, 0);
+    ASSERT_TRUE(accessibility.has_value());
+    controller->SetParam(2, *accessibility, 1.0f); // the controller's own write: the stored setting stays
+    ASSERT_GT(controller->GetParamValue(*accessibility), 0.5f);
+    const std::optional<ParamId> gain = ParameterDescriptors::GetSlotParamIdFromName(
+        BaseController::kProductInstrumentId, 0, "ConvoReverbWrapper_InputGain");
+    ASSERT_TRUE(gain.has_value());
+
+    OutputHWManager& manager = *controller->GetOutputHWManager();
+    manager.ShowParameter(*gain, 0.75f, 7, false, true);
+    manager.timerCallback(OutputHWManager::kParamRefreshTimer);
+    EXPECT_EQ(speech.mSpoken, std::vector<std::string>{controller->GetParamDescriptor(*gain).mName});
+
+    for (int timer = OutputHWManager::kPopupEndTimer; timer <= OutputHWManager::kThrottleTimer; ++timer)
+        manager.stopTimer(timer);
+    controller->SetSpeechOutput(nullptr);
+    SetAccessibilitySpeechEnabled(speaking);
 }
 
 TEST_F(KeyboardControllerTest, TheLockAndTheChosenControllerReachTheBrowserView)

@@ -966,12 +966,14 @@ TEST_F(KeyboardEventsTest, TheTabsLongPressRestoresTheTabOncePerPressUnlessTheKe
     longPress(0);
     EXPECT_TRUE(controller->IsTabLongPressConsumed());
     EXPECT_FLOAT_EQ(Value("MapControllerTab"), 1.0f) << "the split page leaves the tab";
-    // Its release leaves the part editing the long press opened: the keyboard browses presets.
+    // Its release selects part 0 for the keyboard's controls (with hardware slot selection, which
+    // this product leaves off) and shows the part ranges; the keyboard's browser stays where it is.
     DVM3Browser& hardware = controller->GetOutputHWManager()->GetBrowser();
     ASSERT_TRUE(hardware.GoToEditingParts());
     Set(5, "MapControllerTab", 0.0f);
-    EXPECT_EQ(hardware.GetState().GetId(), DVM3Browser::kBrowsingPresets);
+    EXPECT_EQ(hardware.GetState().GetId(), DVM3Browser::kEditingParts);
     EXPECT_FALSE(controller->IsTabLongPressConsumed());
+    hardware.GoToBrowsingPresets();
 }
 
 TEST_F(KeyboardEventsTest, TheSmallKeyboardsEncoderEditsParts)

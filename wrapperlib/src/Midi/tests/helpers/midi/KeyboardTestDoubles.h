@@ -103,8 +103,8 @@ public:
     }
     std::string GetTypeName(int32_t typeIndex) override { return typeIndex == 73 ? "Rivoz" : std::string(); }
     std::string GetPresetPath(const PresetDataId& id) override { return id.pack + "/" + id.name; }
-    bool HasCurrentResult() override { return true; }
-    int GetResultCount() override { return 1; }
+    bool HasCurrentResult() override { return hasCurrentResult; }
+    int GetResultCount() override { return resultCount; }
     void SelectFirstResult() override { mLog.Add("SelectFirstResult"); }
     void SelectCurrentPlaylistEntry() override { mLog.Add("SelectCurrentPlaylistEntry"); }
     void SetCurrentPresetFavorite(bool liked) override { mLog.Add(liked ? "SetCurrentPresetFavorite 1" : "SetCurrentPresetFavorite 0"); }
@@ -131,6 +131,8 @@ public:
     bool filterListFlag = false;
     int navigationKind = 1;
     int partBeingAdded = 0;
+    bool hasCurrentResult = true;
+    int resultCount = 1;
     bool lastLoadFlag = false;     ///< the first argument of the last LoadPresetFromPath
     bool lastLoadFollowUp = false; ///< its last argument
     std::function<void()> onLoadPresetFromPath;
