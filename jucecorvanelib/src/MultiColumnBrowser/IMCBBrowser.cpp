@@ -251,7 +251,13 @@ std::unique_ptr<IMCBBrowserItem> IMCBBrowser::MakeColumnItemTemplate(const IMCBB
 MCBBrowserListContainer& IMCBBrowser::GetOrCreateList(std::size_t index)
 {
     if (MCBBrowserListContainer* existing = ExistingColumn(index))
+    {
+        // A fixed column dropped earlier and asked for again is no longer dropped: the next
+        // flush leaves it in view.
+        mPendingRemovals.erase(std::remove(mPendingRemovals.begin(), mPendingRemovals.end(), existing),
+                               mPendingRemovals.end());
         return *existing;
+    }
     const std::string requested = "New list for index " + std::to_string(index) + " requested, but there is no ";
     if (!mListTemplate)
         throw CException(requested + "list template (see attribute \"list-template\")", kLocation, __LINE__);
@@ -319,9 +325,13 @@ void IMCBBrowser::FlushRemovedLists()
     pending.swap(mPendingRemovals);
     for (MCBBrowserListContainer* column : pending)
     {
-        // A fixed column is only hidden from view; a made one goes.
+        // A fixed column (still in the column vector, which never shrinks without a list
+        // template) stays in the list container, hidden until it is filled again; a made one goes.
         if (std::find(mColumns.begin(), mColumns.end(), column) != mColumns.end())
+        {
+            column->setVisible(false);
             continue;
+        }
         const auto owned = std::find_if(mOwnedColumns.begin(), mOwnedColumns.end(),
                                         [column](const auto& c) { return c.get() == column; });
         if (owned != mOwnedColumns.end())

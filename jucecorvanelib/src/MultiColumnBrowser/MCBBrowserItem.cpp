@@ -184,6 +184,11 @@ void IMCBBrowserItem::LayoutInList(const IMCBBrowserItem& itemTemplate, int sepa
     place(mDeleteIcon, mDeleteIconTemplate);
 }
 
+float IMCBBrowserItem::GetScale() const
+{
+    return mColumn != nullptr ? mColumn->GetScale() : Button::GetScale();
+}
+
 bool IMCBBrowserItem::DeleteAllowed() const
 {
     return !mIsFactory || SoundDesignOn();
@@ -550,12 +555,9 @@ void MCBBrowserItem::CreateIcons(const IMCBBrowserItem& itemTemplate, bool isLea
 
 juce::Image MCBBrowserItem::GetStateImage(bool on) const
 {
+    // A pre-selected row shows its own image only, even when it has none.
     if (on && !IsSelected())
-    {
-        const juce::Image preSelected = GetImage("img-pre-selected");
-        if (preSelected.isValid())
-            return preSelected;
-    }
+        return GetImage("img-pre-selected");
     return Button::GetStateImage(on);
 }
 

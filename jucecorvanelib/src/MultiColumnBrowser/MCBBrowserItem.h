@@ -83,6 +83,9 @@ public:
     void UpdateAfterChildrenLoading() override;
     void InitAfterAllGUILoaded() override {}
     const AttributesDescription& GetAttributesDescription() const override;
+    /// The UI scale of the item's column, also while the column lays a new row out before taking
+    /// it in; a template without a column has its own.
+    float GetScale() const override;
 
     void onSmartComponentClicked(SmartComponent* component, const juce::MouseEvent& event) override;
     void onSmartComponentMouseEnter(SmartComponent* component, const juce::MouseEvent& event) override;

@@ -449,7 +449,7 @@ std::vector<std::string> NewSampleList::GetRowPaths() const
 {
     std::vector<std::string> paths;
     for (const auto& item : GetItems())
-        if (!item->IsClear() && !item->IsFolder())
+        if (!item->IsClear())
             paths.push_back(item->GetKey());
     return paths;
 }

@@ -223,7 +223,7 @@ public:
     const std::vector<std::string>& GetAcceptedExtensions() const noexcept { return mExtensions; }
     bool UsesCueItem() const noexcept { return mUseCueItem; }
     const std::string& GetPreSelectedName() const noexcept { return mPreSelectedName; }
-    /// The rows' paths (the default row left out).
+    /// The rows' paths, folders included (the default row left out).
     std::vector<std::string> GetRowPaths() const;
 
     void SelectByName(const std::string& name, bool preSelect) override;

@@ -363,12 +363,11 @@ std::optional<std::string> ImportFolder(const fs::path& source, const fs::path& 
     // "/a/Strings/" names the folder Strings too.
     const fs::path folder = source.has_filename() ? source : source.parent_path();
     const fs::path destination = UniqueFolderPath(userFolder / folder.filename());
+    // A bank that cannot be created is logged and the import goes on: each copy then logs its own
+    // failure, and the browser still shows the bank by its name.
     fs::create_directories(destination, error);
     if (error)
-    {
         CLOG(kSampleCategory, CLog::kError, "Cannot create directory ", Quoted(destination), ": ", error.message());
-        return std::nullopt;
-    }
     for (const std::string& file : ListSampleFiles(source, extensions))
     {
         const fs::path from = ToPath(file);
@@ -426,13 +425,31 @@ std::optional<std::string> RemoveUserBank(const fs::path& root, const std::strin
 
 bool RemoveSampleFile(const std::string& path, const std::vector<std::string>& rows)
 {
-    if (path.empty() || std::find(rows.begin(), rows.end(), path) == rows.end())
+    const auto isRow = [&rows](const std::string& text) {
+        return std::find(rows.begin(), rows.end(), text) != rows.end();
+    };
+    if (path.empty() || !isRow(path))
         return false;
+    const fs::path entry = ToPath(path);
+    if (!Exists(entry))
+        return false;
+    // The folder the list shows: the nearest folder above the entry that is not a row itself
+    // (the rows of an opened sub-folder sit below that sub-folder's row).
+    const fs::path parent = entry.parent_path();
+    fs::path shown = parent;
+    while (shown.has_relative_path() && isRow(ToText(shown)))
+        shown = shown.parent_path();
+    // Whatever the deletion reaches must lie in that folder: a sub-folder on the way that is a
+    // link out of it would take the deletion elsewhere.
+    if (parent.lexically_normal() != shown.lexically_normal() && !IsPathResolvedUnder(parent, shown))
+    {
+        CLOG(kSampleCategory, CLog::kError, "Cannot delete ", Quoted(entry), ": it lies outside ", Quoted(shown));
+        return false;
+    }
+    // remove_all removes a link itself and the links inside a folder, never what they lead to.
     std::error_code error;
-    const fs::file_status status = fs::symlink_status(ToPath(path), error);
-    if (error || !(fs::is_regular_file(status) || fs::is_symlink(status)))
-        return false;
-    return fs::remove(ToPath(path), error) && !error;
+    fs::remove_all(entry, error);
+    return !error;
 }
 
 std::vector<std::string> LoadUserFolders(const std::string& root)

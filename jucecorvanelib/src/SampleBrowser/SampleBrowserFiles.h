@@ -127,8 +127,9 @@ std::filesystem::path BankKindFolder(const std::filesystem::path& root, const st
 /// Copies the accepted regular files directly inside `source` (subfolders ignored) into a new
 /// bank userFolder / <source's name>, or its first free "(n)" form, and returns the new bank's
 /// name. None, with "<source> is not a valid folder path." on "sample", when `source` is not a
-/// folder, and none when the bank cannot be created (logged). A file that cannot be copied is
-/// logged ("Cannot copy "<from>" to "<to>": reason") and the next one follows.
+/// folder. A bank that cannot be created is logged ("Cannot create directory "<bank>": reason")
+/// and the copies are still tried; a file that cannot be copied is logged ("Cannot copy "<from>"
+/// to "<to>": reason") and the next one follows.
 std::optional<std::string> ImportFolder(const std::filesystem::path& source, const std::filesystem::path& userFolder,
                                         const std::vector<std::string>& extensions);
 
@@ -144,8 +145,11 @@ std::optional<std::string> ImportSampleFile(const std::filesystem::path& source,
 std::optional<std::string> RemoveUserBank(const std::filesystem::path& root, const std::string& subfolder,
                                           const std::string& name);
 
-/// Deletes `path` when it is one of `rows` (the current list's paths) and names a regular file
-/// or a link (never what a link points to); a folder is never deleted. True when it was deleted.
+/// Deletes `path`, a file or a folder with everything inside it, when it is one of `rows` (the
+/// current list's paths). A link is removed, never what it points to. The deletion stays inside
+/// the folder the list shows (the nearest folder above `path` that is not a row): a path whose
+/// folders lead out of it is refused with "Cannot delete "<path>": it lies outside "<folder>""
+/// on "sample". True when it was deleted.
 bool RemoveSampleFile(const std::string& path, const std::vector<std::string>& rows);
 
 /// The folders registered in root's user-folder file, in file order. A missing or empty file

@@ -349,11 +349,7 @@ bool SampleBrowserList::keyPressed(const juce::KeyPress& key)
 
 void SampleBrowserList::TakeFocus()
 {
-    if (!mFocusSaved)
-    {
-        mSavedWantsFocus = getWantsKeyboardFocus();
-        mFocusSaved = true;
-    }
+    mSavedWantsFocus = getWantsKeyboardFocus();
     setWantsKeyboardFocus(true);
     if (isShowing())
         grabKeyboardFocus();
@@ -361,11 +357,7 @@ void SampleBrowserList::TakeFocus()
 
 void SampleBrowserList::focusLost(FocusChangeType cause)
 {
-    if (mFocusSaved)
-    {
-        setWantsKeyboardFocus(mSavedWantsFocus);
-        mFocusSaved = false;
-    }
+    setWantsKeyboardFocus(mSavedWantsFocus);
     SmartComponent::focusLost(cause);
 }
 

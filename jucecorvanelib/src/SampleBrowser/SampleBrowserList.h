@@ -167,6 +167,8 @@ protected:
     std::string KeyOf(const SampleBrowserItem& item) const;
     /// Auto-scrolls the parent to the row and takes the keyboard focus.
     void RevealAndFocus(SampleBrowserItem& item);
+    /// Saves the wants-keyboard-focus flag as it is now (focusLost gives it back), turns it on
+    /// and grabs the focus; every activation saves again.
     void TakeFocus();
     /// The style's font, inset, border and corners read again from the list's look.
     void ReadSizedStyle();
@@ -190,7 +192,6 @@ private:
     std::unique_ptr<boost::signals2::signal<void(int)>> mAdditionalElementClick;
     bool mPopulating = false;
     bool mSavedWantsFocus = false;
-    bool mFocusSaved = false;
 };
 
 /// The bank folders of a sample root: the factory part, then the user part.

@@ -1,5 +1,6 @@
 #include "helpers/MemoryBrowser.h"
 
+#include "jucecorvanelib/src/DeclarativeUI/GLRenderState.h"
 #include "jucecorvanelib/src/DeclarativeUI/tests/helpers/SyntheticMouse.h"
 #include "jucecorvanelib/src/MultiColumnBrowser/MCBBrowserItem.h"
 #include "jucecorvanelib/src/MultiColumnBrowser/MCBBrowserListContainer.h"
@@ -21,9 +22,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <set>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 namespace Corvane::JuceCorvaneLib
@@ -242,6 +246,68 @@ TEST_F(MCBItemLookTest, AnIconTemplateKeepsItsLookInTheRows)
     EXPECT_EQ(Render(const_cast<IMCBBrowserItem&>(row)).getPixelAt(100, 2).getARGB(), 0xff202020u);
 }
 
+// The template's pre-selected text and border colours, not only its background, colour a
+// pre-selected row.
+TEST_F(MCBColumnsTest, PreSelectionTakesEachOfTheTemplatesColours)
+{
+    ASSERT_EQ(mGui.BuildComponents(
+                  TemplatesWith(R"(text-color-pre-selected="#ff00ff00" border-color-pre-selected="#ffff00ff")"),
+                  Leaves(2)),
+              "");
+    MCBBrowserListContainer& column = mGui.Browser().GetOrCreateList(0);
+    column.SetItemCount(2);
+    IMCBBrowserItem& item = *column.GetItem(0);
+    ASSERT_NE(item.Text().GetTextColour(), juce::Colour(0xff00ff00u));
+    column.SetPreSelectedIndex(0);
+    EXPECT_EQ(item.Text().GetTextColour(), juce::Colour(0xff00ff00u));
+    EXPECT_EQ(item.Border().GetColour(), juce::Colour(0xffff00ffu));
+    EXPECT_EQ(item.Background().GetColour(), juce::Colour(0xff0000c0u));
+}
+
+// At a UI scale of 2 a row's icon children take their templates' declared bounds doubled, and
+// an icon text's font height follows the scale.
+TEST_F(MCBItemLookTest, IconsAndIconFontsFollowTheUIScale)
+{
+    ASSERT_EQ(mGui.BuildComponents(
+                  R"(<test-mcbbrowser title="b" x="0" y="0" w="600" h="300" default-item="Keys/Piano" )" +
+                  std::string(MemoryBrowserGui::kStrip) + ">" + MemoryBrowserGui::kStripChildren +
+                  R"(<MCBBrowserlistcontainer title="b_list" x="0" y="0" w="200" h="300"/>)"
+                  R"(<MCBBrowsertextitem title="b_item" x="0" y="0" w="200" h="30" is-icon="1" icon-text="a" )"
+                  R"(icon-fontsize="12">)"
+                  R"(<smartcomponent title="b_item_SubMenuIcon" x="180" y="5" w="15" h="20"/>)"
+                  R"(<smartcomponent title="b_item_DeleteIcon" x="150" y="3" w="11" h="21"/>)"
+                  R"(</MCBBrowsertextitem></test-mcbbrowser>)"),
+              "");
+    IMCBBrowser& browser = mGui.Browser();
+    DeclarativeUI::GLRenderState state;
+    state.mUIScale = 2.0f;
+    mGui.mRoot.SetRenderState(&state);
+    browser.OpenComponent();
+    browser.GetRoot()->FindByPath("Drums/Kick")->SetFactory(false);
+    browser.SelectNode(browser.GetRoot()->FindByPath("Drums"), false, false);
+    ASSERT_EQ(browser.GetColumns().size(), 2u);
+    IMCBBrowserItem* drums = browser.GetColumns()[0]->GetItem(1);
+    IMCBBrowserItem* kick = browser.GetColumns()[1]->GetItem(0);
+    ASSERT_NE(drums, nullptr);
+    ASSERT_NE(kick, nullptr);
+    EXPECT_EQ(kick->getBounds(), (juce::Rectangle<int>{0, 0, 400, 60}));
+    ASSERT_NE(drums->GetSubMenuIcon(), nullptr);
+    EXPECT_EQ(drums->GetSubMenuIcon()->getBounds(), (juce::Rectangle<int>{360, 10, 30, 40}));
+    ASSERT_NE(kick->GetDeleteIcon(), nullptr);
+    EXPECT_EQ(kick->GetDeleteIcon()->getBounds(), (juce::Rectangle<int>{300, 6, 22, 42}));
+
+    const IMCBBrowserItem& columnTemplate = *browser.GetColumns()[1]->GetItemTemplate();
+    ASSERT_TRUE(kick->GetIcon().mShown);
+    EXPECT_FLOAT_EQ(kick->GetIcon().mFont.getHeight(), 2.0f * columnTemplate.GetIcon().mFont.getHeight());
+    // The copied font height itself, where the icon font does not follow the item's width.
+    std::unique_ptr<IMCBBrowserItem> copy = columnTemplate.Clone("x");
+    copy->SetColumn(browser.GetColumns()[1]);
+    copy->SetIconFontFollowsWidth(false);
+    copy->CopyFromTemplate(columnTemplate);
+    EXPECT_FLOAT_EQ(copy->GetIcon().mFont.getHeight(), 2.0f * columnTemplate.GetIcon().mFont.getHeight());
+    mGui.mRoot.SetRenderState(nullptr);
+}
+
 TEST_F(MCBItemLookTest, ItemAttributesReadFromTheTemplate)
 {
     struct Case
@@ -422,6 +488,68 @@ TEST_F(MCBItemImagesTest, TheItemIconCopySeesThePointerEnterAndLeave)
     row.GetItemIcon()->RemoveListener(&recorder);
 }
 
+// The picture of each state: the pre-selected image while on and not selected (even when
+// disabled), else the disabled image, else the hover and on images; a missing hover-on image
+// shows the on image.
+TEST_F(MCBItemImagesTest, EachStateShowsItsOwnImage)
+{
+    const juce::Colour off(0xff100000u), hoverOff(0xff200000u), on(0xff300000u), preSelected(0xff400000u),
+        disabled(0xff500000u);
+    for (const auto& [name, colour] : {std::pair{"grand_off", off}, std::pair{"grand_hover_off", hoverOff},
+                                       std::pair{"grand_on", on}, std::pair{"grand_pre_selected", preSelected},
+                                       std::pair{"disabled", disabled}})
+        WritePng(mTree.Path(std::string("img/") + name + ".png"), 8, 8, colour);
+    ASSERT_EQ(Build(R"(bg-color-pre-selected="#ff0000c0" img-disable=")" + mTree.Path("img/disabled.png") + R"(")"),
+              "");
+    MCBBrowserItem& row = Row(0);
+    MCBBrowserListContainer& column = mGui.Browser().GetOrCreateList(0);
+    struct Step
+    {
+        const char* what;
+        std::function<void()> act;
+        bool hovered;
+        juce::Colour shown;
+    };
+    const Step steps[] = {
+        {"off", [] {}, false, off},
+        {"off, hovered", [] {}, true, hoverOff},
+        {"pre-selected", [&] { column.SetPreSelectedIndex(0); }, false, preSelected},
+        {"pre-selected, hovered", [] {}, true, preSelected},
+        {"selected and pre-selected", [&] { column.SetSelectedIndex(0, false); }, false, on},
+        {"selected, hovered: no hover-on image", [] {}, true, on},
+        {"selected, disabled", [&] { row.setEnabled(false); }, false, disabled},
+        {"pre-selected, disabled", [&] {
+             column.SetSelectedIndex(1, false);
+             column.SetPreSelectedIndex(0);
+         },
+         true, preSelected},
+        {"off, its list disabled", [&] {
+             row.setEnabled(true);
+             column.setEnabled(false);
+             column.SetPreSelectedIndex(1);
+         },
+         true, disabled},
+    };
+    for (const Step& step : steps)
+    {
+        SCOPED_TRACE(step.what);
+        step.act();
+        row.SetForcedHover(step.hovered);
+        const juce::Image image = row.GetStateImage(row.GetToggleState());
+        ASSERT_TRUE(image.isValid());
+        EXPECT_EQ(image.getPixelAt(4, 4), step.shown);
+    }
+    column.setEnabled(true);
+
+    // An item with an on image and no pre-selected one shows none while pre-selected.
+    MCBBrowserItem lone("lone", mGui.mBuilder->GetShared(), "entry");
+    ASSERT_TRUE(lone.SetImagePath("img-on", mTree.Path("img/grand_on.png"), true));
+    lone.SetToggleState(true);
+    EXPECT_FALSE(lone.GetStateImage(true).isValid()) << "on, not selected";
+    lone.SetSelected(true);
+    EXPECT_EQ(lone.GetStateImage(true).getPixelAt(4, 4), on) << "selected";
+}
+
 TEST_F(MCBItemImagesTest, KeysOfTheConversionFileAreCaseSensitive)
 {
     mTree.Touch("resources/convert.txt", "Rivoz;grand;keys\n");
@@ -549,6 +677,95 @@ TEST_F(MCBColumnsTest, OpeningFillsTheColumnsAlongTheSelection)
     EXPECT_EQ(browser.GetColumns()[1]->GetItemCount(), 1u);
     browser.SelectNode(browser.GetRoot()->FindByPath("Fx/Verb"), false, false);
     EXPECT_EQ(browser.GetColumns().size(), 2u);
+}
+
+// A browser whose only columns are the two declared in its strip (no list template).
+std::string FixedColumnsBrowser(const std::string& attributes)
+{
+    return R"(<test-mcbbrowser title="b" x="0" y="0" w="600" h="300" zoomable-component="b_zoom" )"
+           R"(list-container="b_strip" item-template="b_item" )" +
+           attributes +
+           ">"
+           R"(<zoomablecomponent title="b_zoom" attached_comp="b_strip" x="0" y="0" w="600" h="300" zooming="0">)"
+           R"(<flex-horizontal title="b_strip" x="0" y="0" w="600" h="300" adapt-to-children-length="1">)"
+           R"(<MCBBrowserlistcontainer title="c0" x="0" y="0" w="200" h="300"/>)"
+           R"(<MCBBrowserlistcontainer title="c1" x="0" y="0" w="200" h="300"/>)"
+           R"(</flex-horizontal></zoomablecomponent>)"
+           R"(<MCBBrowsertextitem title="b_item" x="0" y="0" w="200" h="30"/>)"
+           "</test-mcbbrowser>";
+}
+
+// A key that needs a column past the fixed ones logs the column error and goes on without it.
+TEST_F(MCBColumnsTest, AColumnPastTheFixedOnesIsLoggedNotThrown)
+{
+    ASSERT_EQ(mGui.BuildComponents(FixedColumnsBrowser(R"(default-item="X" pre-selection="0" animation-duration-ms="0")"),
+                                   "A[B[C]] X"),
+              "");
+    IMCBBrowser& browser = mGui.Browser();
+    browser.OpenComponent();
+    ASSERT_EQ(browser.GetColumns().size(), 2u);
+    LogCapture log{{"gui"}};
+    bool handled = false;
+    EXPECT_NO_THROW(handled = browser.keyPressed(juce::KeyPress(juce::KeyPress::upKey)));
+    EXPECT_TRUE(handled);
+    EXPECT_EQ(browser.GetSelectedNode()->GetName(), "A");
+    ASSERT_EQ(browser.GetColumns().size(), 2u);
+    EXPECT_EQ(browser.GetColumns()[1]->GetItemCount(), 1u) << "B, in the last fixed column";
+    const std::vector<std::string> lines = log.Lines();
+    ASSERT_EQ(lines.size(), 1u);
+    const std::string prefix = "Browser b: ";
+    const std::size_t at = lines[0].find(prefix);
+    ASSERT_NE(at, std::string::npos) << lines[0];
+    std::string text = lines[0].substr(at + prefix.size());
+    if (!text.empty() && text.back() == '\n')
+        text.pop_back();
+    EXPECT_EQ(log.CountMessage("gui", CLog::kError, prefix + text), 1u) << lines[0];
+    ExpectLocatedText(text, "New list for index 2 requested, but there is no list template (see attribute \"list-template\")",
+                      "jucecorvanelib/src/MultiColumnBrowser/IMCBBrowser");
+}
+
+// A fixed column dropped by a scroll stays in the strip, hidden until it is filled again; one
+// filled again before the scroll ends stays in view.
+TEST_F(MCBColumnsTest, AFixedColumnDroppedByAScrollIsKept)
+{
+    test::ManualActionClock clock;
+    ASSERT_EQ(mGui.BuildComponents(
+                  FixedColumnsBrowser(R"(default-item="A/B" pre-selection="0" animation-duration-ms="250")"), "A[B] E"),
+              "");
+    IMCBBrowser& browser = mGui.Browser();
+    browser.OpenComponent();
+    const auto finishScroll = [&] {
+        clock.Advance(300);
+        browser.StepScrollAnimation();
+        EXPECT_FALSE(browser.IsScrollAnimating());
+    };
+    finishScroll();
+    ASSERT_EQ(browser.GetColumns().size(), 2u);
+    MCBBrowserListContainer* second = browser.GetColumns()[1];
+    const juce::Component* strip = mGui.mBuilder->FindComponent("b_strip");
+    ASSERT_NE(strip, nullptr);
+    ASSERT_TRUE(second->isVisible());
+    ASSERT_EQ(second->GetItemCount(), 1u);
+
+    browser.SelectNode(browser.GetRoot()->FindByPath("E"), false, false);
+    EXPECT_EQ(browser.GetPendingRemovalCount(), 1u);
+    EXPECT_TRUE(second->isVisible()) << "until the scroll ends";
+    finishScroll();
+    EXPECT_EQ(browser.GetPendingRemovalCount(), 0u);
+    ASSERT_GE(strip->getIndexOfChildComponent(second), 0) << "still in the strip";
+    ASSERT_EQ(browser.GetColumns()[1], second);
+    EXPECT_FALSE(second->isVisible());
+    browser.SelectNode(browser.GetRoot()->FindByPath("A"), false, false);
+    EXPECT_TRUE(second->isVisible()) << "filled again";
+    ASSERT_NE(second->GetItem(0), nullptr);
+    EXPECT_EQ(second->GetItem(0)->GetText(), "B");
+    finishScroll();
+
+    browser.SelectNode(browser.GetRoot()->FindByPath("E"), false, false);
+    browser.SelectNode(browser.GetRoot()->FindByPath("A"), false, false);
+    finishScroll();
+    EXPECT_TRUE(second->isVisible()) << "filled again before the flush";
+    EXPECT_GE(strip->getIndexOfChildComponent(second), 0);
 }
 
 TEST_F(MCBColumnsTest, EasedScrollAndFlushedColumns)

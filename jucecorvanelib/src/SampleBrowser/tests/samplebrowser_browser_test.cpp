@@ -329,6 +329,27 @@ TEST_F(SampleBrowserTest, ImportsTakeFreeNamesAndLandInUserBanks)
     EXPECT_TRUE(Gestures().empty()) << "a.wav was not the last piece";
 }
 
+// A user folder that cannot hold the new bank is logged, and the import still ends on that bank.
+TEST_F(SampleBrowserTest, AFolderImportWhoseBankCannotBeCreatedGoesOn)
+{
+    mGui.mTree.Touch("User/Keys"); // a file where the bank subfolder should be
+    BuildSingle(R"(bank-subfolder="Keys")");
+    mGui.mTree.Touch("src/Strings/s.wav");
+    SampleBrowser& browser = mGui.Browser();
+    mGui.Echo();
+    mSwitched.clear();
+    LogCapture log{{"sample"}};
+    browser.AddFolder(P("src/Strings"), true);
+    EXPECT_TRUE(log.HasLocatedMessage("sample", CLog::kError, "ImportFolder",
+                                      "Cannot create directory \"" + P("User/Keys/Strings") + "\": Not a directory"));
+    EXPECT_TRUE(log.HasLocatedMessage("sample", CLog::kError, "ImportFolder",
+                                      "Cannot copy \"" + P("src/Strings/s.wav") + "\" to \"" +
+                                          P("User/Keys/Strings/s.wav") + "\": Not a directory"));
+    EXPECT_EQ(mSwitched, std::vector<int>{0});
+    EXPECT_EQ(browser.GetBrowsedBankName(), "Strings");
+    EXPECT_EQ(browser.GetCurrentBankList(), browser.GetUserBankList());
+}
+
 // In sound-design mode a sample added while a factory bank is browsed stays in that bank.
 TEST_F(SampleBrowserTest, InSoundDesignModeTheBrowsedFactoryBankTakesTheAddedSample)
 {
@@ -874,7 +895,7 @@ public:
 };
 
 // Left in the sample list hands the focus to the bank list; a click brings its row into view
-// and takes the focus, remembering the list's flag from before the first activation only.
+// and takes the focus, remembering the list's flag from before each activation.
 TEST_F(SampleBrowserTest, TheSampleListRevealsTheClickedRowAndKeepsTheFocusFlag)
 {
     for (int i = 10; i < 30; ++i)
@@ -900,9 +921,14 @@ TEST_F(SampleBrowserTest, TheSampleListRevealsTheClickedRowAndKeepsTheFocusFlag)
     EXPECT_EQ(viewport.getViewPositionY(), last.getBottom() - viewport.getViewHeight())
         << "the row's bottom at the view's bottom";
     EXPECT_TRUE(samples.getWantsKeyboardFocus());
+    samples.focusLost(juce::Component::focusChangedDirectly);
+    EXPECT_FALSE(samples.getWantsKeyboardFocus()) << "the flag from before the click";
+
+    // Each activation saves the flag it finds: the second click found it on.
+    samples.onSmartComponentClicked(samples.GetItem(19), event);
     samples.onSmartComponentClicked(samples.GetItem(18), event);
     samples.focusLost(juce::Component::focusChangedDirectly);
-    EXPECT_FALSE(samples.getWantsKeyboardFocus()) << "the flag from before the first click";
+    EXPECT_TRUE(samples.getWantsKeyboardFocus()) << "the flag from before the last click";
 }
 
 // Hovering a row opens its remove glyph and gives the row the keyboard focus flag, which losing

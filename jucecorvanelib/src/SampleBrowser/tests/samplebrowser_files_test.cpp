@@ -238,6 +238,18 @@ TEST_F(SampleFiles, ImportFailuresAreLoggedAndTheImportGoesOn)
         << lines[0];
     EXPECT_NE(lines[1].find("Cannot copy file \"" + cello + "\" to " + bank + "/Cello.wav: "), std::string::npos)
         << lines[1];
+
+    // The same for a folder import: the bank is named all the same.
+    mLog.Clear();
+    const std::string below = mTree.Touch("R/plain2");
+    EXPECT_EQ(Files::ImportFolder(mTree.Path("Src/Long"), below, {".wav"}), "Long");
+    const std::vector<std::string> folderLines = mLog.Lines();
+    ASSERT_EQ(folderLines.size(), 3u);
+    EXPECT_NE(folderLines[0].find("Cannot create directory \"" + below + "/Long\": Not a directory"),
+              std::string::npos)
+        << folderLines[0];
+    for (std::size_t i = 1; i < 3; ++i)
+        EXPECT_NE(folderLines[i].find("Cannot copy \""), std::string::npos) << folderLines[i];
 }
 
 TEST_F(SampleFiles, BankRemovalStaysInsideTheUserBanksAndNeverFollowsLinks)
@@ -266,12 +278,13 @@ TEST_F(SampleFiles, BankRemovalStaysInsideTheUserBanksAndNeverFollowsLinks)
     EXPECT_EQ(Files::RemoveUserBank(root, "", "Mine"), std::nullopt) << "already gone";
 }
 
-TEST_F(SampleFiles, SampleRemovalDeletesOnlyFilesAndLinksOfTheList)
+TEST_F(SampleFiles, SampleRemovalDeletesRowsOfTheListAndNeverFollowsLinks)
 {
     const std::string a = mTree.Touch("Bank/a.wav");
     const std::string other = mTree.Touch("Bank/other.wav");
     const std::string folder = mTree.MakeDir("Bank/Loops.wav");
     mTree.Touch("Bank/Loops.wav/inside.wav");
+    mTree.Touch("Bank/Loops.wav/Deeper/d.wav");
     const std::string target = mTree.Touch("Elsewhere/t.wav");
     const std::string link = mTree.Path("Bank/link.wav");
     fs::create_symlink(target, link);
@@ -279,14 +292,45 @@ TEST_F(SampleFiles, SampleRemovalDeletesOnlyFilesAndLinksOfTheList)
 
     EXPECT_FALSE(Files::RemoveSampleFile(other, rows)) << "not a row of the list";
     EXPECT_TRUE(fs::exists(other));
-    EXPECT_FALSE(Files::RemoveSampleFile(folder, rows)) << "a folder is never deleted";
-    EXPECT_TRUE(fs::exists(folder + "/inside.wav"));
     EXPECT_TRUE(Files::RemoveSampleFile(link, rows));
     EXPECT_FALSE(fs::exists(fs::symlink_status(link)));
     EXPECT_TRUE(fs::exists(target));
     EXPECT_TRUE(Files::RemoveSampleFile(a, rows));
     EXPECT_FALSE(fs::exists(a));
-    EXPECT_FALSE(Files::RemoveSampleFile(a, rows));
+    EXPECT_FALSE(Files::RemoveSampleFile(a, rows)) << "already gone";
+    EXPECT_TRUE(Files::RemoveSampleFile(folder, rows)) << "a folder goes with what it holds";
+    EXPECT_FALSE(fs::exists(folder));
+    EXPECT_TRUE(fs::exists(mTree.Path("Bank")));
+    EXPECT_TRUE(mLog.Lines().empty());
+}
+
+// An opened sub-folder's rows sit below its own row; when that sub-folder is a link out of the
+// shown folder, what lies below it is refused, while the link itself may go.
+TEST_F(SampleFiles, SampleRemovalStaysInTheShownFolder)
+{
+    const std::string kept = mTree.Touch("Elsewhere/Kit/k.wav");
+    mTree.Touch("Bank/Sub/Deep/d.wav");
+    const std::string linked = mTree.Path("Bank/Linked");
+    fs::create_directory_symlink(mTree.Path("Elsewhere"), linked);
+    const std::string deep = mTree.Path("Bank/Sub/Deep");
+    const std::vector<std::string> rows{linked, linked + "/Kit", linked + "/Kit/k.wav", mTree.Path("Bank/Sub"), deep};
+
+    for (const std::string& path : {linked + "/Kit", linked + "/Kit/k.wav"})
+    {
+        mLog.Clear();
+        EXPECT_FALSE(Files::RemoveSampleFile(path, rows)) << path;
+        EXPECT_TRUE(mLog.HasLocatedMessage("sample", CLog::kError, "RemoveSampleFile",
+                                           "Cannot delete \"" + path + "\": it lies outside \"" + mTree.Path("Bank") +
+                                               "\""))
+            << path;
+    }
+    EXPECT_TRUE(fs::exists(kept));
+
+    EXPECT_TRUE(Files::RemoveSampleFile(deep, rows)) << "an opened sub-folder's own row";
+    EXPECT_FALSE(fs::exists(deep));
+    EXPECT_TRUE(Files::RemoveSampleFile(linked, rows));
+    EXPECT_FALSE(fs::exists(fs::symlink_status(linked)));
+    EXPECT_TRUE(fs::exists(kept)) << "the link's target stays";
 }
 
 TEST_F(SampleFiles, UserFoldersAreRegisteredByteExactInOrder)

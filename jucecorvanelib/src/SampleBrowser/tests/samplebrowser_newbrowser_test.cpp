@@ -6,6 +6,7 @@
 
 #include "jucecorvanelib/src/SampleBrowser/NewSampleBrowser.h"
 #include "jucecorvanelib/src/SampleBrowser/SampleBrowserFiles.h"
+#include "jucecorvanelib/src/SampleBrowser/SampleFolderExplorer.h"
 #include "jucecorvanelib/src/DeclarativeUI/tests/helpers/ElementTestTools.h"
 #include "jucecorvanelib/src/DeclarativeUI/tests/helpers/SyntheticMouse.h"
 #include "jucecorvanelib/src/widgets/tests/helpers/MessageLoop.h"
@@ -392,7 +393,7 @@ TEST_F(NewSampleBrowserTest, RemovalsStayInsideTheListsAndClearSelectionForgetsT
     browser.BankSelected("Mine", false);
     mGui.mTree.MakeDir("User/Mine/sub.wav");
     browser.RemoveSample(P("User/Mine/sub.wav"));
-    EXPECT_TRUE(fs::exists(P("User/Mine/sub.wav"))) << "a folder is never deleted";
+    EXPECT_TRUE(fs::exists(P("User/Mine/sub.wav"))) << "not a row of the list";
     EXPECT_EQ(browser.GetSampleList()->GetSelectedName(), P("User/Mine/a.wav"));
     browser.ClearLoadedSample();
     EXPECT_EQ(browser.GetSampleList()->GetSelectedName(), "");
@@ -403,6 +404,35 @@ TEST_F(NewSampleBrowserTest, RemovalsStayInsideTheListsAndClearSelectionForgetsT
     ASSERT_EQ(browser.GetSampleList()->GetSelectedName(), P("User/Mine/a.wav"));
     ASSERT_TRUE(DeclarativeUI::CallSlot<void()>(browser, "ClearSelection"));
     EXPECT_EQ(browser.GetSampleList()->GetSelectedName(), "");
+}
+
+// With the folder explorer as its sample list, outside folder mode, a user bank's sub-folder
+// row can be removed: the folder goes with what it holds.
+TEST_F(NewSampleBrowserTest, AConfirmedFolderRowIsDeletedWithItsContent)
+{
+    mGui.mTree.Touch("User/Mine/Kit/k.wav");
+    mGui.mTree.Touch("User/Mine/Kit/Deep/d.wav");
+    std::string children = test::NewSampleBrowserChildren("nb");
+    const std::string list = "<newsamplelist ";
+    children.replace(children.find(list), list.size(), std::string("<") + SampleFolderExplorer::kTag + " ");
+    ASSERT_EQ(mGui.BuildComponents(
+                  R"(<newsamplebrowser title="nb" x="0" y="0" w="700" h="300" param="10" default-bank="Pianos" )"
+                  R"(default-user-bank="Mine" default-sample="">)" +
+                  std::string(kOnePath) + children + "</newsamplebrowser>"),
+              "");
+    Listen();
+    NewSampleBrowser& browser = Browser();
+    ASSERT_NE(dynamic_cast<SampleFolderExplorer*>(browser.GetSampleList()), nullptr);
+    SetPath(10, P("User/Mine/a.wav"));
+    browser.BankSelected("Mine", false);
+    ASSERT_EQ(browser.GetSampleList()->GetRowPaths(), (std::vector<std::string>{P("User/Mine/Kit"), P("User/Mine/a.wav")}));
+    mEmitted.clear();
+    browser.RemoveSample(P("User/Mine/Kit"));
+    EXPECT_FALSE(fs::exists(P("User/Mine/Kit")));
+    EXPECT_TRUE(fs::exists(P("User/Mine/a.wav")));
+    EXPECT_EQ(mEmitted, std::vector<std::string>{"RemovedSample " + P("User/Mine/Kit")});
+    test::Settle();
+    EXPECT_EQ(browser.GetSampleList()->GetRowPaths(), std::vector<std::string>{P("User/Mine/a.wav")});
 }
 
 TEST_F(NewSampleBrowserTest, SteppingCrossesBanksAndTheKeys)
