@@ -136,7 +136,7 @@ void ReadArchive(std::span<const uint8_t> bytes, ISamplesManager::AudioSample& s
         throw ArchiveError("path length " + std::to_string(length) + " out of range");
     path.mLength = length;
     std::memset(path.mBuffer + length, 0, FixedString256::kCapacity - static_cast<size_t>(length));
-    sample.mTag = in.Integer32();
+    sample.mKind = in.Integer32();
     sample.mFolderIndex = in.Integer32();
 }
 
@@ -154,7 +154,7 @@ std::vector<uint8_t> SerializeAudioSample(const ISamplesManager::AudioSample& sa
     PutInteger(out, 0); // class version
     out.insert(out.end(), sample.mPath.mBuffer, sample.mPath.mBuffer + FixedString256::kCapacity);
     PutInteger(out, sample.mPath.mLength);
-    PutInteger(out, sample.mTag);
+    PutInteger(out, sample.mKind);
     PutInteger(out, sample.mFolderIndex);
     return out;
 }
@@ -192,7 +192,7 @@ JuceCorvaneLib::SoundDesignManager::AudioSampleCodec AudioSampleRecordCodec()
     codec.decode = [](std::string_view bytes) {
         const auto sample = DeserializeAudioSample(
             std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
-        return AudioSampleFields{std::string(sample.mPath.View()), sample.mTag, sample.mFolderIndex};
+        return AudioSampleFields{std::string(sample.mPath.View()), sample.mKind, sample.mFolderIndex};
     };
     codec.encode = [](const AudioSampleFields& fields) {
         ISamplesManager::AudioSample sample(fields.path, fields.tag);

@@ -48,6 +48,9 @@ inline const char* SampleStatusText(int32_t status) noexcept
     return status >= 0 && status <= kSamplePathTooLong ? kTexts[status] : "";
 }
 
+namespace JuceCorvaneLib
+{
+
 /// The samples manager as the sample browsing GUI, the preset side and the description readers
 /// see it: the sample record, the listeners of load outcomes and the manager's operations.
 class ISamplesManager
@@ -56,15 +59,15 @@ public:
     /// One audio-sample reference as a sample parameter stores it.
     struct AudioSample
     {
-        /// The empty record: no path, tag -1, folder index -1.
+        /// The empty record: no path, kind -1, folder index -1.
         AudioSample() noexcept = default;
-        /// A record for a path text (cut at 255 bytes), tag and folder index -1.
+        /// A record for a path text (cut at 255 bytes), kind and folder index -1.
         explicit AudioSample(std::string_view path) noexcept { mPath.Assign(path); }
-        /// A record for a path text and a tag value, not yet placed in an indexed folder.
-        AudioSample(std::string_view path, int32_t tag) noexcept : mTag(tag) { mPath.Assign(path); }
+        /// A record for a path text and a kind, not yet placed in an indexed folder.
+        AudioSample(std::string_view path, int32_t kind) noexcept : mKind(kind) { mPath.Assign(path); }
 
         FixedString256 mPath;
-        int32_t mTag = -1;          ///< -1: no sample; 0: the path names a sample file
+        int32_t mKind = -1;         ///< -1: no sample; 0: the path names a sample file
         int32_t mFolderIndex = -1; ///< indexed folder the path is relative to; -1 absolute
     };
 
@@ -168,5 +171,10 @@ protected:
 private:
     std::set<IListener*> mListeners; ///< ordered by pointer
 };
+
+} // namespace JuceCorvaneLib
+
+// The wrapper library names the interface without its namespace.
+using JuceCorvaneLib::ISamplesManager;
 
 } // namespace Corvane

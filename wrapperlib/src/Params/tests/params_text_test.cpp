@@ -82,11 +82,11 @@ TEST(TextConversion, FixedString256)
 
     const ISamplesManager::AudioSample sample("/samples/kick.wav", 7);
     EXPECT_EQ(sample.mPath.View(), "/samples/kick.wav");
-    EXPECT_EQ(sample.mTag, 7);
+    EXPECT_EQ(sample.mKind, 7);
     EXPECT_EQ(sample.mFolderIndex, -1);
     const ISamplesManager::AudioSample empty;
     EXPECT_EQ(empty.mPath.mLength, 0);
-    EXPECT_EQ(empty.mTag, -1);
+    EXPECT_EQ(empty.mKind, -1);
 }
 
 TEST(TextConversion, InstrumentSets)

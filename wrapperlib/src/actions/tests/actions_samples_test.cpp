@@ -123,7 +123,7 @@ TEST(AudioSampleRecord, GoldenBytesAndRoundTrip)
     EXPECT_EQ(std::vector<uint8_t>(empty.end() - 5, empty.end()), (std::vector<uint8_t>{0x00, 0xFF, 0x01, 0xFF, 0x01}));
     const ISamplesManager::AudioSample readEmpty = DeserializeAudioSample(empty);
     EXPECT_EQ(readEmpty.mPath.mLength, 0);
-    EXPECT_EQ(readEmpty.mTag, -1);
+    EXPECT_EQ(readEmpty.mKind, -1);
     EXPECT_EQ(readEmpty.mFolderIndex, -1);
 
     ISamplesManager::AudioSample sample("/tmp/kick.wav", 0); // 13 characters
@@ -132,10 +132,10 @@ TEST(AudioSampleRecord, GoldenBytesAndRoundTrip)
     EXPECT_EQ(std::vector<uint8_t>(bytes.end() - 5, bytes.end()), (std::vector<uint8_t>{0x01, 0x0D, 0x00, 0xFF, 0x01}));
 
     sample.mFolderIndex = 300;
-    sample.mTag = -70000;
+    sample.mKind = -70000;
     const ISamplesManager::AudioSample read = DeserializeAudioSample(SerializeAudioSample(sample));
     EXPECT_EQ(read.mPath.View(), "/tmp/kick.wav");
-    EXPECT_EQ(read.mTag, -70000);
+    EXPECT_EQ(read.mKind, -70000);
     EXPECT_EQ(read.mFolderIndex, 300);
 
     const ISamplesManager::AudioSample longPath(std::string(300, 'p'));
@@ -152,7 +152,7 @@ TEST(AudioSampleRecord, MalformedArchives)
 
     // Empty and zero-first inputs give the default record silently.
     for (const std::vector<uint8_t>& bytes : {std::vector<uint8_t>{}, std::vector<uint8_t>{0x00, 0x16}})
-        EXPECT_EQ(DeserializeAudioSample(bytes).mTag, -1);
+        EXPECT_EQ(DeserializeAudioSample(bytes).mKind, -1);
     EXPECT_FALSE(log.Contains("[AudioSample]"));
 
     // Stopping inside the path: the bytes read so far, the rest default.
@@ -160,7 +160,7 @@ TEST(AudioSampleRecord, MalformedArchives)
     const ISamplesManager::AudioSample partial = DeserializeAudioSample(cut);
     EXPECT_EQ(std::string(partial.mPath.mBuffer, 3), "/a/");
     EXPECT_EQ(partial.mPath.mLength, 0);
-    EXPECT_EQ(partial.mTag, -1);
+    EXPECT_EQ(partial.mKind, -1);
     EXPECT_EQ(partial.mFolderIndex, -1);
     EXPECT_TRUE(log.Contains("[AudioSample]: Unable to deserialize audio sample data, boost exception: "));
 
@@ -185,7 +185,7 @@ TEST(AudioSampleRecord, MalformedArchives)
                     bytes.begin() + static_cast<std::ptrdiff_t>(c.at + c.erased));
         bytes.insert(bytes.begin() + static_cast<std::ptrdiff_t>(c.at), c.replacement.begin(), c.replacement.end());
         const ISamplesManager::AudioSample read = DeserializeAudioSample(bytes);
-        EXPECT_EQ(read.mTag, -1) << c.what;
+        EXPECT_EQ(read.mKind, -1) << c.what;
         EXPECT_EQ(read.mFolderIndex, -1) << c.what;
     }
     EXPECT_TRUE(log.Contains("unsupported version"));
@@ -607,7 +607,7 @@ TEST_F(SamplesManagerTest, PathsChosenByTheUserBecomeRelativeToTheirFolder)
     ISamplesManager::AudioSample stored = manager->GetAudioSample(kSample1);
     EXPECT_EQ(stored.mPath.View(), "sub/x.wav");
     EXPECT_EQ(stored.mFolderIndex, 2);
-    EXPECT_EQ(stored.mTag, 0);
+    EXPECT_EQ(stored.mKind, 0);
 
     // "S" is no folder of "S2/x.wav": it stays absolute.
     EXPECT_EQ(manager->SetSampleFromPath(mTree.Path("S2/x.wav"), kSample1, false), kSampleSuccess);
@@ -622,7 +622,7 @@ TEST_F(SamplesManagerTest, PathsChosenByTheUserBecomeRelativeToTheirFolder)
 
     EXPECT_EQ(manager->SetSampleFromPath("", kSample1, true), kSampleEmpty);
     EXPECT_EQ(manager->SetSampleFromPath("/x.wav", kProc1, true), kSampleInternalError);
-    EXPECT_EQ(manager->GetAudioSample(kProc1).mTag, -1);
+    EXPECT_EQ(manager->GetAudioSample(kProc1).mKind, -1);
 }
 
 TEST_F(SamplesManagerTest, ProcessorTextsMakeTheSampleParameterFollow)
