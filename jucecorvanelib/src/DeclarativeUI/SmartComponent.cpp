@@ -362,6 +362,28 @@ void SmartComponent::SetChildLayoutBounds(SmartComponent* child, int x, int y, i
         }
 }
 
+void SmartComponent::SetChildLayoutLength(SmartComponent* child, bool vertical, int length)
+{
+    const juce::Rectangle<float> area = GetInheritedArea(*this);
+    const float s = GetScale();
+    const float inv = s != 0.0f ? 1.0f / s : 1.0f;
+    const float l = static_cast<float>(length);
+    for (ChildRecord& record : mChildren)
+        if (record.component.get() == child)
+        {
+            if (vertical)
+            {
+                record.rh = Fraction(l, area.getHeight());
+                record.uh = l * inv;
+            }
+            else
+            {
+                record.rw = Fraction(l, area.getWidth());
+                record.uw = l * inv;
+            }
+        }
+}
+
 void SmartComponent::SaveBoundsInParent()
 {
     if (SmartComponent* parent = FindParentSmartComponent())

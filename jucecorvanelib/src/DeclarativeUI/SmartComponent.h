@@ -289,6 +289,9 @@ public:
     /// Takes a declared child out of the element (or a descendant) and the component tree.
     std::unique_ptr<SmartComponent> DetachChild(const std::string& name, bool recursive);
     void SetChildLayoutBounds(SmartComponent* child, int x, int y, int w, int h);
+    /// Stores only the height (vertical) or only the width of a declared child's record, relative
+    /// to this element and divided by its scale; the other entries keep their values.
+    void SetChildLayoutLength(SmartComponent* child, bool vertical, int length);
     void SaveBoundsInParent();
     SmartComponent* GetChildAt(int index) const;
     /// Appends the declared children that exist, in declaration order; `out` is not emptied.

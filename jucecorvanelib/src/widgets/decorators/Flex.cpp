@@ -377,10 +377,7 @@ void Flex::ResizeToContent(int length)
     for (juce::Component* p = getParentComponent(); p != nullptr; p = p->getParentComponent())
         if (auto* parent = dynamic_cast<SmartComponent*>(p))
         {
-            if (mMeasureVertically)
-                parent->SetChildLayoutBounds(this, getX(), getY(), getWidth(), length);
-            else
-                parent->SetChildLayoutBounds(this, getX(), getY(), length, getHeight());
+            parent->SetChildLayoutLength(this, mMeasureVertically, length);
             break;
         }
     if (mMeasureVertically)

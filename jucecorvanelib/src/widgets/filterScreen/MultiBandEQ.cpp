@@ -413,7 +413,8 @@ void MultiBandEQ::DrawComponent(juce::Graphics& g)
             g.fillRect(juce::Rectangle<float>(static_cast<float>(c), 0.0f, 1.0f, h));
         }
     }
-    const juce::Colour curveColour = drawable.Foreground().GetColour();
+    // The curve takes the colour of the stroke drawable ("border-color").
+    const juce::Colour curveColour = drawable.Border().GetColour();
     const juce::Colour fillColour = mAlphaColour == juce::Colour(0x00FFFFFFu) ? curveColour : mAlphaColour;
     const auto alpha = static_cast<std::uint8_t>(std::lround(std::clamp(mPrettyAlphaAmount, 0.0f, 1.0f) * 255.0f));
     juce::Path fill(curve);

@@ -52,7 +52,7 @@ HighlightContainer::HighlightContainer(const std::string& name, DeclarativeUI::I
     mEditButton = mOwnedEditButton.get();
     mEditButton->SetText(Glyphs::GlyphText(Glyphs::kHighlightEdit));
     mEditButton->SetOnColour(mHighlightColour);
-    mEditButton->SetBackgroundColour(WithAlphaTimes(mHighlightColour, 0.5f));
+    mEditButton->SetOffColour(WithAlphaTimes(mHighlightColour, 0.5f));
     RequireParams();
 }
 
@@ -88,7 +88,7 @@ void HighlightContainer::ReadAttributes(const XmlNode* element, DeclarativeUI::S
     mShared = &shared;
     mHighlightColour = GetOptionalColourAttribute("highlight-color", element, style, juce::Colour(0xFFFFFF00u), shared);
     mEditButton->SetOnColour(mHighlightColour);
-    mEditButton->SetBackgroundColour(WithAlphaTimes(mHighlightColour, 0.5f));
+    mEditButton->SetOffColour(WithAlphaTimes(mHighlightColour, 0.5f));
     mHighlightedBackground =
         GetOptionalColourAttribute("highlighted-bg-color", element, style, juce::Colour(0x90000000u), shared);
     mMethod = ParseMethod(shared.GetAttribute("highlight-method", element, style, ""), name, {"knob", "border", "none"});
@@ -178,9 +178,8 @@ void HighlightContainer::UpdateAfterChildrenLoading()
         if (mHighlightable == nullptr)
             throw CException("HighlightContainer: comp '" + mCompName + "' is not highlightable.",
                              kHighlightContainerSource, __LINE__);
-        const std::int32_t id = mHighlightable->GetHighlightParamId();
-        SetParamIdAt(kRegion, id);
-        UpdateViewFromModel(id);
+        // The region role follows the entry, so the mark is read from the control's parameter.
+        RebindParamAt(kRegion, mHighlightable->GetHighlightParamId());
     }
     else if (mMethod == kBorder)
     {
@@ -396,17 +395,13 @@ void HighlightContainer::onSmartComponentMouseEnter(SmartComponent*, const juce:
 void HighlightContainer::onSmartComponentMouseExit(SmartComponent*, const juce::MouseEvent& event)
 {
     const juce::Point<int> screen = event.getScreenPosition();
-    juce::Component* under = juce::Desktop::getInstance().findComponentAt(screen);
-    for (juce::Component* c = under; c != nullptr; c = c->getParentComponent())
-        if (auto* other = dynamic_cast<HighlightContainer*>(c); other != nullptr)
-        {
-            if (other != this)
-            {
-                SetHovering(false);
-                return;
-            }
-            break;
-        }
+    juce::Component* under = mFindComponentAt ? mFindComponentAt(screen)
+                                              : juce::Desktop::getInstance().findComponentAt(screen);
+    if (auto* other = dynamic_cast<HighlightContainer*>(under); other != nullptr && other != this)
+    {
+        SetHovering(false);
+        return;
+    }
     const juce::Point<int> p = event.getEventRelativeTo(this).getPosition();
     SetHovering(p.x > 0 && p.x < getWidth() - 1 && p.y > 0 && p.y < getHeight() - 1);
 }

@@ -16,6 +16,7 @@
 
 #include <boost/signals2.hpp>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -88,6 +89,10 @@ public:
     juce::MouseListener& GetGlobalMouseListener() noexcept { return mGlobalMouse; }
     int GetMethod() const noexcept { return mMethod; }
     juce::Colour GetHighlightColour() const noexcept { return mHighlightColour; }
+    /// Finds the component under a screen position for a descendant's mouse exit; none set: the
+    /// desktop's component there.
+    using ComponentFinder = std::function<juce::Component*(juce::Point<int> screenPosition)>;
+    void SetComponentFinder(ComponentFinder finder) { mFindComponentAt = std::move(finder); }
 
 private:
     float Value(Role role);
@@ -130,6 +135,7 @@ private:
     DeclarativeUI::SShared* mShared = nullptr;
     GlobalMouse mGlobalMouse{*this};
     juce::Component::SafePointer<HighlightOverlay> mOverlay;
+    ComponentFinder mFindComponentAt;
 };
 
 class HighlightOverlay : public OpenGLRenderedSmartComponent

@@ -483,10 +483,10 @@ void StreamFeedbackTracer::BuildGeometry()
             if (stream.mGradient)
             {
                 const float base = mBipolar ? h / 2.0f : 0.0f;
-                GLPolyline fill = stream.mPoints;
-                fill.push_back({static_cast<float>(w), base});
-                fill.push_back({stream.mPoints.front().x, base});
-                ToFlatPointArray(fill, stream.mFill);
+                mFillOutline.assign(stream.mPoints.begin(), stream.mPoints.end());
+                mFillOutline.push_back({static_cast<float>(w), base});
+                mFillOutline.push_back({stream.mPoints.front().x, base});
+                ToFlatPointArray(mFillOutline, stream.mFill);
             }
         }
     }
@@ -533,9 +533,8 @@ void StreamFeedbackTracer::DrawStreams()
         {
             if (!stream.mGeometry.empty())
             {
-                std::vector<float> flat;
-                ToFlatPointArray(stream.mGeometry, flat);
-                GLFillPolygonWithStencil(flat, [&] {
+                ToFlatPointArray(stream.mGeometry, mFlatEnvelope);
+                GLFillPolygonWithStencil(mFlatEnvelope, [&] {
                     if (stream.mPlain)
                         GLFillRectangle({0.0f, 0.0f, w, h}, stream.mColour);
                     else if (mBipolar)

@@ -137,6 +137,10 @@ protected:
     juce::Colour mGridColour{kCurveColourArgb};
     DeclarativeUI::IParameterControllerGenerator* mSource;
     std::vector<float> mScratch;
+    /// An envelope's flat vertex array while it is drawn; keeps its capacity between frames.
+    std::vector<float> mFlatEnvelope;
+    /// A value stream's fill outline while its geometry is built; keeps its capacity too.
+    GLPolyline mFillOutline;
 };
 
 /// An envelope follower's view: the audio entering it ("audio-in"), the follower's output

@@ -6,13 +6,17 @@
 #include "jucecorvanelib/src/widgets/tests/helpers/WidgetTestBuilder.h"
 
 #include "jucecorvanelib/src/builder/ViewComp.h"
+#include "jucecorvanelib/src/DeclarativeUI/GLRenderState.h"
+#include "jucecorvanelib/src/Utils/AttributeValue.h"
 
 #include <gtest/gtest.h>
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -366,6 +370,175 @@ TEST_F(FlexTest, ACodeBuiltContainerAnimatesOverItsOwnDuration)
     now += 250;
     flex->timerCallback();
     EXPECT_EQ(flex->getHeight(), 200) << "half of 500 ms from 300 to 100";
+}
+
+
+// Adapting rewrites only the measuring axis of the container's record in its parent: the height
+// keeps its exact fraction, so a later parent resize still gives the height first declared.
+TEST_F(FlexTest, AdaptingKeepsTheOtherAxisOfItsRecordInTheParent)
+{
+    Flex& flex = Build("<flex-horizontal title=\"F\" x=\"0\" y=\"0\" w=\"200\" h=\"40\" is-resizing=\"1\" "
+                       "adapt-to-children-length=\"1\">" +
+                       Box("A", 30, 10) + Box("B", 40, 20) + "</flex-horizontal>");
+    auto* parent = dynamic_cast<SmartComponent*>(flex.getParentComponent());
+    ASSERT_NE(parent, nullptr);
+    const auto declared = parent->GetChildLayoutSizes(&flex);
+    ASSERT_TRUE(declared.has_value());
+    parent->setSize(401, 301);
+    parent->UpdateChildrenBounds();
+    ASSERT_EQ(flex.getHeight(), 40);
+    Resize("B", 140, 20);
+    ASSERT_EQ(flex.getWidth(), 171);
+    const auto adapted = parent->GetChildLayoutSizes(&flex);
+    ASSERT_TRUE(adapted.has_value());
+    EXPECT_EQ(adapted->mRelativeHeight, declared->mRelativeHeight);
+    EXPECT_EQ(adapted->mScaledHeight, declared->mScaledHeight);
+    EXPECT_EQ(adapted->mRelativeWidth, static_cast<double>(171.0f / 401.0f));
+    EXPECT_EQ(adapted->mScaledWidth, 171.0);
+    parent->setSize(3000, 3000);
+    parent->UpdateChildrenBounds();
+    EXPECT_EQ(flex.getHeight(), 400) << "40 / 300 of the parent, not 40 / 301";
+}
+
+// The attribute table: every entry with its default, and the direction and wrap setters, which
+// also choose the measuring axis again.
+TEST_F(FlexTest, TheAttributeTableAndItsMeasuringSetters)
+{
+    Flex flex("code");
+    const AttributesDescription& table = flex.GetAttributesDescription();
+    const std::tuple<const char*, AttributeType, AttributeValue> entries[] = {
+        {"direction", AttributeType::Int, AttributeValue(int64_t{0})},
+        {"wrap", AttributeType::Int, AttributeValue(int64_t{0})},
+        {"vertical-align", AttributeType::Int, AttributeValue(int64_t{0})},
+        {"align-items", AttributeType::Int, AttributeValue(int64_t{0})},
+        {"horizontal-align", AttributeType::Int, AttributeValue(int64_t{0})},
+        {"ignore-visible-state", AttributeType::Bool, AttributeValue(false)},
+        {"ignore-own-visible-state", AttributeType::Bool, AttributeValue(false)},
+        {"force-scale-resize", AttributeType::Bool, AttributeValue(true)},
+        {"adapt-to-children-length", AttributeType::Bool, AttributeValue(false)},
+        {"animate-resize", AttributeType::Bool, AttributeValue(false)},
+        {"animation-duration", AttributeType::Int, AttributeValue(int64_t{500})},
+        {"easing-type", AttributeType::Int, AttributeValue(int64_t{2})},
+        {"animation-frames-per-second", AttributeType::Int, AttributeValue(int64_t{1000})},
+    };
+    for (const auto& [name, type, value] : entries)
+    {
+        SCOPED_TRACE(name);
+        const AttributeInfo& info = table.GetAttributeInfo(name);
+        EXPECT_EQ(info.mType, type);
+        EXPECT_TRUE(info.mDefault == value);
+    }
+    for (const auto& [name, info] : SmartComponent("base").GetAttributesDescription().GetAttributes())
+        EXPECT_EQ(table.GetAttributes().count(name), 1u) << "the component base's " << name;
+    EXPECT_EQ(table.GetAttributeInfo("animation-duration").mGetter(flex).ToInt64(), 500);
+    EXPECT_EQ(table.GetAttributeInfo("force-scale-resize").mGetter(flex).ToBool(), true);
+
+    using D = juce::FlexBox::Direction;
+    using W = juce::FlexBox::Wrap;
+    const AttributeInfo& direction = table.GetAttributeInfo("direction");
+    const AttributeInfo& wrap = table.GetAttributeInfo("wrap");
+    struct Step
+    {
+        const AttributeInfo& entry;
+        int value;
+        bool vertically;
+    };
+    const Step steps[] = {{direction, static_cast<int>(D::column), true},
+                          {wrap, static_cast<int>(W::wrap), false},
+                          {direction, static_cast<int>(D::rowReverse), true},
+                          {wrap, static_cast<int>(W::noWrap), false},
+                          {direction, static_cast<int>(D::columnReverse), true}};
+    for (const Step& step : steps)
+    {
+        step.entry.mSetter(flex, AttributeValue(int64_t{step.value}));
+        EXPECT_EQ(step.entry.mGetter(flex).ToInt64(), step.value);
+        EXPECT_EQ(flex.IsMeasuringVertically(), step.vertically) << "after setting " << step.value;
+    }
+}
+
+// Reversed containers without wrapping measure their content at the first item, which the
+// reversed flow puts at the far end.
+TEST_F(FlexTest, ReversedContainersMeasureAtTheFirstItem)
+{
+    const std::string items = Box("A", 30, 10) + Box("B", 40, 20);
+    for (const auto& [tag, axis] : {std::pair{"flex-horizontal", false}, std::pair{"flex-vertical", true}})
+    {
+        SCOPED_TRACE(tag);
+        Flex& flex = Build(std::string("<") + tag + " title=\"F\" x=\"0\" y=\"0\" w=\"200\" h=\"200\" reverse=\"1\" " +
+                           "align-items=\"flex-start\" adapt-to-children-length=\"1\">" + items + "</" + tag + ">");
+        const juce::Rectangle<int> a = Bounds("A");
+        EXPECT_EQ(axis ? flex.getHeight() : flex.getWidth(), (axis ? a.getBottom() : a.getRight()) + 1);
+        EXPECT_EQ(axis ? a.getBottom() : a.getRight(), 100000);
+        Reset();
+    }
+}
+
+// Under a scale of 2 the sizes of the items follow the children's layout modes, and their
+// minimum, maximum and margins are scaled unless they are unset (-1). A wrapped container measures
+// its far edge with the children's own, unscaled margins.
+TEST_F(FlexTest, ScaledItemsAndTheWrappedContentLength)
+{
+    GLRenderState state;
+    state.mUIScale = 2.0f;
+    state.mDesktopScale = 3.0f;
+    mRoot.SetRenderState(&state);
+    Flex& flex = Build(
+        "<flex-horizontal title=\"F\" x=\"0\" y=\"0\" w=\"300\" h=\"100\" wrap=\"wrap\" align-items=\"flex-start\" "
+        "adapt-to-children-length=\"1\">" +
+        Box("A", 30, 10, "min-width=\"7\" max-height=\"40\" flex-margin-left=\"1\" flex-margin-bottom=\"5\"") +
+        Box("S", 30, 10, "force-scale-resize=\"0\" using-scale=\"1\"") +
+        Box("D", 30, 10, "force-scale-resize=\"0\" using-desktop-scale=\"1\" flex-margin-bottom=\"4\"") +
+        Box("N", 30, 10, "force-scale-resize=\"0\" flex-margin-bottom=\"4\"") + "</flex-horizontal>");
+    const juce::Array<juce::FlexItem>& items = flex.GetFlexBox().items;
+    ASSERT_EQ(items.size(), 4);
+    EXPECT_EQ(items[0].width, 60.0f) << "forced: the container's scale";
+    EXPECT_EQ(items[0].minWidth, 14.0f);
+    EXPECT_EQ(items[0].maxWidth, -1.0f) << "unset stays unset";
+    EXPECT_EQ(items[0].maxHeight, 80.0f);
+    EXPECT_EQ(items[0].margin.left, 2.0f);
+    EXPECT_EQ(items[0].margin.bottom, 10.0f);
+    EXPECT_EQ(items[1].width, 60.0f) << "using-scale";
+    EXPECT_EQ(items[2].width, 45.0f) << "using-desktop-scale: (3 x 30 + 1) / 2";
+    EXPECT_EQ(items[2].margin.bottom, 4.0f) << "the desktop factor of the container, 1 here";
+    EXPECT_EQ(items[3].width, 30.0f) << "relative to the container";
+    EXPECT_EQ(items[3].margin.bottom, 4.0f);
+    // The first line holds A (20 high, margin 5) and the others; the far edge is A's 20 + 5 + 1.
+    EXPECT_EQ(Bounds("A").getBottom(), 20);
+    EXPECT_EQ(flex.getHeight(), 26);
+    mRoot.SetRenderState(nullptr);
+}
+
+// A released child leaves the container's items and its events; deleting all children empties it.
+TEST_F(FlexTest, ReleasedAndDeletedChildren)
+{
+    std::int32_t now = 1000;
+    Flex& flex = Build("<flex-horizontal title=\"F\" x=\"0\" y=\"0\" w=\"121\" h=\"40\" adapt-to-children-length=\"1\" "
+                       "animate-resize=\"1\" easing-type=\"Linear\" align-items=\"flex-start\">" +
+                       Box("A", 30, 10) + Box("B", 40, 20) + Box("C", 50, 15) + "</flex-horizontal>");
+    flex.SetClock([&] { return now; });
+    ASSERT_FALSE(flex.IsAnimating());
+    Resize("A", 60, 10);
+    ASSERT_TRUE(flex.IsAnimating()) << "from 121 to 151";
+    EXPECT_EQ(flex.ReleaseChild("none"), nullptr);
+    std::unique_ptr<SmartComponent> released(flex.ReleaseChild("B"));
+    ASSERT_NE(released, nullptr);
+    EXPECT_EQ(flex.GetNumChildRecords(), 2);
+    released->setSize(10, 10);
+    now += 100;
+    flex.timerCallback();
+    EXPECT_EQ(flex.getWidth(), 136) << "the released child's resize did not restart the animation";
+    now += 100;
+    flex.timerCallback();
+    ASSERT_FALSE(flex.IsAnimating());
+    flex.SetAnimateResize(false);
+    flex.PerformLayout();
+    EXPECT_EQ(Bounds("C").getX(), 60) << "the released child takes no place";
+    EXPECT_EQ(flex.getWidth(), 111);
+
+    flex.DeleteAllChildren();
+    EXPECT_EQ(flex.GetNumChildRecords(), 0);
+    flex.PerformLayout();
+    EXPECT_EQ(flex.getWidth(), 1);
 }
 
 } // namespace

@@ -12,7 +12,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace Corvane::JuceCorvaneLib::test
 {
@@ -177,9 +179,67 @@ TEST_F(MultiBandDisplay, DragsClampToTheBandLimitsAndMoveQ)
     EXPECT_FLOAT_EQ(Value(kGainId), 0.5f);
 }
 
+// A band's own "FreqControl" parameter takes the frequency writes; the default mappings replace
+// the parameters' ranges as the band's limits.
+TEST_F(MultiBandDisplay, AFrequencyControlAndTheDefaultMappings)
+{
+    constexpr std::int32_t kControlId = 620;
+    Row(kControlId, "Control", 0.5f, MappingTools::PotardMapper(0.0f, 20000.0f, MappingTools::kMappingLinear, 1.0f));
+    MultiBandEQ& eq = Eq("<band type=\"Peak\" default-freq-mapping=\"1\" default-gain-mapping=\"1\">" + Role(kFreqId, "Freq") +
+                         Role(kGainId, "Gain") + Role(kQId, "Q") + Role(kActiveId, "Active") +
+                         Role(kControlId, "FreqControl") + "</band>");
+    DraggablePoint& point = eq.GetPoint(0);
+    const juce::Point<float> down{10.0f, 10.0f};
+    point.mouseDown(DeclarativeUI::MouseOn(point, down, down));
+    eq.PointDragged(&point, 0, {-1000, 1000}, DeclarativeUI::MouseOn(point, down, down));
+    point.mouseUp(DeclarativeUI::MouseOn(point, down, down));
+    EXPECT_FLOAT_EQ(eq.GetBand(0).GetFreq(), 20.0f) << "the default 20 Hz .. 20 kHz range";
+    EXPECT_FLOAT_EQ(eq.GetBand(0).GetGain(), -15.0f) << "the default -15 .. 15 dB range";
+    EXPECT_FLOAT_EQ(Value(kControlId), 0.0f) << "normalised in the default range";
+    EXPECT_FLOAT_EQ(Value(kFreqId), 0.05f) << "the frequency parameter itself is not written";
+    EXPECT_FLOAT_EQ(Value(kGainId), 0.0f);
+}
+
+// The edited-band parameter selects a point, and a press on a point makes its band the edited one.
+TEST_F(MultiBandDisplay, ThePressedPointBecomesTheEditedBand)
+{
+    mExtraRows[kEditedId].mItemCount = 2;
+    MultiBandEQ& eq = Eq(Role(kEditedId, "EditedBand") + PeakBand() + PeakBand());
+    EXPECT_EQ(eq.GetSelectedPoint(), 0);
+    DraggablePoint& point = eq.GetPoint(1);
+    const juce::Point<float> down{5.0f, 5.0f};
+    point.mouseDown(DeclarativeUI::MouseOn(point, down, down));
+    point.mouseUp(DeclarativeUI::MouseOn(point, down, down));
+    EXPECT_FLOAT_EQ(Value(kEditedId), 1.0f) << "item 1 of 2";
+    EXPECT_EQ(eq.GetSelectedPoint(), 1);
+    mBuilder->mTable.SetValue(kEditedId, 0.0f);
+    EXPECT_EQ(eq.GetSelectedPoint(), 0) << "a change from the model";
+}
+
+// The scale parameter draws the curve's distance from the middle row scaled by its value.
+TEST_F(MultiBandDisplay, TheScaleParameterFlattensTheDrawnCurve)
+{
+    constexpr std::int32_t kScaleId = 640;
+    for (const auto& [scale, row] : {std::pair{1.0f, 30}, std::pair{0.5f, 40}})
+    {
+        SCOPED_TRACE(scale);
+        Row(kScaleId, "Scale", scale, {});
+        MultiBandEQ& eq = Eq(Role(kScaleId, "Scale") + PeakBand(), 300, "border-color=\"#FFFF0000\"");
+        const int x = eq.GetPoint(0).getBounds().getCentreX();
+        const juce::Image picture = Draw(eq);
+        const auto redNear = [&](int y) {
+            return std::max({picture.getPixelAt(x, y - 1).getRed(), picture.getPixelAt(x, y).getRed(),
+                             picture.getPixelAt(x, y + 1).getRed()}) > 150;
+        };
+        EXPECT_TRUE(redNear(row)) << "the +6 dB peak, 20 px above the middle, times the scale";
+        EXPECT_FALSE(redNear(row == 30 ? 40 : 30));
+    }
+}
+
 TEST_F(MultiBandDisplay, GridColumnsAndPainting)
 {
-    MultiBandEQ& eq = Eq(PeakBand(), 300, "grid-color=\"#FF00FF00\" fg-color=\"#FFFF0000\" alpha-color=\"#FF0000FF\"");
+    // The curve takes the colour of the element's stroke drawable.
+    MultiBandEQ& eq = Eq(PeakBand(), 300, "grid-color=\"#FF00FF00\" border-color=\"#FFFF0000\" alpha-color=\"#FF0000FF\"");
     eq.setSize(1000, 101);
     ASSERT_EQ(eq.GetMajorGridColumns().size(), 3u);
     const double majors[] = {100.0, 1000.0, 10000.0};
@@ -198,6 +258,24 @@ TEST_F(MultiBandDisplay, GridColumnsAndPainting)
     // The fill is strongest at the edges and clear at the middle.
     const int x = static_cast<int>(eq.GetPoint(0).getBounds().getCentreX()) + 3;
     EXPECT_GT(picture.getPixelAt(x, 40).getBlue(), 0);
+    // Minor lines carry half the grid colour's alpha.
+    int minorColumn = -1;
+    for (const int c : eq.GetMinorGridColumns())
+        if (std::find(eq.GetMajorGridColumns().begin(), eq.GetMajorGridColumns().end(), c) ==
+            eq.GetMajorGridColumns().end())
+        {
+            minorColumn = c;
+            break;
+        }
+    ASSERT_GT(minorColumn, 0);
+    EXPECT_EQ(picture.getPixelAt(major, 5).getAlpha(), 255);
+    EXPECT_EQ(picture.getPixelAt(minorColumn, 5).getAlpha(), 128);
+    EXPECT_GT(picture.getPixelAt(minorColumn, 5).getGreen(), 240);
+
+    // The foreground colour is not the curve's: without a stroke colour the curve is not drawn.
+    MultiBandEQ& plain = Eq(PeakBand(), 300, "fg-color=\"#FFFF0000\"");
+    plain.setSize(1000, 101);
+    EXPECT_EQ(Draw(plain).getPixelAt(10, 50).getRed(), 0);
 }
 
 TEST_F(MultiBandDisplay, CreationErrorsDropOnlyTheDisplay)

@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <utility>
@@ -54,17 +55,22 @@ protected:
         for (int slot = 0; slot < 3; ++slot)
             AddDiscrete(1002 + slot, "Slot " + std::to_string(slot + 1), 4, 0);
     }
-    EffectPedals& Chain(const std::vector<std::string>& pedalNames = {"Pedal Off", "Pedal A", "Pedal B"})
+    /// `edit` replaces one piece of the node's attributes (e.g. an image prefix) when given.
+    EffectPedals& Chain(const std::vector<std::string>& pedalNames = {"Pedal Off", "Pedal A", "Pedal B"},
+                        const std::pair<std::string, std::string>& edit = {})
     {
         std::string views;
         for (const std::string& name : pedalNames)
             views += "<smartcomponent title=\"" + name + "\" x=\"0\" y=\"60\" w=\"80\" h=\"80\"/>";
         for (const char* name : {"Effect Empty", "Effect 1", "Effect 2", "Effect 3"})
             views += std::string("<smartcomponent title=\"") + name + "\" x=\"0\" y=\"60\" w=\"80\" h=\"80\"/>";
-        BuildOrFail("<effect-pedals title=\"fx\" x=\"0\" y=\"0\" w=\"400\" h=\"200\" param=\"1000\" nb-slots=\"4\" "
-                    "slot-width=\"80\" cable-in-img-path=\"images/in\" cable-out-img-path=\"images/out\" "
-                    "cable-direct-out-img-path=\"images/dout\" cable-link-img-path=\"images/link\" "
-                    "cable-nostomp-img-path=\"images/nostomp\" cable-nostomp-direct-img-path=\"images/nostompd\">"
+        std::string node = "<effect-pedals title=\"fx\" x=\"0\" y=\"0\" w=\"400\" h=\"200\" param=\"1000\" nb-slots=\"4\" "
+                           "slot-width=\"80\" cable-in-img-path=\"images/in\" cable-out-img-path=\"images/out\" "
+                           "cable-direct-out-img-path=\"images/dout\" cable-link-img-path=\"images/link\" "
+                           "cable-nostomp-img-path=\"images/nostomp\" cable-nostomp-direct-img-path=\"images/nostompd\">";
+        if (!edit.first.empty())
+            node.replace(node.find(edit.first), edit.first.size(), edit.second);
+        BuildOrFail(node +
                     "<multiple_params param=\"1001\"/><multiple_params param=\"1002\"/><multiple_params param=\"1003\"/>"
                     "<multiple_params param=\"1004\"/>" +
                     views + "</effect-pedals>");
@@ -140,6 +146,69 @@ TEST_F(EffectPedalsTest, AnEffectStandsInOneSlotAtTheSlotPitch)
     EXPECT_EQ(Item(1004), 0) << "slot 3 gave the effect up";
     EXPECT_EQ(chain.GetEffectViews()[2]->getX(), 90) << "slot 1 at pitch + 10";
     EXPECT_TRUE(chain.GetEffectViews()[2]->isVisible());
+}
+
+// An echo of an unchanged empty slot (the product's parameters tell their views of every write,
+// changed or not) writes nothing: emptying the other empty slots again would be echoed in turn,
+// from slot to slot without end.
+TEST_F(EffectPedalsTest, AnEchoOfAnEmptySlotWritesNothing)
+{
+    EffectPedals& chain = Chain();
+    SetItem(1003, 2);
+    SetItem(1003, 0);
+    mBuilder->mTable.mLastValueNotify.reset();
+    for (const std::int32_t slot : {1002, 1003, 1004})
+        chain.UpdateViewFromModel(slot);
+    EXPECT_FALSE(mBuilder->mTable.mLastValueNotify.has_value()) << "a slot parameter was written";
+    EXPECT_EQ(Item(1002) + Item(1003) + Item(1004), 0);
+}
+
+// Each cable whose image is missing is logged with its path and left out; the others keep their
+// positions in the lists, so the chain still shows them where they belong.
+TEST_F(EffectPedalsTest, MissingCableImagesAreLoggedAndLeftOut)
+{
+    struct Case
+    {
+        std::pair<std::string, std::string> edit;
+        const char* removed; // an image file taken away
+        std::string log;
+        int routing, pedal;
+        std::array<int, 3> slots;
+        Names cables;
+    };
+    // The removed image comes first, before any build of this test has read it.
+    const Case cases[] = {
+        {{}, "images/link1.png", "There is no background image for the link cable images/link1.png", 1, 1, {0, 2, 3},
+         {"In Cable 0", "Link Cable 0 to 2", "Out Cable 3"}},
+        {{"\"images/in\"", "\"images/none\""}, nullptr, "There is no background image for the IN cable images/none1.png",
+         1, 1, {0, 2, 0}, {"Link Cable 0 to 2", "Out Cable 2"}},
+        {{"\"images/out\"", "\"images/none\""}, nullptr, "There is no background image for the out cable images/none2.png",
+         1, 0, {0, 3, 0}, {"In Cable 2"}},
+        {{"\"images/dout\"", "\"images/none\""}, nullptr,
+         "There is no background image for the direct out cable images/none4.png", 0, 0, {0, 0, 1}, {"In Cable 3"}},
+        {{"\"images/nostomp\"", "\"images/none\""}, nullptr,
+         "There is no background image for the no stomp cable images/none.png", 1, 0, {0, 0, 0}, {}},
+        {{"\"images/nostompd\"", "\"images/none\""}, nullptr,
+         "There is no background image for the no stomp direct cable images/none.png", 0, 0, {0, 0, 0}, {}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.log);
+        if (c.removed != nullptr)
+            std::filesystem::remove(mTree.Path(c.removed));
+        LogCapture log({"init"});
+        EffectPedals& chain = Chain({"Pedal Off", "Pedal A", "Pedal B"}, c.edit);
+        EXPECT_TRUE(log.Contains(c.log));
+        SetItem(1000, c.routing);
+        SetItem(1001, c.pedal);
+        for (int i = 0; i < 3; ++i)
+            SetItem(1002 + i, c.slots[static_cast<std::size_t>(i)]);
+        EXPECT_EQ(chain.GetVisibleCableNames(), c.cables);
+        if (c.removed != nullptr)
+            WritePng(mTree.Path(c.removed), 30, 10, CableColour("link1"));
+        for (const std::int32_t id : {1000, 1001, 1002, 1003, 1004})
+            SetItem(id, 0);
+    }
 }
 
 TEST_F(EffectPedalsTest, LinkImagesAreNamedBySpan)

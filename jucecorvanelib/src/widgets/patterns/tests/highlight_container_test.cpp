@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
+#include <vector>
 
 namespace Corvane::JuceCorvaneLib::test
 {
@@ -200,6 +202,116 @@ TEST_F(HighlightContainerTest, HoveringTheControlShowsTheEditButtonUntilTheMouse
     global.mouseEnter(At(outside, 50, 40, 50, 40));
     SetFromModel(kHover, 0.2f);
     EXPECT_FALSE(container.IsHovering());
+}
+
+// A descendant's exit ends the hover only when the component now under the mouse is another
+// container itself; over anything else, a child of another container included, the position
+// decides.
+TEST_F(HighlightContainerTest, ADescendantsExitEndsTheHoverOnlyOverAnotherContainer)
+{
+    std::string second = Container("");
+    for (std::size_t at = second.find("\"hc"); at != std::string::npos; at = second.find("\"hc", at + 4))
+        second.replace(at, 3, "\"hc2");
+    second.replace(second.find("x=\"10\""), 6, "x=\"200\"");
+    BuildOrFail(Overlay() + Container("") + second);
+    auto& container = Find<HighlightContainer>("hc");
+    auto& comp = Find<DeclarativeUI::SmartComponent>("hc bg");
+    juce::Component* under = nullptr;
+    container.SetComponentFinder([&](juce::Point<int>) { return under; });
+    SetFromModel(kOn, 1);
+    struct Case
+    {
+        const char* what;
+        juce::Component* under;
+        float x;
+        bool hovering;
+    };
+    const Case cases[] = {
+        {"another container", &Find<HighlightContainer>("hc2"), 50, false},
+        {"a child of another container", &Find<DeclarativeUI::SmartComponent>("hc2 bg"), 50, true},
+        {"a child of another container, on the edge", &Find<DeclarativeUI::SmartComponent>("hc2 bg"), 0, false},
+        {"the container itself", &container, 50, true},
+        {"its own control", &comp, 50, true},
+        {"nothing", nullptr, 50, true},
+    };
+    for (const Case& c : cases)
+    {
+        comp.mouseEnter(At(comp, 50, 30, 50, 30));
+        ASSERT_TRUE(container.IsHovering()) << c.what;
+        under = c.under;
+        comp.mouseExit(At(comp, c.x, 30, c.x, 30));
+        EXPECT_EQ(container.IsHovering(), c.hovering) << c.what;
+    }
+}
+
+// With the "knob" method the control's own region parameter replaces the container's: the mark
+// is read from it, and the Edit toggle asks the control for its default region there.
+TEST_F(HighlightContainerTest, AKnobControlKeepsTheMarkInItsOwnRegion)
+{
+    constexpr std::int32_t kKnob = 2510;
+    constexpr std::int32_t kKnobRegion = 2511;
+    AddContinuous(kKnob, "Knob", 0.5f);
+    AddData(kKnobRegion, "Knob Region", Region(-1, -1));
+    BuildOrFail(Overlay() + "<highlightcontainer title=\"hc\" x=\"10\" y=\"10\" w=\"100\" h=\"60\" highlight-method=\"knob\">" +
+                Params() + "<softbar title=\"hc bg\" x=\"0\" y=\"0\" w=\"100\" h=\"60\" param=\"2510\" type=\"highlight\">"
+                           "<multiple_params param=\"2511\" title=\"highlighted-region\"/></softbar></highlightcontainer>");
+    auto& container = Find<HighlightContainer>("hc");
+    EXPECT_EQ(container.GetMethod(), HighlightContainer::kKnob);
+    EXPECT_EQ(container.GetRoleParamIds()[HighlightContainer::kRegion], kKnobRegion);
+    EXPECT_FALSE(container.IsMarked());
+    mBuilder->mTable.SetData(kKnobRegion, Region(0.2f, 0.4f));
+    EXPECT_TRUE(container.IsMarked()) << "the control's region";
+    EXPECT_TRUE(container.GetEditButton()->GetToggleState());
+    mBuilder->mTable.SetData(kKnobRegion, Region(-1, -1));
+    EXPECT_FALSE(container.GetEditButton()->GetToggleState());
+
+    SetFromModel(kOn, 1);
+    SetFromModel(kEdit, 1);
+    Click(*container.GetEditButton(), 5, 5);
+    EXPECT_EQ(Row(kKnobRegion).mData, Region(0.5f, 0.75f)) << "from the knob's value upwards";
+    EXPECT_EQ(Row(kRegion).mData, Region(-1, -1)) << "the container's own region is not used";
+}
+
+// The attributes that shape the Edit toggle and the default border of a "border" control.
+TEST_F(HighlightContainerTest, TheEditToggleColoursBoundsAndTheDefaultBorder)
+{
+    struct Case
+    {
+        const char* attributes;
+        juce::uint32 on, half;
+        juce::Rectangle<int> bounds;
+    };
+    const Case cases[] = {
+        {"", 0xFFFFFF00u, 0x80FFFF00u, {6, 6, 24, 34}},
+        {"enable-x=\"2\" enable-w=\"10\"", 0xFFFFFF00u, 0x80FFFF00u, {2, 6, 10, 34}},
+        {"enable-y=\"3\" enable-h=\"20\"", 0xFFFFFF00u, 0x80FFFF00u, {6, 3, 24, 20}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.attributes);
+        HighlightContainer& container = Make(c.attributes);
+        Button& edit = *container.GetEditButton();
+        EXPECT_EQ(edit.GetOnColour().getARGB(), c.on);
+        EXPECT_EQ(edit.GetOffColour().getARGB(), c.half);
+        EXPECT_EQ(edit.Background().GetColour().getARGB(), c.half) << "off, after the GUI opened";
+        EXPECT_EQ(edit.getBounds(), c.bounds);
+        DeclarativeUI::SmartComponent& comp = *container.GetComp();
+        EXPECT_TRUE(comp.GetBorderFlag()) << "a border control without a border gets one";
+        EXPECT_EQ(comp.Border().GetThickness(), 2.0f);
+        EXPECT_EQ(comp.Border().GetColour().getARGB(), 0x00FFFFFFu);
+    }
+    std::string document = Container("");
+    document.replace(document.find("#FFFFFF00"), 9, "#60FF0000");
+    BuildOrFail(Overlay() + document);
+    Button& edit = *Find<HighlightContainer>("hc").GetEditButton();
+    EXPECT_EQ(edit.GetOnColour().getARGB(), 0x60FF0000u);
+    EXPECT_EQ(edit.GetOffColour().getARGB(), 0x30FF0000u) << "half the alpha";
+    SetFromModel(kOn, 1);
+    SetFromModel(kEdit, 1);
+    Click(edit, 5, 5);
+    EXPECT_EQ(edit.Background().GetColour().getARGB(), 0x60FF0000u) << "on";
+    Click(edit, 5, 5);
+    EXPECT_EQ(edit.Background().GetColour().getARGB(), 0x30FF0000u) << "off again";
 }
 
 TEST_F(HighlightContainerTest, TheLabelShowsTheHighlightByItsMethod)

@@ -369,4 +369,66 @@ TEST_F(ShapeFrames, TheTranceGatesPulseAndAStreamTraceUnderItsValueLine)
         EXPECT_GT(Strongest(x, quarter - 2, quarter + 2, Red), 200) << x << ": the value line";
     }
 }
+// The stream trace's other frames: the zero line in the element's stroke colour, a mirrored
+// envelope drawn again upside down, and a value stream's gradient fill, strongest at the bottom
+// and clear towards the top.
+TEST_F(ShapeFrames, TheStreamTracesZeroLineMirrorAndGradientFill)
+{
+    mRows[960] = {FakeParameter::Kind::Data, "Audio", 0, 0.0f, 0.0f, std::vector<std::uint8_t>(8, 0)};
+    mRows[961] = {FakeParameter::Kind::Data, "Value", 0, 0.0f, 0.0f, std::vector<std::uint8_t>(8, 0)};
+    test::TestAudioStream audio(200.0f);
+    test::TestAudioStream value(200.0f);
+    const auto render = [&](const std::string& attributes, bool withAudio) {
+        const std::string audioRole = withAudio ? R"(<multiple_params param="960" title="AudioStream0"/>)" : "";
+        auto& tracer = Build<StreamFeedbackTracer>(
+            std::string(R"(<streamfeedbacktracer title="w" x="0" y="0" w="200" h="100" nb-seconds-shown="1" )") +
+            (withAudio ? R"(nb-audio-streams="1" )" : "") + R"(nb-val-streams="1" )" + attributes + ">" + audioRole +
+            R"(<multiple_params param="961" title="ValStream0"/></streamfeedbacktracer>)");
+        audio.mSamples.assign(400, 0.5f);
+        value.mSamples.assign(400, 0.75f);
+        audio.mRead = value.mRead = 0;
+        mBuilder->mTable.mStreams[960] = &audio;
+        mBuilder->mTable.mStreams[961] = &value;
+        tracer.UpdateAfterChildrenLoading();
+        tracer.Pull();
+        RenderTree();
+    };
+    const int line = static_cast<int>(std::lround(100.0f - 0.75f * 90.0f)); // as the value line test above
+
+    render(R"(border-color="#FF0000FF" ValStream0-color="#FFFF0000" ValStream0-line-thickness="2")", false);
+    if (IsSkipped())
+        return;
+    test::KeepFrameSnapshot(*mSurface, 200, 100, "streamfeedbacktracer_zero_line_frame");
+    EXPECT_GT(Pixel(100, 99).getBlue(), 200) << "the zero line, 2 px at the bottom";
+    EXPECT_LT(Pixel(100, 96).getBlue(), 40);
+    EXPECT_GT(Strongest(100, line - 2, line + 2, Red), 200) << "the value line";
+    EXPECT_LT(Pixel(100, 90).getRed(), 40) << "no fill without a gradient";
+
+    render(R"(ValStream0-color="#FFFF0000" ValStream0-gradient="1" ValStream0-gradient-alpha="1")", false);
+    test::KeepFrameSnapshot(*mSurface, 200, 100, "streamfeedbacktracer_gradient_frame");
+    const int low = Pixel(100, 95).getRed();
+    const int high = Pixel(100, line + 6).getRed();
+    EXPECT_GT(low, 200) << "full alpha at the bottom";
+    EXPECT_GT(high, 0);
+    EXPECT_LT(high, low) << "fading upwards";
+    EXPECT_LT(Pixel(100, line - 8).getRed(), 40) << "nothing above the line";
+
+    for (const bool mirror : {false, true})
+    {
+        SCOPED_TRACE(mirror);
+        render(std::string(R"(AudioStream0-color="#FF00FF00" AudioStream0-plain="1" ValStream0-color="#00000000" )") +
+                   (mirror ? R"(AudioStream0-mirror="1")" : ""),
+               true);
+        EXPECT_GT(Pixel(100, 80).getGreen(), 200) << "the envelope up from the bottom";
+        EXPECT_EQ(Pixel(100, 20).getGreen() > 200, mirror) << "and down from the top when mirrored";
+    }
+
+    // An audio stream's line colour outlines the envelope's top edge.
+    render(R"(AudioStream0-color="#00000000" AudioStream0-plain="1" AudioStream0-line-color="#FF0000FF" )"
+           R"(AudioStream0-line-thickness="2" ValStream0-color="#00000000")",
+           true);
+    const int edge = static_cast<int>(std::lround(100.0f - 0.5f * 90.0f));
+    EXPECT_GT(Strongest(100, edge - 2, edge + 2, Blue), 200) << "the outline";
+    EXPECT_LT(Pixel(100, 80).getBlue(), 40) << "not inside the envelope";
+}
 } // namespace

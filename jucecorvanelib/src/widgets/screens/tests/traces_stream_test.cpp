@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+#include <utility>
 
 namespace Corvane::JuceCorvaneLib::test
 {
@@ -275,6 +277,79 @@ TEST_F(StreamTraceTest, InvertedStreamsAndTheRestValueAfterAClear)
         {
             EXPECT_NEAR(points[i].y, rest * usable, 1e-4f) << s << " " << i;
         }
+    }
+}
+
+// Coming back on screen starts the traces over: every history holds its rest value again, and
+// the samples read before the next pull, those waiting for a slower stream included, are dropped.
+TEST_F(StreamTraceTest, ShowingAgainRestartsFromTheRestValues)
+{
+    StreamFeedbackTracer& tracer =
+        Tracer(R"(nb-seconds-shown="1" AudioStream0-default="0.25" ValStream0-default="0.75")", 100.0f);
+    mAudio.mSamples.assign(100, 0.5f);
+    mValue.mSamples.assign(150, 0.5f);
+    tracer.Pull();
+    tracer.BuildGeometry();
+    const float usable = 90.0f;
+    ASSERT_NEAR(tracer.GetStreams()[0].mPoints[100].y, 0.5f * usable, 1e-4f);
+
+    ASSERT_FALSE(tracer.isShowing());
+    tracer.ShowingStateChanged(true);
+    tracer.BuildGeometry();
+    const auto expectRest = [&](const char* when) {
+        for (const auto& [s, rest] : {std::pair<std::size_t, float>{0, 0.25f}, {1, 0.75f}})
+            for (const std::size_t i : {std::size_t{0}, std::size_t{100}, std::size_t{198}})
+            {
+                EXPECT_NEAR(tracer.GetStreams()[s].mPoints[i].y, rest * usable, 1e-4f) << when << " " << s << " " << i;
+            }
+    };
+    expectRest("shown again");
+    // These 50 audio samples, read while the value stream has none, are dropped at the next pull.
+    mAudio.mSamples.insert(mAudio.mSamples.end(), 50, 0.875f);
+    tracer.Pull();
+    tracer.BuildGeometry();
+    EXPECT_EQ(mAudio.Unread(), 0u);
+    expectRest("after the next pull");
+    // Pulls after that draw again, from the samples read after the drop only: the newest half
+    // second shows them, the older one still the rest value.
+    mAudio.mSamples.insert(mAudio.mSamples.end(), 50, 0.5f);
+    mValue.mSamples.insert(mValue.mSamples.end(), 50, 0.5f);
+    tracer.Pull();
+    tracer.BuildGeometry();
+    for (const auto& [i, value] : {std::pair<std::size_t, float>{50, 0.25f}, {150, 0.5f}, {198, 0.5f}})
+    {
+        EXPECT_NEAR(tracer.GetStreams()[0].mPoints[i].y, value * usable, 1e-4f) << i;
+    }
+}
+
+// The software picture's grid: columns at the given seconds over the shown span, rows at the given
+// values inside the padded height (bipolar rows measure from -1 over half of it), each bar as
+// thick as "grid-lines-thickness".
+TEST_F(StreamTraceTest, TheGridLinesOfThePicture)
+{
+    struct Case
+    {
+        const char* bipolar;
+        int row; // y of the row for 0.5
+    };
+    for (const Case& c : {Case{"0", 50}, Case{"1", 27}})
+    {
+        SCOPED_TRACE(c.bipolar);
+        StreamFeedbackTracer& tracer =
+            Tracer(std::string(R"(nb-seconds-shown="2" grid-lines-color="#FFFF0000" grid-lines-thickness="2" )"
+                               R"(x-grid-lines="0.5,1.5" y-grid-lines="0.5" bipolar=")") +
+                       c.bipolar + "\"",
+                   100.0f);
+        const juce::Image picture = Paint(tracer);
+        const auto red = [&](int x, int y) { return picture.getPixelAt(x, y).getRed() == 255; };
+        for (const int x : {50, 51, 150, 151})
+            EXPECT_TRUE(red(x, 10)) << "column " << x;
+        for (const int x : {49, 52, 100, 149, 152})
+            EXPECT_FALSE(red(x, 10)) << "column " << x;
+        EXPECT_TRUE(red(10, c.row));
+        EXPECT_TRUE(red(10, c.row + 1));
+        EXPECT_FALSE(red(10, c.row - 1));
+        EXPECT_FALSE(red(10, c.row + 2));
     }
 }
 
