@@ -62,7 +62,42 @@ std::unique_ptr<ADSREnvelope> ADSREnvelope::Create(const XmlNode* element, const
     return std::make_unique<ADSREnvelope>(element, name, shared);
 }
 
+ADSREnvelope::LeadingAttributes ADSREnvelope::ReadLeadingAttributes(const XmlNode* element, SShared& shared)
+{
+    const XmlNode* style = shared.GetStyleNode(element);
+    const ConstantsTable& constants = shared.mDoubleConstants;
+    LeadingAttributes a;
+    a.mIndex = static_cast<int>(GetDoubleAttribute("index", element, style, -1.0, constants, 1.0e9));
+    const std::string sustainStyle = GetStringAttributeOrDefault("sustain-style", element, style, "none");
+    if (sustainStyle == "img")
+        a.mSustainStyle = 1;
+    else if (sustainStyle == "line")
+    {
+        a.mSustainStyle = 2;
+        a.mSustainSize = XMLUtils::GetFloatAttributeWithMax("sustain-size", element, style, 1.0f, constants, FLT_MAX);
+    }
+    a.mUsingRates = GetOptionalBoolAttributeOrConstant("using-rates", element, style, a.mUsingRates, constants);
+    a.mLinearTime = GetOptionalBoolAttributeOrConstant("linear-time", element, style, a.mLinearTime, constants);
+    a.mShiftDrag = GetOptionalBoolAttributeOrConstant("shift-drag-enable", element, style, a.mShiftDrag, constants);
+    a.mDrawGlow = GetOptionalBoolAttributeOrConstant("draw-glow", element, style, a.mDrawGlow, constants);
+    a.mFillBelow = GetOptionalBoolAttributeOrConstant("fill-below", element, style, a.mFillBelow, constants);
+    a.mPrettyAlpha = GetOptionalBoolAttributeOrConstant("pretty-alpha", element, style, a.mPrettyAlpha, constants);
+    a.mBipolar = GetOptionalBoolAttributeOrConstant("bipolar", element, style, a.mBipolar, constants);
+    a.mLineThickness = XMLUtils::GetFloatAttributeWithMax("line-thickness", element, style, a.mLineThickness,
+                                                          constants, FLT_MAX);
+    a.mPrettyAlphaAmount = XMLUtils::GetFloatAttributeWithMax("pretty-alpha-amount", element, style,
+                                                              a.mPrettyAlphaAmount, constants, FLT_MAX);
+    return a;
+}
+
 ADSREnvelope::ADSREnvelope(const XmlNode* element, const std::string& name, SShared& shared)
+    // These attributes are read before the parameter list, so their errors are the ones reported first.
+    : ADSREnvelope(element, name, shared, ReadLeadingAttributes(element, shared))
+{
+}
+
+ADSREnvelope::ADSREnvelope(const XmlNode* element, const std::string& name, SShared& shared,
+                           const LeadingAttributes& leading)
     : SmartComponent(name),
       IViewControlledWithParamList(
           shared.mParameterControllerGenerator, this,
@@ -78,26 +113,18 @@ ADSREnvelope::ADSREnvelope(const XmlNode* element, const std::string& name, SSha
     if (IsBound(kFeedbackPhase) && !GetParameterControllerAt(kFeedbackPhase).IsDiscrete())
         throw CException("[ADSR] Feedback Current Phase must be discrete", kADSREnvelopeSource, __LINE__);
 
-    mIndex = static_cast<int>(GetDoubleAttribute("index", element, style, -1.0, constants, 1.0e9));
-    const std::string sustainStyle = GetStringAttributeOrDefault("sustain-style", element, style, "none");
-    if (sustainStyle == "img")
-        mSustainStyle = 1;
-    else if (sustainStyle == "line")
-    {
-        mSustainStyle = 2;
-        mSustainSize = XMLUtils::GetFloatAttributeWithMax("sustain-size", element, style, 1.0f, constants, FLT_MAX);
-    }
-    mUsingRates = GetOptionalBoolAttributeOrConstant("using-rates", element, style, mUsingRates, constants);
-    mLinearTime = GetOptionalBoolAttributeOrConstant("linear-time", element, style, mLinearTime, constants);
-    mShiftDrag = GetOptionalBoolAttributeOrConstant("shift-drag-enable", element, style, mShiftDrag, constants);
-    mDrawGlow = GetOptionalBoolAttributeOrConstant("draw-glow", element, style, mDrawGlow, constants);
-    mFillBelow = GetOptionalBoolAttributeOrConstant("fill-below", element, style, mFillBelow, constants);
-    mPrettyAlpha = GetOptionalBoolAttributeOrConstant("pretty-alpha", element, style, mPrettyAlpha, constants);
-    mBipolar = GetOptionalBoolAttributeOrConstant("bipolar", element, style, mBipolar, constants);
-    mLineThickness = XMLUtils::GetFloatAttributeWithMax("line-thickness", element, style, mLineThickness,
-                                                        constants, FLT_MAX);
-    mPrettyAlphaAmount =
-        XMLUtils::GetFloatAttributeWithMax("pretty-alpha-amount", element, style, mPrettyAlphaAmount, constants, FLT_MAX);
+    mIndex = leading.mIndex;
+    mSustainStyle = leading.mSustainStyle;
+    mSustainSize = leading.mSustainSize;
+    mUsingRates = leading.mUsingRates;
+    mLinearTime = leading.mLinearTime;
+    mShiftDrag = leading.mShiftDrag;
+    mDrawGlow = leading.mDrawGlow;
+    mFillBelow = leading.mFillBelow;
+    mPrettyAlpha = leading.mPrettyAlpha;
+    mBipolar = leading.mBipolar;
+    mLineThickness = leading.mLineThickness;
+    mPrettyAlphaAmount = leading.mPrettyAlphaAmount;
     ReadPointStyle(mPointStyle, element, shared);
     mDefaultColour = GetOptionalColourAttribute("default-color", element, style, mDefaultColour, shared);
     mHighlightColour = GetOptionalColourAttribute("hl-color", element, style, mHighlightColour, shared);

@@ -133,6 +133,26 @@ public:
                          const juce::MouseEvent& event) override;
 
 private:
+    /// The attributes read before the parameter list is built (their defaults are the fields' own).
+    struct LeadingAttributes
+    {
+        int mIndex = -1;
+        int mSustainStyle = 0;
+        float mSustainSize = 0.0f;
+        bool mUsingRates = false;
+        bool mLinearTime = true;
+        bool mShiftDrag = false;
+        bool mDrawGlow = true;
+        bool mFillBelow = true;
+        bool mPrettyAlpha = false;
+        bool mBipolar = false;
+        float mLineThickness = 4.0f;
+        float mPrettyAlphaAmount = 0.3f;
+    };
+    static LeadingAttributes ReadLeadingAttributes(const XmlNode* element, DeclarativeUI::SShared& shared);
+    ADSREnvelope(const XmlNode* element, const std::string& name, DeclarativeUI::SShared& shared,
+                 const LeadingAttributes& leading);
+
     bool IsBound(int role) const { return RoleId(role) >= 0; }
     std::int32_t RoleId(int role) const { return GetRoleParamIds()[static_cast<std::size_t>(role)]; }
     bool UpdateRoleValue(int role);

@@ -227,14 +227,19 @@ DeclarativeUI::SmartComponent* StepSequencer::Step(std::size_t i) const
     return i < static_cast<std::size_t>(GetNumChildRecords()) ? GetChildAt(static_cast<int>(i)) : nullptr;
 }
 
+DeclarativeUI::IViewControlled* StepSequencer::StepBinding(SmartComponent* step)
+{
+    if (auto* slider = dynamic_cast<Slider*>(step))
+        return slider;
+    if (auto* slider = dynamic_cast<ISlider*>(step))
+        return slider;
+    return nullptr;
+}
+
 DeclarativeUI::PressEditScope* StepSequencer::StepScope(std::size_t i) const
 {
-    SmartComponent* step = Step(i);
-    if (auto* slider = dynamic_cast<Slider*>(step))
-        return slider->HasControllers() ? &slider->GetPressEditScope() : nullptr;
-    if (auto* slider = dynamic_cast<ISlider*>(step))
-        return slider->HasControllers() ? &slider->GetPressEditScope() : nullptr;
-    return nullptr;
+    DeclarativeUI::IViewControlled* binding = StepBinding(Step(i));
+    return binding != nullptr && binding->HasControllers() ? &binding->GetPressEditScope() : nullptr;
 }
 
 void StepSequencer::UpdateAfterChildrenLoading()
@@ -322,7 +327,12 @@ void StepSequencer::onSmartComponentMouseDrag(SmartComponent* component, const j
     mDragStep = std::min(StepAtX(at.x), mStepCount - 1);
     if (mDragStep != mPressStep)
         if (SmartComponent* pressed = Step(mPressStep))
+        {
             pressed->mouseExit(event.getEventRelativeTo(pressed));
+            // Its tooltip would show the pressed step while the drag edits others.
+            if (DeclarativeUI::IViewControlled* binding = StepBinding(pressed))
+                binding->SetTooltipEnabled(false);
+        }
     ApplyTool(at.x, at.y);
     Refresh();
     UpdateSteps();
@@ -341,6 +351,8 @@ void StepSequencer::onSmartComponentMouseUp(SmartComponent* component, const juc
     if (event.mods.isRightButtonDown())
         mTool = mReturnTool;
     mPressing = false;
+    if (DeclarativeUI::IViewControlled* binding = StepBinding(component))
+        binding->SetTooltipEnabled(true);
     // The released slider ends its own press; the others were held by the sequencer.
     for (const std::size_t i : std::exchange(mTouched, {}))
         if (DeclarativeUI::PressEditScope* scope = StepScope(i))

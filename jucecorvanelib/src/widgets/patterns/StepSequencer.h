@@ -110,6 +110,8 @@ private:
     std::size_t CurrentFromValue(float value) const;
     static std::uint32_t SelectedChoice(const std::vector<std::uint8_t>& list, float value);
     DeclarativeUI::PressEditScope* StepScope(std::size_t i) const;
+    /// The parameter binding of a step slider of either kind; null for another component.
+    static DeclarativeUI::IViewControlled* StepBinding(SmartComponent* step);
 
     StepSequencerAttributes mAttributes;
     std::vector<std::int32_t> mIds;

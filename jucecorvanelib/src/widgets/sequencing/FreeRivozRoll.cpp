@@ -427,7 +427,7 @@ template <std::uint32_t N> void FreeRivozRoll<N>::UpdateViewFromModel(std::int32
     case kScale:
     case kScaleMode:
         (role == kScale ? mScaleIndex : mScaleRounding) = controller.GetItemIndex();
-        ApplyScaleToAllNotes();
+        FollowModel([this] { ApplyScaleToAllNotes(); });
         repaint();
         break;
     default: break;
@@ -471,10 +471,16 @@ template <std::uint32_t N> void FreeRivozRoll<N>::WriteNotesToParameter(const Fr
     {
         const std::int32_t id = RoleId(kData);
         const std::span<const std::uint8_t> current = GetParameterControllerAt(kData).GetDataView();
+        const auto write = [this, id] {
+            SetParamData(id, std::span<const std::uint8_t>(mParamBlob->data(), mParamBlob->size()), true);
+        };
         if (!std::equal(current.begin(), current.end(), mParamBlob->begin(), mParamBlob->end()))
-            GetPressEditScope().Edit(id, [this, id] {
-                SetParamData(id, std::span<const std::uint8_t>(mParamBlob->data(), mParamBlob->size()), true);
-            });
+        {
+            if (mFollowingModel && !GetPressEditScope().IsPressHeld())
+                write();
+            else
+                GetPressEditScope().Edit(id, write);
+        }
     }
     NotifyNotes(list);
 }

@@ -266,6 +266,9 @@ private:
     void ShowError(const std::string& message);
     /// Runs `edit` as one user edit (its own gesture unless a press holds one).
     template <class Edit> void AsOneEdit(Edit&& edit);
+    /// Runs `edit` as a change that follows the model (a scale change, an imported file): its
+    /// writes open no gesture of their own, only a press that is held takes them in.
+    template <class Edit> void FollowModel(Edit&& edit);
     void timerCallback() override;
 
     std::uint32_t mRowsCount;
@@ -281,6 +284,7 @@ private:
     std::unique_ptr<FreeNoteBlob> mParamBlob = std::make_unique<FreeNoteBlob>();
     float mClipboardLength = 0.0f;
     bool mEditing = false;
+    bool mFollowingModel = false;
 
     TimeRange mRange;
     TimeRange mWorkingRange;

@@ -236,7 +236,7 @@ template <std::uint32_t N> std::string FreeRivozRoll<N>::LoadMidiFile(const std:
         return OpenError(path, "The file is not a valid MIDI file.");
     }
     const double tpq = midi.getTimeFormat();
-    AsOneEdit([&] {
+    FollowModel([&] {
         FreeNoteList& notes = *mNotes;
         notes.mCount = 0;
         mUseWorkingRange = false;

@@ -4,6 +4,8 @@
 
 #include "jucecorvanelib/src/widgets/sequencing/FreeRivozRoll.h"
 
+#include <utility>
+
 namespace Corvane::JuceCorvaneLib
 {
 
@@ -19,6 +21,11 @@ inline bool Selected(const FreeNote& note) noexcept
 
 template <std::uint32_t N> template <class Edit> void FreeRivozRoll<N>::AsOneEdit(Edit&& edit)
 {
+    if (mFollowingModel)
+    {
+        edit();
+        return;
+    }
     DeclarativeUI::PressEditScope& scope = GetPressEditScope();
     const bool held = scope.IsPressHeld();
     if (!held)
@@ -26,6 +33,13 @@ template <std::uint32_t N> template <class Edit> void FreeRivozRoll<N>::AsOneEdi
     edit();
     if (!held)
         scope.EndPress();
+}
+
+template <std::uint32_t N> template <class Edit> void FreeRivozRoll<N>::FollowModel(Edit&& edit)
+{
+    const bool following = std::exchange(mFollowingModel, true);
+    edit();
+    mFollowingModel = following;
 }
 
 } // namespace Corvane::JuceCorvaneLib

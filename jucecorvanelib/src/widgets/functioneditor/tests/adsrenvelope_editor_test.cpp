@@ -13,7 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <optional>
 #include <map>
 #include <string>
 #include <vector>
@@ -30,7 +32,7 @@ const std::map<std::string, std::int32_t> kIds = {
     {"attack", 20},         {"decay", 21},       {"sustain", 22},  {"release", 23},
     {"delay", 24},          {"peak", 28},        {"initialPeak", 29}, {"releaseLevel", 30},
     {"feedback_current_phase", 31}, {"feedback_phase_position", 32}, {"edited_point", 33},
-    {"amplitudeStart", 34}, {"feedback_value", 35}, {"att_curve", 25}, {"dec_curve", 26}};
+    {"amplitudeStart", 34}, {"feedback_value", 35}, {"att_curve", 25}, {"dec_curve", 26}, {"rel_curve", 27}};
 constexpr std::int32_t kPhaseId = 31;
 
 const std::vector<std::string> kRequired = {"attack", "decay", "sustain", "release"};
@@ -106,6 +108,12 @@ TEST_F(ADSREditing, TheBuilderRefusesBadElementsWithTheirExactTexts)
         {With({}), R"(feedback-type="dot")", "[ADSR] Unknown feedback type dot"},
         {With({}), R"(vertical-grid="300")", "attribute vertical-grid too big: 300 (max 255)"},
         {With({}), R"(horizontal-grid="255")", "attribute horizontal-grid too big: 255 (max 254)"},
+        // The leading attributes are read before the parameters are checked, the others after.
+        {{"attack", "decay", "sustain"}, R"(index="3000000000")",
+         "attribute index too big: 3000000000.000000 (max 1000000000.000000)"},
+        {With({"feedback_value", "feedback_phase_position"}), "pretty-alpha-amount=\"1" + std::string(39, '0') + "\"",
+         "attribute pretty-alpha-amount too big: inf (max 340282346638528859811704183484516925440.000000)"},
+        {{"attack", "decay", "sustain"}, R"(vertical-grid="300")", "adsr: Missing required parameter ."},
     };
     for (const Case& c : cases)
     {
@@ -155,6 +163,97 @@ TEST_F(ADSREditing, PointsFollowTheBoundRolesAndTheirFallbacks)
         EXPECT_EQ(CentreX(e, 2), 0);
         Set(e, ADSREnvelope::kAttack, 0.0f);
         EXPECT_EQ(CentreX(e, 2), 133);
+    }
+}
+
+TEST_F(ADSREditing, BipolarLevelsAreCentredOnTheMiddleLine)
+{
+    // A level's centre sits v x (H - s / 2) above the bottom, or v x (H - s) + s / 2 when bipolar
+    // (s = 20); an unbound release level rests at the bottom, or on the middle line.
+    const struct
+    {
+        bool bipolar;
+        float sustain;
+        int sustainY;
+        int releaseY;
+    } cases[] = {{false, 0.0f, 240, 240}, {false, 0.5f, 125, 240}, {false, 1.0f, 10, 240},
+                 {true, 0.0f, 230, 120},  {true, 0.5f, 120, 120},  {true, 1.0f, 10, 120}};
+    for (const auto& c : cases)
+    {
+        ADSREnvelope& e = Make(kRequired, c.bipolar ? R"(bipolar="1")" : "");
+        Set(e, ADSREnvelope::kSustain, c.sustain);
+        EXPECT_EQ(CentreY(e, 3), c.sustainY) << c.bipolar << " " << c.sustain;
+        EXPECT_EQ(CentreY(e, 4), c.releaseY) << c.bipolar;
+    }
+}
+
+TEST_F(ADSREditing, TimesFollowThePlainValueOrTheNormalisedOneAndRatesRunBackwards)
+{
+    // An attack over 10..20: at v = 0.25 its plain value is 12.5 of 20.
+    const struct
+    {
+        const char* attributes;
+        int x; ///< point 2's centre, a fraction of the 133.33 px time unit
+    } cases[] = {
+        {R"(linear-time="1")", 83},                    // 12.5 / 20
+        {R"(linear-time="0")", 33},                    // 0.25
+        {R"(linear-time="1" using-rates="1")", 50},    // (20 - 12.5) / 20
+        {R"(linear-time="0" using-rates="1")", 100},   // 1 - 0.25
+    };
+    for (const auto& c : cases)
+    {
+        ADSREnvelope& e = Make(kRequired, c.attributes);
+        Rec(e, ADSREnvelope::kAttack).mMapping =
+            MappingTools::PotardMapper(10.0f, 20.0f, MappingTools::kMappingLinear, 1.0f);
+        Set(e, ADSREnvelope::kAttack, 0.25f);
+        EXPECT_EQ(CentreX(e, 2), c.x) << c.attributes;
+    }
+}
+
+TEST_F(ADSREditing, CurvedSegmentsFollowTheExponentialLawWithTheirOwnOrTheFakeTensions)
+{
+    struct Case
+    {
+        std::vector<std::string> curves; ///< bound curve roles, each at 0.5
+        std::string attributes;
+        std::array<float, 3> tensions; ///< attack, decay, release
+    };
+    const std::vector<Case> cases = {
+        {{"att_curve"}, "", {0.5f, 0.0f, 0.0f}},
+        {{}, R"(fake-decay-release-curve="2")", {0.0f, 2.0f, 2.0f}},
+        {{}, R"(fake-decay-release-curve="2" fake-release-curve="-3")", {0.0f, 2.0f, -3.0f}},
+        {{}, R"(fake-release-curve="-3")", {0.0f, 0.0f, -3.0f}},
+        {{"dec_curve", "rel_curve"}, R"(fake-decay-release-curve="2" fake-release-curve="-3")", {0.0f, 0.5f, 0.5f}},
+    };
+    for (const Case& c : cases)
+    {
+        ADSREnvelope& e = Make(With(c.curves), c.attributes, 0.5f);
+        e.BuildTracerVertices();
+        const std::vector<float>& v = e.GetTracerVertices();
+        const float shift = e.GetScale() * 4.0f / 2.0f;
+        for (int segment = 0; segment < 3; ++segment)
+        {
+            SCOPED_TRACE(c.attributes + " segment " + std::to_string(segment));
+            const juce::Point<float> from(CentreX(e, segment + 1), CentreY(e, segment + 1));
+            const juce::Point<float> to(CentreX(e, segment + 2), CentreY(e, segment + 2));
+            const float span = to.x - from.x;
+            ASSERT_GT(span, 10.0f);
+            const float mid = from.x + std::floor(span / 2.0f);
+            std::optional<float> y;
+            for (int k = 0; k < e.GetTracerVertexCount(); ++k)
+                if (std::abs(v[static_cast<std::size_t>(2 * k)] - shift - mid) < 1e-3f)
+                    y = 240.0f - v[static_cast<std::size_t>(2 * k + 1)];
+            const float t = c.tensions[static_cast<std::size_t>(segment)];
+            if (t == 0.0f)
+            {
+                EXPECT_FALSE(y.has_value()) << "a straight segment has no vertex inside";
+                continue;
+            }
+            ASSERT_TRUE(y.has_value()) << "a curved segment has one vertex per pixel";
+            const float q = (mid - from.x) / span;
+            const float expected = from.y + (to.y - from.y) * (std::exp(q * t) - 1.0f) / (std::exp(t) - 1.0f);
+            EXPECT_NEAR(*y, expected, 0.01f);
+        }
     }
 }
 
@@ -299,6 +398,40 @@ TEST_F(ADSREditing, TheStartPointHasItsOwnLevelWheneverAmplitudeStartIsBound)
     }
 }
 
+TEST_F(ADSREditing, DraggedLevelsFollowTheLevelMappingAndThePlateauIsLeftOutOfTheRelease)
+{
+    struct Case
+    {
+        std::vector<std::string> roles;
+        std::string attributes;
+        int point;
+        int role; ///< the role read back
+        int dx;   ///< the new centre: x from the previous point's centre (plus the plateau), y
+        int y;
+        float expected;
+    };
+    const std::vector<Case> cases = {
+        // Levels: (240 - y) / 230, or (240 - y - 10) / 220 when bipolar.
+        {kRequired, "", 3, ADSREnvelope::kSustain, 50, 125, 0.5f},
+        {kRequired, "", 3, ADSREnvelope::kSustain, 50, 120, 120.0f / 230.0f},
+        {kRequired, R"(bipolar="1")", 3, ADSREnvelope::kSustain, 50, 120, 0.5f},
+        {kRequired, R"(bipolar="1")", 3, ADSREnvelope::kSustain, 50, 230, 0.0f},
+        // The start point writes its own level.
+        {With({"delay", "amplitudeStart"}), "", 0, ADSREnvelope::kAmplitudeStart, 0, 182, 58.0f / 230.0f},
+        // With the line plateau the release is the distance past the plateau, in units of
+        // (400 - 133.3) / 3 = 88.9 px.
+        {kRequired, R"(sustain-style="line")", 4, ADSREnvelope::kRelease, 44, 200, 44.0f / (800.0f / 9.0f)},
+    };
+    for (const Case& c : cases)
+    {
+        ADSREnvelope& e = Make(c.roles, c.attributes, 0.5f);
+        const int from = c.point == 0 ? 0 : CentreX(e, c.point - 1);
+        const int plateau = c.point == 4 ? static_cast<int>(e.GetSustainWidth()) : 0;
+        DragPoint(e, c.point, {{from + plateau + c.dx, c.y}});
+        EXPECT_NEAR(Rec(e, c.role).mValue, c.expected, 0.012f) << c.attributes << " point " << c.point << " y " << c.y;
+    }
+}
+
 TEST_F(ADSREditing, OnlyTheActiveEditorTakesHitsOnItsPointsShownOrNot)
 {
     // Only the four required roles: points 0 and 1 are hidden at the bottom left.
@@ -411,6 +544,89 @@ TEST_F(ADSREditing, EachStatusDrawsItsLineAndFillColours)
     EXPECT_EQ(DrawWidget(traced).getPixelAt(66, 200).getAlpha(), 0);
 }
 
+TEST_F(ADSREditing, PrettyAlphaFadesTheFillDownwardsFromItsAmount)
+{
+    // The decay line crosses x = 200 at y = 68; (200, 80) and (200, 200) lie below it.
+    const struct
+    {
+        std::string attributes;
+        int upper;
+        int lower;
+    } cases[] = {
+        {"", 26, 26},
+        // From 0.8 x 255 = 204 at the top to nothing at 0.9 x 240 = 216.
+        {R"(pretty-alpha="1" pretty-alpha-amount="0.8")", 128, 15},
+        {R"(pretty-alpha="1")", 48, 6},
+    };
+    for (const auto& c : cases)
+    {
+        ADSREnvelope& e = Make(kRequired, R"(draw-glow="0" fg-color="#FFFF0000" )" + c.attributes);
+        const juce::Image image = DrawWidget(e);
+        EXPECT_NEAR(image.getPixelAt(200, 80).getAlpha(), c.upper, 3) << c.attributes;
+        EXPECT_NEAR(image.getPixelAt(200, 200).getAlpha(), c.lower, 3) << c.attributes;
+        const juce::Colour fill = image.getPixelAt(200, 80);
+        EXPECT_TRUE(fill.getRed() > 240 && fill.getGreen() == 0 && fill.getBlue() == 0) << c.attributes;
+    }
+}
+
+TEST_F(ADSREditing, TheSoftwareGridDrawsItsDivisions)
+{
+    ADSREnvelope& e = Make(kRequired, R"(draw-glow="0" fill-below="0" grid-color="#FF00FF00" horizontal-grid="4" )"
+                                      R"(vertical-grid="2")");
+    const juce::Image image = DrawWidget(e);
+    // Vertical lines at i x 398 / 4 + 1, full colour; the middle horizontal line at 35 %.
+    for (const int x : {1, 200, 399})
+        EXPECT_EQ(image.getPixelAt(x, 60), juce::Colour(0xFF00FF00u)) << x;
+    EXPECT_NEAR(image.getPixelAt(150, 120).getAlpha(), 89, 2);
+    EXPECT_EQ(image.getPixelAt(150, 60).getAlpha(), 0) << "between the lines";
+}
+
+TEST_F(ADSREditing, TheFeedbackDotTakesTheStatusColourAndItsSize)
+{
+    ADSREnvelope& e = Make(With({"feedback_current_phase", "feedback_phase_position"}),
+                           R"(draw-glow="0" fill-below="0" fg-color="#FFFF0000" hl-color="#FF00FF00" )"
+                           R"(feedback-point-size="30")",
+                           0.5f);
+    Rec(e, ADSREnvelope::kFeedbackPhase).mItemIndex = 3; // sustain: the dot on point 3
+    Set(e, ADSREnvelope::kFeedbackPhase, 0.5f);
+    const int x = CentreX(e, 3);
+    const int y = CentreY(e, 3);
+    const struct
+    {
+        int status;
+        juce::uint32 colour;
+    } cases[] = {{3, 0xFFFF0000u}, {2, 0x6600FF00u}, {1, 0x66FF0000u}};
+    for (const auto& c : cases)
+    {
+        e.SetStatus(c.status);
+        const juce::Image image = DrawWidget(e);
+        const juce::Colour got = image.getPixelAt(x, y + 13);
+        const juce::Colour want(c.colour);
+        EXPECT_NEAR(got.getAlpha(), want.getAlpha(), 1) << c.status;
+        EXPECT_NEAR(got.getRed(), want.getRed(), 3) << c.status;
+        EXPECT_NEAR(got.getGreen(), want.getGreen(), 3) << c.status;
+        EXPECT_EQ(image.getPixelAt(x, y + 17).getAlpha(), 0) << "a 30 px dot, status " << c.status;
+    }
+}
+
+TEST_F(ADSREditing, TheInactiveStatusPutsTheEditorBehindItsSiblingsAndTheOthersInFront)
+{
+    ADSREnvelope& e = Make(kRequired);
+    juce::Component* parent = e.getParentComponent();
+    ASSERT_NE(parent, nullptr);
+    juce::Component sibling;
+    parent->addAndMakeVisible(sibling);
+    const int last = parent->getNumChildComponents() - 1;
+    for (const int status : {1, 2, 3})
+    {
+        e.SetStatus(0);
+        EXPECT_EQ(parent->getIndexOfChildComponent(&e), 0) << "behind, coming from " << status;
+        e.SetStatus(status);
+        EXPECT_EQ(parent->getIndexOfChildComponent(&e), last) << status;
+    }
+    parent->removeChildComponent(&sibling);
+}
+
 TEST_F(ADSREditing, TheOpenGLPassAndTheTensionLimitFollowTheBoundRoles)
 {
     // Only an editor with a feedback type asks the OpenGL pass for render calls.
@@ -504,6 +720,28 @@ TEST_F(ADSREditing, TheDotFollowsTheRunningPhase)
     ASSERT_TRUE(dot.has_value());
     EXPECT_FLOAT_EQ(dot->x, static_cast<float>(CentreX(level, 3)));
     EXPECT_FLOAT_EQ(dot->y, 240.0f);
+}
+
+TEST_F(ADSREditing, OnACurvedSegmentTheDotSitsWhereTheCurveReachesTheRunningLevel)
+{
+    ADSREnvelope& e = Make(With({"dec_curve", "feedback_current_phase", "feedback_value"}), "", 0.5f);
+    Set(e, ADSREnvelope::kDecayCurve, 1.0f); // tension 1
+    Set(e, ADSREnvelope::kSustain, 0.0f);
+    Rec(e, ADSREnvelope::kFeedbackPhase).mItemIndex = 2; // decay
+    Set(e, ADSREnvelope::kFeedbackPhase, 0.5f);
+    for (const float level : {0.8f, 0.5f, 0.2f})
+    {
+        Set(e, ADSREnvelope::kFeedbackValue, level);
+        const auto dot = e.GetFeedbackDot();
+        ASSERT_TRUE(dot.has_value());
+        const float y = 240.0f - level * 230.0f;
+        const float xs = static_cast<float>(CentreX(e, 2)), ys = static_cast<float>(CentreY(e, 2));
+        const float xe = static_cast<float>(CentreX(e, 3)), ye = static_cast<float>(CentreY(e, 3));
+        // The inverse of the segment law: where (e^q - 1) / (e - 1) reaches the level's fraction.
+        const float q = std::log(1.0f + (y - ys) / (ye - ys) * (std::exp(1.0f) - 1.0f));
+        EXPECT_NEAR(dot->y, y, 1e-3f) << level;
+        EXPECT_NEAR(dot->x, xs + q * (xe - xs), 1.0f) << level;
+    }
 }
 
 TEST_F(ADSREditing, CurveHandlesBendTheirSegmentInOneGestureAndResetOnADoubleClick)

@@ -305,6 +305,41 @@ TEST_F(FunctionEditing, ColourSlotsReadTheHouseColourSyntax)
     }
 }
 
+TEST_F(FunctionEditing, TheLoopAndPinColourSlotsColourTheirOwnDrawing)
+{
+    FunctionEditor& editor = Make(kFivePoints);
+    using SetColour = void(const std::string&);
+    ASSERT_TRUE(CallSlot<SetColour>(editor, "SetPinColor", std::string("#00FF00")));
+    ASSERT_TRUE(CallSlot<SetColour>(editor, "SetLoopColor", std::string("#0000FF")));
+    const auto drawOver = [&] {
+        juce::Image image(juce::Image::ARGB, editor.getWidth(), editor.getHeight(), true);
+        juce::Graphics g(image);
+        editor.DrawOverChildren(g);
+        return image;
+    };
+
+    // The envelope's sustain line is drawn in the pin colour.
+    editor.SetFunctionMode(1);
+    editor.SetSustainIndex(2);
+    juce::Image image = drawOver();
+    int drawn = 0;
+    for (int x = 0; x < image.getWidth(); ++x)
+        if (const juce::Colour c = image.getPixelAt(x, 120); c.getAlpha() > 0)
+        {
+            ++drawn;
+            EXPECT_TRUE(c.getRed() == 0 && c.getBlue() == 0 && c.getGreen() > 0) << x << " " << c.toDisplayString(true);
+        }
+    EXPECT_GT(drawn, 0) << "the sustain line crosses the middle row";
+
+    // The loopable envelope fills its loop in the loop colour.
+    editor.SetFunctionMode(2);
+    editor.SetLoopStartIndex(1);
+    editor.SetSustainIndex(3);
+    image = drawOver();
+    const int middle = (editor.GetPin(0).getBounds().getCentreX() + editor.GetPin(1).getBounds().getCentreX()) / 2;
+    EXPECT_EQ(image.getPixelAt(middle, 120), juce::Colour(0xFF0000FFu));
+}
+
 TEST_F(FunctionEditing, TheGridChoicesAreTheLeadingNumbersOfTheValueNames)
 {
     using Kind = FakeParameter::Kind;

@@ -112,6 +112,23 @@ TEST_F(StepSequencerTest, TheLineToolRampsBetweenThePressAndTheDragInOneGestureP
     EXPECT_EQ(Count(journal, "begin"), 0);
 }
 
+TEST_F(StepSequencerTest, ADragAwayFromThePressStepSwitchesThePressedSlidersTooltipOffUntilTheRelease)
+{
+    StepSequencer& seq = Make(5);
+    ISlider& pressed = StepSlider(1);
+    pressed.mouseDown(At(pressed, 10, 50, 10, 50));
+    pressed.mouseDrag(At(pressed, 30, 40, 10, 50));
+    EXPECT_TRUE(pressed.IsTooltipEnabled()) << "still on the press step";
+    pressed.mouseDrag(At(pressed, 90, 40, 10, 50));
+    EXPECT_FALSE(pressed.IsTooltipEnabled());
+    EXPECT_TRUE(StepSlider(3).IsTooltipEnabled()) << "only the pressed slider's";
+    pressed.mouseDrag(At(pressed, 20, 40, 10, 50));
+    EXPECT_FALSE(pressed.IsTooltipEnabled()) << "coming back does not switch it on";
+    pressed.mouseUp(At(pressed, 20, 40, 10, 50));
+    EXPECT_TRUE(pressed.IsTooltipEnabled());
+    ExpectValues(Values(seq), {0, 0.6f, 0, 0.6f, 0});
+}
+
 TEST_F(StepSequencerTest, FreeHandAndResetToolsWriteTheStepUnderThePointer)
 {
     StepSequencer& seq = Make(4);
@@ -336,6 +353,75 @@ TEST_F(StepSequencerTest, BehindTheStepsOnlyTheGridAndTheGroupsAreDrawn)
     EXPECT_EQ(image.getPixelAt(10, 50), juce::Colour(0xFF00FF00u)) << "the group shading behind the first step";
 }
 
+TEST_F(StepSequencerTest, GroupsOfFourStepsAlternateFullAndSixtyPercentShading)
+{
+    AddDiscrete(kLength, "Length", 9, 8);
+    AddDiscrete(kCurrent, "Current", 9, 0);
+    const struct
+    {
+        const char* uniform;
+        std::vector<int> alphas; // behind steps 0, 3, 4, 7, 8
+    } cases[] = {{"false", {255, 255, 153, 153, 255}}, {"true", {255, 255, 255, 255, 255}}};
+    for (const auto& c : cases)
+    {
+        BuildOrFail(SpacedXml(9, std::string(R"(link="false" accent="false" uniform-steps-color=")") + c.uniform + "\"",
+                              {}, R"(bg-color="#FF00FF00")"));
+        StepSequencer& seq = Find<StepSequencer>("seq");
+        juce::Image image(juce::Image::ARGB, seq.getWidth(), seq.getHeight(), true, juce::SoftwareImageType());
+        {
+            juce::Graphics g(image);
+            seq.DrawComponent(g);
+        }
+        std::vector<int> alphas;
+        for (const int step : {0, 3, 4, 7, 8})
+            alphas.push_back(image.getPixelAt(40 * step + 10, 50).getAlpha());
+        EXPECT_EQ(alphas, c.alphas) << "uniform " << c.uniform;
+        const juce::Colour shaded = image.getPixelAt(40 * 4 + 10, 50);
+        EXPECT_TRUE(shaded.getGreen() > 240 && shaded.getRed() == 0 && shaded.getBlue() == 0) << "the group colour";
+    }
+}
+
+TEST_F(StepSequencerTest, OverTheStepsTheAxisTheTrailOfTheCurrentStepAndTheDisabledCover)
+{
+    AddDiscrete(kLength, "Length", 8, 7);
+    AddDiscrete(kCurrent, "Current", 8, 6);
+    const std::string attributes =
+        R"(link="false" accent="false" axis-color="#FFFF0000" gradient-alpha="1" disable-color="#FF123456")";
+    const auto over = [](StepSequencer& seq) {
+        juce::Image image(juce::Image::ARGB, seq.getWidth(), seq.getHeight(), true, juce::SoftwareImageType());
+        juce::Graphics g(image);
+        seq.DrawOverChildren(g);
+        return image;
+    };
+    BuildOrFail(SpacedXml(8, attributes, {}));
+    StepSequencer& seq = Find<StepSequencer>("seq");
+    ASSERT_EQ(seq.GetCurrentStep(), 6u);
+    SetFromModel(kLength, 0.0f);
+    SetFromModel(kLength, 1.0f);
+    ASSERT_EQ(seq.GetActiveLength(), 8) << "no step is covered";
+    juce::Image image = over(seq);
+    EXPECT_EQ(image.getPixelAt(60, 50), juce::Colour(0xFFFF0000u)) << "the axis across the middle";
+    EXPECT_EQ(image.getPixelAt(60, 44).getAlpha(), 0) << "a plain axis has no glow";
+    // The trail runs over the five step widths that end at the current step's right edge (270).
+    EXPECT_EQ(image.getPixelAt(100, 20).getAlpha(), 0) << "before the trail";
+    EXPECT_LT(image.getPixelAt(125, 20).getAlpha(), 40);
+    EXPECT_NEAR(image.getPixelAt(195, 20).getAlpha(), 128, 20);
+    EXPECT_GT(image.getPixelAt(268, 20).getAlpha(), 240);
+    const juce::Colour trail = image.getPixelAt(268, 20);
+    EXPECT_TRUE(trail.getRed() > 240 && trail.getGreen() == 0 && trail.getBlue() == 0) << "in the axis colour";
+    EXPECT_EQ(image.getPixelAt(280, 20).getAlpha(), 0) << "after the current step";
+
+    seq.setEnabled(false);
+    image = over(seq);
+    EXPECT_EQ(image.getPixelAt(60, 20), juce::Colour(0xFF123456u)) << "disabled: covered whole";
+    EXPECT_EQ(image.getPixelAt(315, 95), juce::Colour(0xFF123456u));
+
+    BuildOrFail(SpacedXml(8, attributes + R"( glow-on-axis="true" draw-gradient="false")", {}));
+    image = over(Find<StepSequencer>("seq"));
+    EXPECT_GT(image.getPixelAt(60, 44).getAlpha(), 0) << "the glow around the axis";
+    EXPECT_EQ(image.getPixelAt(268, 20).getAlpha(), 0) << "no trail";
+}
+
 TEST_F(StepSequencerTest, RefusedDocuments)
 {
     AddDiscrete(kLength, "Length", 2);
@@ -366,6 +452,7 @@ TEST_F(StepSequencerTest, RefusedDocuments)
                   "Invalid number of steps, must be at least 2"},
              Case{Xml(2, "accent=\"false\""), "[StepSequencer] Not enough link parameters given"},
              Case{Xml(2, "link=\"false\""), "[StepSequencer] Not enough accent parameters given"},
+             Case{Xml(3, bare, 2), "Incompatible number of steps and sliders in sequencer"},
          })
     {
         ExpectLocatedText(Build(c.xml), c.message, "src/widgets/StepSequencer");

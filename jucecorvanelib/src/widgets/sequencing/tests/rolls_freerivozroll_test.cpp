@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <juce_audio_basics/juce_audio_basics.h>
 
 namespace Corvane::JuceCorvaneLib::test
@@ -445,6 +447,256 @@ TEST_F(FreeRivozRollTest, MidiFilesAreImportedOrRefusedWithTheirMessage)
         EXPECT_EQ(Stored().mCount, 2u) << "the notes stay";
     }
     EXPECT_FALSE(log.Contains("An error occured")) << "the message goes to the popup only";
+}
+
+TEST_F(FreeRivozRollTest, ImportedNotesAreMovedByOctavesIntoTheRowsWhereTheyFit)
+{
+    // The rows are 60 to 71; notes left outside them after the fitting are dropped.
+    const struct
+    {
+        std::vector<int> pitches;
+        std::vector<int> stored;
+    } cases[] = {
+        {{48, 50}, {60, 62}},  // up one octave
+        {{72, 76}, {60, 64}},  // down one octave
+        {{84, 86}, {60, 62}},  // down two
+        {{62, 80}, {62}},      // too wide to move down: the high note is dropped
+        {{50, 72}, {}},        // too wide to move up: both are outside
+    };
+    Roll& roll = Make();
+    const juce::File dir = juce::File(mTree.Root()).getChildFile("fit");
+    dir.createDirectory();
+    int n = 0;
+    for (const auto& c : cases)
+    {
+        std::vector<std::tuple<int, double, double>> notes;
+        for (std::size_t i = 0; i < c.pitches.size(); ++i)
+            notes.emplace_back(c.pitches[i], 2.0 * static_cast<double>(i), 2.0 * static_cast<double>(i) + 1.0);
+        const juce::File file = WriteMidi(dir.getChildFile("f" + std::to_string(n++) + ".mid"), notes);
+        ASSERT_EQ(roll.LoadMidiFile(file.getFullPathName().toStdString()), "");
+        const FreeNoteList stored = Stored();
+        std::vector<int> pitches;
+        for (std::uint32_t i = 0; i < stored.mCount; ++i)
+            pitches.push_back(stored.mNotes[i].mPitch);
+        EXPECT_EQ(pitches, c.stored) << c.pitches.front() << ", " << c.pitches.back();
+    }
+}
+
+TEST_F(FreeRivozRollTest, CopiedAndCutNotesPasteAtTheCursorWithTheLengthOfTheirRange)
+{
+    Roll& roll = Make();
+    Load({{1.0f, 1.0f, 60}, {3.0f, 2.0f, 64}});
+    const auto click = [&](float step, int pitch) {
+        Press(roll, At(step, pitch));
+        roll.mouseUp(Event(roll, At(step, pitch), At(step, pitch)));
+    };
+    click(3.5f, 64); // selects the note: range (3, 5)
+    ASSERT_TRUE(Key(roll, 'C', ModifierKeys::commandModifier));
+    click(10.2f, 66); // an empty cell: the cursor at 10
+    ASSERT_TRUE(Key(roll, 'V', ModifierKeys::commandModifier));
+    FreeNoteList stored = Stored();
+    ASSERT_EQ(stored.mCount, 3u);
+    EXPECT_FLOAT_EQ(stored.mNotes[2].mStart, 10.0f);
+    EXPECT_FLOAT_EQ(stored.mNotes[2].mLength, 2.0f);
+    EXPECT_EQ(stored.mNotes[2].mPitch, 64);
+    EXPECT_EQ(roll.GetRange(), (TimeRange{10.0f, 12.0f})) << "the copied range's length from the cursor";
+
+    click(1.5f, 60);
+    ASSERT_TRUE(Key(roll, 'X', ModifierKeys::commandModifier));
+    stored = Stored();
+    ASSERT_EQ(stored.mCount, 2u) << "the cut note is gone";
+    EXPECT_FLOAT_EQ(stored.mNotes[0].mStart, 3.0f);
+    click(20.2f, 66);
+    ASSERT_TRUE(Key(roll, 'V', ModifierKeys::commandModifier));
+    stored = Stored();
+    ASSERT_EQ(stored.mCount, 3u);
+    EXPECT_FLOAT_EQ(stored.mNotes[2].mStart, 20.0f);
+    EXPECT_EQ(stored.mNotes[2].mPitch, 60);
+    EXPECT_EQ(roll.GetRange(), (TimeRange{20.0f, 21.0f}));
+}
+
+TEST_F(FreeRivozRollTest, AShiftClickOnASelectedNoteDeselectsItAndTheRangeFitsTheRest)
+{
+    Roll& roll = Make();
+    Load({{1.0f, 1.0f, 60}, {3.0f, 2.0f, 64}});
+    ASSERT_TRUE(Key(roll, 'A', ModifierKeys::commandModifier));
+    ASSERT_EQ(roll.GetRange(), (TimeRange{1.0f, 5.0f}));
+    const auto shiftClick = [&](float step, int pitch) {
+        const ModifierKeys mods(ModifierKeys::leftButtonModifier | ModifierKeys::shiftModifier);
+        Press(roll, At(step, pitch), mods);
+        roll.mouseUp(Event(roll, At(step, pitch), At(step, pitch), mods));
+    };
+    const auto selected = [&](std::uint32_t i) {
+        return (roll.GetNotes().mNotes[i].mFlags & DeclarativeUI::kRivozNoteSelected) != 0;
+    };
+    shiftClick(4.0f, 64);
+    EXPECT_TRUE(selected(0));
+    EXPECT_FALSE(selected(1));
+    EXPECT_EQ(roll.GetRange(), (TimeRange{1.0f, 2.0f}));
+    shiftClick(1.5f, 60);
+    EXPECT_FALSE(selected(0));
+    EXPECT_EQ(roll.GetRange(), (TimeRange{0.0f, 0.0f})) << "nothing selected";
+    EXPECT_EQ(Stored().mCount, 2u) << "the notes stay";
+}
+
+TEST_F(FreeRivozRollTest, TheCursorShowsWhatAPressWouldDoAndTheHoveredBitFollowsThePointer)
+{
+    Roll& roll = Make();
+    Load({{1.0f, 2.0f, 62}, {5.0f, 1.0f, 64}});
+    using Cursor = juce::MouseCursor;
+    // The note spans x 10 to 30; its edges are 0.3 of its width (6 px) deep.
+    const struct
+    {
+        float x;
+        int pitch;
+        ModifierKeys mods;
+        Cursor::StandardCursorType cursor;
+    } cases[] = {
+        {11.0f, 62, {}, Cursor::LeftEdgeResizeCursor},
+        {20.0f, 62, {}, Cursor::UpDownLeftRightResizeCursor},
+        {28.0f, 62, {}, Cursor::RightEdgeResizeCursor},
+        {20.0f, 62, ModifierKeys::altModifier, Cursor::UpDownResizeCursor},
+        {20.0f, 62, ModifierKeys::shiftModifier, Cursor::NormalCursor}, // a shift-click
+        {250.0f, 62, {}, Cursor::NormalCursor},
+    };
+    for (const auto& c : cases)
+    {
+        const juce::Point<float> at(c.x, At(0.0f, c.pitch).y);
+        roll.mouseMove(Event(roll, at, at, c.mods));
+        EXPECT_TRUE(roll.getMouseCursor() == Cursor(c.cursor)) << c.x << " " << c.mods.getRawFlags();
+    }
+
+    const auto hovered = [](const FreeNoteList& list) {
+        std::vector<bool> bits;
+        for (std::uint32_t i = 0; i < list.mCount; ++i)
+            bits.push_back((list.mNotes[i].mFlags & DeclarativeUI::kRivozNoteHovered) != 0);
+        return bits;
+    };
+    const VelocityRoll& velocity = Find<VelocityRoll>("velocity");
+    roll.mouseMove(Event(roll, At(2.0f, 62), At(2.0f, 62)));
+    EXPECT_EQ(hovered(roll.GetShownNotes()), (std::vector<bool>{true, false}));
+    EXPECT_EQ(hovered(velocity.GetShownNotes()), (std::vector<bool>{true, false})) << "the listeners are told";
+    roll.mouseMove(Event(roll, At(5.5f, 64), At(5.5f, 64)));
+    EXPECT_EQ(hovered(roll.GetShownNotes()), (std::vector<bool>{false, true}));
+    EXPECT_EQ(hovered(velocity.GetShownNotes()), (std::vector<bool>{false, true}));
+    roll.mouseMove(Event(roll, At(20.0f, 70), At(20.0f, 70)));
+    EXPECT_EQ(hovered(roll.GetShownNotes()), (std::vector<bool>{false, false}));
+    EXPECT_EQ(hovered(velocity.GetShownNotes()), (std::vector<bool>{false, false}));
+}
+
+TEST_F(FreeRivozRollTest, ThePlaybackLineAndTheSelectionRectangleAreDrawnWhileTheyLast)
+{
+    Roll& roll = Make();
+    const Roll::Colours& colours = roll.GetColours();
+    SetFromModel(kPosition, 0.25f); // step 8 of 32: x 80
+    EXPECT_NE(DrawWidget(roll).getPixelAt(80, 50), colours.mPlaybackLine) << "stopped: no line";
+    SetFromModel(kRunning, 1.0f);
+    EXPECT_EQ(DrawWidget(roll).getPixelAt(80, 50), colours.mPlaybackLine);
+    EXPECT_NE(DrawWidget(roll).getPixelAt(81, 50), colours.mPlaybackLine) << "one pixel wide";
+    SetFromModel(kRunning, 0.0f);
+    EXPECT_NE(DrawWidget(roll).getPixelAt(80, 50), colours.mPlaybackLine);
+
+    // A drag over empty cells draws its rectangle (x 45 to 95, y 35 to 65) as a 2 px outline inside it.
+    Press(roll, At(4.5f, 68));
+    roll.mouseDrag(Event(roll, At(9.5f, 65), At(4.5f, 68)));
+    juce::Image image = DrawWidget(roll);
+    for (const juce::Point<int> edge : {juce::Point<int>(45, 50), juce::Point<int>(94, 50), juce::Point<int>(70, 35),
+                                        juce::Point<int>(70, 64)})
+        EXPECT_EQ(image.getPixelAt(edge.x, edge.y), juce::Colours::white) << edge.toString();
+    EXPECT_NE(image.getPixelAt(70, 50), juce::Colours::white) << "only the outline";
+    roll.mouseUp(Event(roll, At(9.5f, 65), At(4.5f, 68)));
+    EXPECT_NE(DrawWidget(roll).getPixelAt(45, 50), juce::Colours::white) << "gone with the release";
+}
+
+TEST_F(FreeRivozRollTest, CellsAreShadedByBarScaleAndBlackKey)
+{
+    Roll& roll = Make(R"(rows-count="12" min-midi-note="60" bg-dark="#FF606060" bg-light="#FF909090" )"
+                      R"(notes-color="#FF0000C0")");
+    const struct
+    {
+        int scale;
+        float step; ///< 0.5 lies in bar 0, 4.5 in bar 1
+        int pitch;
+        juce::uint32 expected;
+    } cases[] = {
+        {0, 0.5f, 60, 0xFF606060u}, // every pitch is in the chromatic scale, none is tinted
+        {0, 0.5f, 61, 0xFF505050u}, // a black key: five sixths
+        {0, 4.5f, 60, 0xFF909090u}, // odd bars are light
+        {1, 0.5f, 60, 0xFF484878u}, // in the scale: a quarter of the notes colour
+        {1, 0.5f, 61, 0xFF505050u}, // out of the scale
+        {2, 0.5f, 63, 0xFF3C3C64u}, // in the minor scale and black
+        {2, 4.5f, 63, 0xFF5A5A82u},
+    };
+    for (const auto& c : cases)
+    {
+        SetItem(kScale, c.scale);
+        const juce::Point<float> at = At(c.step, c.pitch);
+        const juce::Colour got = DrawWidget(roll).getPixelAt(static_cast<int>(at.x), static_cast<int>(at.y));
+        const juce::Colour want(c.expected);
+        SCOPED_TRACE(std::to_string(c.scale) + " " + std::to_string(c.pitch) + " " + got.toDisplayString(true).toStdString());
+        EXPECT_NEAR(got.getRed(), want.getRed(), 1);
+        EXPECT_NEAR(got.getGreen(), want.getGreen(), 1);
+        EXPECT_NEAR(got.getBlue(), want.getBlue(), 1);
+    }
+}
+
+TEST_F(FreeRivozRollTest, OnlyTheUsersOwnEditsWriteTheNotesInsideAGesture)
+{
+    // The roll over recording parameters 3000..3005, whose gestures are journaled.
+    mPrepareBuilder = [](WidgetTestBuilder& builder) {
+        builder.mParameters.mRecordGestures = true;
+        builder.mParameters.mDataSizes[3002] = static_cast<int>(kFreeNoteBlobSize);
+        builder.mParameters.mItemCounts[3003] = 32;
+        builder.mParameters.mItemCounts[3004] = DeclarativeUI::kRivozScaleCount;
+        builder.mParameters.mItemCounts[3005] = 4;
+    };
+    std::string params = RollParams();
+    for (std::size_t at = params.find("param=\"200"); at != std::string::npos; at = params.find("param=\"200", at))
+        params.replace(at + 7, 3, "300");
+    BuildOrFail("<freepianoroll title=\"roll\" x=\"0\" y=\"0\" w=\"320\" h=\"120\" rows-count=\"12\" "
+                "min-midi-note=\"60\">" +
+                params + "</freepianoroll>" + PopupXml("message-popup", "MessagePopup", ""));
+    Roll& roll = Find<Roll>("roll");
+    auto& data = static_cast<DeclarativeUI::RecordingController&>(roll.GetParameterControllerAt(2));
+    auto& scale = static_cast<DeclarativeUI::RecordingController&>(roll.GetParameterControllerAt(4));
+    ASSERT_EQ(data.mId, 3002);
+    ASSERT_EQ(scale.mId, 3004);
+    data.mData = BlobOf(ListOf({{1.0f, 1.0f, 61}}));
+    roll.UpdateViewFromModel(3002);
+    TakeGestures();
+
+    // A scale change from the model snaps the C sharp: the new notes are written with no gesture.
+    scale.mItemIndex = 1;
+    roll.UpdateViewFromModel(3004);
+    EXPECT_EQ(TakeGestures(), (Journal{"data 3002 " + std::to_string(kFreeNoteBlobSize)}));
+
+    // So is an imported file.
+    const juce::File dir = juce::File(mTree.Root()).getChildFile("midi");
+    dir.createDirectory();
+    const std::string file = WriteMidi(dir.getChildFile("two.mid"), {{64, 0.0, 1.0}, {65, 1.0, 2.0}})
+                                 .getFullPathName()
+                                 .toStdString();
+    ASSERT_EQ(roll.LoadMidiFile(file), "");
+    Journal journal = TakeGestures();
+    EXPECT_FALSE(journal.empty());
+    EXPECT_EQ(std::count(journal.begin(), journal.end(), "begin 3002"), 0) << journal.front();
+    EXPECT_EQ(std::count(journal.begin(), journal.end(), "end 3002"), 0);
+
+    // A slot the user's control calls is one edit of its own.
+    ASSERT_TRUE(DeclarativeUI::CallSlot<void()>(roll, "clear"));
+    EXPECT_EQ(TakeGestures(), (Journal{"begin 3002", "data 3002 " + std::to_string(kFreeNoteBlobSize), "end 3002"}));
+
+    // Within a press of the user's, a scale change joins that press's gesture.
+    data.mData = BlobOf(ListOf({{1.0f, 1.0f, 61}}));
+    roll.UpdateViewFromModel(3002);
+    scale.mItemIndex = 0;
+    roll.UpdateViewFromModel(3004);
+    TakeGestures();
+    Press(roll, At(20.5f, 66));
+    scale.mItemIndex = 1;
+    roll.UpdateViewFromModel(3004);
+    roll.mouseUp(Event(roll, At(20.5f, 66), At(20.5f, 66)));
+    EXPECT_EQ(TakeGestures(), (Journal{"begin 3002", "data 3002 " + std::to_string(kFreeNoteBlobSize), "end 3002"}));
 }
 
 TEST_F(FreeRivozRollTest, TheDrawingPutsNotesSelectionAndCursorWhereTheStepsAre)
