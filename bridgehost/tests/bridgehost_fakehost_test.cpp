@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -633,6 +634,98 @@ struct ScopedProbeVariant
 private:
     const ProbeExports& mExports;
 };
+
+TEST(FakeHostVST3, AMidiAssignmentRestartRebuildsTheMappingTables)
+{
+    ProbeFixture probe;
+    const CVST3Loader& loader = *probe.host->GetHostContext();
+    ASSERT_EQ(loader.GetMidiMapping(0, 1), static_cast<int32_t>(Probe::kModWheel));
+    ASSERT_EQ(loader.GetMidiMapping(0, 11), -1);
+
+    // The plug-in moves its mod wheel to CC 11 and tells the host.
+    ScopedProbeVariant moved(probe.exports, Probe::kMovedModWheel);
+    ASSERT_EQ(probe.exports.Restart(0x20, 0), Steinberg::kResultOk);
+    probe.context.midi.Add(0xB0, 11, 127, 5);
+    probe.context.midi.Add(0xB0, 1, 127, 6);
+    probe.Run();
+    EXPECT_EQ(loader.GetMidiMapping(0, 11), static_cast<int32_t>(Probe::kModWheel));
+    EXPECT_EQ(loader.GetMidiMapping(0, 1), -1);
+    ASSERT_EQ(probe.Record().pointCount, 1) << "CC 1 maps to nothing any more";
+    EXPECT_EQ(probe.Record().points[0].id, static_cast<uint32_t>(Probe::kModWheel));
+    EXPECT_EQ(probe.Record().points[0].offset, 5);
+}
+
+TEST(FakeHostVST3, AFailedInitialisationPreparesNothingAndBlocksRunNothing)
+{
+    struct Case
+    {
+        const char* what;
+        int32_t variant;
+        int32_t controllerInitializations;
+        std::vector<int32_t> teardown; ///< what the destructor ends, in order
+    };
+    const Case cases[] = {
+        {"component", Probe::kComponentFails, 0,
+         {Probe::kDeactivated, Probe::kHandlerCleared, Probe::kComponentTerminated}},
+        {"controller", Probe::kControllerFails, 1,
+         {Probe::kDeactivated, Probe::kHandlerCleared, Probe::kControllerTerminated, Probe::kComponentTerminated}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        ProbeExports exports(BRIDGEHOST_SPLIT_PROBE);
+        ScopedProbeVariant variant(exports, c.variant);
+        ProbeFixture probe;
+        const CVST3Loader& loader = *probe.host->GetHostContext();
+        const ProbeRecord& r = probe.Record();
+        EXPECT_FALSE(loader.IsInitialized());
+        EXPECT_EQ(r.componentInitializations, 1);
+        EXPECT_EQ(r.controllerInitializations, c.controllerInitializations);
+        EXPECT_EQ(r.componentStateCopies, 0);
+        EXPECT_FALSE(loader.IsConnected());
+        EXPECT_EQ(loader.GetRingEntries(), 0u);
+        EXPECT_EQ(r.activationCount, 0) << "no buses";
+        EXPECT_FALSE(loader.HasProcessContext());
+        EXPECT_EQ(loader.GetTimerPeriod(), std::chrono::milliseconds(0));
+        EXPECT_FALSE(loader.HasMidiMapping(0));
+        EXPECT_EQ(loader.GetBypassParameterIndex(), -1);
+
+        // A block finds no process context: the plug-in is not called and nothing is taken.
+        probe.context.midi.Add(0x90, 60, 100, 3);
+        probe.context.midi.Add(0xB0, 1, 127, 4);
+        probe.Run();
+        EXPECT_EQ(r.processCalls, 0);
+        EXPECT_EQ(r.processingCount, 1) << "only the set-up";
+
+        probe.Record().teardownCount = 0;
+        probe.host.reset();
+        EXPECT_EQ(std::vector<int32_t>(r.teardown, r.teardown + std::min(r.teardownCount, 32)), c.teardown);
+    }
+}
+
+TEST(FakeHostVST3, APlugInWithoutControllerHasNoParametersAndStillPlays)
+{
+    ProbeExports exports(BRIDGEHOST_SPLIT_PROBE);
+    ScopedProbeVariant variant(exports, Probe::kNoController);
+    ProbeFixture probe;
+    CVST3Loader& loader = *probe.host->GetHostContext();
+    EXPECT_TRUE(loader.IsInitialized());
+    EXPECT_EQ(loader.GetController(), nullptr);
+    EXPECT_EQ(probe.host->GetParameterCount(), -1);
+    EXPECT_EQ(loader.GetRingEntries(), 0u);
+    EXPECT_EQ(loader.GetBypassParameterIndex(), -1);
+    EXPECT_EQ(loader.GetBypassParameterID(), "");
+    EXPECT_FALSE(loader.HasMidiMapping(0));
+    EXPECT_EQ(probe.Record().controllerInitializations, 0);
+    EXPECT_EQ(probe.Record().connections, 0);
+    EXPECT_EQ(loader.GetTimerPeriod(), std::chrono::milliseconds(50));
+
+    probe.Run(32);
+    EXPECT_EQ(probe.Record().processCalls, 1);
+    EXPECT_EQ(probe.context.outputs[1][31], 0.5f);
+    loader.onTimer(); // nothing to bring to a controller
+    EXPECT_EQ(probe.Record().controllerSetValues, 0);
+}
 
 TEST(FakeHostVST3, AFactoryWithoutItsSecondInterfaceGivesTheBasicClassOnly)
 {

@@ -253,10 +253,12 @@ TEST(BridgeParameters, PrivateDataHoldsTheObjectOnlyInABlockOfItsSize)
     EXPECT_TRUE(log.HasMessage("parameters", CLog::kInfo, "BridgeHost_Parameters::ResetFieldData"));
 }
 
-/// An instance on the split probe, initialised with the harness's controller and automation.
+/// An instance on the split probe (of a variant), initialised with the harness's controller and automation.
 struct ProbeInstance
 {
-    ProbeInstance() : path(roots.Place("UserVst3", BRIDGEHOST_SPLIT_PROBE)), exports(path)
+    explicit ProbeInstance(int32_t variant = 0)
+        : path(roots.Place("UserVst3", BRIDGEHOST_SPLIT_PROBE)), exports(path),
+          variantChosen((exports.SetVariant(variant), true)) // before the parameters object hosts the plug-in
     {
         exports.Record() = Probe::ProbeRecord{};
         platform::aax::AAX_CHostServices::Set(&services);
@@ -268,6 +270,7 @@ struct ProbeInstance
         parameters.Uninitialize();
         controller.automation.Attach(nullptr);
         platform::aax::AAX_CHostServices::Set(nullptr);
+        exports.SetVariant(0);
     }
     double Value(const char* id)
     {
@@ -279,6 +282,7 @@ struct ProbeInstance
     RelocatedRoots roots;
     std::string path;
     ProbeExports exports;
+    bool variantChosen;
     Tools::AaxHost::RecordingHostServices services;
     Tools::AaxHost::HostController controller;
     BridgeHost_Parameters parameters;
@@ -309,6 +313,18 @@ TEST(BridgeParameters, TheParameterSetIsTheMasterBypassAndEachReadableHostedPara
     instance.parameters.GetParameterValueString("0", text, sizeof text);
     EXPECT_STREQ(text, "0.00");
     EXPECT_EQ(instance.exports.Record().setupSampleRate, 48000.0) << "set up at the end of EffectInit";
+}
+
+TEST(BridgeParameters, WithoutAHostedControllerTheParameterSetIsTheMasterBypassAlone)
+{
+    ProbeInstance instance(Probe::kNoController);
+    int32_t count = 0;
+    instance.parameters.GetNumberOfParameters(&count);
+    ASSERT_EQ(count, 1);
+    char id[32] = {};
+    instance.parameters.GetParameterIDFromIndex(0, id, sizeof id);
+    EXPECT_STREQ(id, "MasterBypassID");
+    EXPECT_EQ(instance.exports.Record().setupSampleRate, 48000.0) << "the plug-in is hosted all the same";
 }
 
 TEST(BridgeParameters, HostValuesReachThePlugInWithoutEchoes)

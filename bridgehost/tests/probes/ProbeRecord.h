@@ -42,6 +42,15 @@ enum Variant : int32_t
     kPlainFactory = 16,
     /// The factory makes no instance of the audio class.
     kNoProcessor = 32,
+    /// The controller maps the mod wheel parameter to CC 11 instead of CC 1 (asked at each
+    /// assignment query, so it may change on a live instance before a restart).
+    kMovedModWheel = 64,
+    /// The processor's initialize fails.
+    kComponentFails = 128,
+    /// The controller's initialize fails.
+    kControllerFails = 256,
+    /// The processor names no controller class: the plug-in has no controller.
+    kNoController = 512,
 };
 inline constexpr int32_t kViewWidth = 320;
 inline constexpr int32_t kViewHeight = 240;

@@ -143,6 +143,8 @@ public:
     tresult PLUGIN_API initialize(FUnknown* context) override
     {
         ++gRecord.componentInitializations;
+        if ((gVariant.load() & kComponentFails) != 0)
+            return kResultFalse;
         if (auto* host = FUnknownPtr<IHostApplication>(context).getInterface())
         {
             String128 name{};
@@ -169,6 +171,8 @@ public:
     // IComponent
     tresult PLUGIN_API getControllerClassId(TUID classId) override
     {
+        if ((gVariant.load() & kNoController) != 0)
+            return kResultFalse;
         kControllerId.toTUID(classId);
         return kResultOk;
     }
@@ -322,6 +326,8 @@ public:
     tresult PLUGIN_API initialize(FUnknown* context) override
     {
         ++gRecord.controllerInitializations;
+        if ((gVariant.load() & kControllerFails) != 0)
+            return kResultFalse;
         const tresult result = EditControllerEx1::initialize(context);
         if (result != kResultOk)
             return result;
@@ -426,7 +432,9 @@ public:
     {
         if (busIndex != 0 || channel != 0)
             return kResultFalse;
-        if (number == Steinberg::Vst::kCtrlModWheel)
+        const CtrlNumber modWheel = (gVariant.load() & kMovedModWheel) != 0 ? Steinberg::Vst::kCtrlExpression
+                                                                              : Steinberg::Vst::kCtrlModWheel;
+        if (number == modWheel)
             id = Probe::kModWheel;
         else if (number == Steinberg::Vst::kAfterTouch)
             id = Probe::kPressure;

@@ -5,9 +5,11 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "basictools/tests/helpers/LogCapture.h"
@@ -841,6 +843,10 @@ TEST_F(StoreListsTest, SelectPackWithThePackViewerSelectsThePackThenItsPreset)
 
 TEST_F(StoreListsTest, TheCartIsAFlagOfTheCatalogueRows)
 {
+    // Another instrument's pack in the cart belongs to that instrument's cart only.
+    Db().execute("INSERT INTO Purchasable_Packs (product_id, instrument_id, name, baseline, description, in_cart) "
+                 "VALUES (9, " + std::to_string(PresetBrowserController::kInstrumentIndex + 1) +
+                 ", 'Zeta', '', '', 1)");
     store->SetStoreOpened(true);
     std::vector<std::int32_t> inCart = store->GetPacksInCart();
     std::sort(inCart.begin(), inCart.end());
@@ -865,13 +871,31 @@ TEST_F(StoreListsTest, TheCartIsAFlagOfTheCatalogueRows)
 TEST_F(StoreListsTest, AGenreChangeRefreshesTheStoreListsOnly)
 {
     store->SetStoreOpened(true);
+    std::vector<ResultRow>& browserResults = store->GetModel().results;
+    browserResults.assign(1, ResultRow{}); // what the browser lists now
     const std::size_t signals = page.signals.size();
     store->genresController.SetSelectedNames({"Jazz"}, true);
     EXPECT_GT(page.signals.size(), signals);
     EXPECT_EQ(packsView.shown, (Names{"Gamma"}));
+    EXPECT_EQ(browserResults.size(), 1u) << "the browser's results are not run again";
     const std::size_t after = page.signals.size();
-    store->banks.SetSelectedNames({}, true); // a browser filter: the browser's results, not the store
+    // A browser filter while the store is open: the browser's results (none in this library)
+    // are run again, the store lists are not.
+    store->banks.SetSelectedNames({"Beta"}, true);
     EXPECT_EQ(page.signals.size(), after);
+    EXPECT_TRUE(browserResults.empty());
+}
+
+TEST_F(StoreListsTest, ClosingRunsTheBrowserResultsAgainAndMarksEveryPackSeen)
+{
+    store->SetStoreOpened(true);
+    ASSERT_GT(Count(Db(), "SELECT COUNT(*) FROM Purchasable_Packs WHERE is_new = 1"), 0);
+    store->GetModel().results.assign(1, ResultRow{}); // what the browser listed before
+    store->SetStoreOpened(false);
+    store->timerCallback(SoundStoreController::kCloseTimer); // the delayed close
+    ASSERT_FALSE(store->IsStoreOpen());
+    EXPECT_TRUE(store->GetModel().results.empty()) << "the browser shows its own results again";
+    EXPECT_EQ(Count(Db(), "SELECT COUNT(*) FROM Purchasable_Packs WHERE is_new = 1"), 0);
 }
 
 TEST_F(StoreListsTest, StoreFiltersOfKindsFiveAndSixCallTheStore)
@@ -1177,6 +1201,55 @@ TEST_F(StoreOpeningTest, AnUncreatableTemporaryFolderIsLogged)
     EXPECT_TRUE(log.Contains("SoundStoreController: failed to create temporary directory: "));
     EXPECT_TRUE(store->IsStoreOpen());
     fs::remove(parent);
+}
+
+/// The resources folder reached through a short link whose real path is longer than the
+/// system's path limit: the temporary folder is made and found, its canonical path cannot be had.
+class StoreDeepResourcesTest : public Testing::StoreFixture
+{
+protected:
+    static constexpr int kLinks = 24;
+
+    fs::path Link(int i) const { return deep / ("s" + std::to_string(i)); }
+    /// The folder that link `i` names, through the link before it.
+    fs::path Folder(int i) const { return (i == 0 ? deep : Link(i - 1)) / std::string(200, 'd'); }
+
+    void SetUp() override
+    {
+        for (int i = 0; i < kLinks; ++i)
+        {
+            fs::create_directory(Folder(i));
+            fs::create_directory_symlink(Folder(i), Link(i));
+        }
+        resources = Link(kLinks - 1).string();
+        StoreFixture::SetUp();
+    }
+    void TearDown() override
+    {
+        StoreFixture::TearDown();
+        // From the deepest folder up, each through a short path: from the top the paths are too long.
+        std::error_code error;
+        for (const fs::directory_entry& entry : fs::directory_iterator(Link(kLinks - 1), error))
+            fs::remove_all(entry.path(), error);
+        for (int i = kLinks - 1; i >= 0; --i)
+        {
+            fs::remove(Folder(i), error);
+            fs::remove(Link(i), error);
+        }
+    }
+
+    fs::path deep = tree.MakeDir("deep");
+};
+
+TEST_F(StoreDeepResourcesTest, ATemporaryFolderWithoutCanonicalPathIsLoggedAndGivesTheBaseCondition)
+{
+    store->SetStoreOpened(true);
+    ASSERT_TRUE(fs::is_directory(store->GetTemporaryFolder()));
+    LogCapture log({"soundstore"});
+    EXPECT_EQ(store->GetVisibilityCondition(false).text, "(pi.hide_in_browser = 0)");
+    EXPECT_TRUE(log.HasMessage("soundstore", CLog::kError,
+                               "SoundStoreController: temporary directory error: " +
+                                   std::make_error_code(std::errc::filename_too_long).message()));
 }
 
 TEST_F(StoreOpeningTest, TryingPacksRunsInPreviewModeAndTakesThePacksSamplesBeforeEachLoad)

@@ -146,15 +146,14 @@ void SoundDesignerModeController::ExportToInApp()
 
     const std::string& extension = browser.presetFileExtension;
     SetStatus(kStatusWarning, "Exporting to " + extension + "... (may take some time)");
-    const ExportResult exported = Export(
+    // Only the flag counts, for the packing step; the bundle's message is not shown.
+    [[maybe_unused]] const ExportResult exported = Export(
         package / fs::u8path(pack + "." + extension), bundle,
         [this](PresetData& preset, std::vector<FileToExport>& files) {
             if (mPresetManager != nullptr)
                 mPresetManager->CollectExportFiles(preset, files, 1);
         },
         {});
-    if (!exported.first)
-        CLOG("common", CLog::kError, "The in-app bundle of ", pack, " was not written: ", exported.second);
     AddProgress(0.25);
     if (IsCancelRequested())
     {

@@ -2,7 +2,6 @@
 
 #include "jucecorvanelib/src/sounddesign/controller/SoundDesignerModeController.h"
 
-#include "basictools/log/CLog.h"
 #include "jucecorvanelib/src/Preset/InstrumentTable.h"
 #include "jucecorvanelib/src/Preset/PresetFiles.h"
 #include "jucecorvanelib/src/PresetManager/IPresetManager.h"
@@ -153,7 +152,6 @@ bool SoundDesignerModeController::ResetPresetMacros(PresetData& preset, MacroSel
 
     if (!mPresetManager->LoadPresetIntoPlugin(preset))
     {
-        CLOG("preset", CLog::kError, "Cannot load preset ", preset.id.name, " to reset its macros");
         SetStatus(kStatusFailure, "Error when loading preset " + preset.id.name);
         return false;
     }

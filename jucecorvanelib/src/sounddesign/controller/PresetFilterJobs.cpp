@@ -11,10 +11,13 @@
 #include "jucecorvanelib/src/PresetBrowser/PresetLibraryController.h"
 #include "jucecorvanelib/src/PresetManager/IPresetManager.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <optional>
 
 namespace Corvane::JuceCorvaneLib::SoundDesignManager
@@ -56,6 +59,14 @@ std::string FormatValue(float value)
     char text[32];
     std::snprintf(text, sizeof text, "%g", static_cast<double>(value));
     return text;
+}
+
+/// A number text as the C library converts it, kept within the float range: a value too small
+/// or too large for a float gives what the conversion gives instead of an error.
+float ParseFloat(const std::string& text)
+{
+    const float number = std::strtof(text.c_str(), nullptr);
+    return std::clamp(number, std::numeric_limits<float>::lowest(), std::numeric_limits<float>::max());
 }
 } // namespace
 
@@ -119,13 +130,6 @@ void SoundDesignerModeController::FilterBySoundDesigner(const std::string& desig
 void SoundDesignerModeController::FilterByParameterValue(const std::string& key, int op, float value)
 {
     SetStatus(kStatusWarning, "Filtering all the presets for the parameter " + key);
-    // The key names the CSV file.
-    if (!IsSafePathComponent(key))
-    {
-        CLOG("common", CLog::kError, "The parameter key \"", key, "\" cannot name a file");
-        SetStatus(kStatusFailure, "The parameter " + key + " cannot name a file");
-        return;
-    }
     // In host multi presets the parameter lives in either part.
     std::vector<std::string> lookups{key};
     if (mSameInstrumentIsMulti)
@@ -155,19 +159,19 @@ void SoundDesignerModeController::FilterByParameterValue(const std::string& key,
         if (!presetKey)
             continue;
         ResultRow& row = rows.emplace_back();
-        row.preset = preset.id;
+        row.preset = id;
         row.presetKey = *presetKey;
         row.filePath = path;
         values.push_back(*matched);
     }
     PublishMatches(rows, [&] {
         mExportFolder = ReadExportFolder();
+        // The key names the CSV file: a key that could leave the folder writes none.
+        if (!IsSafePathComponent(key))
+            return;
         std::ofstream csv(fs::u8path(mExportFolder) / fs::u8path(key + ".csv"), std::ios::binary);
         if (!csv)
-        {
-            CLOG("common", CLog::kError, "Cannot write the parameter list into ", mExportFolder);
             return;
-        }
         csv << "Preset,Value\n";
         for (std::size_t i = 0; i < rows.size(); ++i)
             csv << rows[i].filePath << "," << FormatValue(values[i]) << "\n";
@@ -192,7 +196,7 @@ void SoundDesignerModeController::SetParameterForAll(const std::string& key, con
         }
         if (IsFloatString(value))
         {
-            const float number = std::stof(value);
+            const float number = ParseFloat(value);
             if (number < 0.0f || number > 1.0f)
             {
                 SetStatus(kStatusFailure, "The value must be between 0 and 1");

@@ -61,13 +61,14 @@ bool SoundDesignerModeController::GenerateRecommendationData(const fs::path& fol
     std::error_code error;
     fs::create_directories(target, error);
     bool written = !error;
-    if (written && writeDataset)
+    // Each file is tried on its own: a dataset that cannot be written does not keep the list back.
+    if (!error && writeDataset)
     {
         std::ofstream out(target / kDatasetFile, std::ios::binary | std::ios::trunc);
         out << dataset.dump(kDatasetIndent);
         written = static_cast<bool>(out);
     }
-    if (written && done > 0)
+    if (!error && done > 0)
     {
         // The pack names the list file.
         const std::string name = mCurrentPack + (check ? "_CHECKED" : "_GENERATED") + ".txt";
@@ -76,7 +77,7 @@ bool SoundDesignerModeController::GenerateRecommendationData(const fs::path& fol
             out.open(target / fs::u8path(name), std::ios::binary | std::ios::trunc);
         for (const std::string& line : notGenerated)
             out << line << "\r\n";
-        written = out.is_open() && static_cast<bool>(out);
+        written = written && out.is_open() && static_cast<bool>(out);
     }
     if (!written)
     {

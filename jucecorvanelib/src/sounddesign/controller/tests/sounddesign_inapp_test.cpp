@@ -235,6 +235,17 @@ TEST_F(InAppTest, CancellationAndFileSystemErrors)
                                           StatusText().substr(prefix.size())));
 }
 
+TEST_F(InAppTest, ABundleThatCannotBeWrittenIsPassedOverSilently)
+{
+    fs::create_directories(package / "Store.preset" / "in the way");
+    LogCapture log({"common"});
+    Run();
+    EXPECT_EQ(StatusText(), "Error - Recommendation generation failed");
+    EXPECT_TRUE(fs::is_directory(package / "Store.preset"));
+    EXPECT_EQ(Slurp(package / "recommendation" / "dataset_mfcc.json"), "null");
+    EXPECT_FALSE(log.Contains("[ExportToInApp]")) << "the bundle's failure is not the job's to tell";
+}
+
 TEST_F(InAppTest, BadPresetsAndPacks)
 {
     std::ofstream(Factory("Store", "Two"), std::ios::trunc) << "damaged";

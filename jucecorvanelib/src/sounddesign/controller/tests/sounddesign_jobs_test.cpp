@@ -1,9 +1,12 @@
 #include "helpers/SoundDesignFixture.h"
 #include "jucecorvanelib/src/PresetBrowser/tests/helpers/FakeBrowserPanel.h"
 
+#include "basictools/tests/helpers/LogCapture.h"
+
 #include <fstream>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace Corvane::JuceCorvaneLib::SoundDesignManager::Testing
 {
@@ -141,7 +144,12 @@ TEST_F(JobsTest, ResetMacrosLoadsOnlyWithASelectorAndAFailedLoadStoresNothing)
 
     const std::string before = Slurp(tone);
     manager.failLoad = true;
-    controller->RunTask([&] { controller->ResetMacros(0); }, false);
+    {
+        LogCapture log({"preset"});
+        controller->RunTask([&] { controller->ResetMacros(0); }, false);
+        EXPECT_TRUE(SawStatus(kStatusFailure, "Error when loading preset Tone"));
+        EXPECT_FALSE(log.Contains("[ResetPresetMacros]")) << "the status alone tells of the failed load";
+    }
     EXPECT_EQ(StatusText(), "Reset Macros Done (1 failed)");
     EXPECT_EQ(StatusKind(), kStatusFailure);
     EXPECT_EQ(Slurp(tone), before);
@@ -263,6 +271,9 @@ TEST_F(JobsTest, ParametersAreSetEverywhere)
          [](const PresetData& p) { EXPECT_EQ(p.paramValues.AsMap().at("Fresh"), 0.5f); }},
         {"Gain", "abc", false, "Gain  changed to abc for 3 presets (3 failed)", kStatusFailure,
          [](const PresetData& p) { EXPECT_EQ(p.textValues.AsMap().count("Gain"), 0u); }},
+        // Too small for a float: the conversion's zero, not an error.
+        {"Gain", "1e-50", false, "Gain  changed to 1e-50 for 3 presets", kStatusSuccess,
+         [](const PresetData& p) { EXPECT_EQ(p.paramValues.AsMap().at("Gain"), 0.0f); }},
     };
     for (const Case& c : cases)
     {
@@ -378,6 +389,21 @@ TEST_F(JobsTest, ConvertToMultiStopsAtAnUnreadablePreset)
     EXPECT_EQ(FilesIn(hostFolder), FileNames{"Alpha"});
     EXPECT_EQ(ReadBack(Factory("Pack A", "Gamma")).id.instrumentId, kProductInstrumentId) << "left after the stop";
     EXPECT_EQ(Slurp(Factory("Pack A", "Beta")), "damaged");
+}
+
+TEST_F(JobsTest, ConvertToMultiStopsAtACancel)
+{
+    manager.onSave = [&] { controller->RequestCancel(); };
+    Run("Pack A", [&] { controller->ConvertToMulti(); });
+    manager.onSave = {};
+    EXPECT_EQ(StatusText(), "Converting to Multi");
+    EXPECT_EQ(StatusKind(), kStatusWarning);
+    EXPECT_EQ(controller->GetProgress(), 1.0);
+    const fs::path hostFolder =
+        root / GetInstrumentName(static_cast<std::uint32_t>(kHostMultiInstrumentId), true) / "Factory" / "Pack A";
+    EXPECT_EQ(FilesIn(hostFolder), FileNames{"Alpha"});
+    for (const char* name : {"Beta", "Gamma"})
+        EXPECT_EQ(ReadBack(Factory("Pack A", name)).id.instrumentId, kProductInstrumentId) << name;
 }
 
 TEST_F(JobsTest, SetInstrumentIdWithoutATableName)
@@ -690,10 +716,35 @@ TEST_F(JobsTest, FiltersPublishTheirMatches)
         EXPECT_EQ(results.size(), c.match ? 3u : 0u) << c.op << " " << c.value;
     }
 
-    // A key that would leave the folder names no file.
-    Run("Pack A", [&] { controller->FilterByParameterValue("../x", 0, 0.25f); });
-    EXPECT_EQ(StatusKind(), kStatusFailure);
-    EXPECT_FALSE(fs::exists(tree.Path("x.csv")));
+    // A CSV that cannot be opened is left out without a word; the matches are still published.
+    controller->SetExportFolder(tree.Path("missing"));
+    {
+        LogCapture log({"common"});
+        Run("Pack A", [&] { controller->FilterByParameterValue("Gain", 0, 0.25f); });
+        EXPECT_EQ(StatusText(), "3 presets match. See the result list");
+        EXPECT_EQ(results.size(), 3u);
+        EXPECT_FALSE(fs::exists(tree.Path("missing")));
+        EXPECT_EQ(log.Lines(), std::vector<std::string>{}) << "nothing is reported";
+    }
+    controller->SetExportFolder(out.string());
+
+    // A key that would leave the folder names no file: only the CSV is skipped. Each row keeps the
+    // identity it was selected by, not the one its file holds now.
+    WriteCleanPreset(root, "Pack A", "Alpha", true, kProductInstrumentId, [](PresetData& p) {
+        p.paramValues["../x"] = 0.25f;
+        p.id.soundDesigner = "Mira Holt";
+    });
+    {
+        LogCapture log({"common"});
+        Run("Pack A", [&] { controller->FilterByParameterValue("../x", 0, 0.25f); });
+        EXPECT_EQ(StatusText(), "1 presets match. See the result list");
+        EXPECT_EQ(StatusKind(), kStatusSuccess);
+        ASSERT_EQ(results.size(), 1u);
+        EXPECT_EQ(results.front().filePath, Factory("Pack A", "Alpha").string());
+        EXPECT_EQ(results.front().preset.soundDesigner, "Jonas Varga");
+        EXPECT_FALSE(fs::exists(tree.Path("x.csv")));
+        EXPECT_EQ(log.Lines(), std::vector<std::string>{}) << "nothing is reported";
+    }
 
     // Host multi presets are looked up in their parts.
     auto multi = MakeController(kHostMultiInstrumentId);

@@ -112,5 +112,17 @@ TEST_F(RecommendationTest, NothingToProcessAndAFolderThatCannotBeMade)
     EXPECT_EQ(StatusKind(), kStatusFailure);
 }
 
+TEST_F(RecommendationTest, ADatasetThatCannotBeWrittenStillLeavesTheList)
+{
+    fs::create_directories(folder / "dataset_mfcc.json"); // a folder where the file goes
+    controller->LoadPack("Pack A");
+    RunAndWait([&] { controller->GenerateRecommendationData(package, false, false, true, false); });
+    EXPECT_EQ(StatusText(), "Error when trying to open file");
+    EXPECT_EQ(StatusKind(), kStatusFailure);
+    const std::string list = Slurp(folder / "Pack A_GENERATED.txt");
+    EXPECT_EQ(list.rfind("Pack A/Alpha - ", 0), 0u) << list;
+    EXPECT_NE(list.find("Pack A/Gamma - "), std::string::npos) << list;
+}
+
 } // namespace
 } // namespace Corvane::JuceCorvaneLib::SoundDesignManager::Testing
