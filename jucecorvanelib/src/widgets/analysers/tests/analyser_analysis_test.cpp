@@ -158,6 +158,25 @@ TEST(SpectrumAnalysis, FullScaleSineReadsZeroDecibelsAtItsColumn)
     }
 }
 
+TEST(SpectrumAnalysis, TiltAddsItsDecibelsPerOctaveFromTheCentreFrequency)
+{
+    // 2 kHz at 32 kHz lies on bin 1024: one octave above the 1 kHz centre, 3 dB per octave.
+    SpectrumSettings axis;
+    axis.mMinFrequency = 20.0f;
+    axis.mMaxFrequency = 20000.0f;
+    axis.mTiltAmount = 3.0f;
+    axis.mTiltCentre = 1000.0f;
+    SpectrumAnalysis analysis = Configured(32000.0f, 800, axis);
+    TestAudioStream stream(32000.0f);
+    stream.AppendSine(2000.0f, 1.0f, 6 * 16384);
+    EXPECT_TRUE(analysis.PullStream(0, stream));
+    const std::size_t column = ColumnOf(analysis, 2000.0f);
+    ASSERT_LT(column, 800u);
+    const float tilt = 3.0f * std::log2(analysis.GetColumnCentres()[column] / 1000.0f);
+    EXPECT_NEAR(tilt, 3.0f, 0.1f);
+    EXPECT_NEAR(analysis.GetStream(0).mDb[column], tilt, 0.1f);
+}
+
 TEST(SpectrumAnalysis, SilenceDecaysPerFrameAndClearsTheSignalFlag)
 {
     SpectrumAnalysis analysis = Configured(48000.0f, 200);

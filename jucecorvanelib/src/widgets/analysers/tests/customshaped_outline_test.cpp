@@ -88,6 +88,24 @@ TEST_F(CustomShaped, OpenShapeIsAStrokeWithItsEndCaps)
     EXPECT_TRUE(Make("closed-shape=\"0\"", two).GetShape().IsEmpty()) << "no border, no shape";
 }
 
+TEST_F(CustomShaped, ASquareCapReachesBeyondTheEndWithCornersAndOnePointIsTooFew)
+{
+    const std::string two = Points({{20, 50}, {80, 50}});
+    CustomShapedComponent& square =
+        Make("closed-shape=\"0\" border=\"1\" border-thickness=\"10\" border-color=\"#FFFF0000\" "
+             "end-cap-style=\"square\"",
+             two);
+    EXPECT_EQ(square.GetEndCapStyle(), CustomShapedComponent::kSquare);
+    EXPECT_NEAR(square.GetShape().mPath.getBounds().getX(), 15.0f, 0.5f);
+    EXPECT_NEAR(square.GetShape().mPath.getBounds().getRight(), 85.0f, 0.5f);
+    EXPECT_EQ(Draw(square).getPixelAt(16, 46), juce::Colour(0xFFFF0000u)) << "the cap keeps its corners";
+
+    ExpectLocatedText(Build("<custom-shaped-component title=\"c\" x=\"0\" y=\"0\" w=\"100\" h=\"100\" "
+                            "closed-shape=\"0\">" + Points({{10, 50}}) + "</custom-shaped-component>"),
+                      "CustomShapedComponent c needs at least 2 points to be drawn, 3 points if closed",
+                      "jucecorvanelib/src/widgets/CustomShapedComponent");
+}
+
 TEST_F(CustomShaped, CubicCornersSitAtRightAnglesOnly)
 {
     const std::string square = Points({{0, 0}, {100, 0}, {100, 100}, {0, 100}});

@@ -222,4 +222,27 @@ TEST_F(DecoratorTest, GlowRoundsTheChildsCornersByItsMask)
     EXPECT_GT(Paint(glower).getPixelAt(40, 9).getAlpha(), 0) << "the glow outside the outline";
 }
 
+TEST_F(DecoratorTest, TheGlowIsAFractionOfTheHeightAndGrowsWithIt)
+{
+    ASSERT_TRUE(Build("<glower title=\"G\" x=\"0\" y=\"0\" w=\"100\" h=\"40\" glow-thickness=\"4\" glow-color=\"#FFFF0000\">"
+                      "<smartcomponent title=\"A\" x=\"10\" y=\"10\" w=\"60\" h=\"20\"/></glower>"))
+        << mBuilder->GetLastError();
+    auto& glower = *dynamic_cast<Glower*>(mBuilder->FindComponent("G"));
+    const DeclarativeUI::SmartComponent& child = *glower.GetChildAt(0);
+    // How far the glow reaches above the child, in column 40.
+    const auto reach = [&] {
+        const juce::Image image = Paint(glower);
+        int rows = 0;
+        for (int y = child.getY() - 1; y >= 0 && image.getPixelAt(40, y).getAlpha() > 0; --y)
+            ++rows;
+        return rows;
+    };
+    const int at40 = reach();
+    EXPECT_GT(at40, 0);
+    EXPECT_LT(at40, child.getY()) << "4 pixels of glow at 40 high stay clear of the edge";
+    glower.setSize(100, 160);
+    glower.UpdateChildrenBounds();
+    EXPECT_GT(reach(), at40) << "four times the height, a wider glow";
+}
+
 } // namespace

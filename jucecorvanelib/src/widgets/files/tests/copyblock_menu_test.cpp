@@ -112,6 +112,19 @@ TEST_F(CopyBlocks, TheMenuOffersTheOtherBlocksAndACopyIsOneTransaction)
     }
 }
 
+TEST_F(CopyBlocks, LettersRunFromAToZAndABlockPastThemIsNamedZero)
+{
+    auto& block = Make(R"(index="1" nb-blocks="28" use-letters="1")");
+    struct Case
+    {
+        int block;
+        const char* text;
+    };
+    for (const Case& c : {Case{2, "Copy to Osc B"}, Case{26, "Copy to Osc Z"}, Case{27, "Copy to Osc 0"},
+                          Case{28, "Copy to Osc 0"}})
+        EXPECT_EQ(block.GetItemText(c.block), c.text) << c.block;
+}
+
 TEST_F(CopyBlocks, ADisabledBlockOpensItsMenuOnlyWhenItReactsAndIsNotLeftPressed)
 {
     const std::pair<const char*, bool> cases[] = {

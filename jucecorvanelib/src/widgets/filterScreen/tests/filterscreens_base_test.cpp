@@ -18,6 +18,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
@@ -139,6 +140,22 @@ TEST_F(FilterScreenBase, DbScaleAndAdaptiveTop)
     Set(kModelFirstId + 2, 0.5f);
     byDefault.RebuildCurveIfNeeded();
     EXPECT_FLOAT_EQ(byDefault.GetDbRange().GetMax(), raised);
+}
+
+TEST_F(FilterScreenBase, AResonanceChangeRecomputesTheAdaptiveTop)
+{
+    auto& screen = Multimode(BaseRoles(), "adaptative-y-axis=\"1\" dB-scale-max=\"10\"");
+    Set(kCutoffId, 0.05f);
+    const auto topAtResonance = [&](float resonance) {
+        Set(kResonanceId, resonance);
+        screen.RebuildCurveIfNeeded();
+        return screen.GetDbRange().GetMax();
+    };
+    const auto largest = [&] { return *std::max_element(screen.GetValues().begin(), screen.GetValues().end()); };
+    const float high = topAtResonance(1.0f);
+    ASSERT_GT(largest(), 10.0f) << "a resonant peak above the configured top";
+    EXPECT_FLOAT_EQ(high, largest() + 3.0f);
+    EXPECT_FLOAT_EQ(topAtResonance(0.0f), 10.0f) << "without the peak the configured top again";
 }
 
 TEST_F(FilterScreenBase, OutOfScaleAndNonFiniteValuesSitOutsideTheArea)

@@ -194,6 +194,49 @@ TEST_F(FilterResponses, SemSurgeonAndMs20)
     EXPECT_NEAR(values[0], type1(5.0), 1e-3);
     EXPECT_NEAR(values[1], type1(20.0), 1e-3);
     EXPECT_NEAR(values[2], type1(100.0), 1e-3);
+
+    // Type 0 takes three quarters of the Q and lifts the numerator by (1 - k) h.
+    SetItem(kModelFirstId, 0);
+    Set(kCutoffId, 0.05f);
+    Set(kResonanceId, 0.3f);
+    const double k0 = std::min(ExpQ(0.1, 15.0, 5.0, 0.3) * 0.75, 2.0), d0 = 2.0 - k0, f0 = kFc, e0 = f0 * f0;
+    const auto type0 = [&](double g) {
+        const double x = g * kFc, h = x * x, o = (1.0 - k0) * h;
+        const double num = std::hypot((o + e0) * f0 * x, o * e0 + h * h);
+        return 10.0 * std::log10(num / ((e0 - h) * (e0 - h) + (d0 * x * f0) * (d0 * x * f0)));
+    };
+    ExpectCurve(ms20, {0.1, 0.5, 0.9, 1.0, 1.5, 8.0}, type0, 2e-3, "ms20 type 0");
+}
+
+TEST_F(FilterResponses, SurgeonLowHighAndBandCurves)
+{
+    Discrete(kModelFirstId, "Mode", 4, 0);
+    Continuous(kModelFirstId + 1, "Width", 0.5f, {});
+    auto& surgeon = MakeScreen<SurgeonFilterScreen>(
+        "filterscreen_surgeon", BaseRoles() + Role(kModelFirstId, "Mode") + Role(kModelFirstId + 1, "Width"));
+    struct Case
+    {
+        int mode;
+        const char* name;
+    };
+    // Fourth-order corners: low-pass and high-pass at fc, the band between fc r and fc / r, the product.
+    for (const Case c : {Case{1, "high-pass"}, Case{0, "low-pass"}, Case{3, "band"}})
+    {
+        SetItem(kModelFirstId, c.mode);
+        ASSERT_EQ(surgeon.GetMode(), c.mode);
+        const double r = std::pow(2.0, 0.02 * static_cast<double>(surgeon.GetWidth()));
+        const double lo = c.mode == 3 ? kFc * r : kFc;
+        const double hi = c.mode == 3 ? kFc / r : kFc;
+        ExpectCurve(
+            surgeon, {0.1, 0.5, 0.9, 1.0, 1.2, 2.0, 8.0},
+            [&](double g) {
+                const double x4 = std::pow(g * kFc, 4.0);
+                const double low = std::pow(lo, 4.0) / (x4 + std::pow(lo, 4.0));
+                const double high = x4 / (x4 + std::pow(hi, 4.0));
+                return 100.0 * std::log10(c.mode == 0 ? low : c.mode == 1 ? high : low * high);
+            },
+            5e-3, c.name);
+    }
 }
 
 TEST_F(FilterResponses, ClusterModesAndCounts)
@@ -426,11 +469,19 @@ TEST_F(FilterResponses, FormantVowelsAndPhaserStages)
     auto& formant = MakeScreen<FormantFilterScreen>(
         "filterscreen_formant",
         BaseRoles() + Role(kModelFirstId, "FreqShift") + Role(kModelFirstId + 2, "Q") + Role(kModelFirstId + 4, "Vowel"));
-    Set(kModelFirstId, 1.0f / 3.0f); // shift 1
-    Set(kModelFirstId + 2, 1.0f / 7.0f); // q 1
     const auto& vowels = FormantFilterScreen::Vowels();
-    for (const float vowel : {0.5f, 4.0f})
+    struct Case
     {
+        double shift, q;
+        float vowel;
+    };
+    // The shift moves every formant's centre, the Q factor multiplies every formant's Q.
+    for (const Case& c : {Case{1.0, 1.0, 0.5f}, Case{1.0, 1.0, 4.0f}, Case{1.5, 1.0, 0.5f}, Case{1.0, 2.0, 0.5f},
+                          Case{0.75, 3.0, 4.0f}})
+    {
+        Set(kModelFirstId, static_cast<float>((c.shift - 0.5) / 1.5));
+        Set(kModelFirstId + 2, static_cast<float>((c.q - 0.5) / 3.5));
+        const float vowel = c.vowel;
         Set(kModelFirstId + 4, vowel / 4.0f);
         const std::size_t i = vowel >= 4.0f ? 4 : 0;
         const std::size_t j = (i + 1) % 5;
@@ -444,13 +495,13 @@ TEST_F(FilterResponses, FormantVowelsAndPhaserStages)
                     const auto lerp = [t](double a, double b) { return a + (b - a) * t; };
                     const double f = lerp(vowels[i].mFrequencies[n], vowels[j].mFrequencies[n]);
                     const double gain = std::pow(10.0, 0.05 * lerp(vowels[i].mGains[n], vowels[j].mGains[n]));
-                    const double q = f / lerp(vowels[i].mBandwidths[n], vowels[j].mBandwidths[n]);
-                    const double r = g * kFc / f;
+                    const double q = c.q * f / lerp(vowels[i].mBandwidths[n], vowels[j].mBandwidths[n]);
+                    const double r = g * kFc / (c.shift * f);
                     sum += r * gain / (q * std::sqrt(r * r / (q * q) + (1 - r * r) * (1 - r * r)));
                 }
                 return 20.0 * std::log10(sum) + 15.0;
             },
-            2e-3, "formant");
+            2e-3, "formant shift " + std::to_string(c.shift) + " q " + std::to_string(c.q));
     }
 
     Discrete(kModelFirstId, "Order", 4, 0);

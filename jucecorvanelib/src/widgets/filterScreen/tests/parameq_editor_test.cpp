@@ -98,6 +98,30 @@ TEST_F(ParamEQEditor, DisplayModelAgainstItsTables)
     EXPECT_DOUBLE_EQ(inverted.QOfValue(1.0), 1.0);
 }
 
+TEST_F(ParamEQEditor, APeaksWidthIsOneOverItsQScaledAgainstThreeDecades)
+{
+    ParamEQ& eq = Eq();
+    Set(6, 1.0f);
+    Set(4, 1.0f);
+    const double centre = eq.BandFrequency(1, 0.5);
+    // The axis spans 1666:1, so each Q is scaled by 2^(1 - log10(1666) / 3), about 0.86.
+    const double spread = std::pow(2.0, 1.0 - std::log10(1666.0) / 3.0);
+    struct Case
+    {
+        float value;
+        double q;
+    };
+    for (const Case c : {Case{0.5f, 6.0}, Case{0.0f, 1.0}})
+    {
+        Set(5, c.value);
+        const ParamEQSection section = DesignParamEQSection(ParamEQBandKind::kPeak, centre, 10.0, 1.0 / (c.q * spread));
+        for (const double ratio : {0.5, 1.5, 3.0})
+            EXPECT_NEAR(eq.LevelAt(centre * ratio),
+                        -20.0 * std::log10(section.Magnitude(centre * ratio * kParamEQOmegaScale)), 1e-6)
+                << "Q " << c.q << " at " << ratio;
+    }
+}
+
 TEST_F(ParamEQEditor, BandsShapeTheCurve)
 {
     ParamEQ& eq = Eq();

@@ -14,6 +14,7 @@
 
 #include <string>
 #include <utility>
+#include <vector>
 
 using namespace Corvane;
 using namespace Corvane::JuceCorvaneLib;
@@ -87,6 +88,41 @@ TEST_F(UndoHistoryChildren, TheListsRowsDarkenTowardsTheTop)
     EXPECT_FLOAT_EQ(primary.getBrightness(), 1.0f) << "a single row: the quotient is no number";
 }
 
+TEST_F(UndoHistoryChildren, TheListShowsTheHistoryAndASingleSelectedRowGoesThere)
+{
+    struct FourSteps : test::GroupRecordingUndo
+    {
+        int32_t GetPosition() const override { return mPosition; }
+        int32_t GetTransactionCount() const override { return mCount; }
+        std::string GetTransactionName(int32_t i) const override
+        {
+            return i == 0 ? std::string("Initial State") : "Step " + std::to_string(i);
+        }
+        void GoTo(int32_t i) override { mJournal.push_back("goto " + std::to_string(i)); }
+        int32_t mPosition = 3;
+        int32_t mCount = 4;
+    } undo;
+    UndoSystemDisplayList list("List", ResultListAttributes{}, &undo);
+    ASSERT_EQ(list.GetNumRows(), 5);
+    EXPECT_EQ(list.GetCellText(0, 0), "Initial State");
+    EXPECT_EQ(list.GetCellText(4, 0), "Step 4");
+    EXPECT_EQ(list.GetSelection(), (std::vector<int>{3})) << "the current state";
+    EXPECT_TRUE(undo.mJournal.empty()) << "showing the history does not walk it";
+
+    list.SetSelection({0}, false);
+    list.SetSelection({1, 2}, false);
+    EXPECT_EQ(undo.mJournal, (test::Journal{"goto 0"})) << "two rows at once stay where they are";
+
+    // The history shrinks: surplus rows go, the selection follows.
+    undo.mCount = 2;
+    undo.mPosition = 1;
+    list.OnUndoSystemChanged();
+    EXPECT_EQ(list.GetNumRows(), 3);
+    EXPECT_EQ(list.GetCellText(2, 0), "Step 2");
+    EXPECT_EQ(list.GetSelection(), (std::vector<int>{1}));
+    EXPECT_EQ(undo.mJournal, (test::Journal{"goto 0"}));
+}
+
 /// Two states, at position `mPosition`; Undo and Redo journal themselves.
 struct TwoStates : test::GroupRecordingUndo
 {
@@ -146,6 +182,31 @@ TEST_F(UndoHistoryChildren, TheTooltipMaximumIsReadFromTheElement)
                           std::string(maximum) + R"(">)" + buttons + "</undosystemdisplay>"))
             << mBuilder->GetLastError();
         EXPECT_EQ(Find<UndoSystemDisplay>("History").FitTooltip("1234567890"), kept) << maximum;
+    }
+}
+
+TEST_F(UndoHistoryChildren, TheDefaultMaximumCutsAt150AndZeroCutsNothingButAddsTheEllipsis)
+{
+    const std::string buttons = ButtonXml("Undo") + ButtonXml("Redo") + ButtonXml("ShowHistory");
+    const std::string undo207 = "Undo \"" + std::string(200, 'n') + "\"";
+    ASSERT_EQ(undo207.size(), 207u);
+    struct Case
+    {
+        std::string attribute, text, tooltip;
+    };
+    const std::vector<Case> cases = {
+        {"", undo207, undo207.substr(0, 147) + "..."},
+        {"", std::string(149, 'a'), std::string(149, 'a')},
+        {"", std::string(150, 'a'), std::string(147, 'a') + "..."},
+        {R"( tooltip-max-length="0")", "Undo", "Undo..."},
+    };
+    for (const Case& c : cases)
+    {
+        ASSERT_TRUE(Build(R"(<undosystemdisplay title="History" x="0" y="0" w="300" h="20")" + c.attribute + ">" +
+                          buttons + "</undosystemdisplay>"))
+            << mBuilder->GetLastError();
+        EXPECT_EQ(Find<UndoSystemDisplay>("History").FitTooltip(c.text), c.tooltip)
+            << c.attribute << " " << c.text.size();
     }
 }
 

@@ -106,6 +106,26 @@ TEST_F(TooltipBubble, ItsWidthComesFromTheTextAndItsSideFromTheRoomBesideTheComp
     EXPECT_EQ(mBubble->getWidth(), static_cast<int>(21.0f + textWidth + 10.0f));
 }
 
+TEST_F(TooltipBubble, OnceOnTheLeftTheNextTextOfTheSameComponentStaysThere)
+{
+    mBubble->Follow(Find("Middle"));
+    const std::string wide(40, 'W');
+    mBubble->ShowMessages({Row("Gain", wide)});
+    ASSERT_GT(mBubble->getWidth(), 400 - 145 - 1) << "no room right of the component";
+    EXPECT_TRUE(mBubble->IsOnLeft());
+
+    // The short text would fit on the right, but the bubble keeps its side: 100 - 5 + 1 - 70.
+    mBubble->ShowMessages({Row("Gain", "12 dB")});
+    EXPECT_EQ(mBubble->getBounds(), juce::Rectangle<int>(26, 46, 70, 30));
+    EXPECT_TRUE(mBubble->IsOnLeft());
+
+    // Following again starts over on the right.
+    mBubble->Follow(Find("Middle"));
+    mBubble->ShowMessages({Row("Gain", "12 dB")});
+    EXPECT_EQ(mBubble->getBounds(), juce::Rectangle<int>(146, 46, 70, 30));
+    EXPECT_FALSE(mBubble->IsOnLeft());
+}
+
 TEST_F(TooltipBubble, ShowsTheHighlightedRowInItsColourAndKeepsItsTextForAnEmptyOne)
 {
     mBubble->Follow(Find("Middle"));

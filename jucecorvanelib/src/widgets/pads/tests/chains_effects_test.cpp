@@ -287,7 +287,7 @@ protected:
         AddDiscrete(1100, "Slot 1", 6, 2);
         AddDiscrete(1101, "Slot 2", 6, 1);
     }
-    ModuleManager& Manager()
+    ModuleManager& Manager(const std::string& attributes = "")
     {
         std::string modules;
         for (int k = 0; k < 3; ++k)
@@ -295,7 +295,7 @@ protected:
                        "<cableinput title=\"M" + std::to_string(k) + " In\" x=\"0\" y=\"0\" w=\"10\" h=\"10\" param=\"1100\"/>"
                        "<cableoutput title=\"M" + std::to_string(k) + " Out\" x=\"90\" y=\"0\" w=\"10\" h=\"10\" out-target=\"item1\"/>"
                        "</smartcomponent>";
-        BuildOrFail("<modulemanager title=\"mm\" x=\"0\" y=\"0\" w=\"400\" h=\"100\" param=\"1100\">"
+        BuildOrFail("<modulemanager title=\"mm\" x=\"0\" y=\"0\" w=\"400\" h=\"100\" param=\"1100\"" + attributes + ">"
                     "<multiple_params param=\"1101\"/>" + modules + "</modulemanager>");
         return Find<ModuleManager>("mm");
     }
@@ -325,6 +325,14 @@ TEST_F(ModuleManagerTest, TwoSlotsPlaceTheirModulesAndMovingOneEmptiesItsOldSlot
     SetItem(1100, 5);
     EXPECT_TRUE(changes.empty()) << "\"Module Manager - Incorrect index value\": nothing changes";
     EXPECT_EQ(modules[2]->getX(), 200);
+}
+
+TEST_F(ModuleManagerTest, TheSlotGivingUpAModuleIsWrittenTheEmptyIndexOverTheLastModule)
+{
+    // Three modules, the empty choice 1: the slot that held module 2 is written 1 / 2.
+    Manager(R"( empty-index="1")");
+    SetItem(1101, 2);
+    EXPECT_FLOAT_EQ(Value(1100), 0.5f);
 }
 
 TEST_F(ModuleManagerTest, AHeldModuleKeepsItsSlotAsItsStoredLayout)
@@ -360,10 +368,10 @@ protected:
         for (int effect = 1; effect <= 3; ++effect)
             AddContinuous(1210 + effect, "Effect Amount " + std::to_string(effect), 0.1f, 0.5f);
     }
-    Stomps& Row()
+    Stomps& Row(int slots = 3)
     {
         std::string views;
-        for (int slot = 1; slot <= 3; ++slot)
+        for (int slot = 1; slot <= slots; ++slot)
             for (int effect = 0; effect <= 3; ++effect)
             {
                 const std::string name = "Effect " + std::to_string(effect) + " in " + std::to_string(slot);
@@ -378,10 +386,12 @@ protected:
                 views += "</smartcomponent>";
             }
         views += "<smartcomponent title=\"Effect ignored 0\" x=\"0\" y=\"0\" w=\"5\" h=\"5\"/>";
-        BuildOrFail("<stomps title=\"st\" x=\"0\" y=\"0\" w=\"300\" h=\"60\" nb-effects=\"3\" empty-index=\"0\" "
-                    "param=\"1200\"><multiple_params param=\"1201\"/><multiple_params param=\"1202\"/>"
-                    "<multiple_params param=\"1203\"/><multiple_params param=\"1204\"/>" +
-                    views + "</stomps>");
+        std::string params = "param=\"1200\">";
+        for (int slot = 1; slot < slots; ++slot)
+            params += "<multiple_params param=\"" + std::to_string(1200 + slot) + "\"/>";
+        BuildOrFail("<stomps title=\"st\" x=\"0\" y=\"0\" w=\"300\" h=\"60\" nb-effects=\"" + std::to_string(slots) +
+                    "\" empty-index=\"0\" " + params +
+                    "<multiple_params param=\"1203\"/><multiple_params param=\"1204\"/>" + views + "</stomps>");
         return Find<Stomps>("st");
     }
     bool Shown(int slot, int effect)
@@ -446,6 +456,20 @@ TEST_F(StompsTest, StopLoadingRefillsEmptySlotsAndResetsTheEffectsLeftOut)
     EXPECT_FLOAT_EQ(Value(1213), 0.5f);
     EXPECT_FLOAT_EQ(Value(1211), 0.1f) << "the effect that stayed is untouched";
     EXPECT_TRUE(Shown(2, 2) && Shown(3, 3));
+}
+
+TEST_F(StompsTest, StopLoadingResetsAnEffectThatNoSlotHolds)
+{
+    // Two slots for three effects: whatever the slots hold, one effect is left out.
+    Row(2);
+    SetFromModel(1203, 1.0f);
+    SetFromModel(1211, 0.9f);
+    SetFromModel(1213, 0.9f);
+    SetFromModel(1204, 1.0f);
+    EXPECT_EQ(Item(1200), 1);
+    EXPECT_EQ(Item(1201), 2);
+    EXPECT_FLOAT_EQ(Value(1213), 0.5f) << "effect 3 sits in no slot and starts from its default";
+    EXPECT_FLOAT_EQ(Value(1211), 0.9f) << "a held effect keeps its settings";
 }
 
 TEST_F(StompsTest, BadDocumentsAreRefused)

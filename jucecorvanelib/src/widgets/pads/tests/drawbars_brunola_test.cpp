@@ -63,6 +63,23 @@ TEST_F(DrawbarTest, NineBarsTakeTheirImagesAndStandWhereTheValuesPutThem)
     EXPECT_EQ(image.getPixelAt(5, 5).getAlpha(), 0) << "bar 1 is pulled down";
 }
 
+TEST_F(DrawbarTest, AWiderDrawerScalesItsBarsAndFindsThemAtTheScaledPlaces)
+{
+    BrunolaWaveDrawer& drawer = Drawer(9, 9);
+    drawer.setSize(600, 400);
+    drawer.UpdateChildrenBounds();
+    DeclarativeUI::SmartComponent* bar = drawer.GetBar(3);
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->getTransform(), juce::AffineTransform::scale(2.0f)) << "600 / 300";
+    // Placed in the reference frame (300 x 200), where the transform doubles it.
+    EXPECT_EQ(bar->getPosition(), juce::Point<int>(static_cast<int>(1.015f * 98.0f), 100));
+    SetFromModel(903, 1.0f);
+    EXPECT_EQ(bar->getPosition(), juce::Point<int>(98, 0));
+    // On screen bar 4 (base 98) stands at x 196; the pointer is compared in reference units.
+    EXPECT_EQ(drawer.NearestBar({196.0f, 0.0f}), 3);
+    EXPECT_EQ(drawer.NearestBar({392.0f, 0.0f}), 6);
+}
+
 TEST_F(DrawbarTest, PressesMoveTheNearestBarOrTheLockedOneAsOneGestureOnEveryBar)
 {
     RecordGestures();

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 
 namespace Corvane::JuceCorvaneLib::test
 {
@@ -84,6 +85,26 @@ TEST_F(MatrixTest, MaskKeepsItsLowestBitsAndClicksToggleOnlyItsCells)
     EXPECT_EQ(Bits(1), 0) << "two clicks on a cell restore it";
 }
 
+TEST_F(MatrixTest, AClickCountsAQuarterCellAheadOfThePointer)
+{
+    Grid({"nb-column=\"4\" mask=\"0xF\""});
+    MatrixLine& line = Line(0);
+    const float spacing = line.GetSpacing();
+    ASSERT_GT(spacing, 10.0f);
+    // Cells of 20: a click 5 pixels before column k's edge already picks column k.
+    for (int k = 1; k < 4; ++k)
+    {
+        const float edge = std::ceil(spacing * static_cast<float>(k) - 5.0f);
+        Click(line, edge, 10.0f);
+        EXPECT_EQ(Bits(0), 1 << k) << "at " << edge;
+        Click(line, edge, 10.0f);
+        Click(line, edge - 1.0f, 10.0f);
+        EXPECT_EQ(Bits(0), 1 << (k - 1)) << "at " << edge - 1.0f;
+        Click(line, edge - 1.0f, 10.0f);
+        ASSERT_EQ(Bits(0), 0);
+    }
+}
+
 TEST_F(MatrixTest, AMaskOfNoCellIsReportedAndNoMaskIsNot)
 {
     LogCapture log({"description"});
@@ -143,6 +164,27 @@ TEST_F(MatrixTest, GridCrossStartsAtColumnZeroAndFollowsTheRows)
     grid.RemoveListener(&recorder);
     EXPECT_EQ(recorder.position, juce::Point<float>(64.0f, 5.0f));
     EXPECT_EQ(recorder.source, &second);
+}
+
+TEST_F(MatrixTest, ARowNotSendingTheMouseToItsParentLeavesTheGridAlone)
+{
+    struct Case
+    {
+        const char* attributes;
+        bool followed;
+    };
+    for (const Case& c : {Case{"nb-column=\"4\"", true}, Case{"nb-column=\"4\" mouse-to-parent=\"0\"", false}})
+    {
+        MatrixHighlight& grid = Grid({"nb-column=\"4\"", c.attributes});
+        MatrixLine& second = Line(1);
+        second.mouseEnter(At(second, 64.0f, 5.0f, 64.0f, 5.0f, juce::ModifierKeys()));
+        EXPECT_EQ(grid.IsGridHovered(), c.followed) << c.attributes;
+        second.mouseMove(At(second, 64.0f, 5.0f, 64.0f, 5.0f, juce::ModifierKeys()));
+        EXPECT_EQ(grid.GetCurrentColumn(), c.followed ? 2 : 0) << c.attributes;
+        EXPECT_EQ(grid.GetCurrentRowY(), c.followed ? 20 : 0) << c.attributes;
+        second.mouseExit(At(second, 64.0f, 25.0f, 64.0f, 5.0f, juce::ModifierKeys()));
+        EXPECT_FALSE(grid.IsGridHovered()) << c.attributes;
+    }
 }
 
 TEST_F(MatrixTest, TheCrossShowsInTheHighlightColourOnlyWhileHovered)

@@ -2,6 +2,7 @@
 // removing points, the snap onto the first point, double-clicks, the "Edited" mirrors, the
 // reset and random paths, the feedback marker, and the documents it refuses.
 
+#include "jucecorvanelib/src/DeclarativeUI/GLRenderState.h"
 #include "jucecorvanelib/src/widgets/tests/helpers/PadChainGui.h"
 #include "jucecorvanelib/src/widgets/tests/helpers/WidgetSnapshots.h"
 #include "jucecorvanelib/src/widgets/pads/JoystickPath.h"
@@ -76,6 +77,25 @@ TEST_F(JoystickPathTest, RolesComeFromTheNamesAndTheBlocksFromTheFirstIds)
     EXPECT_EQ(path.RoleId(JoystickPath::kFeedbackPositionInSegment), kPosition);
     EXPECT_EQ(path.GetSegmentColour(), juce::Colour(0xFF358ABEu));
     EXPECT_EQ(Path(R"(nb-points="8" segment-color="#FF00FF00")").GetSegmentColour(), juce::Colour(0xFF00FF00u));
+}
+
+TEST_F(JoystickPathTest, PointsAreEightyPixelsTimesTheUiScale)
+{
+    JoystickPath& plain = Path();
+    EXPECT_EQ(plain.GetPoint(0)->getWidth(), 80);
+    EXPECT_EQ(plain.GetPoint(0)->getHeight(), 80);
+
+    DeclarativeUI::GLRenderState state;
+    state.mUIScale = 0.5f;
+    mRoot.SetRenderState(&state);
+    JoystickPath& half = Path();
+    half.UpdateChildrenBounds();
+    EXPECT_EQ(half.GetPointSize(), 40);
+    for (unsigned i = 0; i < 8; ++i)
+        EXPECT_EQ(half.GetPoint(i)->getBounds().getWidth(), 40) << i;
+    EXPECT_EQ(half.GetPoint(0)->getHeight(), 40);
+    mRoot.DeleteAllChildren();
+    mRoot.SetRenderState(nullptr);
 }
 
 TEST_F(JoystickPathTest, RightClickRemovesDownToTheMinimumAndLeftClickAddsUpToN)

@@ -148,6 +148,20 @@ TEST_F(HighlightMenuTest, TheWatchedButtonsHoverAndClickReachTheHoverParameter)
                       "hm: Missing required parameter .", "jucecorvanelib/src/DeclarativeUI/IViewControlledWithParamList");
 }
 
+TEST_F(HighlightMenuTest, AWatchedButtonDeletedFirstIsForgotten)
+{
+    HighlightMenu& menu = Make();
+    DeclarativeUI::SmartComponent& tips = Find<DeclarativeUI::SmartComponent>("tips");
+    auto* parent = dynamic_cast<DeclarativeUI::SmartComponent*>(tips.getParentComponent());
+    ASSERT_NE(parent, nullptr);
+    parent->DeleteChild(&tips);
+    EXPECT_EQ(menu.GetWatchedComponent(), nullptr);
+    // The menu goes afterwards without reaching the deleted button.
+    auto* menuParent = dynamic_cast<DeclarativeUI::SmartComponent*>(menu.getParentComponent());
+    ASSERT_NE(menuParent, nullptr);
+    menuParent->DeleteChild(&menu);
+}
+
 TEST_F(HighlightMenuTest, AnUnknownButtonIsNotWatchedAndAMissingPopupIsRefused)
 {
     HighlightMenu& menu = Make("nobody");

@@ -179,6 +179,43 @@ TEST_F(ReadoutTest, DistortionDriveAndCurve)
     EXPECT_EQ(image.getPixelAt(50, 32).getARGB(), 0xFFE0A030u) << "the curve crosses the centre";
 }
 
+TEST_F(ReadoutTest, DistortionCurveFollowsTheDriveAndTheTruncatedInset)
+{
+    struct Case
+    {
+        float inset, value, drive;
+        int span;
+    };
+    // The first column sits tanh(k) of the way down the span H - trunc(m), below the inset m.
+    for (const Case& c : {Case{3.0f, 1.0f, 6.0f, 60}, Case{3.0f, 0.5f, 2.6f, 60}, Case{2.5f, 0.0f, 1.0f, 61},
+                          Case{2.5f, 0.25f, 1.65f, 61}})
+    {
+        const juce::Path curve = DistortionScreen::CurvePath(100, 63, c.inset, c.value);
+        juce::Path::Iterator it(curve);
+        ASSERT_TRUE(it.next());
+        EXPECT_NEAR(it.y1, (std::tanh(c.drive) + 1.0f) * static_cast<float>(c.span) * 0.5f + c.inset, 1e-3f)
+            << c.inset << " " << c.value;
+    }
+
+    // The value the parameter holds when the screen is built is drawn at once.
+    mBuilder->mParams[8] = test::ButtonTestParam(0, 0.75f, "Drive");
+    DistortionScreen& screen = BuildOne<DistortionScreen>(
+        R"(<distortion-screen title="D" x="0" y="0" w="101" h="61" param="8"/>)", "D");
+    EXPECT_FLOAT_EQ(screen.GetValue(), 0.75f);
+}
+
+TEST_F(ReadoutTest, ReverbScreenReadsBothValuesWhenBuilt)
+{
+    mBuilder->mParams[8] = test::ButtonTestParam(0, 0.25f, "Size");
+    mBuilder->mParams[9] = test::ButtonTestParam(0, 0.5f, "Mix");
+    ReverbScreen& screen = BuildOne<ReverbScreen>(
+        R"(<reverb-screen title="R" x="0" y="0" w="100" h="80"><multiple_params param="8"/>)"
+        R"(<multiple_params param="9"/></reverb-screen>)",
+        "R");
+    EXPECT_FLOAT_EQ(screen.GetSizeValue(), 0.25f);
+    EXPECT_FLOAT_EQ(screen.GetOpacityValue(), 0.5f);
+}
+
 TEST_F(ReadoutTest, DistortionCrossAndCurveWidenWithTheUiScale)
 {
     DeclarativeUI::GLRenderState state;

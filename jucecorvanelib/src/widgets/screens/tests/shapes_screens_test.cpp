@@ -117,6 +117,22 @@ TEST_F(LfoScreenTest, DragsMoveTheEditParametersBySixHundredthsOfAPixel)
     EXPECT_EQ(journal.back(), "end 311");
 }
 
+TEST_F(LfoScreenTest, AnUpwardDragMovesTheShapeEditParameter)
+{
+    RecordGestures();
+    LfoShapeScreen& screen = Screen();
+    screen.mouseDown(At(screen, 50.0f, 25.0f, 50.0f, 25.0f));
+    screen.mouseDrag(At(screen, 50.0f, 41.0f, 50.0f, 25.0f));
+    screen.mouseDrag(At(screen, 50.0f, -259.0f, 50.0f, 25.0f));
+    screen.mouseUp(At(screen, 50.0f, -259.0f, 50.0f, 25.0f));
+    const Journal journal = TakeGestures();
+    ASSERT_EQ(journal.size(), 4u);
+    EXPECT_EQ(journal.front(), "begin 310");
+    EXPECT_EQ(journal[1].rfind("set 310 0.0", 0), 0u) << journal[1];
+    EXPECT_EQ(journal[2].rfind("set 310 0.5", 0), 0u) << "300 px upwards: half the range; " << journal[2];
+    EXPECT_EQ(journal.back(), "end 310");
+}
+
 TEST_F(LfoScreenTest, DisablingDuringADragStillEndsItsGesture)
 {
     RecordGestures();
@@ -298,6 +314,9 @@ TEST(ShapeLevels, EveryGrainAndTranceShapeFollowsItsFormula)
         {true, 2, 0.4f, 0.5f, 1.0f},       {true, 2, 0.4f, 0.95f, 0.146447f}, {true, 5, 0.5f, 0.3f, 0.023545f},
         {true, 6, 0.5f, 0.3f, 0.217550f},  {true, 7, 0.5f, 0.1f, 0.4f},       {true, 7, 0.5f, 0.5f, 0.183084f},
         {true, 7, 0.5f, 1.0f, 0.0f},       {true, 8, 0.5f, 0.9f, 0.4f},       {true, 8, 0.5f, 0.4f, 0.090649f},
+        {true, 3, 0.5f, 0.3f, 0.278749f},  {true, 3, 0.2f, 0.45f, 0.608947f}, {true, 4, 0.5f, 0.3f, -0.089421f},
+        {true, 4, 1.0f, 0.45f, 0.636620f}, {true, 4, 0.0f, 0.2f, 0.858393f},  {true, 4, 0.5f, 0.05f, 0.064107f},
+        {true, 4, 0.2f, 0.97f, -0.041753f},
         {false, 0, 0.2f, 0.1f, 0.502513f}, {false, 0, 0.2f, 0.6f, 0.499376f}, {false, 1, 0.2f, 0.25f, 0.338940f},
         {false, 2, 0.2f, 0.25f, 0.028032f}, {false, 3, 0.2f, 0.21f, 0.5f},    {false, 3, 0.2f, 0.5f, 1.0f},
         {false, 3, 0.2f, 0.9f, 0.238095f},

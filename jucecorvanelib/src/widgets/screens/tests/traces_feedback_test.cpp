@@ -151,6 +151,63 @@ TEST_F(FeedbackTracerTest, BackgroundColoursFallBackToTheGraduationColour)
     EXPECT_NEAR(hidden.getPixelAt(100, 25).getAlpha(), 128, 1) << "the centre line dims to half while hidden";
 }
 
+TEST_F(FeedbackTracerTest, TheBipolarAndUnipolarSlotsSwitchTheValueMapping)
+{
+    FeedbackTracer& tracer = Tracer(R"(feedback-history-size="10" line-thickness="1" bipolar="0")");
+    tracer.AddSamples(std::vector<float>{0.25f, 0.25f});
+    // Thickness 1 on 50 pixels: bipolar t + v a = 1 + 0.25 x 48, unipolar t + 2 (v - 0.5) a.
+    const float bipolar = 13.0f;
+    const float unipolar = 1.0f - 0.5f * 48.0f;
+    const auto firstY = [&] {
+        tracer.BuildVertices(200.0f, 50.0f);
+        return tracer.GetVertices().at(1);
+    };
+    EXPECT_FLOAT_EQ(firstY(), unipolar);
+    struct Case
+    {
+        const char* slot;
+        int on;
+        float y;
+    };
+    for (const Case& c : {Case{"SetBipolar", 1, bipolar}, Case{"SetBipolar", 0, unipolar},
+                          Case{"SetUnipolar", 0, bipolar}, Case{"SetUnipolar", 1, unipolar}})
+    {
+        ASSERT_TRUE(DeclarativeUI::CallSlot<void(int)>(tracer, c.slot, c.on));
+        EXPECT_FLOAT_EQ(firstY(), c.y) << c.slot << "(" << c.on << ")";
+    }
+}
+
+TEST_F(FeedbackTracerTest, ARelativeThicknessKeepsItsPixelsAtTheBuiltWidthAndFollowsAResize)
+{
+    struct Case
+    {
+        const char* attributes;
+        float atBuild, atDouble;
+    };
+    // Relative to the width: 3 pixels of the 200 built stay 3, and become 6 at 400.
+    for (const Case& c : {Case{R"(line-thickness="3")", 3.0f, 6.0f},
+                          Case{R"(line-thickness="3" line-thickness-relative-to-width="0")", 3.0f, 3.0f}})
+    {
+        FeedbackTracer& tracer = Tracer(c.attributes);
+        EXPECT_FLOAT_EQ(tracer.Thickness(), c.atBuild) << c.attributes;
+        tracer.setSize(400, 50);
+        EXPECT_FLOAT_EQ(tracer.Thickness(), c.atDouble) << c.attributes;
+    }
+}
+
+TEST_F(FeedbackTracerTest, ANewFirstParameterEmptiesTheHistoryAndOthersDoNot)
+{
+    FeedbackTracer& tracer = Tracer(R"(feedback-history-size="10")");
+    tracer.AddSamples(std::vector<float>{0.2f, 0.4f});
+    const std::size_t held = tracer.GetHistory().size();
+    ASSERT_GE(held, 2u);
+    tracer.OnParamIdSet(1, 501);
+    EXPECT_EQ(tracer.GetHistory().size(), held);
+    tracer.OnParamIdSet(0, 500);
+    EXPECT_TRUE(tracer.GetHistory().empty());
+    EXPECT_EQ(tracer.GetReceivedCount(), 0u);
+}
+
 TEST(FeedbackTracerGrid, TheVerticalLinesAlphaFollowsTheirCount)
 {
     const juce::Colour grid(0xC8102030u); // alpha 200
@@ -244,6 +301,19 @@ TEST_F(CircularBandsTest, EqualBandsDrawACircleAndTheMeanSetsTheLevel)
     EXPECT_NEAR(tip.x, 100.0f + 46.0f * std::sin(a), 1e-3f);
     EXPECT_NEAR(tip.y, 50.0f - 46.0f * std::cos(a), 1e-3f);
     EXPECT_NEAR(high.GetLevel(), 1.0f - std::pow(5.0f / 6.0f, 3.0f), 1e-5f) << "1 - (1 - mean)^3 at mean 1/6";
+}
+
+TEST_F(CircularBandsTest, AResizeRebuildsTheCurveAtTheNewSize)
+{
+    CircularBandsViewer& viewer = Viewer(4, 1.0f);
+    viewer.Rebuild();
+    ASSERT_FALSE(viewer.IsDirty());
+    viewer.setSize(400, 300);
+    viewer.UpdateChildrenBounds();
+    EXPECT_TRUE(viewer.IsDirty()) << "the next frame rebuilds";
+    viewer.Rebuild();
+    for (const GLPoint& p : viewer.GetCurve())
+        EXPECT_NEAR(p.getDistanceFrom({200.0f, 150.0f}), 0.46f * 300.0f, 1.5f);
 }
 
 TEST(CircularBandsEasing, InOutCubic)
