@@ -18,6 +18,8 @@
 namespace Corvane::JuceCorvaneLib
 {
 
+struct VariationInfo;
+
 // ---- Names shared by the preset layer ----------------------------------------------------------
 
 /// Factory kind: folder of factory presets, and `pack` of identities read from the oldest files.
@@ -260,6 +262,11 @@ struct PresetData
     void UpdateVariationFromParameters();
     /// Sets the variation of slot 0, 1 or 2 from its variation parameter; true when found.
     bool UpdateVariationOfSlotFromParameters(std::int32_t slot);
+    /// True when the stored variation of slot 0 (the preset), 1 or 2 (its parts) is the one its
+    /// variation parameter selects. `variations` stands in for InstrumentVariations() when given.
+    /// Defined with the preset validator's checks, whose automatic fixes use it too.
+    bool IsVariationConsistent(std::int32_t slot,
+                               const std::map<std::int32_t, VariationInfo>* variations = nullptr) const;
 
     // ---- Files (read flags: kReadCheckFileSystem, kReadApplyFixes) ----
 

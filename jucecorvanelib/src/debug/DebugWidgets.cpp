@@ -12,7 +12,6 @@ namespace
 constexpr juce::uint32 kDebugButtonOnColour = 0xFF00BCFAu;
 constexpr float kTitleFontSize = 16.0f;
 constexpr int kLeftJustification = 1;
-constexpr float kLabelFontSize = 14.0f;
 
 juce::Colour MenuColour(const char* name)
 {
@@ -59,7 +58,6 @@ ComponentAttributeEditor::ComponentAttributeEditor(const std::string& attributeN
     CoverOwnArea(mLabel);
     mLabel.SetTextColour(MenuColour("popupmenu-text"));
     mLabel.Text().SetJustification(kLeftJustification);
-    mLabel.Text().SetFontSize(kLabelFontSize);
     mLabel.setBounds(0, 0, 100, 40);
     mLabel.SetText(attributeName);
     addAndMakeVisible(mLabel);

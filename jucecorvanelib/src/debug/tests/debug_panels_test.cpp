@@ -3,6 +3,7 @@
 // rows' layout, the parameter editor's texts, the log-level editor and the controller's picking.
 
 #include "jucecorvanelib/src/debug/DebugController.h"
+#include "jucecorvanelib/src/debug/DebugWidgets.h"
 
 #include "jucecorvanelib/src/builder/ViewComp.h"
 #include "jucecorvanelib/src/graphics/AColour.h"
@@ -16,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <memory>
 #include <string>
 
@@ -180,6 +182,17 @@ TEST_F(MoverPanel, ReturnAppliesTypedExpressionsAndABadTextChangesNothing)
     }
     EXPECT_EQ(mMover.ReadRowInt("w"), 7) << "truncated";
     EXPECT_EQ(mMover.ReadRowInt("absent"), 0);
+    // Beyond the int range a value stops at its nearest end; a value that is no number reads 0.
+    const struct
+    {
+        const char* text;
+        int value;
+    } outOfRange[] = {{"99999999999", INT_MAX}, {"0-99999999999", INT_MIN}, {"0/0", 0}, {"0-2.5", -2}};
+    for (const auto& c : outOfRange)
+    {
+        Type("w", c.text);
+        EXPECT_EQ(mMover.ReadRowInt("w"), c.value) << c.text;
+    }
     mMover.SetTarget(nullptr);
     EXPECT_EQ(mMover.FindRow("x")->GetFieldText(), "");
     mParent.DeleteAllChildren();
@@ -259,6 +272,17 @@ TEST(DebugPanelLayout, RowsAreAtLeast350WideBelowTheTitle)
         EXPECT_EQ(row->GetField().getBounds(), juce::Rectangle<int>(100, 10, 250, 20));
     }
     EXPECT_EQ(params.GetTitle().GetText(), "Param Editor");
+}
+
+TEST(DebugPanelLayout, ARowsLabelSetsNoTextSizeOfItsOwn)
+{
+    // The label's text takes the size of the drawables it hangs from, as any text does.
+    juce::ScopedJuceInitialiser_GUI juce;
+    ComponentAttributeEditor row("x");
+    row.GetLabel().SetParent(&row);
+    row.Text().SetFontSize(20.0f);
+    EXPECT_EQ(row.GetLabel().Text().GetFontSize(), 20.0f);
+    row.GetLabel().SetParent(nullptr);
 }
 
 class ParamEditorPanel : public test::SliderFixture

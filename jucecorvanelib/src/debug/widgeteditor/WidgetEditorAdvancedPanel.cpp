@@ -13,14 +13,14 @@
 #include "jucecorvanelib/src/widgets/buttons/Button.h"
 #include "jucecorvanelib/src/widgets/text/CodeBox.h"
 
+#include <set>
+#include <string>
+
 namespace Corvane::JuceCorvaneLib::Debug
 {
 
 namespace
 {
-/// Most styles one chain of parents may add; a chain that comes back to a style stops there.
-constexpr int kMaxStyleChain = 32;
-
 std::string TextOf(CodeBox* box)
 {
     return box != nullptr ? box->GetEditor().getText().toStdString() : std::string();
@@ -123,8 +123,9 @@ void WidgetEditorAdvancedPanel::CollectStyles(const XmlNode* element, const std:
     BasicShared& shared = main != nullptr ? static_cast<BasicShared&>(main->GetShared()) : fallback;
     const std::string folder = Resources::GetInstance().GetResourcesFolder();
 
-    std::string name = GetNodeStyleName(element);
-    for (int step = 0; !name.empty() && step < kMaxStyleChain; ++step)
+    // A chain of parents that comes back to a style it already looked up stops there.
+    std::set<std::string> visited;
+    for (std::string name = GetNodeStyleName(element); !name.empty() && visited.insert(name).second;)
     {
         std::unique_ptr<XmlDocument> document;
         const ComponentDefinitionLocation style = FindComponentDefinition(

@@ -186,7 +186,7 @@ bool SoundDesignerModeController::FixIssue(ValidationIssue& issue)
     }
     case 7:
         for (std::int32_t slot = 0; slot < 3; ++slot)
-            if (!IsVariationConsistent(preset, slot))
+            if (!preset.IsVariationConsistent(slot))
             {
                 preset.UpdateVariationOfSlotFromParameters(slot);
                 break;

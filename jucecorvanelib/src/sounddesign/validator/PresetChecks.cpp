@@ -84,6 +84,19 @@ std::int32_t InstrumentOfSlot(const PresetDataId& id, std::int32_t slot)
     return slot == 0 ? id.instrumentId : slot == 1 ? id.instrumentPart1 : id.instrumentPart2;
 }
 
+/// The variations of `instrumentId` in `variations`, or in InstrumentVariations() when null;
+/// instrument 0 (an empty slot) has none.
+const VariationInfo* FindVariationIn(const std::map<std::int32_t, VariationInfo>* variations,
+                                     std::int32_t instrumentId)
+{
+    if (instrumentId == 0)
+        return nullptr;
+    if (variations == nullptr)
+        return FindVariationInfo(instrumentId);
+    const auto entry = variations->find(instrumentId);
+    return entry == variations->end() ? nullptr : &entry->second;
+}
+
 void CheckCharacteristics(PresetValidationReport& errors, PresetValidationReport& warnings, const PresetData& preset,
                           const CharacteristicCategoryMap& table, const std::string& display, bool productIsEffect)
 {
@@ -206,32 +219,11 @@ void ValidateName(const PresetData& preset, PresetValidationReport& errors, cons
         errors.AddIssue(kIssueNameCharacter, diskName + " - [DISK]");
 }
 
-bool IsVariationIndexValid(std::int32_t instrumentId, std::int32_t index)
+bool IsVariationIndexValid(std::int32_t instrumentId, std::int32_t index,
+                           const std::map<std::int32_t, VariationInfo>* variations)
 {
-    const VariationInfo* info = instrumentId == 0 ? nullptr : FindVariationInfo(instrumentId);
+    const VariationInfo* info = FindVariationIn(variations, instrumentId);
     return info == nullptr || (index >= 0 && static_cast<std::size_t>(index) < info->names.size());
-}
-
-bool IsVariationConsistent(const PresetData& preset, std::int32_t slot)
-{
-    const PresetDataId& id = preset.id;
-    const std::int32_t instrument = InstrumentOfSlot(id, slot);
-    const VariationInfo* info = instrument == 0 ? nullptr : FindVariationInfo(instrument);
-    if (info == nullptr)
-        return true;
-    const auto parameter = preset.paramValues.find(SlotPrefix(slot) + info->parameterName);
-    if (parameter == preset.paramValues.end())
-        return instrument == kLegacyBanksInstrumentId && !id.IsTwoPartMulti();
-    const std::int32_t index = VariationIndexFromValue(*info, parameter->second);
-    if (slot == 0)
-        return id.instrumentVariation == index && IsVariationIndexValid(instrument, index);
-    const std::int32_t stored = slot == 1 ? id.instrumentPart1VariationIdx : id.instrumentPart2VariationIdx;
-    if (stored != index || !IsVariationIndexValid(instrument, index))
-        return false;
-    if (!id.IsTwoPartMulti())
-        return true;
-    const std::size_t part = static_cast<std::size_t>(slot - 1);
-    return part < preset.parts.size() && preset.parts[part].instrumentVariation == index;
 }
 
 bool IsMacroDestinationAssigned(const PresetData& preset, const std::string& key)
@@ -311,7 +303,7 @@ void ValidatePreset(PresetValidationReport& errors, PresetValidationReport& warn
     if (hostMulti && id.mode == 0)
         errors.AddIssueForPreset(kIssueMultiMode, display, preset);
 
-    if (!IsVariationConsistent(preset, 0) || !IsVariationConsistent(preset, 1) || !IsVariationConsistent(preset, 2))
+    if (!preset.IsVariationConsistent(0) || !preset.IsVariationConsistent(1) || !preset.IsVariationConsistent(2))
         errors.AddIssueForPreset(kIssueVariation, display, preset);
 
     if (!types.empty())
@@ -410,3 +402,30 @@ void ValidatePreset(PresetValidationReport& errors, PresetValidationReport& warn
 }
 
 } // namespace Corvane::JuceCorvaneLib::SoundDesignManager
+
+namespace Corvane::JuceCorvaneLib
+{
+
+bool PresetData::IsVariationConsistent(std::int32_t slot, const std::map<std::int32_t, VariationInfo>* variations) const
+{
+    using SoundDesignManager::IsVariationIndexValid;
+    const std::int32_t instrument = SoundDesignManager::InstrumentOfSlot(id, slot);
+    const VariationInfo* info = SoundDesignManager::FindVariationIn(variations, instrument);
+    if (info == nullptr)
+        return true;
+    const auto parameter = paramValues.find(SoundDesignManager::SlotPrefix(slot) + info->parameterName);
+    if (parameter == paramValues.end())
+        return instrument == SoundDesignManager::kLegacyBanksInstrumentId && !id.IsTwoPartMulti();
+    const std::int32_t index = VariationIndexFromValue(*info, parameter->second);
+    if (slot == 0)
+        return id.instrumentVariation == index && IsVariationIndexValid(instrument, index, variations);
+    const std::int32_t stored = slot == 1 ? id.instrumentPart1VariationIdx : id.instrumentPart2VariationIdx;
+    if (stored != index || !IsVariationIndexValid(instrument, index, variations))
+        return false;
+    if (!id.IsTwoPartMulti())
+        return true;
+    const std::size_t part = static_cast<std::size_t>(slot - 1);
+    return part < parts.size() && parts[part].instrumentVariation == index;
+}
+
+} // namespace Corvane::JuceCorvaneLib

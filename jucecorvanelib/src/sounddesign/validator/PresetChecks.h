@@ -10,6 +10,7 @@
 #include "jucecorvanelib/src/Preset/PresetValidationReport.h"
 
 #include <cstdint>
+#include <map>
 #include <set>
 #include <string>
 #include <string_view>
@@ -105,12 +106,10 @@ void ValidatePreset(PresetValidationReport& errors, PresetValidationReport& warn
                     const std::vector<std::string>& allowedPacks, bool& changed,
                     bool productIsEffect = IsEffectInstrument(kProductInstrumentId));
 
-/// True when the stored variation of slot 0 (the preset), 1 or 2 (its parts) matches the
-/// variation its parameter selects.
-bool IsVariationConsistent(const PresetData& preset, std::int32_t slot);
 /// True when `index` is a variation of `instrumentId` (any index for an instrument without
-/// variations).
-bool IsVariationIndexValid(std::int32_t instrumentId, std::int32_t index);
+/// variations). `variations` stands in for InstrumentVariations() when given.
+bool IsVariationIndexValid(std::int32_t instrumentId, std::int32_t index,
+                           const std::map<std::int32_t, VariationInfo>* variations = nullptr);
 
 /// What the macro, part and hardware-mapping checks share.
 struct PresetCheckContext

@@ -157,6 +157,38 @@ TEST_F(CatalogTest, ACategoryOfNineHasTwoPagesAndThreeCellsShareTheWidth)
     EXPECT_EQ(cells[0]->GetTitle()->GetText(), "a");
 }
 
+TEST_F(CatalogTest, APagesCellsFillFourColumnsAMarginApart)
+{
+    FillFolder();
+    BuildEditor();
+    Click(OverviewCell("big"));
+    const std::vector<WidgetTemplateComponent*> cells = Catalog().GetVisibleCells();
+    ASSERT_EQ(cells.size(), 8u);
+    // Each cell is W/4 - 20 square; a column or row further on is W/4 further, half a margin in.
+    const int size = ContainerWidth() / 4 - 20;
+    const int step = size + 20;
+    for (std::size_t i = 0; i < cells.size(); ++i)
+    {
+        const int column = static_cast<int>(i % 4);
+        const int row = static_cast<int>(i / 4);
+        EXPECT_EQ(cells[i]->getBounds(), juce::Rectangle<int>(column * step + 10, row * step + 10, size, size))
+            << cells[i]->GetRecord().mTitle;
+        EXPECT_EQ(cells[i]->GetRecord().mTitle, "t" + std::to_string(i + 1));
+    }
+    // The next page starts again at the first place.
+    Click(Catalog().GetNextButton());
+    ASSERT_EQ(Catalog().GetVisibleCells().size(), 1u);
+    EXPECT_EQ(Catalog().GetVisibleCells()[0]->getBounds(), juce::Rectangle<int>(10, 10, size, size));
+    // Three cells share the row: W/3 - 20 each, W/3 apart.
+    Click(Catalog().GetBackButton());
+    Click(OverviewCell("small"));
+    const std::vector<WidgetTemplateComponent*> small = Catalog().GetVisibleCells();
+    ASSERT_EQ(small.size(), 3u);
+    const int third = ContainerWidth() / 3 - 20;
+    for (std::size_t i = 0; i < small.size(); ++i)
+        EXPECT_EQ(small[i]->getBounds(), juce::Rectangle<int>(static_cast<int>(i) * (third + 20) + 10, 10, third, third));
+}
+
 TEST_F(CatalogTest, PressesReachThePanelThroughTheCellsAndButtonsListeners)
 {
     FillFolder();

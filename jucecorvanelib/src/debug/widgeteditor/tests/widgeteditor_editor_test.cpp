@@ -232,6 +232,81 @@ TEST_F(EditorTest, AStyleReferenceWithAColonCollectsOnlyTheParentChain)
         << Panel().GetStyles()[0];
 }
 
+/// The main GUI with `solo` using the style `reference` and `styles` declared first among the styles.
+std::string MainGuiWithSoloStyle(const std::string& reference, const std::string& styles)
+{
+    std::string text = test::MainGuiText();
+    const std::string solo = R"(title="solo" x="0" y="60" w="10" h="10" predefined-style="s")";
+    text.replace(text.find(solo), solo.size(),
+                 R"(title="solo" x="0" y="60" w="10" h="10" predefined-style=")" + reference + "\"");
+    const std::string section = "<predefined-styles>\n";
+    text.insert(text.find(section) + section.size(), styles);
+    return text;
+}
+
+TEST_F(EditorTest, AStyleChainThatComesBackToAStyleStopsAtTheRepeat)
+{
+    Build();
+    // Written behind the main builder, which refuses a parent declared after its child.
+    const struct
+    {
+        const char* label;
+        const char* styles;
+        std::vector<std::string> titles;
+    } cases[] = {
+        {"two styles naming each other",
+         R"(<predefined-style title="a:b" text-fontsize="12"/><predefined-style title="b:a" text-fontsize="10"/>)",
+         {"a:b", "b:a"}},
+        {"a style naming itself", R"(<predefined-style title="a:a" text-fontsize="12"/>)", {"a:a"}},
+        {"a cycle below a plain parent",
+         R"(<predefined-style title="a:b" text-fontsize="12"/><predefined-style title="b:c" text-fontsize="10"/>)"
+         R"(<predefined-style title="c:b" text-fontsize="8"/>)",
+         {"a:b", "b:c", "c:b"}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        mTree.Touch(MainGuiFile(), MainGuiWithSoloStyle("a", c.styles));
+        // Loaded and shown without a preview: the count is the collection's business.
+        Panel().ClearDefinition();
+        Panel().LoadComponentDefinition("solo");
+        Panel().ShowDefinition();
+        ASSERT_EQ(Panel().GetStyles().size(), c.titles.size());
+        for (std::size_t i = 0; i < c.titles.size(); ++i)
+            EXPECT_NE(Panel().GetStyles()[i].find("title=\"" + c.titles[i] + "\""), std::string::npos)
+                << Panel().GetStyles()[i];
+        EXPECT_EQ(Panel().GetStyleLocations().size(), c.titles.size());
+        EXPECT_EQ(Named("style-editor-button-notifications").GetText(), std::to_string(c.titles.size()));
+    }
+}
+
+TEST_F(EditorTest, APickWhoseSearchFailsIsLoggedAndLeavesThePanelEmpty)
+{
+    Build();
+    Panel().ShowComponent("solo");
+    ASSERT_TRUE(Named("component-editor-save").isVisible());
+    // The definition is found, then its style's search meets a loop that gives no values.
+    mTree.Touch(MainGuiFile(),
+                MainGuiWithSoloStyle("zz", R"(<for src="I"><predefined-style title="xI" text-fontsize="12"/></for>)"));
+    LogCapture log({"gui"});
+    EXPECT_NO_THROW(Panel().ShowComponent("solo"));
+    EXPECT_TRUE(log.Contains("could not be read")) << "the failure is logged";
+    EXPECT_TRUE(Panel().GetDefinition().empty());
+    EXPECT_TRUE(Panel().GetStyles().empty());
+    EXPECT_TRUE(Panel().GetStyleLocations().empty());
+    EXPECT_FALSE(Panel().GetDefinitionLocation().mFound);
+    EXPECT_EQ(Panel().GetComponentCodeBox()->GetEditor().getText(), "");
+    EXPECT_FALSE(Named("component-editor-save").isVisible());
+    EXPECT_FALSE(Named("style-editor-save").isVisible());
+    EXPECT_FALSE(Named("style-editor-button-notifications").isVisible());
+    EXPECT_EQ(Named("widget-previewer").getNumChildComponents(), 0);
+    EXPECT_EQ(Named("widget-previewer").GetText(), WidgetPreviewer::kNoWidgetText);
+    // With no location left, the save button writes nowhere.
+    const std::string before = ReadFileToString(MainGuiPath());
+    Click("component-editor-save");
+    EXPECT_EQ(ReadFileToString(MainGuiPath()), before);
+}
+
 TEST_F(EditorTest, ReturnPreviewsTheEditAndTheStyleSaveRewritesOnlyThatElement)
 {
     Build();

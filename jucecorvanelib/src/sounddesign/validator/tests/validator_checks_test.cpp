@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <fstream>
 #include <functional>
+#include <map>
 
 using namespace Corvane::JuceCorvaneLib;
 using namespace Corvane::JuceCorvaneLib::SoundDesignManager;
@@ -483,9 +484,9 @@ TEST(PresetValidatorChecks, Variations)
         PresetData preset;
         preset.id.instrumentId = 20;
         c.change(preset);
-        EXPECT_EQ(IsVariationConsistent(preset, 0), c.consistent0) << c.label;
-        EXPECT_EQ(IsVariationConsistent(preset, 1), c.consistent1) << c.label;
-        EXPECT_TRUE(IsVariationConsistent(preset, 2)) << c.label;
+        EXPECT_EQ(preset.IsVariationConsistent(0), c.consistent0) << c.label;
+        EXPECT_EQ(preset.IsVariationConsistent(1), c.consistent1) << c.label;
+        EXPECT_TRUE(preset.IsVariationConsistent(2)) << c.label;
     }
     EXPECT_TRUE(IsVariationIndexValid(0, -1));
     EXPECT_TRUE(IsVariationIndexValid(73, 99)); // no variations
@@ -498,4 +499,51 @@ TEST(PresetValidatorChecks, Variations)
     inconsistent.id.instrumentPart2VariationIdx = 0;
     inconsistent.paramValues["_Slot2_Variations"] = 0.7f;
     EXPECT_EQ(Codes(Validate(inconsistent).errors), Codes_{7});
+}
+
+TEST(PresetValidatorChecks, AMissingVariationParameterPassesOnlyForInstrument26OutsideTwoPartPresets)
+{
+    // The product's table gives instrument 26 no variations; a stand-in table gives it two, as
+    // the legacy banks' instrument has them, beside instrument 20's.
+    const std::map<std::int32_t, VariationInfo> variations = {
+        {20, VariationInfo{"Variations", {"Stereo", "Mono"}, false}},
+        {26, VariationInfo{"Voices", {"Ten", "Five"}, false}},
+    };
+    struct Case
+    {
+        const char* label;
+        Change change;
+        std::int32_t slot;
+        bool consistent;
+    };
+    const auto twoPart = [](PresetData& p, std::int32_t part1) {
+        p.id.instrumentId = 60;
+        p.id.mode = 1;
+        p.id.instrumentPart1 = part1;
+        p.id.instrumentPart2 = 73;
+    };
+    const std::vector<Case> cases = {
+        {"26 alone", [](PresetData& p) { p.id.instrumentId = 26; }, 0, true},
+        {"26 as part 1 of no two-part preset", [](PresetData& p) { p.id.instrumentId = 0; p.id.instrumentPart1 = 26; }, 1, true},
+        {"26 as part 1 of a two-part preset", [&](PresetData& p) { twoPart(p, 26); }, 1, false},
+        {"20 alone", [](PresetData& p) { p.id.instrumentId = 20; }, 0, false},
+        {"20 as part 1 of no two-part preset", [](PresetData& p) { p.id.instrumentId = 0; p.id.instrumentPart1 = 20; }, 1, false},
+        {"26 with its parameter", [](PresetData& p) {
+             p.id.instrumentId = 26; p.id.instrumentVariation = 1; p.paramValues["Voices"] = 0.5f; }, 0, true},
+        {"26 with its parameter, stored wrong", [](PresetData& p) {
+             p.id.instrumentId = 26; p.id.instrumentVariation = 0; p.paramValues["Voices"] = 0.5f; }, 0, false},
+    };
+    for (const Case& c : cases)
+    {
+        PresetData preset;
+        c.change(preset);
+        EXPECT_EQ(preset.IsVariationConsistent(c.slot, &variations), c.consistent) << c.label;
+    }
+    // Without the stand-in, instrument 26 has no variation to check.
+    PresetData product;
+    twoPart(product, 26);
+    EXPECT_TRUE(product.IsVariationConsistent(1));
+    EXPECT_TRUE(IsVariationIndexValid(26, 1, &variations));
+    EXPECT_FALSE(IsVariationIndexValid(26, 2, &variations));
+    EXPECT_TRUE(IsVariationIndexValid(26, 2));
 }
