@@ -299,7 +299,7 @@ void MCBBrowserListContainer::CreateItemAt(std::size_t index, const std::string&
 void MCBBrowserListContainer::Emit(const std::unique_ptr<TextSignal>& signal, std::size_t index)
 {
     if (signal && index < mItems.size() && mItems[index])
-        (*signal)(mItems[index]->GetEntryText());
+        (*signal)(mItems[index]->GetText());
 }
 
 void MCBBrowserListContainer::SetSelectedIndex(std::size_t index, bool alsoPreSelect)

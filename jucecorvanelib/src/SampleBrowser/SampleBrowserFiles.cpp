@@ -312,11 +312,20 @@ fs::path UniqueFilePath(const fs::path& folder, const std::string& stem, const s
 
 bool IsInSampleRoot(const std::string& path, const std::string& root)
 {
-    if (path.empty() || root.empty())
+    if (path.empty() || root.empty() || path.size() < root.size())
         return false;
-    const fs::path normalPath = ToPath(path).lexically_normal();
-    const fs::path normalRoot = ToPath(root).lexically_normal();
-    return normalPath.lexically_relative(normalRoot) == "." || IsPathLexicallyUnder(normalPath, normalRoot);
+    // The root's text must end on a whole component of the path: "<root>X/..." is a sibling.
+    const auto isSeparator = [](char c) { return c == '/' || c == '\\'; };
+    if (path.size() > root.size() && !isSeparator(root.back()) && !isSeparator(path[root.size()]))
+        return false;
+    // A ".." after the root leads out of it, whatever the first characters name.
+    std::string rest = path.substr(root.size());
+    std::replace(rest.begin(), rest.end(), '\\', '/');
+    for (const fs::path& component : ToPath(rest))
+        if (component == "..")
+            return false;
+    std::error_code error;
+    return fs::equivalent(ToPath(path.substr(0, root.size())), ToPath(root), error) && !error;
 }
 
 BankPosition SpelledBankPosition(const std::string& path, const std::string& subfolder)
@@ -375,7 +384,7 @@ std::optional<std::string> ImportFolder(const fs::path& source, const fs::path& 
         std::error_code copyError;
         fs::copy_file(from, to, fs::copy_options::none, copyError);
         if (copyError)
-            CLOG(kSampleCategory, CLog::kError, "Cannot copy ", Quoted(from), " to ", Quoted(to), ": ",
+            CLOG(kSampleCategory, CLog::kError, "Cannot copy ", Quoted(from), " to ", Quoted(destination), ": ",
                  copyError.message());
     }
     return FileNameOf(destination);

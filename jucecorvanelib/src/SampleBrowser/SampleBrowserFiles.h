@@ -97,8 +97,9 @@ std::filesystem::path UniqueFolderPath(const std::filesystem::path& path);
 std::filesystem::path UniqueFilePath(const std::filesystem::path& folder, const std::string& stem,
                                      const std::string& extension);
 
-/// True when `path` is the root or lies below it: the root's text followed by "/" (so
-/// "/d/RootX/a.wav" is not inside "/d/Root"). Lexical, nothing on disk is consulted.
+/// True when `path`'s first characters, as many as the root's text has, name the same existing
+/// entry as the root (a link to it or another spelling counts) and end a whole component of the
+/// path (so "/d/RootX/a.wav" is not inside "/d/Root"). False when either does not exist.
 bool IsInSampleRoot(const std::string& path, const std::string& root);
 
 /// Where a sample file sits among the banks: its bank's kind folder relative to the root

@@ -22,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <set>
@@ -459,6 +460,20 @@ TEST_F(MCBItemImagesTest, TheConversionFileNamesImagesAndIcons)
 
     ASSERT_EQ(Build(R"(use-default-factory-icon="0")"), "");
     EXPECT_TRUE(ends(Row(1).GetItemIcon()->GetImagePath("bg-image"), "icons/kick.svg"));
+}
+
+// A conversion file written with carriage returns before its line feeds names the same images
+// and icons: the return is not part of the third field.
+TEST_F(MCBItemImagesTest, ConversionLinesEndingInACarriageReturnReadTheSame)
+{
+    mTree.Touch("resources/convert.txt", "rivoz;grand;keys\r\nshort;only\r\n");
+    ASSERT_EQ(Build(""), "");
+    MCBBrowserItem& rivoz = Row(0);
+    ASSERT_EQ(rivoz.GetIconNames().count("rivoz"), 1u);
+    EXPECT_EQ(rivoz.GetIconNames().at("rivoz"), "keys");
+    ASSERT_NE(rivoz.GetItemIcon(), nullptr);
+    const std::string icon = rivoz.GetItemIcon()->GetImagePath("bg-image");
+    EXPECT_EQ(std::filesystem::path(icon).filename(), "keys.svg") << icon;
 }
 
 // The item's pointer enter and exit reach the item-icon copy itself, not only its hover flag.

@@ -42,23 +42,37 @@ protected:
     test::MemoryBrowserGui mGui;
 };
 
+// The rows' texts as they show them: a name with slashes announces its last part.
 TEST_F(MCBListTest, SelectingAndPreSelectingAnnounceTheRowsText)
 {
-    ASSERT_EQ(mGui.Build(""), "");
-    MCBBrowserListContainer& column = mGui.Browser().GetOrCreateList(0);
-    column.SetItemCount(3);
-    ASSERT_EQ(mGui.Browser().GetOrCreateList(0).GetItem(1)->GetEntryText(), "Drums");
-    std::vector<std::string> said;
-    auto selected = test::ListenTo<void(const std::string&)>(
-        column, "SelectedItemText", [&](const std::string& text) { said.push_back("selected " + text); });
-    auto preSelected = test::ListenTo<void(const std::string&)>(
-        column, "PreSelectedItemText", [&](const std::string& text) { said.push_back("pre-selected " + text); });
-    column.SetSelectedIndex(1, false);
-    column.SetPreSelectedIndex(2);
-    column.SetSelectedIndex(0, true);
-    column.SetSelectedIndex(7, false); // past the rows: nothing to tell
-    column.SetPreSelectedIndex(9);
-    EXPECT_EQ(said, (std::vector<std::string>{"selected Drums", "pre-selected Fx", "selected Keys"}));
+    const struct
+    {
+        const char* tree;
+        const char* entry;
+    } cases[] = {
+        {"Keys[Piano Organ] Drums[Kick Snare Tom] Fx[Verb]", "Drums"},
+        {"Keys[Piano Organ] Sets/Drums[Kick Snare Tom] Fx[Verb]", "Sets/Drums"},
+        {"Keys[Piano Organ] Sets\\Drums[Kick Snare Tom] Fx[Verb]", "Sets\\Drums"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.tree);
+        ASSERT_EQ(mGui.Build("", c.tree), "");
+        MCBBrowserListContainer& column = mGui.Browser().GetOrCreateList(0);
+        column.SetItemCount(3);
+        ASSERT_EQ(mGui.Browser().GetOrCreateList(0).GetItem(1)->GetEntryText(), c.entry);
+        std::vector<std::string> said;
+        auto selected = test::ListenTo<void(const std::string&)>(
+            column, "SelectedItemText", [&](const std::string& text) { said.push_back("selected " + text); });
+        auto preSelected = test::ListenTo<void(const std::string&)>(
+            column, "PreSelectedItemText", [&](const std::string& text) { said.push_back("pre-selected " + text); });
+        column.SetSelectedIndex(1, false);
+        column.SetPreSelectedIndex(2);
+        column.SetSelectedIndex(0, true);
+        column.SetSelectedIndex(7, false); // past the rows: nothing to tell
+        column.SetPreSelectedIndex(9);
+        EXPECT_EQ(said, (std::vector<std::string>{"selected Drums", "pre-selected Fx", "selected Keys"}));
+    }
 }
 
 // A folder row's states as its sub-menu icon and toggle show them: the icon only while the row

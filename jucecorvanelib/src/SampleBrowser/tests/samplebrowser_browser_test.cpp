@@ -4,10 +4,13 @@
 
 #include "helpers/SampleBrowserGui.h"
 
+#include "jucecorvanelib/src/SampleBrowser/SampleBrowserList.h"
 #include "jucecorvanelib/src/DeclarativeUI/tests/helpers/ElementTestTools.h"
+#include "jucecorvanelib/src/graphics/AFont.h"
 #include "jucecorvanelib/src/DeclarativeUI/tests/helpers/SyntheticMouse.h"
 #include "jucecorvanelib/src/sounddesign/SoundDesignModes.h"
 #include "jucecorvanelib/src/widgets/buttons/Button.h"
+#include "jucecorvanelib/src/widgets/base/Glyphs.h"
 #include "jucecorvanelib/src/widgets/lists/ZoomableComponent.h"
 #include "jucecorvanelib/src/widgets/tests/helpers/MessageLoop.h"
 #include "jucecorvanelib/src/widgets/tests/helpers/SignalListen.h"
@@ -83,6 +86,11 @@ protected:
 TEST_F(SampleBrowserTest, TheParameterPathDecidesTheShownBankAndSample)
 {
     mGui.mTree.Touch("Factory/Keys/Pianos/Soft.wav");
+    // A second temporary folder has a name as long as the root's; made a link to the root, it
+    // spells the root another way.
+    TempTree linked;
+    fs::remove(linked.Root());
+    fs::create_directory_symlink(Root(), linked.Root());
     struct Case
     {
         const char* name;
@@ -97,6 +105,8 @@ TEST_F(SampleBrowserTest, TheParameterPathDecidesTheShownBankAndSample)
         {"a factory bank", R"(default-sample="Grand")", P("Factory/Strings/Cello.wav"), "Factory", "Strings", "Cello"},
         {"outside the root", R"(default-sample="Grand")", "/elsewhere/Drums/Kick.wav", "Factory", "Pianos", "Kick"},
         {"a root-prefixed sibling", R"(default-sample="Grand")", Root() + "X/User/Mine/x.wav", "Factory", "Pianos", "x"},
+        {"through a link to the root", R"(default-sample="Grand")", linked.Root() + "/User/Mine/l.wav", "User", "Mine",
+         "l"},
         {"a folder other than Factory or User", R"(default-sample="Grand")", P("Other/Mine/o.wav"), "Factory", "Pianos",
          "o"},
         {"a bank subfolder", R"(default-sample="Grand" bank-subfolder="Keys")", P("Factory/Keys/Pianos/Soft.wav"),
@@ -344,7 +354,7 @@ TEST_F(SampleBrowserTest, AFolderImportWhoseBankCannotBeCreatedGoesOn)
                                       "Cannot create directory \"" + P("User/Keys/Strings") + "\": Not a directory"));
     EXPECT_TRUE(log.HasLocatedMessage("sample", CLog::kError, "ImportFolder",
                                       "Cannot copy \"" + P("src/Strings/s.wav") + "\" to \"" +
-                                          P("User/Keys/Strings/s.wav") + "\": Not a directory"));
+                                          P("User/Keys/Strings") + "\": Not a directory"));
     EXPECT_EQ(mSwitched, std::vector<int>{0});
     EXPECT_EQ(browser.GetBrowsedBankName(), "Strings");
     EXPECT_EQ(browser.GetCurrentBankList(), browser.GetUserBankList());
@@ -570,6 +580,45 @@ TEST_F(SampleBrowserTest, BankListsHideIgnoredBanksAndCreateTheDefaultUserBank)
         << "the default user bank first";
     EXPECT_EQ(browser.GetUserBankList()->GetItem(0)->GetRemoveGlyph(), nullptr) << "the default bank stays";
     EXPECT_NE(browser.GetUserBankList()->GetItem(1)->GetRemoveGlyph(), nullptr);
+}
+
+// Rows draw their remove glyph (U+EA0A) and factory logo (U+E900) in the icon font; in
+// sound-design mode rows that cannot be removed get the remove glyph too.
+TEST_F(SampleBrowserTest, RowGlyphsUseTheIconFontAndSoundDesignModeAddsTheRemoveGlyph)
+{
+    const juce::String iconFace = AFont::GetInstance().GetFont("Corvane.ttf").getTypefaceName();
+    ASSERT_NE(iconFace, juce::Font().getTypefaceName()) << "Corvane.ttf is loaded";
+    for (const bool soundDesign : {false, true})
+    {
+        SCOPED_TRACE(soundDesign ? "sound-design mode" : "normal mode");
+        ScopedEnv knownFolders{platform::kKnownFoldersRootVariable, mGui.mTree.Path("known")};
+        if (soundDesign)
+            mGui.mTree.Touch(std::string("known/ProgramData/Corvane/") + kSoundDesignMarker, "1");
+        Resources::DestroyInstance();
+        Resources::GetInstance().SetResourcesFolder(mGui.mResources.Root());
+        BuildSingle();
+        SampleBrowser& browser = mGui.Browser();
+        browser.ViewBankList(true);
+        const SampleBrowserItem& factory = *browser.GetFactoryBankList()->GetItem(1);
+        ASSERT_NE(factory.GetLogo(), nullptr);
+        EXPECT_EQ(factory.GetLogo()->GetText(), Glyphs::GlyphText(0xE900));
+        EXPECT_EQ(factory.GetLogo()->Text().GetFont().getTypefaceName(), iconFace);
+        EXPECT_EQ(factory.GetRemoveGlyph() != nullptr, soundDesign) << "a factory row cannot be removed";
+        browser.ViewBankList(false);
+        const SampleBrowserItem& user = *browser.GetUserBankList()->GetItem(0);
+        EXPECT_EQ(user.GetRemoveGlyph() != nullptr, soundDesign) << "the default user bank cannot be removed";
+        const SampleBrowserItem* removable = browser.GetUserBankList()->GetItem(1);
+        for (const SampleBrowserItem* row : {&factory, removable})
+        {
+            if (const Button* glyph = row->GetRemoveGlyph())
+            {
+                EXPECT_EQ(glyph->GetText(), Glyphs::GlyphText(0xEA0A));
+                EXPECT_EQ(glyph->Text().GetFont().getTypefaceName(), iconFace);
+            }
+        }
+    }
+    Resources::DestroyInstance();
+    Resources::GetInstance().SetResourcesFolder(mGui.mResources.Root());
 }
 
 TEST_F(SampleBrowserTest, SampleListsAcceptTheirWildcardAndSortByBytes)

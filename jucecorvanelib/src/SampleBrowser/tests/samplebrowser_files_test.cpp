@@ -15,6 +15,9 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
 
 using namespace Corvane;
 using namespace Corvane::JuceCorvaneLib;
@@ -138,40 +141,61 @@ TEST_F(SampleFiles, AnUnreadableFolderListsNothing)
     fs::permissions(mTree.Path("Locked"), fs::perms::owner_all);
 }
 
-TEST(SampleRoot, InsideOnlyBelowTheRootsLastComponent)
+// Inside: the path's first characters, as many as the root's, name the root's existing entry
+// (through a link too) and end a whole component; a root that does not exist has nothing inside.
+TEST_F(SampleFiles, InsideOnlyBelowTheRootsLastComponent)
 {
+    const std::string root = mTree.MakeDir("Root");
+    mTree.MakeDir("RootX/User");
+    fs::create_directory_symlink(root, mTree.Path("Link"));
     struct Case
     {
-        const char* path;
+        std::string path, root;
         bool inside;
     };
-    for (const Case& c : {Case{"/d/Root/User/Mine/a.wav", true}, Case{"/d/Root", true}, Case{"/d/Root/", true},
-                          Case{"/d/RootX/User/a.wav", false}, Case{"/d/Roo", false}, Case{"/d/Root/../x.wav", false},
-                          Case{"", false}})
-        EXPECT_EQ(Files::IsInSampleRoot(c.path, "/d/Root"), c.inside) << c.path;
-    EXPECT_TRUE(Files::IsInSampleRoot("/d/Root/a.wav", "/d/Root/"));
+    const std::string missing = mTree.Path("Gone");
+    const std::vector<Case> cases{
+        {root + "/User/Mine/a.wav", root, true},
+        {root, root, true},
+        {root + "/", root, true},
+        {root + "\\User\\a.wav", root, true},
+        {root + "/a.wav", root + "/", true},
+        {root + "/../x.wav", root, false},
+        {root + "\\User\\..\\..\\x.wav", root, false},
+        {mTree.Path("Link/User/Mine/a.wav"), root, true},
+        {mTree.Path("RootX/User/a.wav"), root, false},
+        {mTree.Path("Roo"), root, false},
+        {mTree.Path("Gone/User/a.wav"), missing, false},
+        {mTree.Path("Link/User/a.wav"), mTree.Path("Lost"), false},
+        {"", root, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Files::IsInSampleRoot(c.path, c.root), c.inside) << c.path << " in " << c.root;
 }
 
-TEST(SampleRoot, BankPositionsOfSamplePaths)
+TEST_F(SampleFiles, BankPositionsOfSamplePaths)
 {
     using Position = Files::BankPosition;
+    const std::string root = mTree.MakeDir("R");
     struct Case
     {
-        const char* path;
+        std::string path;
         const char* subfolder;
         std::optional<Position> position;
     };
     const Case cases[] = {
-        {"/R/User/Mine/a.wav", "", Position{"User", "Mine"}},
-        {"/R/Factory/Grand/b.wav", "", Position{"Factory", "Grand"}},
-        {"/R/Factory/Pianos/Grand/b.wav", "Pianos", Position{"Factory/Pianos", "Grand"}},
-        {"/R/Other/Mine/a.wav", "", std::nullopt},
-        {"/R/Mine/a.wav", "", std::nullopt},
-        {"/RX/User/Mine/a.wav", "", std::nullopt},
+        {root + "/User/Mine/a.wav", "", Position{"User", "Mine"}},
+        {root + "/Factory/Grand/b.wav", "", Position{"Factory", "Grand"}},
+        {root + "/Factory/Pianos/Grand/b.wav", "Pianos", Position{"Factory/Pianos", "Grand"}},
+        {root + "/Other/Mine/a.wav", "", std::nullopt},
+        {root + "/Mine/a.wav", "", std::nullopt},
+        {root + "X/User/Mine/a.wav", "", std::nullopt},
         {"/elsewhere/User/Mine/a.wav", "", std::nullopt},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(Files::BankPositionInRoot(c.path, "/R", c.subfolder), c.position) << c.path;
+        EXPECT_EQ(Files::BankPositionInRoot(c.path, root, c.subfolder), c.position) << c.path;
+    EXPECT_EQ(Files::BankPositionInRoot(mTree.Path("Gone/User/Mine/a.wav"), mTree.Path("Gone"), ""), std::nullopt)
+        << "a root that does not exist holds no bank";
     // Outside the root the folders still spell a position.
     EXPECT_EQ(Files::SpelledBankPosition("/elsewhere/User/Mine/a.wav", ""), (Position{"User", "Mine"}));
     EXPECT_EQ(Files::SpelledBankPosition("C:\\Loops\\Drums\\a.wav", ""), (Position{"Loops", "Drums"}));
@@ -223,7 +247,7 @@ TEST_F(SampleFiles, ImportFailuresAreLoggedAndTheImportGoesOn)
     const std::string from = mTree.Touch("Src/Long/" + longName);
     mTree.Touch("Src/Long/b.wav");
     EXPECT_EQ(Files::ImportFolder(mTree.Path("Src/Long"), user, {".wav"}), "Long");
-    const std::string to = (user / "Long" / longName).string();
+    const std::string to = (user / "Long").string();
     EXPECT_TRUE(mLog.HasLocatedMessage("sample", CLog::kError, "ImportFolder",
                                        "Cannot copy \"" + from + "\" to \"" + to + "\": File name too long"));
     EXPECT_TRUE(fs::exists(user / "Long" / "b.wav"));

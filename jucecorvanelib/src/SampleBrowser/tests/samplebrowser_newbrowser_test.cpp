@@ -157,6 +157,11 @@ TEST_F(NewSampleBrowserTest, RolesComeFromTitlesAndCreationChecksThem)
 TEST_F(NewSampleBrowserTest, TheParameterPathDecidesTheShownBankAndSample)
 {
     mGui.mTree.Touch("Factory/Keys/Strings/b.wav");
+    // A link to the root with a name as long as the root's: another spelling of the root.
+    TempTree linked;
+    fs::remove(linked.Root());
+    fs::create_directory_symlink(mGui.mTree.Root(), linked.Root());
+    const std::string viaLink = linked.Root() + "/Other/X/l.wav";
     struct Case
     {
         const char* name;
@@ -180,6 +185,8 @@ TEST_F(NewSampleBrowserTest, TheParameterPathDecidesTheShownBankAndSample)
          {"FileNameChanged k", "SamplePathChanged /far/Drums/Kit/k.wav"}},
         {"a root-prefixed sibling", R"(default-sample="")", root + "X/User/Mine/x.wav", "User", "Mine",
          {"FileNameChanged x", "SamplePathChanged " + root + "X/User/Mine/x.wav"}},
+        {"inside the root through a link", R"(default-sample="")", viaLink, "Factory", "Pianos",
+         {"FileNameChanged l", "SamplePathChanged " + viaLink}},
     };
     for (const Case& c : cases)
     {

@@ -4,6 +4,7 @@
 
 #include "jucecorvanelib/src/DeclarativeUI/GLRenderState.h"
 #include "jucecorvanelib/src/DeclarativeUI/tests/helpers/SyntheticMouse.h"
+#include "jucecorvanelib/src/widgets/memories/MultiSampleMemory.h"
 #include "jucecorvanelib/src/widgets/sampleviews/SampleMarker.h"
 #include "jucecorvanelib/src/widgets/sampleviews/SampleViewers.h"
 #include "jucecorvanelib/src/widgets/sampleviews/TimeRuler.h"
@@ -17,9 +18,11 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -407,6 +410,77 @@ TEST_F(SampleViews, SampleViewersFollowTheirMemorySlot)
     EXPECT_TRUE(viewer.GetOutlines()[0].empty());
     EXPECT_TRUE(viewer.GetOutlines()[1].empty());
     EXPECT_TRUE(bars.GetVertices().empty());
+}
+
+/// A memory of one slot whose record the test writes: records no file could give.
+class ScriptedRecordMemory : public MultiSampleMemory
+{
+public:
+    explicit ScriptedRecordMemory(DeclarativeUI::IParameterControllerGenerator* generator)
+        : MultiSampleMemory(generator, {kSlotPathId}, {kSlotPathId}, nullptr)
+    {
+    }
+    const SampleRecord* GetSample(std::uint64_t) const override { return &mRecord; }
+    void Announce() { TellListeners(0); }
+
+    SampleRecord mRecord;
+};
+
+// A record's lengths as its viewer announces them: no duration without a sample rate, and
+// frame counts past the int range held at its largest value.
+TEST_F(SampleViews, ViewersAnnounceLengthsOfRecordsWithoutARateOrWithTooManyFrames)
+{
+    const struct
+    {
+        const char* name;
+        float rate;
+        std::uint64_t frames;
+        double seconds;
+        int sampleLength;
+    } cases[] = {
+        {"a sample rate of 0", 0.0f, 1000, 0.0, 1000},
+        {"frames past the int range", 1000.0f, std::uint64_t{1} << 32, static_cast<double>(4294967296.0f / 1000.0f),
+         INT_MAX},
+        {"frames at the int range", 1000.0f, INT_MAX, static_cast<double>(static_cast<float>(INT_MAX) / 1000.0f),
+         INT_MAX},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ScriptedRecordMemory memory(mBuilder.get());
+        memory.mRecord.mChannels = 1;
+        memory.mRecord.mSampleRate = c.rate;
+        memory.mRecord.mLength = c.frames;
+        SampleViewer viewer("V", &memory, 0);
+        std::vector<double> seconds;
+        std::vector<int> frames;
+        auto lengths = test::ListenTo<void(double)>(viewer, "LengthChanged", [&](double v) { seconds.push_back(v); });
+        auto counts = test::ListenTo<void(int)>(viewer, "SampleLength", [&](int n) { frames.push_back(n); });
+        memory.Announce();
+        EXPECT_EQ(seconds, std::vector<double>{c.seconds});
+        EXPECT_EQ(frames, std::vector<int>{c.sampleLength});
+    }
+}
+
+// A memory that goes away takes its sample out of the picture at the next paint.
+TEST_F(SampleViews, AViewerRepaintsEmptyOnceItsMemoryIsDestroyed)
+{
+    auto memory = std::make_unique<ScriptedRecordMemory>(mBuilder.get());
+    memory->mRecord.mChannels = 1;
+    memory->mRecord.mSampleRate = 1000.0f;
+    memory->mRecord.mLeft.assign(200, 0.5f);
+    memory->mRecord.mLength = 200;
+    SampleViewer viewer("V", memory.get(), 0);
+    viewer.setBounds(0, 0, 100, 40);
+    viewer.UpdateChildrenBounds();
+    juce::Image image(juce::Image::ARGB, 100, 40, true);
+    juce::Graphics g(image);
+    viewer.DrawComponent(g);
+    ASSERT_FALSE(viewer.GetOutlines()[0].empty());
+    memory.reset();
+    EXPECT_EQ(viewer.GetMemory(), nullptr);
+    viewer.DrawComponent(g);
+    EXPECT_TRUE(viewer.GetOutlines()[0].empty());
 }
 
 TEST_F(SampleViews, SetCurveColorReadsHexadecimalTextOnly)
