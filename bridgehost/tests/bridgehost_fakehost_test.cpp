@@ -436,10 +436,17 @@ TEST(FakeHostVST3, RestartRequests)
     EXPECT_EQ(latencies, (std::vector<int32_t>{77, 77, 77}));
     EXPECT_EQ(probe.Record().latencyQueries, queries);
 
+    // Values go through GetParameterInfo: the read-only and the 0x400 parameter, which have no
+    // AAX parameter, are not sent.
     probe.owner.calls.clear();
     EXPECT_EQ(probe.exports.Restart(0x4 | 0x10 | 0x20, 0), Steinberg::kResultOk);
-    ASSERT_EQ(probe.owner.calls.size(), static_cast<size_t>(Probe::kParameterCount) + 1);
+    ASSERT_EQ(probe.owner.calls.size(), static_cast<size_t>(Probe::kParameterCount) - 2 + 1);
     EXPECT_EQ(probe.owner.calls.front(), "set 0 0.000000");
+    for (const std::string& call : probe.owner.calls)
+    {
+        EXPECT_NE(call.rfind("set " + std::to_string(Probe::kReadOnly) + " ", 0), 0u) << call;
+        EXPECT_NE(call.rfind("set " + std::to_string(Probe::kHidden) + " ", 0), 0u) << call;
+    }
     EXPECT_EQ(probe.owner.calls.back(), "titles");
 }
 

@@ -269,6 +269,11 @@ void CFakeHostVST3::Init()
             return;
         mFactory->addRef(); // the host context releases the reference it was given
         mHostContext = std::make_unique<CVST3Loader>(mFactory, mClassInfo.cid, Owner());
+        mHostContext->SetParameterValueReader([this](int32_t index, float& value) {
+            std::string name;
+            bool automatable = false;
+            return GetParameterInfo(index, name, value, automatable);
+        });
         if (mHostContext->GetProcessor() == nullptr)
             FailAssertion("bundle", "mVst3Loader!=0", __FILE__, __LINE__, "the plug-in's audio class could not be created");
     });

@@ -573,12 +573,10 @@ tresult PLUGIN_API CVST3Loader::restartComponent(int32 flags)
     if ((flags & kParamValuesChanged) != 0 && mController != nullptr)
     {
         const int32 count = mController->getParameterCount();
-        for (int32 index = 0; index < count; ++index)
-        {
-            ParameterInfo info{};
-            if (mController->getParameterInfo(index, info) == kResultOk)
-                mOwner.SetParameterNormalizedValue(std::to_string(index), mController->getParamNormalized(info.id));
-        }
+        float value = 0.0f;
+        for (int32 index = 0; index < count && mParameterValueReader; ++index)
+            if (mParameterValueReader(index, value))
+                mOwner.SetParameterNormalizedValue(std::to_string(index), value);
         result = kResultOk;
     }
     if ((flags & kParamTitlesChanged) != 0)

@@ -21,6 +21,7 @@
 #include <array>
 #include <atomic>
 #include <memory>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -92,6 +93,11 @@ public:
     bool IsControllerSeparate() const noexcept { return mControllerInitialised; }
     /// Entries a ring of changes has (2 x the hosted parameter count).
     size_t GetRingEntries() const noexcept { return mRingEntries; }
+    /// How a restart with 0x4 reads a hosted parameter's value: the host emulation's
+    /// GetParameterInfo, false for a parameter that gets no AAX parameter. Without one that
+    /// restart sends no value.
+    using ParameterValueReader = std::function<bool(int32_t index, float& value)>;
+    void SetParameterValueReader(ParameterValueReader reader) { mParameterValueReader = std::move(reader); }
     /// The window timer's period, zero before InitPlugin started it.
     std::chrono::milliseconds GetTimerPeriod() const noexcept
     {
@@ -242,6 +248,7 @@ private:
     size_t mRingEntries = 0;
     ParameterChangeTransfer mToProcessor;
     std::mutex mToProcessorProducers; ///< edits and host changes come from several threads
+    ParameterValueReader mParameterValueReader;
     std::mutex mTimerPass; ///< one timer pass at a time: the queue from the processor has one reader
     ParameterChangeTransfer mFromProcessor;
 

@@ -3,7 +3,6 @@
 // A virtual X display (Xvfb) of the test's own, for tests that need real windows and focus.
 
 #include <dlfcn.h>
-#include <poll.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
@@ -11,8 +10,11 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
+#include <thread>
 #include <utility>
 
 namespace Corvane::JuceCorvaneLib
@@ -34,8 +36,8 @@ public:
     {
         if (::access("/usr/bin/Xvfb", X_OK) != 0 || !LoadXlib())
             return;
-        for (int attempt = 0; attempt < 3 && mConnection == nullptr; ++attempt)
-            Start();
+        for (int attempt = 0; attempt < 20 && mConnection == nullptr; ++attempt)
+            Start(100 + (static_cast<int>(::getpid()) + attempt * 37) % 800);
     }
 
     ~VirtualDisplay()
@@ -80,33 +82,19 @@ private:
                mSetErrorHandler != nullptr;
     }
 
-    /// ":N" from the number the server writes once it accepts connections; empty when it gives
-    /// up or says nothing within ten seconds.
-    static std::string ReadDisplayName(int fd)
+    /// The process id written in the display's lock file; 0 without one.
+    static pid_t LockHolder(int number)
     {
-        std::string number;
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (std::chrono::steady_clock::now() < deadline)
-        {
-            pollfd ready{fd, POLLIN, 0};
-            if (::poll(&ready, 1, 100) <= 0)
-                continue;
-            char c = 0;
-            if (::read(fd, &c, 1) != 1)
-                return {}; // the server ended without a display
-            if (c == '\n')
-                return number.empty() ? std::string() : ":" + number;
-            number.push_back(c);
-        }
-        return {};
+        std::ifstream lock("/tmp/.X" + std::to_string(number) + "-lock");
+        long pid = 0;
+        lock >> pid;
+        return static_cast<pid_t>(pid);
     }
 
-    /// The server picks a free display number itself and writes it to a pipe (-displayfd): two
-    /// test programs starting at once can never take, or connect to, each other's display.
-    void Start()
+    void Start(int number)
     {
-        int pipeEnds[2];
-        if (::pipe(pipeEnds) != 0)
+        const std::string name = ":" + std::to_string(number);
+        if (std::filesystem::exists("/tmp/.X" + std::to_string(number) + "-lock"))
             return;
         const pid_t parent = ::getpid();
         mServer = ::fork();
@@ -116,22 +104,26 @@ private:
             ::prctl(PR_SET_PDEATHSIG, SIGTERM);
             if (::getppid() != parent)
                 ::_exit(127);
-            ::close(pipeEnds[0]);
-            const std::string fd = std::to_string(pipeEnds[1]);
-            ::execl("/usr/bin/Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", mScreen.c_str(), "-nolisten",
-                    "tcp", static_cast<char*>(nullptr));
+            ::execl("/usr/bin/Xvfb", "Xvfb", name.c_str(), "-screen", "0", mScreen.c_str(), "-nolisten", "tcp",
+                    static_cast<char*>(nullptr));
             ::_exit(127);
         }
-        ::close(pipeEnds[1]);
         if (mServer < 0)
-        {
-            ::close(pipeEnds[0]);
             return;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (std::chrono::steady_clock::now() < deadline)
+        {
+            if (::waitpid(mServer, nullptr, WNOHANG) == mServer) // the server gave up (display taken)
+            {
+                mServer = -1;
+                return;
+            }
+            // Connect only once the display's lock names this server: another program may have
+            // taken the number at the same moment, and its server must never be mistaken for ours.
+            if (LockHolder(number) == mServer && (mConnection = mOpenDisplay(name.c_str())) != nullptr)
+                break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
-        const std::string name = ReadDisplayName(pipeEnds[0]);
-        ::close(pipeEnds[0]);
-        if (!name.empty())
-            mConnection = mOpenDisplay(name.c_str());
         if (mConnection == nullptr)
         {
             Stop();
