@@ -56,6 +56,9 @@ public:
     int GetHitLife(int k) const { return mHitLives.at(static_cast<std::size_t>(k)); }
     /// The x of hit k's bar and the top of it (the curve there), when it shows.
     std::optional<juce::Point<int>> GetHitBar(int k) const;
+    /// One fading step of the hit bars, as the timer takes it; whether the bars still fade.
+    void StepHitBars() { timerCallback(); }
+    bool AreHitBarsFading() const { return isTimerRunning(); }
 
 private:
     void timerCallback() override;

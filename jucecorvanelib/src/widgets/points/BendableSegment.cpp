@@ -84,7 +84,7 @@ void BendableSegment::DrawComponent(juce::Graphics& g)
     g.setColour(juce::Colour(lighten(mColour.getRed()), lighten(mColour.getGreen()), lighten(mColour.getBlue()),
                              mColour.getAlpha()));
     g.fillEllipse((w - d) / 2.0f, (h - d) / 2.0f, d, d);
-    if (mShowArrowsOnHoverOnly && !isMouseOverOrDragging())
+    if (mShowArrowsOnHoverOnly && !IsHovered() && !isMouseOverOrDragging())
         return;
     const float f = w * 0.26923078f;
     const float a = w * 0.225f;

@@ -203,7 +203,7 @@ void DraggablePoint::UpdateChildrenBounds()
 
 void DraggablePoint::DrawComponent(juce::Graphics& g)
 {
-    const bool hovered = isMouseOverOrDragging();
+    const bool hovered = IsHovered() || isMouseOverOrDragging();
     if (mStyle.mShowOnHoverOnly && !hovered)
         return;
     const auto w = static_cast<float>(getWidth());

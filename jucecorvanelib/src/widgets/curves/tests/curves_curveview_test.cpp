@@ -649,6 +649,14 @@ TEST_F(CurveViewTest, ADisabledEditorDrawsOnlyTheFaintCurve)
     }
     EXPECT_EQ(image.getPixelAt(180, 30).getAlpha(), 13) << "the area at alpha 13";
     EXPECT_EQ(image.getPixelAt(180, 30).getRed(), 255) << "in the curve colour";
+
+    // An enabled editor inside a disabled parent draws the same.
+    editor.setEnabled(true);
+    ASSERT_NE(editor.getParentComponent(), nullptr);
+    editor.getParentComponent()->setEnabled(false);
+    EXPECT_LE(opaquest(), 30) << "the parent's disabling counts too";
+    editor.getParentComponent()->setEnabled(true);
+    EXPECT_GT(opaquest(), 200);
 }
 
 TEST_F(CurveViewTest, AnEnabledEditorFillsItsAreaAtThreeTenthsOfTheAlphaValueUnderAThinCurve)

@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <vector>
 
 namespace Corvane::JuceCorvaneLib::test
 {
@@ -44,6 +46,43 @@ TEST(CurvePaths, GapsCutSegmentsAndCoincidentPointsKeepTheOldCurve)
     const juce::Path kept = curve;
     EXPECT_FALSE(BuildCurvePaths({{30, 30}, {30, 30}}, true, 10, 200, 100, curve, fill));
     EXPECT_EQ(curve, kept) << "no segment left: the previous curve stays";
+}
+
+// The curve glows around a 3 px stroke (both scaled by k); the fill under it fades from half the
+// colour's alpha at the top edge to nothing at the bottom edge.
+TEST(CurvePaths, TheCurveGlowsAndTheFillFadesDownwards)
+{
+    juce::ScopedJuceInitialiser_GUI juceInit;
+    juce::Path curve, fill;
+    ASSERT_TRUE(BuildCurvePaths({{0, 50}, {200, 50}}, false, 0, 200, 100, curve, fill));
+    const auto alphas = [&](float k, juce::Colour colour, const juce::Path& withFill)
+    {
+        juce::Image image(juce::Image::ARGB, 200, 100, true, juce::SoftwareImageType());
+        {
+            juce::Graphics g(image);
+            DrawCurveWithFill(g, curve, withFill, colour, k, 100.0f);
+        }
+        std::vector<int> column;
+        for (int y = 0; y < 100; ++y)
+            column.push_back(image.getPixelAt(100, y).getAlpha());
+        return column;
+    };
+    const std::vector<int> full = alphas(1.0f, juce::Colour(0xFFFF0000u), fill);
+    EXPECT_EQ(full[49], 255) << "the 3 px stroke";
+    EXPECT_EQ(full[50], 255);
+    EXPECT_GT(full[40], 0) << "the glow reaches 10 px above the curve";
+    EXPECT_EQ(full[30], 0) << "but not 20";
+    // Half the colour's alpha (128) at the top, 0 at the bottom; below the glow only the fill shows.
+    EXPECT_NEAR(full[75], 32, 3);
+    EXPECT_NEAR(full[90], 13, 2);
+    EXPECT_NEAR(full[95], 6, 2);
+    EXPECT_LE(full[99], 2);
+
+    const std::vector<int> small = alphas(0.5f, juce::Colour(0xFFFF0000u), juce::Path());
+    EXPECT_LT(small[49], 255) << "a thinner stroke at half the scale";
+    EXPECT_GT(small[45], 0);
+    EXPECT_EQ(small[40], 0) << "and half the glow";
+    EXPECT_EQ(small[60], 0) << "no fill without a fill path";
 }
 
 class PointCurveTest : public PadChainGui
@@ -143,6 +182,30 @@ TEST_F(PointCurveTest, EndPointsAreFixedOrHeldBetweenTheirNeighbours)
     }
 }
 
+// A free last point stays between its left neighbour and the right edge; a left press on a point
+// leaves the curve as it is.
+TEST_F(PointCurveTest, AFreeLastPointStaysRightOfItsNeighbourAndALeftPressChangesNothing)
+{
+    BasicCurveEditor& editor = MakeBasic("firstxaxisfixed=\"1\" lastxaxisfixed=\"0\"");
+    ASSERT_EQ(editor.GetCentre(1), juce::Point<int>(1, 0)) << "a free last point starts where it was added";
+    editor.PointDragged(&editor.GetPoint(1), 1, {180, 10}, At(editor, 0, 0, 0, 0));
+    editor.AddPoint(120.0f, 50.0f);
+    ASSERT_EQ(editor.GetPointCount(), 3);
+    ASSERT_EQ(editor.GetCentre(1).x, 120);
+    editor.PointDragged(&editor.GetPoint(2), 2, {60, 30}, At(editor, 0, 0, 0, 0));
+    EXPECT_EQ(editor.GetCentre(2), juce::Point<int>(120, 30)) << "not past its left neighbour";
+    editor.PointDragged(&editor.GetPoint(2), 2, {160, 30}, At(editor, 0, 0, 0, 0));
+    EXPECT_EQ(editor.GetCentre(2), juce::Point<int>(160, 30)) << "free inside";
+    editor.PointDragged(&editor.GetPoint(2), 2, {260, 30}, At(editor, 0, 0, 0, 0));
+    EXPECT_EQ(editor.GetCentre(2), juce::Point<int>(200, 30)) << "not past the right edge";
+
+    const juce::MouseEvent left = At(editor.GetPoint(1), 2.0f, 2.0f, 2.0f, 2.0f);
+    editor.GetPoint(1).mouseDown(left);
+    editor.GetPoint(1).mouseUp(left);
+    EXPECT_EQ(editor.GetPointCount(), 3);
+    EXPECT_EQ(editor.GetCentre(1), juce::Point<int>(120, 50));
+}
+
 TEST_F(PointCurveTest, ClicksAddPointsInOrderAndRightClicksRemoveOnlyInteriorOnes)
 {
     BasicCurveEditor& editor = MakeBasic("firstxaxisfixed=\"1\" lastxaxisfixed=\"1\" gap-size=\"4\"");
@@ -239,6 +302,48 @@ TEST_F(PointCurveTest, HitsShowABarUnderTheCurve)
     const juce::Image image = DrawWidget(editor);
     const juce::Colour bottom = image.getPixelAt(bar->x, editor.getHeight() - 1);
     EXPECT_EQ(bottom, juce::Colour(211, 211, 211)) << bottom.toString();
+}
+
+// A bar stands on the curve at its hit's position and fades over its life, one step a tick; the
+// timer stops once every bar is gone.
+TEST_F(PointCurveTest, HitBarsStandOnTheCurveAndFadeTickByTick)
+{
+    AddVelocityRows(2);
+    VelocityCurveEditor& editor = MakeVelocity();
+    SetFromModel(kPair0 + 3, 1.0f);
+    ASSERT_EQ(editor.GetCentre(0), juce::Point<int>(0, 127));
+    ASSERT_EQ(editor.GetCentre(1), juce::Point<int>(254, 0));
+    SetFromModel(kHit0 + 5, 0.5f);
+    SetFromModel(kHit0 + 6, 1.0f);
+    ASSERT_TRUE(editor.GetHitBar(5).has_value());
+    EXPECT_EQ(*editor.GetHitBar(5), juce::Point<int>(127, 63)) << "on the line from (0, 127) to (254, 0)";
+    EXPECT_EQ(*editor.GetHitBar(6), juce::Point<int>(229, 12));
+    EXPECT_TRUE(editor.AreHitBarsFading());
+
+    for (int tick = 0; tick < VelocityCurveEditor::kHitLife / 2; ++tick)
+        editor.StepHitBars();
+    EXPECT_EQ(editor.GetHitLife(5), VelocityCurveEditor::kHitLife / 2);
+    EXPECT_EQ(editor.GetHitLife(6), VelocityCurveEditor::kHitLife / 2);
+    // Half its life: the light grey at alpha 0.5 over what lies under it (the fill is the same
+    // a few columns away, at the same height).
+    const juce::Image image = DrawWidget(editor);
+    const int y = editor.getHeight() - 2;
+    const juce::Colour under = image.getPixelAt(130, y);
+    const juce::Colour expected = under.overlaidWith(juce::Colour(211, 211, 211).withAlpha(std::uint8_t{128}));
+    const juce::Colour bar = image.getPixelAt(127, y);
+    EXPECT_NEAR(bar.getAlpha(), expected.getAlpha(), 2) << bar.toString() << " over " << under.toString();
+    EXPECT_NEAR(bar.getRed(), expected.getRed(), 2) << bar.toString() << " over " << under.toString();
+    EXPECT_NEAR(bar.getGreen(), expected.getGreen(), 2);
+    EXPECT_NEAR(bar.getBlue(), expected.getBlue(), 2);
+
+    for (int tick = 0; tick < VelocityCurveEditor::kHitLife / 2; ++tick)
+    {
+        ASSERT_TRUE(editor.AreHitBarsFading()) << tick;
+        editor.StepHitBars();
+    }
+    EXPECT_EQ(editor.GetHitLife(5), 0);
+    EXPECT_FALSE(editor.GetHitBar(5).has_value());
+    EXPECT_FALSE(editor.AreHitBarsFading()) << "every bar gone";
 }
 
 TEST_F(PointCurveTest, ShortOrOddParameterListsFailWithTheirTexts)

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace Corvane::JuceCorvaneLib::test
@@ -239,6 +240,43 @@ TEST_F(NoteCurveEditorTest, TheOctaveLabelsAreInTheTextColour)
         }
     EXPECT_GT(green, 10);
     EXPECT_EQ(red, 0);
+}
+
+TEST_F(NoteCurveEditorTest, GlowColumnsAreSolidUpToTheirHeightAndFadeAboveIt)
+{
+    NoteCurveEditor& editor = Make();
+    SetFromModel(kNote0 + 63, 1.0f); // the columns 122 .. 130 around x = 254 x 63 / 127 = 126
+    SetFromModel(kNote0 + 32, 0.5f); // around x = int(254 x 32 / 127) = 64, no height
+    const juce::Image image = DrawWidget(editor);
+    // Above the curve (its points lie between 0.25 and 0.5 of the height) and the labels.
+    EXPECT_EQ(image.getPixelAt(126, 20), juce::Colour(0xFFE2A23Au)) << "full strength, solid over the whole height";
+    EXPECT_EQ(image.getPixelAt(126, 2), juce::Colour(0xFFE2A23Au));
+    EXPECT_EQ(image.getPixelAt(130, 20).getAlpha(), 10) << "the outermost column";
+    EXPECT_EQ(image.getPixelAt(131, 20).getAlpha(), 0) << "nine columns only";
+    const int low = image.getPixelAt(64, 120).getAlpha();
+    const int high = image.getPixelAt(64, 10).getAlpha();
+    EXPECT_GT(low, 200) << "from the colour at the bottom";
+    EXPECT_LT(high, 40) << "to transparent at the top";
+}
+
+TEST_F(NoteCurveEditorTest, OctaveLinesAreDashedInHalfTheSegmentAlpha)
+{
+    NoteCurveEditor& editor = Make();
+    const juce::Image image = DrawWidget(editor);
+    // Above the curve: the line of C-1 (n = 12) at x = 24, none at x = 0 for C-2.
+    int lit = 0, strongest = 0;
+    for (int y = 0; y < 40; ++y)
+    {
+        const int alpha = std::max(image.getPixelAt(23, y).getAlpha(), image.getPixelAt(24, y).getAlpha());
+        lit += alpha > 0 ? 1 : 0;
+        strongest = std::max(strongest, alpha);
+        EXPECT_EQ(image.getPixelAt(0, y).getAlpha(), 0) << y;
+    }
+    EXPECT_GE(lit, 16) << "dashes of 2";
+    EXPECT_LE(lit, 24) << "with gaps of 2";
+    EXPECT_GT(strongest, 0);
+    // The 1 pixel line at x = 24 covers half of the columns 23 and 24: half of half the alpha.
+    EXPECT_LE(strongest, 70) << "half of the segment colour's alpha";
 }
 
 TEST_F(NoteCurveEditorTest, AShortParameterListFailsWithItsText)

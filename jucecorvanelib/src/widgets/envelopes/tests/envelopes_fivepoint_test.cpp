@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -325,6 +327,63 @@ TEST_F(FivePointEnvelopeTest, BothJoinTheParameterTooltipsAndReportClicksAtPress
     }
 }
 
+// A press just inside the hit distance of a point takes it; just outside it takes nothing and the
+// drag that follows writes nothing (the editor's distance is 0.1 in axis units, the mixer's
+// the square root of 0.013).
+TEST_F(FivePointEnvelopeTest, PressesBeyondTheHitDistanceSelectNothing)
+{
+    const struct
+    {
+        float factor;
+        bool hit;
+    } cases[] = {{0.9f, true}, {1.2f, false}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.factor);
+        EnvelopeEditor& editor = MakeEnvelope();
+        const juce::Point<int> first = editor.ToPixel(editor.GetPoint(0));
+        // A level pixel is 0.01: the first point is alone below its level.
+        const float below = c.factor * 10.0f;
+        const juce::Point<float> at(static_cast<float>(first.x), static_cast<float>(first.y) + below);
+        editor.mouseDown(At(editor, at.x, at.y, at.x, at.y));
+        EXPECT_EQ(editor.GetSelected(), c.hit ? 0 : -1) << "editor";
+        editor.mouseDrag(At(editor, at.x, at.y - 30.0f, at.x, at.y));
+        editor.mouseUp(At(editor, at.x, at.y - 30.0f, at.x, at.y));
+        EXPECT_EQ(EnvValue(0) != 0.2f, c.hit) << "editor";
+
+        EnvelopeMixer& mixer = MakeMixer();
+        const juce::Point<int> origin = mixer.ModelToView(mixer.GetPoint(0));
+        const juce::Point<int> far = mixer.ModelToView({0.5f, 0.0f});
+        const float perUnit = origin.toFloat().getDistanceFrom(far.toFloat()) / 0.5f;
+        const juce::Point<float> press = origin.toFloat() + juce::Point<float>(0.0f, -1.0f) * (c.factor * std::sqrt(0.013f) * perUnit);
+        mixer.mouseDown(At(mixer, press.x, press.y, press.x, press.y));
+        EXPECT_EQ(mixer.GetSelected(), c.hit ? 0 : -1) << "mixer";
+        mixer.mouseDrag(At(mixer, press.x + 20.0f, press.y - 20.0f, press.x, press.y));
+        mixer.mouseUp(At(mixer, press.x + 20.0f, press.y - 20.0f, press.x, press.y));
+        EXPECT_EQ(Value(kMix) != 0.0f || Value(kMix + 1) != 0.0f, c.hit) << "mixer";
+    }
+}
+
+// The editor's picture: the glowing line, the fill under it fading from alpha 33 at the top edge
+// to 0 at the bottom, and each point a half-transparent disc.
+TEST_F(FivePointEnvelopeTest, TheEditorDrawsItsLineFillAndPoints)
+{
+    EnvelopeEditor& editor = MakeEnvelope();
+    // Points 3 and 4 share the sustain level: a flat line at y 43 between x 98 and 144.
+    ASSERT_EQ(editor.ToPixel(editor.GetPoint(2)), juce::Point<int>(98, 43));
+    ASSERT_EQ(editor.ToPixel(editor.GetPoint(3)), juce::Point<int>(144, 43));
+    const juce::Image image = DrawWidget(editor);
+    const auto alpha = [&](int x, int y) { return static_cast<int>(image.getPixelAt(x, y).getAlpha()); };
+    EXPECT_GT(alpha(120, 43), 100) << "the line";
+    EXPECT_EQ(alpha(120, 39), 0) << "the glow stays within a few pixels";
+    for (const int y : {60, 80, 95})
+        EXPECT_NEAR(alpha(120, y), std::lround(33.0f * (1.0f - (static_cast<float>(y) + 0.5f) / 106.0f)), 1) << y;
+    EXPECT_EQ(alpha(120, 105), 0);
+    // Just below point 3 its disc (alpha 128) covers the fill; a little further along only the fill.
+    EXPECT_GT(alpha(98, 44), 100);
+    EXPECT_LT(alpha(110, 44), 30);
+}
+
 TEST_F(FivePointEnvelopeTest, ShortParameterListsFailWithTheirTexts)
 {
     const struct
@@ -339,7 +398,7 @@ TEST_F(FivePointEnvelopeTest, ShortParameterListsFailWithTheirTexts)
         {"<envelopemixer title=\"mix\" w=\"10\" h=\"10\" compute-coeff=\"1\">" + Params(kMix, 12) + "</envelopemixer>",
          "mix : Envelope mixer - compute-coeff needs 14 parameters, 12 given"},
         {"<envelopemixer title=\"mix\" w=\"10\" h=\"10\" compute-coeff=\"yes\">" + Params(kMix, 14) + "</envelopemixer>",
-         "Invalid argument for attribute compute-coeff"},
+         "Invalid argument for attribute compute-coeff in node envelopemixer: required one of 0, false, 1, true instead of : yes"},
     };
     for (const auto& c : cases)
     {

@@ -654,6 +654,41 @@ TEST_F(MultiSegment, RelativeXKeepsTheFollowingPointInPlace)
     }
 }
 
+// "force-relative-move" makes every drag a relative one: with relative x the later points keep
+// their own values, where a plain drag hands the change to the next point.
+TEST_F(MultiSegment, ForcedRelativeMovesKeepTheNextPointsValue)
+{
+    const struct
+    {
+        const char* attributes;
+        bool forced;
+    } modes[] = {{"x-relative=\"1\"", false}, {"x-relative=\"1\" force-relative-move=\"1\"", true}};
+    for (const auto& m : modes)
+    {
+        SCOPED_TRACE(m.attributes);
+        BasicMultiPointEnvelopEditor& editor = Build(kLook + " " + m.attributes);
+        const float before = editor.GetXValue(1);
+        const float next = editor.GetXValue(2);
+        const int nextCentre = CentreOf(2).x;
+        const int centre = CentreOf(1).x;
+        DragPoint(1, {-10.0f, 0.0f}); // the last point sits on the right edge: only leftwards
+        const float delta = editor.GetXValue(1) - before;
+        ASSERT_NE(delta, 0.0f);
+        EXPECT_LT(CentreOf(1).x, centre);
+        if (m.forced)
+        {
+            EXPECT_FLOAT_EQ(editor.GetXValue(2), next) << "the next point keeps its value";
+        }
+        else
+        {
+            EXPECT_FLOAT_EQ(editor.GetXValue(2), next - delta);
+            EXPECT_EQ(CentreOf(2).x, nextCentre) << "stays in place";
+        }
+        TearDown();
+        SetUp();
+    }
+}
+
 // "show-random" gives every point a randomness marker, kept with the points and centred on
 // them; the "ShowRandom" slot removes them again.
 TEST_F(MultiSegment, RandomMarkersFollowThePoints)
@@ -860,6 +895,117 @@ TEST_F(MultiSegment, ListenersVetoRemovalsAndALowerCountKeepsTheLastPoint)
     EXPECT_EQ(editor.GetSegmentCount(), 2);
     EXPECT_EQ(CentreOf(1), Centre(0.25f, 1.0f));
     EXPECT_EQ(CentreOf(2), juce::Point<int>(kW, Centre(0.0f, 0.5f).y)) << "the last point, levelled from the model";
+}
+
+struct JournalingListener : IMultiPointEnvelopeEditor::EnvelopeListener
+{
+    void OnPointAdded(int index) override { events.push_back("added " + std::to_string(index)); }
+    void OnPointMoved(DraggablePoint* point, int index) override
+    {
+        events.push_back("moved " + std::to_string(index) + (point != nullptr && point->GetIndex() == index ? "" : " ?"));
+    }
+    std::vector<std::string> events;
+};
+
+// The listeners hear an insertion at its new index and each placing of a point with that point.
+TEST_F(MultiSegment, ListenersHearInsertionsAndMovesOfTheirPoints)
+{
+    BasicMultiPointEnvelopEditor& editor = Build();
+    JournalingListener listener;
+    editor.AddEnvelopeListener(&listener);
+    const juce::Point<float> down(105.0f, 70.0f);
+    editor.mouseDown(MouseOn(editor, down, down));
+    editor.mouseUp(MouseOn(editor, down, down));
+    ASSERT_FALSE(listener.events.empty());
+    EXPECT_EQ(listener.events.front(), "added 2");
+    EXPECT_EQ(std::count(listener.events.begin(), listener.events.end(), "added 2"), 1);
+    listener.events.clear();
+    DragPoint(1, {10.0f, 0.0f});
+    EXPECT_NE(std::find(listener.events.begin(), listener.events.end(), "moved 1"), listener.events.end());
+    EXPECT_EQ(std::count_if(listener.events.begin(), listener.events.end(),
+                            [](const std::string& e) { return e.find('?') != std::string::npos; }),
+              0)
+        << "each call names its own point";
+    editor.RemoveEnvelopeListener(&listener);
+}
+
+// Hovering a point selects it (its ring shows) and leaving it gives the selection back.
+TEST_F(MultiSegment, AHoveredPointTakesTheRingUntilTheMouseLeaves)
+{
+    BasicMultiPointEnvelopEditor& editor = Build();
+    ASSERT_EQ(editor.GetSelectedIndex(), 0);
+    DraggablePoint& point = *editor.GetPoint(2);
+    point.mouseEnter(MouseOn(point, {16.0f, 16.0f}, {16.0f, 16.0f}, {}));
+    EXPECT_EQ(editor.GetSelectedIndex(), 2);
+    EXPECT_TRUE(editor.GetPoint(2)->GetStyle().mRing);
+    EXPECT_FALSE(editor.GetPoint(0)->GetStyle().mRing);
+    EXPECT_FLOAT_EQ(Value(kEditedPoint), StepIndexToNormalized(2, kMax));
+    point.mouseExit(MouseOn(point, {40.0f, 40.0f}, {40.0f, 40.0f}, {}));
+    EXPECT_EQ(editor.GetSelectedIndex(), 0);
+    EXPECT_TRUE(editor.GetPoint(0)->GetStyle().mRing);
+    EXPECT_FALSE(editor.GetPoint(2)->GetStyle().mRing);
+    EXPECT_FLOAT_EQ(Value(kEditedPoint), 0.0f);
+    point.stopTimer();
+}
+
+// The curve's closed outline starts on its base: the bottom edge, or half a point size above it
+// without "fill-bottom".
+TEST_F(MultiSegment, TheCurveBaseFollowsFillBottom)
+{
+    const auto firstVertex = [](const juce::Path& path)
+    {
+        juce::Path::Iterator it(path);
+        return it.next() ? juce::Point<float>(it.x1, it.y1) : juce::Point<float>(-1.0f, -1.0f);
+    };
+    EXPECT_EQ(firstVertex(Build().GetCurvePath()), juce::Point<float>(-5.0f, 140.0f));
+    TearDown();
+    SetUp();
+    EXPECT_EQ(firstVertex(Build(kLook + " fill-bottom=\"0\"").GetCurvePath()), juce::Point<float>(-5.0f, 124.0f));
+}
+
+// "Added Point" and "Removed Point" are written with the point's index + 1 over max points - 1.
+TEST_F(MultiSegment, InsertionsAndRemovalsWriteTheirIndexPlusOne)
+{
+    constexpr std::int32_t kAdded = 516;
+    constexpr std::int32_t kRemoved = 517;
+    mBuilder->mTable.mRows[kAdded] = Continuous("A", 0.0f);
+    mBuilder->mTable.mRows[kRemoved] = Continuous("R", 0.0f);
+    BasicMultiPointEnvelopEditor& editor =
+        Build(kLook, kRoles + "<multiple_params title=\"Added Point\" param=\"516\"/>"
+                              "<multiple_params title=\"Removed Point\" param=\"517\"/>");
+    const juce::Point<float> down(105.0f, 70.0f);
+    editor.mouseDown(MouseOn(editor, down, down));
+    editor.mouseUp(MouseOn(editor, down, down));
+    ASSERT_EQ(editor.GetLivePointCount(), 5);
+    EXPECT_FLOAT_EQ(Value(kAdded), 3.0f / 7.0f) << "inserted as point 2";
+    EXPECT_FLOAT_EQ(Value(kRemoved), 0.0f);
+    RightClick(1);
+    ASSERT_EQ(editor.GetLivePointCount(), 4);
+    EXPECT_FLOAT_EQ(Value(kRemoved), 2.0f / 7.0f) << "point 1 removed";
+}
+
+// "Scale" maps its value v to the vertical scale 2v - 1 of the drawn curve; the handles stay.
+TEST_F(MultiSegment, TheScaleRoleRescalesTheDrawnCurve)
+{
+    constexpr std::int32_t kScale = 515;
+    mBuilder->mTable.mRows[kScale] = Continuous("S", 1.0f);
+    BasicMultiPointEnvelopEditor& editor =
+        Build(kLook, kRoles + "<multiple_params title=\"Scale\" param=\"515\"/>");
+    const auto hasVertex = [&](juce::Point<float> at)
+    {
+        for (juce::Path::Iterator it(editor.GetCurvePath()); it.next();)
+            if (std::abs(it.x1 - at.x) < 0.01f && std::abs(it.y1 - at.y) < 0.01f)
+                return true;
+        return false;
+    };
+    const juce::Point<int> centre = CentreOf(1);
+    ASSERT_TRUE(hasVertex(centre.toFloat())) << "at full scale the curve runs through the handle";
+    Set(kScale, 0.25f);
+    EXPECT_FLOAT_EQ(editor.GetYScale(), -0.5f);
+    EXPECT_TRUE(hasVertex({static_cast<float>(centre.x), static_cast<float>(centre.y) * -0.5f + 140.0f}))
+        << "a negative scale mirrors the curve from the bottom";
+    EXPECT_FALSE(hasVertex(centre.toFloat()));
+    EXPECT_EQ(CentreOf(1), centre) << "the handles stay where the model puts them";
 }
 
 // Without "has-tension" the segment handles draw nothing and take no mouse input.

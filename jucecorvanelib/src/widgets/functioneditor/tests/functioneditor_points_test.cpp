@@ -153,13 +153,27 @@ TEST_F(FunctionCurve, BothCurveFamiliesAtZeroTension)
         float tension;
         float expected; // fraction of the way from y0 to y1 at a quarter of the segment
     };
-    for (const Case& c : {Case{true, 0.0f, 0.1464466f}, Case{false, 0.0f, 0.25f}, Case{true, 1000.0f, 0.0f}})
+    for (const Case& c : {Case{true, 0.0f, 0.1464466f}, Case{false, 0.0f, 0.25f}, Case{true, 1000.0f, 0.0f},
+                          Case{true, -1000.0f, 1.0f}})
     {
         mPoints.mTensionMode = c.tensionMode;
         EXPECT_NEAR(mPoints.CurveValue(0.0f, 0.0f, 4.0f, 1.0f, 1.0f, c.tension), c.expected, 1e-4f)
             << c.tensionMode << " " << c.tension;
     }
     EXPECT_FLOAT_EQ(mPoints.CurveValue(2.0f, 0.3f, 2.0f, 0.9f, 2.0f, 0.0f), 0.3f) << "a vertical segment";
+}
+
+// A negative tension bends the other way: the curve at u is the mirror of the positive one at 1 - u.
+TEST_F(FunctionCurve, ANegativeTensionMirrorsThePositiveOne)
+{
+    mPoints.mTensionMode = true;
+    for (const float tension : {0.5f, 2.0f, 5.0f})
+    {
+        const float rising = mPoints.CurveValue(0.0f, 0.0f, 4.0f, 1.0f, 1.0f, tension);
+        EXPECT_GT(rising, 0.0f) << tension;
+        EXPECT_LT(rising, 0.1464466f) << "bent below the cosine";
+        EXPECT_NEAR(mPoints.CurveValue(0.0f, 0.0f, 4.0f, 1.0f, 3.0f, -tension), 1.0f - rising, 1e-5f) << tension;
+    }
 }
 
 TEST_F(FunctionCurve, AShiftMovesByOneColumnAndWraps)
@@ -234,6 +248,47 @@ TEST_F(FunctionCurve, StepsInAdjacentColumnsShareTheirEdgePoints)
     EXPECT_FLOAT_EQ(mPoints[4].mY, 0.3f);
     EXPECT_FLOAT_EQ(mPoints[5].mY, 0.3f);
     EXPECT_FLOAT_EQ(mPoints[3].mY, 0.8f);
+}
+
+// A ramp down rises to the level at the column's left edge and falls to 0 at its right edge;
+// its level lives in the left point.
+TEST_F(FunctionCurve, ARampDownStartsAtTheLevelAndEndsAtZero)
+{
+    Load({{0.0f, 0.5f, 0.5f}, {1.0f, 0.5f, 0.5f}}, false);
+    mPoints.InsertShape(0.25f, 0.5f, 0.8f, FunctionPoints::kRampDown, &mOwner, &mOwner);
+    const std::vector<std::pair<float, float>> expected = {{0.0f, 0.5f},  {0.25f, 0.5f}, {0.25f, 0.8f},
+                                                           {0.5f, 0.0f},  {0.5f, 0.5f},  {1.0f, 0.5f}};
+    EXPECT_EQ(Positions(), expected);
+    mPoints.SetShapeLevel(0.25f, 0.5f, 0.3f, FunctionPoints::kRampDown);
+    EXPECT_FLOAT_EQ(mPoints[2].mY, 0.3f);
+    EXPECT_FLOAT_EQ(mPoints[3].mY, 0.0f) << "the foot stays at 0";
+    EXPECT_FLOAT_EQ(mPoints[1].mY, 0.5f);
+}
+
+// On a curve of at most one point a shape replaces it: the shape between two points on the old
+// level (0 without points).
+TEST_F(FunctionCurve, AShapeOnACurveOfAtMostOnePointReplacesIt)
+{
+    struct Case
+    {
+        std::vector<FunctionPointValue> loaded;
+        float base;
+    };
+    for (const Case& c : {Case{{{0.7f, 0.6f, 0.5f}}, 0.6f}, Case{{}, 0.0f}})
+    {
+        SCOPED_TRACE(c.loaded.size());
+        FunctionPoints points;
+        points.SetGeometry(440.0f, 240.0f, 20.0f);
+        points.LoadPoints(c.loaded, &mOwner, &mOwner);
+        const auto added = points.InsertShape(0.25f, 0.5f, 0.8f, FunctionPoints::kRampUp, &mOwner, &mOwner);
+        EXPECT_EQ(added.size(), 4u);
+        const std::vector<std::pair<float, float>> expected = {
+            {0.25f, c.base}, {0.25f, 0.0f}, {0.5f, 0.8f}, {0.5f, c.base}};
+        std::vector<std::pair<float, float>> positions;
+        for (const FunctionPoint& p : points)
+            positions.emplace_back(p.mX, p.mY);
+        EXPECT_EQ(positions, expected);
+    }
 }
 
 TEST_F(FunctionCurve, LoadedCurvesBecomeTensionsWithinTheLimit)

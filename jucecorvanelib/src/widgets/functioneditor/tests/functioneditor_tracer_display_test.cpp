@@ -106,6 +106,9 @@ protected:
         int feedbackType = -1;
         int bipolar = -1;
         int stereo = -1;
+        int fillUnderCurve = -1;
+        int alphaFill = -1;
+        float feedbackColour[4] = {-1.0f, -1.0f, -1.0f, -1.0f};
     };
     /// One frame of `editor` alone, then what the tracer program holds.
     Uniforms RenderAndReadBack(SmartComponent& editor)
@@ -131,6 +134,9 @@ protected:
             glGetUniformiv(id, glGetUniformLocation(id, "feedback_type"), &u.feedbackType);
             glGetUniformiv(id, glGetUniformLocation(id, "bipolar"), &u.bipolar);
             glGetUniformiv(id, glGetUniformLocation(id, "stereo"), &u.stereo);
+            glGetUniformiv(id, glGetUniformLocation(id, "fill_under_curve"), &u.fillUnderCurve);
+            glGetUniformiv(id, glGetUniformLocation(id, "alpha_fill"), &u.alphaFill);
+            glGetUniformfv(id, glGetUniformLocation(id, "feedback_color"), u.feedbackColour);
             state.UseShaderProgram(GLRenderState::kDefaultProgram);
         }));
         return u;
@@ -225,6 +231,44 @@ TEST_F(TracerFrames, TheADSRMarkerAndLineReachTheProgramAsOneX)
     EXPECT_EQ(u.feedbackType, 0);
     EXPECT_EQ(u.bipolar, 0);
     EXPECT_EQ(u.stereo, 0);
+}
+
+} // namespace
+
+namespace
+{
+
+// An ADSR editor of its own: bipolar, with a feedback width and colour given. The tracer stays a
+// plain unipolar line filled under the curve, the marker UI scale x the width given,
+// in the feedback colour. ("looped", always 0 here, is not read by the program, so the driver
+// drops it.)
+TEST_F(TracerFrames, TheADSRTracerIgnoresBipolarAndTakesTheGivenWidthAndFeedbackColour)
+{
+    if (IsSkipped())
+        return;
+    ASSERT_TRUE(mBuilder->BuildText(
+        R"(<rootnode syntax_version="2"><components x="0" y="0" w="320" h="240">
+             <adsrenvelope title="given" x="0" y="0" w="300" h="120" point-size="20" bipolar="1"
+               feedback-type="smooth-scanner" feedback-width="30" feedback-color="#80FF8040">
+               <multiple_params title="attack" param="20"/><multiple_params title="decay" param="21"/>
+               <multiple_params title="sustain" param="22"/><multiple_params title="release" param="23"/>
+               <multiple_params title="feedback_current_phase" param="31"/>
+               <multiple_params title="feedback_phase_position" param="32"/>
+             </adsrenvelope></components></rootnode>)"))
+        << mBuilder->GetLastError();
+    auto* given = dynamic_cast<ADSREnvelope*>(mBuilder->FindComponent("given"));
+    ASSERT_NE(given, nullptr);
+    root.NewOpenGLContextCreated();
+    const Uniforms u = RenderAndReadBack(*given);
+    EXPECT_FLOAT_EQ(u.feedbackWidth, given->GetScale() * 30.0f);
+    EXPECT_EQ(u.bipolar, 0) << "whatever the editor's bipolar";
+    EXPECT_EQ(u.fillUnderCurve, 1);
+    EXPECT_EQ(u.alphaFill, 1);
+    const juce::Colour feedback(0x80FF8040u);
+    EXPECT_NEAR(u.feedbackColour[0], feedback.getFloatRed(), 1e-3f);
+    EXPECT_NEAR(u.feedbackColour[1], feedback.getFloatGreen(), 1e-3f);
+    EXPECT_NEAR(u.feedbackColour[2], feedback.getFloatBlue(), 1e-3f);
+    EXPECT_NEAR(u.feedbackColour[3], feedback.getFloatAlpha(), 1e-3f);
 }
 
 } // namespace

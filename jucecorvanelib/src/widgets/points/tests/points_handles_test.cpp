@@ -8,6 +8,7 @@
 
 #include "jucecorvanelib/src/DeclarativeUI/SShared.h"
 #include "jucecorvanelib/src/DeclarativeUI/tests/helpers/SyntheticMouse.h"
+#include "jucecorvanelib/src/Utils/AttributeValue.h"
 #include "jucecorvanelib/src/Utils/tests/helpers/XmlFixture.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +17,7 @@
 #include <cmath>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace Corvane;
@@ -61,6 +63,28 @@ TEST(PointStyle, DefaultsResetsAndErrors)
     EXPECT_EQ(full.mDotSize, 0.25f);
 
     EXPECT_NE(ErrorOf([] { Read("pt-color=\"#GG\""); }), "no error") << "a malformed colour is its reader's error";
+}
+
+// A second read (an editor re-reading its element) keeps only the two colours from before.
+TEST(PointStyle, ARereadKeepsTheColoursAndResetsTheShape)
+{
+    PointStyle before;
+    before.mShape = PointStyle::kSquare;
+    before.mFillColour = juce::Colour(0xFF445566u);
+    before.mMainColour = juce::Colour(0xFF112233u);
+    const PointStyle after = Read("", before);
+    EXPECT_EQ(after.mFillColour, juce::Colour(0xFF445566u)) << "an absent fill colour is kept";
+    EXPECT_EQ(after.mMainColour, juce::Colour(0xFF112233u));
+    EXPECT_EQ(after.mShape, PointStyle::kCircle) << "an absent shape reads as a circle";
+}
+
+TEST(PointStyle, FloatsGoUpToTheLargestFloat)
+{
+    const std::string e38 = "1" + std::string(38, '0');
+    EXPECT_EQ(Read("pt-shadow-size=\"" + e38 + "\"").mShadowSize, 1e38f);
+    EXPECT_EQ(Read("pt-border-thickness=\"3" + std::string(38, '0') + "\"").mBorderThickness, 3e38f);
+    const std::string e39 = "pt-dot-size=\"" + e38 + "0\"";
+    EXPECT_NE(ErrorOf([&] { Read(e39); }).find("attribute pt-dot-size too big"), std::string::npos);
 }
 
 // A style given in a predefined style serves every editor naming it; the element's own
@@ -248,6 +272,122 @@ TEST_F(PointTest, FillColourByHoverAndPlaceholder)
     EXPECT_EQ(solidImage.getPixelAt(13, 13).getAlpha(), 255);
 }
 
+TEST_F(PointTest, CentreSettersAndTheHitTest)
+{
+    DraggablePoint point("p", &mEditor, 0, {50, 50});
+    mEditor.addAndMakeVisible(point);
+    point.SetCentreX(100);
+    EXPECT_EQ(point.getPosition(), juce::Point<int>(87, 37));
+    EXPECT_EQ(point.GetRelativePosition(), juce::Point<float>(0.5f, 0.5f));
+    point.SetCentreY(25);
+    EXPECT_EQ(point.getPosition(), juce::Point<int>(87, 12));
+    EXPECT_EQ(point.GetRelativePosition(), juce::Point<float>(0.5f, 0.25f));
+    mEditor.setSize(0, 0);
+    point.SetCentreX(10);
+    point.SetCentreY(20);
+    EXPECT_EQ(point.getPosition(), juce::Point<int>(-3, 7)) << "moved";
+    EXPECT_EQ(point.GetRelativePosition(), juce::Point<float>(0.5f, 0.25f)) << "kept on an empty owner";
+
+    EXPECT_TRUE(point.hitTest(13, 13));
+    mEditor.setEnabled(false);
+    EXPECT_FALSE(point.hitTest(13, 13)) << "a disabled editor's points take no hits";
+    point.GetAttributesDescription().GetAttributeInfo("react-to-mouse-when-disabled").mSetter(point, AttributeValue(true));
+    EXPECT_TRUE(point.hitTest(13, 13));
+}
+
+/// The point drawn into a fresh 26 x 26 image.
+juce::Image DrawnPoint(DraggablePoint& point)
+{
+    juce::Image image(juce::Image::ARGB, 26, 26, true, juce::SoftwareImageType());
+    juce::Graphics g(image);
+    point.DrawComponent(g);
+    return image;
+}
+
+TEST_F(PointTest, HoverAlphaRingShadowAndSquare)
+{
+    mEditor.mPointStyle.mMainColour = juce::Colour(0xFFFF0000u);
+    mEditor.mPointStyle.mFlatDisc = true;
+    mEditor.mPointStyle.mBorderThickness = 0.0f;
+    DraggablePoint point("p", &mEditor, 0, {50, 50});
+    point.UpdateChildrenBounds();
+    point.SetForcedHover(true);
+    EXPECT_EQ(DrawnPoint(point).getPixelAt(13, 13).getAlpha(), 153) << "under the mouse";
+
+    PointStyle style = mEditor.mPointStyle;
+    style.mShowOnHoverOnly = true;
+    point.ApplyStyle(style);
+    EXPECT_EQ(DrawnPoint(point).getPixelAt(13, 13).getAlpha(), 153);
+    point.SetForcedHover(false);
+    EXPECT_EQ(DrawnPoint(point).getPixelAt(13, 13).getAlpha(), 0) << "shown on hover only";
+
+    // The ring: 23.4 px across at scale 1, in the main colour at 0.6 of its alpha.
+    style.mShowOnHoverOnly = false;
+    style.mBorderThickness = 2.0f;
+    point.ApplyStyle(style);
+    EXPECT_EQ(DrawnPoint(point).getPixelAt(12, 1).getAlpha(), 0) << "no ring";
+    style.mRing = true;
+    point.ApplyStyle(style);
+    const juce::Colour ring = DrawnPoint(point).getPixelAt(12, 1);
+    EXPECT_NEAR(ring.getAlpha(), 153, 12);
+    EXPECT_GE(ring.getRed(), 250) << "the placeholder ring colour is the outline's";
+    EXPECT_EQ(ring.getGreen(), 0);
+
+    // The shadow spreads over 1.5 diameters around the centre, only with a visible main colour.
+    style.mRing = false;
+    style.mShadow = true;
+    style.mShadowSize = 1.5f;
+    style.mShadowColour = juce::Colour(0xFF0000FFu);
+    point.ApplyStyle(style);
+    point.UpdateChildrenBounds();
+    const juce::Colour shadow = DrawnPoint(point).getPixelAt(13, 3);
+    EXPECT_GT(shadow.getAlpha(), 40);
+    EXPECT_GT(shadow.getBlue(), 200);
+    EXPECT_EQ(DrawnPoint(point).getPixelAt(0, 0).getAlpha(), 0) << "beyond the radius";
+    style.mMainColour = juce::Colour(0x00FF0000u);
+    point.ApplyStyle(style);
+    EXPECT_EQ(DrawnPoint(point).getPixelAt(13, 3).getAlpha(), 0) << "an invisible point casts no shadow";
+
+    // A square body fills its corners, a circle does not.
+    style = mEditor.mPointStyle;
+    style.mBorderThickness = 2.0f;
+    point.ApplyStyle(style);
+    EXPECT_LT(DrawnPoint(point).getPixelAt(8, 8).getAlpha(), 128) << "a circle's outline only grazes the corner";
+    style.mShape = PointStyle::kSquare;
+    point.ApplyStyle(style);
+    EXPECT_EQ(DrawnPoint(point).getPixelAt(8, 8), juce::Colour(0xFFFF0000u)) << "the outline in the main colour";
+    EXPECT_EQ(DrawnPoint(point).getPixelAt(13, 13).getAlpha(), 76) << "the body in the fill colour";
+}
+
+// A point whose drawable shows its text draws it over the body in the main colour.
+TEST_F(PointTest, TheLabelIsDrawnOnlyWhenTheTextIsShown)
+{
+    mEditor.mPointStyle.mMainColour = juce::Colour(0xFFFF0000u);
+    mEditor.mPointStyle.mFillColour = juce::Colour(0xFF00FF00u);
+    mEditor.mPointStyle.mSolidFill = true;
+    mEditor.mPointStyle.mFlatDisc = true;
+    mEditor.mPointStyle.mBorderThickness = 0.0f;
+    DraggablePoint point("p", &mEditor, 0, {50, 50});
+    point.UpdateChildrenBounds();
+    const auto redPixels = [&]
+    {
+        const juce::Image image = DrawnPoint(point);
+        int count = 0;
+        for (int y = 0; y < 26; ++y)
+            for (int x = 0; x < 26; ++x)
+            {
+                const juce::Colour c = image.getPixelAt(x, y);
+                count += c.getAlpha() > 0 && c.getRed() > 128 && c.getGreen() < 128 ? 1 : 0;
+            }
+        return count;
+    };
+    const int outline = redPixels();
+    point.SetText("8");
+    EXPECT_EQ(redPixels(), outline) << "the constructor hides the text";
+    point.GetAttributesDescription().GetAttributeInfo("text-display").mSetter(point, AttributeValue(true));
+    EXPECT_GT(redPixels(), outline + 3);
+}
+
 TEST_F(PointTest, SegmentTensionUnderDrags)
 {
     BendableSegment segment("s", &mEditor, 0);
@@ -276,6 +416,43 @@ TEST_F(PointTest, SegmentTensionUnderDrags)
     segment.mouseDoubleClick(MouseOn(segment, {13, 19}, {13, 19}));
     EXPECT_EQ(segment.GetTension(), 0.0f);
     EXPECT_EQ(mEditor.mCalls, (std::vector<std::string>{"reset 0", "place 0", "ended 0"}));
+}
+
+TEST_F(PointTest, SegmentPressStartsTheDragAndDrawsLightenedDisc)
+{
+    BendableSegment segment("s", &mEditor, 0);
+    struct Recorder : Editor
+    {
+        void SegmentPressed(BendableSegment*, int index, juce::Point<int> at, const juce::MouseEvent&) override
+        {
+            mPresses.push_back({index, at});
+        }
+        std::vector<std::pair<int, juce::Point<int>>> mPresses;
+    } owner;
+    BendableSegment pressed("s", &owner, 0);
+    // A press reported 10 px below where it went down starts the travel there.
+    pressed.mouseDown(MouseOn(pressed, {13, 29}, {13, 19}));
+    ASSERT_EQ(owner.mPresses.size(), 1u);
+    EXPECT_EQ(owner.mPresses[0].second, juce::Point<int>(13, 29));
+    pressed.DragTension(-40.0f, false);
+    EXPECT_NEAR(pressed.GetTension(), std::expm1(-1.0f), 1e-5f) << "50 px of travel since the press";
+
+    segment.SetColour(juce::Colour(0xFF000000u));
+    const auto drawn = [&]
+    {
+        juce::Image image(juce::Image::ARGB, 26, 38, true, juce::SoftwareImageType());
+        juce::Graphics g(image);
+        segment.DrawComponent(g);
+        return image;
+    };
+    EXPECT_EQ(drawn().getPixelAt(12, 18), juce::Colour(72, 72, 72)) << "the disc lightened";
+    EXPECT_EQ(drawn().getPixelAt(12, 27), juce::Colour(0xFF000000u)) << "the lower arrow";
+    EXPECT_EQ(drawn().getPixelAt(12, 10), juce::Colour(0xFF000000u)) << "the upper arrow";
+    segment.SetShowArrowsOnHoverOnly(true);
+    EXPECT_EQ(drawn().getPixelAt(12, 27).getAlpha(), 0) << "arrows only on hover";
+    EXPECT_EQ(drawn().getPixelAt(12, 18), juce::Colour(72, 72, 72));
+    segment.SetForcedHover(true);
+    EXPECT_EQ(drawn().getPixelAt(12, 27), juce::Colour(0xFF000000u));
 }
 
 TEST_F(PointTest, MarkerDrawsOnlyBeyondItsCap)
