@@ -6,6 +6,7 @@
 #include "jucecorvanelib/src/PresetBrowserViews/tests/helpers/BrowserPageGui.h"
 
 #include "jucecorvanelib/src/PresetBrowser/SmartFilledController.h"
+#include "jucecorvanelib/src/Preset/InstrumentTable.h"
 
 #include "basictools/tests/helpers/LogCapture.h"
 #include "basictools/xml/AtomicFileWrite.h"
@@ -467,6 +468,19 @@ TEST_F(BankLists, DeletingAndRenamingGoThroughTheBrowserController)
     EXPECT_FALSE(unbound.OnRenameBankConfirmed("Bank C", "Bank D"));
     EXPECT_TRUE(unbound.BuildMenu("Bank C").getNumItems() == 0);
     EXPECT_EQ(UserBanks(), std::vector<std::string>{"Bank C"});
+}
+
+// The rename is checked for the current preset's instrument: another user bank's folder of that
+// instrument is taken.
+TEST_F(BankLists, RenamingOntoAnotherUserBanksFolderIsRefused)
+{
+    manager.GetEditedPreset().id.instrumentId = kProductInstrumentId; // a preset of no bank, of this product
+    EXPECT_TRUE(Banks().OnRenameBankConfirmed("Bank A", "Bank B"));
+    EXPECT_EQ(UserBanks(), (std::vector<std::string>{"Bank A", "Bank B"}));
+    ASSERT_TRUE(Popup().isVisible());
+    EXPECT_EQ(Popup().GetTitle(), "Operation canceled");
+    EXPECT_EQ(Popup().GetMessageComponent()->GetText(),
+              "You are trying to update to an existing preset.\nOperation not permitted.");
 }
 
 // A cancel action an earlier user left on the rename popup does not run on the rename's Cancel.

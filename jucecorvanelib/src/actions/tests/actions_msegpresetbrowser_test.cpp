@@ -7,12 +7,14 @@
 #include "jucecorvanelib/src/widgets/dialogs/MessagePopup.h"
 #include "jucecorvanelib/src/widgets/envelopes/MsegPresetBrowser.h"
 
+#include "basictools/tests/helpers/LogCapture.h"
 #include "basictools/tests/helpers/TempTree.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 using namespace Corvane;
 using namespace Corvane::JuceCorvaneLib;
@@ -27,16 +29,18 @@ const std::string kPopup = R"(<message-popup title="MessagePopup" x="0" y="100" 
     <label title="MessagePopup Message" x="0" y="20" w="300" h="80"/>
     <ibutton title="MessagePopup Buttons 1" monostable="1" x="0" y="160" w="100" h="30"/></message-popup>)";
 
-/// A browser "mb" with two slots, `buttons` preset buttons and the scroll buttons named.
-std::string Browser(int buttons, bool withLeft = true, bool withRight = true)
+/// A browser "mb" with two slots (numbered from `firstSlot`), `buttons` preset buttons and the
+/// scroll buttons named; `attributes` are the browser's own.
+std::string Browser(int buttons, bool withLeft = true, bool withRight = true,
+                    const std::string& attributes = R"(index-at-zero="1" scroll-step="1")", int firstSlot = 1)
 {
-    std::string xml = R"(<msegpresetbrowser title="mb" param="101" index-at-zero="1" scroll-step="1" x="0" y="0" w="400" h="40">)";
+    std::string xml = R"(<msegpresetbrowser title="mb" param="101" )" + attributes + R"( x="0" y="0" w="400" h="40">)";
     if (withLeft)
         xml += R"(<button title="mb_ScrollLeft" x="0" y="0" w="20" h="40"/>)";
     if (withRight)
         xml += R"(<button title="mb_ScrollRight" x="380" y="0" w="20" h="40"/>)";
-    xml += R"(<smartcomponent title="mb_Slot1" x="20" y="0" w="50" h="40"/>
-              <smartcomponent title="mb_Slot2" x="80" y="0" w="50" h="40"/>)";
+    xml += "<smartcomponent title=\"mb_Slot" + std::to_string(firstSlot) + R"(" x="20" y="0" w="50" h="40"/>)";
+    xml += "<smartcomponent title=\"mb_Slot" + std::to_string(firstSlot + 1) + R"(" x="80" y="0" w="50" h="40"/>)";
     for (int k = 1; k <= buttons; ++k)
         xml += "<button title=\"mb_Preset" + std::to_string(k) + "\" x=\"0\" y=\"0\" w=\"10\" h=\"10\"/>";
     return xml + "</msegpresetbrowser>";
@@ -54,13 +58,15 @@ protected:
             mTree.Touch("ProgramData/Corvane/Shared/Tessaro3/msegs/Factory/p" + std::to_string(k) + ".env",
                         "<rootnode><size nb-params=\"1\"/><param value=\"0." + std::to_string(k) + "\"/></rootnode>");
     }
-    std::string Shown()
+    /// Which of the five preset buttons of `gui` are visible, "1" or "0" each.
+    static std::string Shown(PagesGui& gui)
     {
         std::string text;
         for (int k = 1; k <= 5; ++k)
-            text += mGui.Component("mb_Preset" + std::to_string(k)).isVisible() ? '1' : '0';
+            text += gui.Component("mb_Preset" + std::to_string(k)).isVisible() ? '1' : '0';
         return text;
     }
+    std::string Shown() { return Shown(mGui); }
 
     TempTree mTree;
     ScopedEnv mFolders{"TESSARO_KNOWN_FOLDERS_ROOT", mTree.Root()};
@@ -102,6 +108,85 @@ TEST_F(MsegPresetBrowserTest, PagesByTheScrollStepAndLoadsIntoTheSelectedSlot)
     EXPECT_TRUE(popup.isVisible());
     EXPECT_EQ(popup.GetTitleComponent()->GetText(), "Error");
     EXPECT_EQ(popup.GetMessageComponent()->GetText(), "Corrupted file.");
+}
+
+TEST_F(MsegPresetBrowserTest, ScrollStepsStopAtTheEndsAndAStepThatIsNoNumberScrollsNothing)
+{
+    const struct
+    {
+        const char* step;
+        std::vector<std::string> right, left; // pages after each click of that button, in turn
+    } cases[] = {
+        // Two presets left on the right: the step of 2 stops at the last full page, then at 0 on the left.
+        {"2", {"00110", "00011", "00011"}, {"01100", "11000", "11000"}},
+        {"9", {"00011"}, {"11000"}},
+        {"two", {"11000", "11000"}, {"11000"}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.step);
+        PagesGui gui;
+        ASSERT_TRUE(gui.Build(kPopup + Browser(5, true, true, std::string("index-at-zero=\"1\" scroll-step=\"") +
+                                                                  c.step + "\""),
+                              kManager))
+            << gui.Error();
+        for (const std::string& page : c.right)
+        {
+            PagesGui::Click(gui.Component("mb_ScrollRight"));
+            EXPECT_EQ(Shown(gui), page) << "right";
+        }
+        for (const std::string& page : c.left)
+        {
+            PagesGui::Click(gui.Component("mb_ScrollLeft"));
+            EXPECT_EQ(Shown(gui), page) << "left";
+        }
+    }
+}
+
+TEST_F(MsegPresetBrowserTest, TheMainParameterSelectsTheSlotFromItsFirstOrSecondStep)
+{
+    const struct
+    {
+        const char* indexAtZero;
+        int item, slot;
+    } cases[] = {{"1", 0, 0}, {"1", 2, 2}, {"0", 1, 0}, {"0", 3, 2}, {"0", 0, -1}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::string("index-at-zero ") + c.indexAtZero + ", step " + std::to_string(c.item));
+        PagesGui gui;
+        ASSERT_TRUE(gui.Build(kPopup + Browser(5, true, true,
+                                               std::string("index-at-zero=\"") + c.indexAtZero + "\" scroll-step=\"1\""),
+                              kManager))
+            << gui.Error();
+        auto& browser = dynamic_cast<MsegPresetBrowser&>(gui.Component("mb"));
+        gui.Builder().mTable.SetValue(kFakeDiscreteId, static_cast<float>(c.item) / 3.0f);
+        EXPECT_EQ(browser.GetCurrentSlot(), c.slot);
+    }
+}
+
+TEST_F(MsegPresetBrowserTest, TheFirstStepWithoutIndexAtZeroLoadsNothing)
+{
+    ASSERT_TRUE(mGui.Build(kPopup + Browser(5, true, true, R"(scroll-step="1")"), kManager)) << mGui.Error();
+    auto& browser = dynamic_cast<MsegPresetBrowser&>(mGui.Component("mb"));
+    ASSERT_EQ(browser.GetCurrentSlot(), -1);
+    int loaded = 0;
+    SignalSlotEntry signal;
+    ASSERT_TRUE(browser.GetSignal("PresetLoaded", signal));
+    boost::any_cast<boost::signals2::signal<void()>*>(signal.value)->connect([&] { ++loaded; });
+    LogCapture log({"gui"});
+    PagesGui::Click(mGui.Component("mb_Preset2"));
+    EXPECT_EQ(loaded, 0);
+    EXPECT_FLOAT_EQ(mGui.Builder().mTable.Find(kFakeContinuousId)->mValue, 0.25f) << "unchanged";
+    EXPECT_TRUE(log.HasMessage("gui", CLog::kError, "Mseg Preset Browser : no slot selected, preset 1 not loaded"));
+}
+
+TEST_F(MsegPresetBrowserTest, WithoutASlotOneNoButtonIsShown)
+{
+    ASSERT_TRUE(mGui.Build(kPopup + Browser(5, true, true, R"(index-at-zero="1" scroll-step="1")", 2), kManager))
+        << mGui.Error();
+    EXPECT_EQ(Shown(), "00000");
+    PagesGui::Click(mGui.Component("mb_ScrollRight"));
+    EXPECT_EQ(Shown(), "00000");
 }
 
 TEST_F(MsegPresetBrowserTest, ALoadIsOneNamedStepThatAnnouncesItselfOnUndoAndRedo)

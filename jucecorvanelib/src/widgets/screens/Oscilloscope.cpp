@@ -307,15 +307,19 @@ void Oscilloscope::timerCallback()
     mConsumePending = true;
 }
 
+std::array<juce::String, 2> Oscilloscope::GetInfoLines() const
+{
+    return {"Sample rate : " + juce::String(mSampleRate, 6) + " Hz", "Period : " + juce::String(mPeriodSeconds, 6) + " s"};
+}
+
 void Oscilloscope::DrawComponent(juce::Graphics& g)
 {
     SmartComponent::DrawComponent(g);
     g.setColour(Text().GetTextColour());
     g.setFont(Text().GetFont());
-    g.drawText("Sample rate : " + juce::String(mSampleRate, 6) + " Hz", juce::Rectangle<int>(10, 10, 300, 30),
-               juce::Justification::topLeft, true);
-    g.drawText("Period : " + juce::String(mPeriodSeconds, 6) + " s", juce::Rectangle<int>(10, 40, 300, 30),
-               juce::Justification::topLeft, true);
+    const std::array<juce::String, 2> lines = GetInfoLines();
+    g.drawText(lines[0], juce::Rectangle<int>(10, 10, 300, 30), juce::Justification::topLeft, true);
+    g.drawText(lines[1], juce::Rectangle<int>(10, 40, 300, 30), juce::Justification::topLeft, true);
     const int w = getWidth();
     if (w < 1)
         return;

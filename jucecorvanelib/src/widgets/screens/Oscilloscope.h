@@ -12,6 +12,7 @@
 
 #include <juce_events/juce_events.h>
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -63,6 +64,8 @@ public:
     float GetPeriodSeconds() const noexcept { return mPeriodSeconds; }
     int GetPeriodSamples() const noexcept { return mPeriodSamples; }
     float GetSampleRate() const noexcept { return mSampleRate; }
+    /// The two lines the software picture writes at its top left: sample rate, then period.
+    std::array<juce::String, 2> GetInfoLines() const;
     bool HasStream() const noexcept { return mStreamKnown; }
     const std::vector<float>& GetPixelValues() const noexcept { return mPixels; }
     /// The samples read from the stream and not yet consumed by a frame.

@@ -10,6 +10,7 @@
 
 #include <boost/signals2.hpp>
 
+#include <algorithm>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -95,6 +96,40 @@ TEST_F(ModulationRibbonTest, TheThumbHidesOneSecondAfterTheRest)
     EXPECT_FALSE(ribbon.IsThumbVisible());
 }
 
+TEST_F(ModulationRibbonTest, TheThumbFollowsTheDragThePressAndOtherwiseTheValue)
+{
+    // 200 wide, a 20 pixel image: at rest (0.5) the thumb stands at truncate(199 x 0.5 - 20 x 0.5) = 89.
+    const struct
+    {
+        const char* phase;
+        float press;
+        std::optional<float> drag;
+        bool release;
+        int thumb;
+    } cases[] = {
+        {"pressed", 150.0f, std::nullopt, false, 134}, // truncate(150 - 150 / 199 x 20)
+        {"pressed within 2 % of the left edge", 3.0f, std::nullopt, false, 0},
+        {"pressed within 2 % of the right edge", 197.0f, std::nullopt, false, 179},
+        {"dragging", 100.0f, 150.0f, false, 134},
+        {"released without a move", 150.0f, std::nullopt, true, 134},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.phase);
+        Ribbon& ribbon = MakeRibbon();
+        ASSERT_EQ(ribbon.GetThumbX(), 89) << "at rest";
+        ribbon.mouseDown(At(ribbon, c.press, 10.0f, c.press, 10.0f));
+        if (c.drag)
+            ribbon.mouseDrag(At(ribbon, *c.drag, 10.0f, c.press, 10.0f));
+        if (c.release)
+            ribbon.mouseUp(At(ribbon, c.press, 10.0f, c.press, 10.0f));
+        EXPECT_EQ(ribbon.GetThumbX(), c.thumb);
+        EXPECT_TRUE(ribbon.IsThumbVisible());
+        if (!c.release)
+            ribbon.mouseUp(At(ribbon, c.press, 10.0f, c.press, 10.0f));
+    }
+}
+
 TEST_F(ModulationRibbonTest, APressIsOneGesture)
 {
     RecordGestures();
@@ -135,6 +170,27 @@ TEST_F(ModulationRibbonTest, CurvePointsJumpToTheMouseAndStayInTheSquare)
     Click(curve, 100.0f, 100.0f); // the middle, far from every point now
     EXPECT_EQ((std::vector<float>{Value(kCurve), Value(kCurve + 1), Value(kCurve + 2), Value(kCurve + 3)}), before);
     EXPECT_EQ(curve.GetSelected(), -1);
+}
+
+TEST_F(ModulationRibbonTest, TheCurveIsDrawnOverItsArrowsWithItsPoints)
+{
+    // The points (0, 0.2), (0.5, 0.5), (1, 0.8): the curve is the straight line 0.2 + 0.6 x.
+    ModulationCurve& curve = MakeCurve(R"(arrow-color="#FFFF0000" background-color="#FF000040")");
+    const juce::Image image = DrawWidget(curve);
+    const auto at = [&](float x, float level, int dx = 0, int dy = 0) {
+        const juce::Point<int> p = curve.ToPixel({x, level});
+        return image.getPixelAt(p.x + dx, p.y + dy);
+    };
+    EXPECT_EQ(at(0.8f, 0.1f), juce::Colour(0xFF000040u)) << "the background";
+    EXPECT_EQ(at(0.25f, 0.5f), juce::Colour(0xFFFF0000u)) << "the horizontal arrow at level 0.5";
+    EXPECT_EQ(at(0.0f, 0.75f), juce::Colour(0xFFFF0000u)) << "the vertical arrow at x 0";
+    EXPECT_EQ(at(0.5f, 0.5f, 0, -3), juce::Colour(0xFFFFFFFFu)) << "the control point's disc, off the curve";
+    int brightest = 0;
+    for (int dx = -1; dx <= 1; ++dx)
+        for (int dy = -1; dy <= 1; ++dy)
+            brightest = std::max(brightest, static_cast<int>(at(0.8f, 0.68f, dx, dy).getGreen()));
+    EXPECT_GT(brightest, 200) << "the curve, in the line colour";
+    EXPECT_EQ(at(0.8f, 0.68f, 0, -6), juce::Colour(0xFF000040u)) << "a thin stroke";
 }
 
 /// Records the clicks and releases a widget reports to its listeners.

@@ -132,6 +132,35 @@ TEST_F(CursorTest, TheSelectorIsCentredOnThePositionAndClampedWithTheEdges)
     }
 }
 
+TEST_F(CursorTest, AVerticalCursorCentresAndClampsAlongItsHeight)
+{
+    struct Case
+    {
+        const char* attributes;
+        int item;
+        int selectorY;
+        float barTop;
+    };
+    // 100 high over 5 steps, value 1 at the top; the bar is 5 high, the selector 20.
+    for (const Case c : {Case{"", 2, 40, 47.5f}, Case{"", 0, 90, 97.5f}, Case{"", 4, -10, -2.5f},
+                         Case{"selector-clamp-to-edges=\"true\"", 0, 80, 95.0f},
+                         Case{"selector-clamp-to-edges=\"true\"", 4, 0, 0.0f},
+                         Case{"selector-clamp-to-edges=\"true\"", 2, 40, 47.5f}})
+    {
+        SCOPED_TRACE(std::string(c.attributes) + " item " + std::to_string(c.item));
+        AddDiscrete(1700, "Position", 5, 0);
+        BuildOrFail(std::string("<cursor title=\"cur\" x=\"0\" y=\"0\" w=\"20\" h=\"100\" param=\"1700\" ") +
+                    c.attributes +
+                    "><smartcomponent title=\"cur_CursorSelector\" x=\"5\" y=\"0\" w=\"10\" h=\"20\"/></cursor>");
+        Cursor& cursor = Find<Cursor>("cur");
+        SetItem(1700, c.item);
+        const DeclarativeUI::SmartComponent& selector = Find<DeclarativeUI::SmartComponent>("cur_CursorSelector");
+        EXPECT_EQ(selector.getY(), c.selectorY);
+        EXPECT_EQ(selector.getX(), 5) << "the selector keeps its place across the track";
+        EXPECT_EQ(cursor.GetCursorRect(), juce::Rectangle<float>(0.0f, c.barTop, 20.0f, 5.0f));
+    }
+}
+
 TEST_F(CursorTest, AHoverOnlySelectorShowsWhileThePointerIsOverTheCursor)
 {
     Cursor& cursor = MakeWithSelector("selector-hover-only=\"true\"");

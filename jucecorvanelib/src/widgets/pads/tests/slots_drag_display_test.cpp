@@ -276,6 +276,38 @@ TEST_F(VoiceLightsOnDisplay, ListModeLightsPerParameterAndExtendsTheLight)
     EXPECT_EQ(Colour(5), juce::Colour(0xFF205020u));
 }
 
+TEST_F(VoiceLightsOnDisplay, ListModeTurnsOffALitVoiceOtherThanTheLastOne)
+{
+    std::string children;
+    for (int k = 0; k < 8; ++k)
+    {
+        mRows[1600 + k] = {FakeParameter::Kind::Continuous, "Voice " + std::to_string(k), 0, 0.0f, 0.0f, {}};
+        if (k > 0)
+            children += "<multiple_params param=\"" + std::to_string(1600 + k) + "\"/>";
+    }
+    VoiceModulator& lights = Lights("param=\"1600\"", children);
+    Set(1602, 1.0f);
+    Set(1606, 1.0f);
+    ASSERT_TRUE(lights.IsLit(2) && lights.IsLit(6));
+    Set(1602, 0.5f);
+    EXPECT_FALSE(lights.IsLit(2)) << "lit, not the last lit, and below 1: dark at once";
+    EXPECT_EQ(Colour(2), juce::Colour(0xFF101010u));
+    EXPECT_TRUE(lights.IsLit(6));
+    EXPECT_EQ(lights.GetLastLitVoice(), 6);
+}
+
+TEST_F(VoiceLightsOnDisplay, AShowingModulatorWithoutVoicesIgnoresChanges)
+{
+    mRows[1500] = {FakeParameter::Kind::Continuous, "Voice", 0, 0.0f, 0.0f, {}};
+    BuildShown(R"(<voicemodulator title="vm" x="0" y="0" w="80" h="10" active-color="#FFFFFF00" param="1500"/>)");
+    VoiceModulator& lights = Find<VoiceModulator>("vm");
+    ASSERT_TRUE(lights.isShowing());
+    Set(1500, 1.0f);
+    Set(1500, 0.5f);
+    EXPECT_EQ(lights.GetLastLitVoice(), -1);
+    EXPECT_FALSE(lights.isTimerRunning());
+}
+
 // ---- circular pad ------------------------------------------------------------------------------------
 
 TEST_F(OnDisplay, CircularPadDrawsTheCircleThroughItsPoint)

@@ -73,6 +73,39 @@ TEST_F(SlotOrderTest, StoredOrderArrangesTheSlotsAndGivesThePositions)
     EXPECT_FLOAT_EQ(Value(1302), 1.0f);
 }
 
+TEST_F(SlotOrderTest, AContainerThatIsNotHorizontalStacksTheSlotsInAColumn)
+{
+    AddData(1300, "Order", {2, 0, 1});
+    BuildOrFail("<draggable_slot_container title=\"C\" x=\"0\" y=\"0\" w=\"40\" h=\"200\" nb-slots=\"3\" "
+                "param=\"1300\" horizontal-container=\"false\">" + Slots(3) + "</draggable_slot_container>");
+    const struct
+    {
+        const char* slot;
+        int y;
+    } expected[] = {{"S2", 0}, {"S0", 40}, {"S1", 80}};
+    for (const auto& e : expected)
+    {
+        EXPECT_EQ(Slot(e.slot).getY(), e.y) << e.slot;
+        EXPECT_EQ(Slot(e.slot).getX(), 0) << e.slot;
+    }
+}
+
+TEST_F(SlotOrderTest, DragHandlesMayComeFromTheSlotsStyleAndShowTheHandOverThem)
+{
+    AddData(1300, "Order", {0, 1});
+    BuildOrFail(Container("C", "param=\"1300\"",
+                          R"(<draggable_slot title="S0" x="0" y="0" w="40" h="40" slot-index="0" predefined-style="grips">)"
+                          R"(<smartcomponent title="S0_Grip" x="0" y="0" w="10" h="10"/></draggable_slot>)"
+                          R"(<draggable_slot title="S1" x="0" y="0" w="40" h="40" slot-index="1"/>)",
+                          2),
+                R"(<predefined-style title="grips" drag-handles="S0_Grip"/>)");
+    DeclarativeUI::SmartComponent& grip = Find<DeclarativeUI::SmartComponent>("S0_Grip");
+    grip.mouseEnter(At(grip, 5, 5, 5, 5));
+    EXPECT_TRUE(grip.getMouseCursor() == juce::MouseCursor(juce::MouseCursor::DraggingHandCursor));
+    grip.mouseExit(At(grip, 50, 5, 50, 5));
+    EXPECT_TRUE(grip.getMouseCursor() == juce::MouseCursor(juce::MouseCursor::NormalCursor));
+}
+
 TEST_F(SlotOrderTest, PositionParametersAreTheListedOnesInSlotOrderWhateverTheirIds)
 {
     AddData(1300, "Order", {2, 0, 1});

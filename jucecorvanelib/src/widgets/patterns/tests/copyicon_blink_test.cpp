@@ -58,6 +58,40 @@ TEST_F(CopyIconTest, StatusShowsTheActiveIconAndHidesItAgainInCopyMode)
     EXPECT_EQ(Disc(icon), juce::Colour(kCircle));
 }
 
+TEST_F(CopyIconTest, EachStatusHasItsTextAndDiscColours)
+{
+    const struct
+    {
+        const char* attributes;
+        int status;
+        juce::uint32 text, disc;
+    } cases[] = {
+        {"", 0, kDefault, kCircle},
+        {"", 1, kSelected, 0xFF6262C4u},
+        {"hover=\"1\" hover-color=\"#FF0000AA\"", 2, kDefault, 0xFF0000AAu},
+        {"hover-color=\"#FF0000AA\"", 2, kDefault, kCircle},
+        {"", 3, kActive, 0xFF6262C4u},
+        {"", 5, 0u, 0u},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.attributes) + " status " + std::to_string(c.status));
+        CopyIcon& icon = Make(c.attributes);
+        ASSERT_TRUE(CallSlot<void(int, int)>(icon, "UpdateStatus", 0, c.status));
+        EXPECT_EQ(Text(icon), juce::Colour(c.text));
+        EXPECT_EQ(Disc(icon), juce::Colour(c.disc));
+    }
+}
+
+TEST_F(CopyIconTest, PasteModeGivesAnIconThatIsNotActiveThePasteTooltip)
+{
+    CopyIcon& icon = Make("tooltip-copy=\"Copy\" tooltip-paste=\"Paste\"");
+    ASSERT_TRUE(CallSlot<void(int, int)>(icon, "UpdateStatus", 0, 1));
+    icon.SetCopyMode(1);
+    EXPECT_EQ(icon.GetTooltip(), "Paste");
+    EXPECT_EQ(icon.GetMode(), 1);
+}
+
 TEST_F(CopyIconTest, OnlyOneTooltipGivenTakesNeither)
 {
     CopyIcon& icon = Make("tooltip-copy=\"Copy\"");
@@ -99,6 +133,25 @@ TEST_F(CopyIconTest, ABlinkRunsThreeCyclesOfTwentySixTicksThenRestores)
     EXPECT_FALSE(icon.isTimerRunning()) << "the 78th callback ends the blink";
     EXPECT_EQ(Text(icon), juce::Colour(kSelected));
     EXPECT_FALSE(icon.isVisible()) << "not active and in copy mode: hidden";
+}
+
+TEST_F(CopyIconTest, ABlinkStepsTheTextColourTowardTheActiveOneByOneTwentyFifth)
+{
+    CopyIcon& icon = Make("");
+    ASSERT_TRUE(CallSlot<void(int, int)>(icon, "UpdateStatus", 0, 1));
+    icon.StartBlink();
+    int callbacks = 0;
+    for (const int tick : {5, 10, 20, 24})
+    {
+        while (callbacks <= tick)
+        {
+            icon.timerCallback();
+            ++callbacks;
+        }
+        const float x = 0.04f * static_cast<float>(tick);
+        EXPECT_EQ(Text(icon), juce::Colour(kSelected).interpolatedWith(juce::Colour(kActive), x)) << "x = " << x;
+        EXPECT_NE(Text(icon), juce::Colour(kActive));
+    }
 }
 
 TEST_F(CopyIconTest, ABlinkOfTheActiveIconStartsFromTheSelectedColour)

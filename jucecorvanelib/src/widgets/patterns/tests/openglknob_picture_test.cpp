@@ -154,6 +154,45 @@ TEST_F(OpenGLKnobTest, BuiltFromADocumentItIsDrawnInOpenGLAndTurnsItsParameter)
               std::string::npos);
 }
 
+TEST_F(OpenGLKnobTest, TheDiscColourAndBipolarComeFromTheNodeOrItsStyleAndDefaultToNone)
+{
+    AddContinuous(2200, "Drive", 0.25f);
+    const struct
+    {
+        const char* attributes;
+        juce::uint32 disc;
+        bool bipolar;
+    } cases[] = {
+        {"", 0u, false},
+        {R"(disc_color="#FF20A0FF" bipolar="1")", kDisc.getARGB(), true},
+        {R"(predefined-style="knobs")", 0xFF10FF10u, true},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.attributes);
+        BuildOrFail(std::string(R"(<opengl_knob title="k" x="0" y="0" w="50" h="50" param="2200" )") + c.attributes + "/>",
+                    R"(<predefined-style title="knobs" disc_color="#FF10FF10" bipolar="1"/>)");
+        const OpenGLSlider& knob = Find<OpenGLSlider>("k");
+        EXPECT_EQ(knob.mDiscColour, juce::Colour(c.disc));
+        EXPECT_EQ(knob.mBipolar, c.bipolar);
+    }
+}
+
+TEST_F(OpenGLKnobTest, APictureShowsTheSlidersOwnReadingOfTheValue)
+{
+    AddContinuous(2200, "Drive", 0.0f);
+    BuildOrFail("<opengl_knob title=\"k\" x=\"0\" y=\"0\" w=\"64\" h=\"64\" param=\"2200\" disc_color=\"#FF20A0FF\" "
+                "style-reverse=\"1\"/>");
+    OpenGLSlider& knob = Find<OpenGLSlider>("k");
+    juce::Image image(juce::Image::ARGB, 64, 64, true, juce::SoftwareImageType());
+    {
+        juce::Graphics g(image);
+        knob.DrawComponent(g);
+    }
+    // (32, 12) lies on the value arc's outer band at the top of the scale (see below).
+    EXPECT_EQ(image.getPixelAt(32, 12), kDisc) << "a reversed slider at 0 shows the whole arc";
+}
+
 TEST_F(OpenGLKnobTest, TheSoftwarePictureIsTheOpenGLOne)
 {
     AddContinuous(2200, "Drive", 0.0f);

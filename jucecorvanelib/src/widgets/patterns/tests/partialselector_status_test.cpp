@@ -25,11 +25,12 @@ constexpr std::int32_t kFirstFlag = 2601;
 class PartialSelectorTest : public PadChainGui
 {
 protected:
-    /// `items` items ("nb-partial" left to its default for 12); parameter 0 has items + 1 values;
-    /// `groups` flag groups of `items` each.
-    PartialSelector& Make(int items, int groups, const std::string& attributes)
+    /// `items` items ("nb-partial" left to its default for 12); parameter 0 has items + 1 values,
+    /// the value `lastItem` at first; `groups` flag groups of `items` each; `itemAttributes` on every item.
+    PartialSelector& Make(int items, int groups, const std::string& attributes, int lastItem = 0,
+                          const std::string& itemAttributes = "")
     {
-        AddDiscrete(kLast, "Last", items + 1, 0);
+        AddDiscrete(kLast, "Last", items + 1, lastItem);
         std::string xml = "<partialselector title=\"ps\" x=\"0\" y=\"0\" w=\"" + std::to_string(20 * items) +
                           "\" h=\"20\" " + (items == 12 ? std::string() : "nb-partial=\"" + std::to_string(items) + "\" ") +
                           attributes + "><multiple_params param=\"2600\"/>";
@@ -40,7 +41,7 @@ protected:
         }
         for (int i = 1; i <= items; ++i)
             xml += "<smartcomponent title=\"ps_Item_" + std::to_string(i) + "\" x=\"" + std::to_string(20 * (i - 1)) +
-                   "\" y=\"0\" w=\"20\" h=\"20\"/>";
+                   "\" y=\"0\" w=\"20\" h=\"20\" " + itemAttributes + "/>";
         BuildOrFail(xml + "</partialselector>");
         PartialSelector& selector = Find<PartialSelector>("ps");
         mStatus.clear();
@@ -123,6 +124,52 @@ TEST_F(PartialSelectorTest, StatusColoursForActiveSelectedHoveredAndNormalItems)
     EXPECT_EQ(ItemOf(0).Background().GetColour(), juce::Colour(0xFF333333u));
     EXPECT_EQ(ItemOf(1).Background().GetColour(), juce::Colour(0xFF111111u));
     EXPECT_EQ(ItemOf(2).Background().GetColour(), juce::Colour(0xFF222222u));
+}
+
+TEST_F(PartialSelectorTest, OpeningSelectsTheStoredLastActiveItem)
+{
+    PartialSelector& selector = Make(3, 1, "", 2);
+    EXPECT_EQ(selector.GetSelection(), std::vector<int>{1}) << "the parameter's step 2 is item 1";
+    EXPECT_EQ(selector.GetLastActive(), 1);
+    EXPECT_FLOAT_EQ(Value(kFirstFlag + 1), 1.0f) << "its flag written back";
+    EXPECT_FLOAT_EQ(Value(kFirstFlag), 0.0f);
+}
+
+TEST_F(PartialSelectorTest, WithAlphasTheItemsKeepTheirOwnColoursForTheLastActiveAndSelected)
+{
+    PartialSelector& selector = Make(3, 1, R"(uses-alphas="1" partial-selected-color="#FF222222")", 0,
+                                     R"(fg-color="#C080FF00" bg-color="#FF0000C0")");
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(ItemOf(i).Foreground().GetColour(), juce::Colour(0x00FFFFFFu)) << "transparent after loading " << i;
+    SetItem(kLast, 2);
+    SetFromModel(kFirstFlag + 2, 1.0f);
+    ASSERT_TRUE(CallSlot<void()>(selector, "PartialSelect_SendAllStatus"));
+    EXPECT_EQ(mStatus, (std::map<int, int>{{0, 0}, {1, 3}, {2, 1}}));
+    const DeclarativeUI::SmartComponent& last = ItemOf(1);
+    EXPECT_EQ(last.Foreground().GetColour(), juce::Colour(0xC080FF00u)) << "its remembered foreground";
+    EXPECT_TRUE(last.Foreground().IsGradientEnabled());
+    ASSERT_TRUE(last.Background().GetGradient().mStops.size() == 1u);
+    EXPECT_FLOAT_EQ(last.Background().GetGradient().mStops[0].mPosition, 1.0f);
+    EXPECT_EQ(last.Background().GetGradient().mStops[0].mColour, juce::Colour(0x9080FF00u)) << "75 % of its alpha";
+    EXPECT_EQ(ItemOf(2).Background().GetColour(), juce::Colour(0xFF0000C0u)) << "selected: its remembered background";
+    EXPECT_FALSE(ItemOf(2).Foreground().IsGradientEnabled());
+    EXPECT_EQ(ItemOf(2).Foreground().GetColour(), juce::Colour(0x00FFFFFFu));
+    SetItem(kLast, 1);
+    ASSERT_TRUE(CallSlot<void()>(selector, "PartialSelect_SendAllStatus"));
+    EXPECT_FALSE(ItemOf(1).Foreground().IsGradientEnabled()) << "no longer the last active";
+    EXPECT_EQ(ItemOf(1).Foreground().GetColour(), juce::Colour(0x00FFFFFFu));
+}
+
+TEST_F(PartialSelectorTest, HoveringTheListsCurrentItemLeavesItsLook)
+{
+    PartialSelector& selector = Make(3, 1, "");
+    selector.Select(1, false);
+    mStatus.clear();
+    selector.onSmartComponentMouseEnter(&ItemOf(1), At(ItemOf(1), 5, 5, 5, 5));
+    selector.onSmartComponentMouseExit(&ItemOf(1), At(ItemOf(1), 50, 5, 50, 5));
+    EXPECT_TRUE(mStatus.empty());
+    selector.onSmartComponentMouseEnter(&ItemOf(0), At(ItemOf(0), 5, 5, 5, 5));
+    EXPECT_EQ(mStatus, (std::map<int, int>{{0, 0}})) << "another item is looked at again";
 }
 
 TEST_F(PartialSelectorTest, OffAndExclusiveFlagsShowTheDisabledImage)

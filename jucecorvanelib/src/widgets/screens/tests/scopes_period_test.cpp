@@ -41,6 +41,16 @@ protected:
     }
 };
 
+TEST_F(ScopeTest, ThePictureNamesTheSampleRateAndThePeriodWithSixDecimals)
+{
+    TestAudioStream stream(48000.0f);
+    Oscilloscope& scope = Build<Oscilloscope>("oscilloscope", 200, {100.0f, 200.0f});
+    Bind(stream);
+    const std::array<juce::String, 2> lines = scope.GetInfoLines();
+    EXPECT_EQ(lines[0], "Sample rate : 48000.000000 Hz");
+    EXPECT_EQ(lines[1], "Period : 0.010000 s");
+}
+
 TEST_F(ScopeTest, ThePeriodComesFromTheFrequenciesWithoutTheirDivisorsAndIsCapped)
 {
     EXPECT_FLOAT_EQ(*Oscilloscope::PeriodOf(std::vector<float>{100.0f, 200.0f}), 0.01f) << "0.005 divides 0.01";

@@ -71,6 +71,32 @@ TEST_F(FreeRivozRollCompanionsTest, LeavingWithTheButtonHeldCommitsAndHoveringWr
     EXPECT_EQ(Stored().mNotes[0].mVelocity, 64 + 13);
 }
 
+TEST_F(FreeRivozRollCompanionsTest, OverlappingMarkersGoToTheSelectedOneThenTheNearestStart)
+{
+    Make();
+    auto& velocity = Find<VelocityRoll>("velocity");
+    // Two notes of one velocity over step 5: note 0 from step 2, note 1 from step 4.
+    const struct
+    {
+        bool firstSelected, secondSelected;
+        int hit;
+    } cases[] = {{false, false, 1}, {true, false, 0}, {false, true, 1}, {true, true, 1}};
+    for (const auto& c : cases)
+    {
+        // As the roll hands them over (a load from the model selects nothing).
+        velocity.OnNotesChanged(ListOf({{2.0f, 6.0f, 62, 64, c.firstSelected}, {4.0f, 4.0f, 60, 64, c.secondSelected}}));
+        const float y = Marker(5.0f, 64).y;
+        EXPECT_EQ(velocity.HitTestVelocity(50.0f, y), c.hit) << c.firstSelected << c.secondSelected;
+    }
+    const juce::Point<float> at = Marker(5.0f, 64);
+    velocity.mouseMove(Event(velocity, at, at, {}));
+    EXPECT_TRUE(velocity.getMouseCursor() == juce::MouseCursor(juce::MouseCursor::UpDownResizeCursor))
+        << "over a marker";
+    const juce::Point<float> away{50.0f, 2.0f};
+    velocity.mouseMove(Event(velocity, away, away, {}));
+    EXPECT_TRUE(velocity.getMouseCursor() == juce::MouseCursor(juce::MouseCursor::NormalCursor));
+}
+
 TEST_F(FreeRivozRollCompanionsTest, OnlyTheFirstTwentiethOfAStepSelectsInARectangle)
 {
     Make();

@@ -6,6 +6,8 @@
 #include "jucecorvanelib/src/widgets/tests/helpers/WidgetSnapshots.h"
 #include "jucecorvanelib/src/widgets/text/TextLayout.h"
 
+#include "basictools/xml/XmlTools.h"
+
 #include <gtest/gtest.h>
 
 namespace Corvane::JuceCorvaneLib::test
@@ -47,6 +49,26 @@ TEST_F(TextLayoutTest, TextThenParameterValueFollowingItsChanges)
     EXPECT_EQ(Text(layout), "Gain: 25 %\nend");
     SetFromModel(1750, 0.5f);
     EXPECT_EQ(Text(layout), "Gain: 50 %\nend");
+}
+
+TEST_F(TextLayoutTest, ADataParameterShowsTheControllersOwnText)
+{
+    AddData(1751, "Name", {'L', 'e', 'a', 'd', 0, 'x'});
+    TextLayout& layout = Make("<param param=\"1751\"/>!");
+    EXPECT_EQ(Text(layout), "Lead!");
+}
+
+TEST_F(TextLayoutTest, AFontElementTakesItsStyleAndAFontByName)
+{
+    BuildOrFail("<text-layout title=\"t\" x=\"0\" y=\"0\" w=\"200\" h=\"60\" text-color=\"#FFFFFFFF\"><content>"
+                "<font style=\"warm\">styled</font><font font=\"DejaVu Sans Mono\">named</font></content></text-layout>",
+                R"(<predefined-style title="warm" text-color="#FFFF8000" fontsize="18"/>)");
+    const juce::AttributedString& text = Find<TextLayout>("t").GetAttributedText();
+    ASSERT_EQ(text.getNumAttributes(), 2);
+    EXPECT_EQ(text.getAttribute(0).colour, juce::Colour(0xFFFF8000u)) << "the colour of the named style";
+    EXPECT_NEAR(text.getAttribute(0).font.getHeightInPoints(), 18.0f, 0.01f) << "and its size";
+    EXPECT_EQ(text.getAttribute(1).font.getTypefaceName(), "DejaVu Sans Mono");
+    EXPECT_EQ(text.getAttribute(1).colour, juce::Colour(0xFFFFFFFFu));
 }
 
 TEST_F(TextLayoutTest, InnerFontsStartFromTheOuterStyle)
@@ -132,6 +154,11 @@ TEST_F(TextLayoutTest, UnknownElementsAndChildrenOfBreaksAreRefused)
                       "[TextLayout] node <br> can't have child nodes ! (Found x)", source);
     ExpectLocatedText(Build(open + "<br>x</br>" + close),
                       "[TextLayout] node <br> can't have child nodes ! (Found x)", source);
+    AddContinuous(1750, "Gain", 0.25f);
+    ExpectLocatedText(Build(open + "<param param=\"1750\"><br/></param>" + close),
+                      "[TextLayout] node <param> can't have child nodes ! (Found br)", source);
+    ExpectLocatedText(Build(open + "<param/>" + close), MissingAttributeMessage("param", "t"),
+                      "jucecorvanelib\\src\\Utils/XMLUtils");
 }
 
 TEST_F(TextLayoutTest, RunsComeFromTheContentElementsTheTemplateWalkLeaves)
