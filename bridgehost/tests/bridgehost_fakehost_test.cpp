@@ -732,6 +732,8 @@ TEST(FakeHostVST3, APlugInWithoutControllerHasNoParametersAndStillPlays)
     EXPECT_EQ(probe.context.outputs[1][31], 0.5f);
     loader.onTimer(); // nothing to bring to a controller
     EXPECT_EQ(probe.Record().controllerSetValues, 0);
+    EXPECT_EQ(loader.restartComponent(Steinberg::Vst::kParamValuesChanged), Steinberg::kResultOk)
+        << "new values are taken, there are none to send";
 }
 
 TEST(FakeHostVST3, AFactoryWithoutItsSecondInterfaceGivesTheBasicClassOnly)

@@ -570,9 +570,9 @@ tresult PLUGIN_API CVST3Loader::restartComponent(int32 flags)
             mLayoutHandoff.Publish(BuildBusLayout());
         result = kResultOk;
     }
-    if ((flags & kParamValuesChanged) != 0 && mController != nullptr)
+    if ((flags & kParamValuesChanged) != 0)
     {
-        const int32 count = mController->getParameterCount();
+        const int32 count = mController != nullptr ? mController->getParameterCount() : 0;
         float value = 0.0f;
         for (int32 index = 0; index < count && mParameterValueReader; ++index)
             if (mParameterValueReader(index, value))

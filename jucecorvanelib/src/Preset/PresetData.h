@@ -19,6 +19,7 @@ namespace Corvane::JuceCorvaneLib
 {
 
 struct VariationInfo;
+class PresetValidationReport;
 
 // ---- Names shared by the preset layer ----------------------------------------------------------
 
@@ -267,6 +268,9 @@ struct PresetData
     /// Defined with the preset validator's checks, whose automatic fixes use it too.
     bool IsVariationConsistent(std::int32_t slot,
                                const std::map<std::int32_t, VariationInfo>* variations = nullptr) const;
+    /// The name checks: length (32), validity as a file name (31), characters of the stored name
+    /// and of `diskName` (30). Issues without preset. Defined with the preset validator's checks.
+    void ValidateName(PresetValidationReport& errors, const std::string& diskName) const;
 
     // ---- Files (read flags: kReadCheckFileSystem, kReadApplyFixes) ----
 

@@ -37,7 +37,7 @@ const std::map<std::int32_t, std::string_view> kValidationMessages = {
     {26, "Invalid PackName for file"},
     {27, "Invalid PresetName for file (does not match the filesystem)"},
     {28, "The sample used by the preset cannot be found on the filesystem"},
-    {29, "Preset name must not contain a trademark of another company"},
+    {29, "Preset name must not contain \"quorvex\", another company's brand"},
     {30, "Invalid char in preset name"},
     {31, "Filename Check not passed"},
     {32, "Preset name is too long"},

@@ -132,9 +132,9 @@ TEST(PresetValidationReport, TheTextsOfEveryCodeAndFix)
         {47, "Preset contains negative parameter values"},
     };
     std::map<std::int32_t, std::string_view> actual = kValidationMessages;
-    // Code 29's wording is this product's own; it has one.
+    // Code 29's wording is this product's own; it names the word the name must not hold.
     ASSERT_EQ(actual.count(29), 1u);
-    EXPECT_FALSE(actual.at(29).empty());
+    EXPECT_NE(actual.at(29).find("\"quorvex\""), std::string_view::npos) << actual.at(29);
     actual.erase(29);
     EXPECT_EQ(actual, messages);
 

@@ -202,22 +202,6 @@ int CheckArchiveHeader(PresetValidationReport& errors, const std::string& path)
     return version >= '0' && version <= '9' ? version - '0' : -1;
 }
 
-void ValidateName(const PresetData& preset, PresetValidationReport& errors, const std::string& diskName)
-{
-    const std::string& name = preset.id.name;
-    const bool shortNames = preset.id.instrumentId == kShortNameInstrumentId;
-    const std::size_t limit = shortNames ? kMaxShortPresetNameBytes : kMaxPresetNameBytes;
-    if (name.size() > limit)
-        errors.AddIssue(kIssueNameLength,
-                        name + " (" + std::to_string(limit) + " characters max for instrument " +
-                            GetInstrumentName(static_cast<std::uint32_t>(preset.id.instrumentId), true) + ")");
-    if (const std::int32_t validity = CheckNameValidity(name); validity != kNameValid)
-        errors.AddIssue(kIssueNameValidity, GetNameValidityMessage(validity, ""));
-    if (FindDisallowedNameCharacter(name) != std::string_view::npos)
-        errors.AddIssue(kIssueNameCharacter, name + " - [PDATA]");
-    if (FindDisallowedNameCharacter(diskName) != std::string_view::npos)
-        errors.AddIssue(kIssueNameCharacter, diskName + " - [DISK]");
-}
 
 bool IsVariationIndexValid(std::int32_t instrumentId, std::int32_t index,
                            const std::map<std::int32_t, VariationInfo>* variations)
@@ -405,6 +389,24 @@ void ValidatePreset(PresetValidationReport& errors, PresetValidationReport& warn
 
 namespace Corvane::JuceCorvaneLib
 {
+
+void PresetData::ValidateName(PresetValidationReport& errors, const std::string& diskName) const
+{
+    using namespace SoundDesignManager;
+    const std::string& name = id.name;
+    const bool shortNames = id.instrumentId == SoundDesignManager::kShortNameInstrumentId;
+    const std::size_t limit = shortNames ? kMaxShortPresetNameBytes : kMaxPresetNameBytes;
+    if (name.size() > limit)
+        errors.AddIssue(kIssueNameLength,
+                        name + " (" + std::to_string(limit) + " characters max for instrument " +
+                            GetInstrumentName(static_cast<std::uint32_t>(id.instrumentId), true) + ")");
+    if (const std::int32_t validity = CheckNameValidity(name); validity != kNameValid)
+        errors.AddIssue(kIssueNameValidity, GetNameValidityMessage(validity, ""));
+    if (FindDisallowedNameCharacter(name) != std::string_view::npos)
+        errors.AddIssue(kIssueNameCharacter, name + " - [PDATA]");
+    if (FindDisallowedNameCharacter(diskName) != std::string_view::npos)
+        errors.AddIssue(kIssueNameCharacter, diskName + " - [DISK]");
+}
 
 bool PresetData::IsVariationConsistent(std::int32_t slot, const std::map<std::int32_t, VariationInfo>* variations) const
 {

@@ -93,10 +93,6 @@ std::string DisplayPath(const PresetDataId& id);
 /// 32nd character as a digit, -1 when there is none or it is no digit.
 int CheckArchiveHeader(PresetValidationReport& errors, const std::string& path);
 
-/// The name checks: length (32), validity as a file name (31), characters of the stored name
-/// and of `diskName` (30). Issues without preset.
-void ValidateName(const PresetData& preset, PresetValidationReport& errors, const std::string& diskName);
-
 /// The generic checks of one preset. `allowedPacks` are the packs it may carry; `changed` is set
 /// (never cleared) for the findings whose repair changes the file. The comment of `preset` is
 /// trimmed of white space at both ends. `productIsEffect` tells whether the product's own row is

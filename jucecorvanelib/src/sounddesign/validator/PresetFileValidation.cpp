@@ -42,7 +42,7 @@ PresetFileValidation ValidatePresetFile(PresetValidationReport& errors, PresetVa
     const std::int32_t instrument = preset.id.instrumentId;
     ValidatePreset(errors, warnings, preset, TypeSubtypesFor(instrument), CharacteristicCategoriesFor(instrument),
                    allowedPacks, result.changed);
-    ValidateName(preset, errors, result.displayPath.substr(result.displayPath.rfind('/') + 1));
+    preset.ValidateName(errors, result.displayPath.substr(result.displayPath.rfind('/') + 1));
     if (productCheck && instrument >= 0 && HasSampleSlots(static_cast<std::uint32_t>(instrument)))
         productCheck(errors, preset);
     if (checker != nullptr)

@@ -123,7 +123,7 @@ TEST(PresetValidatorName, NameCases)
         preset.id.name = c.name;
         preset.id.instrumentId = c.instrument;
         PresetValidationReport errors;
-        ValidateName(preset, errors, c.disk);
+        preset.ValidateName(errors, c.disk);
         EXPECT_EQ(ListIssues(errors), c.issues) << c.name;
         for (const auto& [code, issues] : errors.issues)
             EXPECT_TRUE(issues.front().path.empty()); // not tied to a preset file
