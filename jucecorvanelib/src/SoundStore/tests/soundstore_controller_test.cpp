@@ -868,6 +868,30 @@ TEST_F(StoreListsTest, TheCartIsAFlagOfTheCatalogueRows)
     EXPECT_EQ(page.cartTotal, "----");
 }
 
+// The packs leave the cart in one update: a row that refuses the change keeps the others in
+// the cart too.
+TEST_F(StoreListsTest, RemovingSeveralPacksFromTheCartIsOneUpdate)
+{
+    store->SetStoreOpened(true);
+    store->AddToCart(1);
+    const auto inCart = [&]
+    {
+        std::vector<std::int32_t> ids = store->GetPacksInCart();
+        std::sort(ids.begin(), ids.end());
+        return ids;
+    };
+    ASSERT_EQ(inCart(), (std::vector<std::int32_t>{1, 4, 5}));
+    Db().execute("CREATE TRIGGER HoldEcho BEFORE UPDATE OF in_cart ON Purchasable_Packs WHEN OLD.product_id = 5 "
+                 "BEGIN SELECT RAISE(ABORT, 'held'); END");
+    std::vector<std::int32_t> ids = {1, 4, 5};
+    store->RemovePacksFromCart(ids);
+    EXPECT_EQ(inCart(), (std::vector<std::int32_t>{1, 4, 5}));
+    Db().execute("DROP TRIGGER HoldEcho");
+    ids = {1, 4, 5};
+    store->RemovePacksFromCart(ids);
+    EXPECT_TRUE(inCart().empty());
+}
+
 TEST_F(StoreListsTest, AGenreChangeRefreshesTheStoreListsOnly)
 {
     store->SetStoreOpened(true);
@@ -1076,12 +1100,15 @@ TEST_F(StoreOpeningTest, ClosingReloadsThePresetOfAnUnlistedBankWithItsModifiedM
         {false, "Not Listed", true}, // the saved preset file comes back as it is
         {true, "Installed", false},  // a factory bank the browser lists stays loaded
         {false, "Installed", false},
+        {true, "Mine", true}, // a user bank comes back even though the browser lists it
+        {false, "Mine", true},
     };
+    Db().execute("INSERT INTO Packs (name, factory) VALUES ('Installed', 1), ('Mine', 0)");
     for (const Case& c : cases)
     {
         SCOPED_TRACE(std::string(c.bank) + (c.modified ? " modified" : " saved"));
         manager.requests.clear();
-        store->banks.items = {"Installed"};
+        store->banks.items = {"Installed", "Mine"};
         PresetDataId id;
         id.pack = c.bank;
         manager.SetCurrent(id, fs::u8path(tree.Path("Saved.tes")));

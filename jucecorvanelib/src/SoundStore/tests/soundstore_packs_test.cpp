@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <fstream>
 #include <functional>
 #include <set>
@@ -351,6 +352,32 @@ TEST_F(PackFeedTest, AnInstalledPackLosesAFullDownloadLeftInTheTemporaryFolder)
     EXPECT_EQ(store->GetPackState(11), 3);
     EXPECT_FALSE(fs::exists(Temp("Full") / "Presets"));
     EXPECT_FALSE(fs::exists(Temp("Full") / "Shared" / "Full"));
+}
+
+// The viewer's button adds the pack to the cart in state 0, installs it in state 2 and does
+// nothing in any other state.
+TEST_F(PackFeedTest, TheViewersButtonAddsToTheCartOnlyInStateZero)
+{
+    Select("Full");
+    ASSERT_TRUE(WaitFor([&] { return store->GetCurrentPackPhase() == 7; }));
+    struct Case
+    {
+        std::int32_t state;
+        bool inCart;
+    };
+    const Case cases[] = {{1, false}, {3, false}, {5, false}, {-1, false}, {0, true}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.state);
+        store->RemoveFromCart(11);
+        store->SetPackState(11, c.state);
+        store->PackInfoViewerAction();
+        const std::vector<std::int32_t> cart = store->GetPacksInCart();
+        EXPECT_EQ(std::find(cart.begin(), cart.end(), 11) != cart.end(), c.inCart);
+        EXPECT_EQ(store->GetCurrentPackPhase(), 7) << "no installation";
+        EXPECT_FALSE(store->IsInstallRequested());
+        EXPECT_FALSE(store->IsPackInstalled("Full"));
+    }
 }
 
 TEST_F(PackFeedTest, ASelectionWhileTheStoreIsHiddenIsDropped)

@@ -32,6 +32,7 @@
 #include "wrapperlib/src/Midi/OutputMidiManager.h"
 #include "wrapperlib/src/Params/HostDetection.h"
 #include "wrapperlib/src/Params/ParamDescriptor.h"
+#include "wrapperlib/src/Params/ParamValue.h"
 #include "wrapperlib/src/Params/ParameterDescriptors.h"
 #include "wrapperlib/src/Params/ReservedParameters.h"
 #include "wrapperlib/src/Remote/RemoteController.h"
@@ -141,6 +142,8 @@ void DeclareKeyboardHelpers()
     block += param("LatencyUpdated", {});
     block += param("Slot1_MidiChannel", {"1", "2", "3", "4"});
     block += param("Slot1_LowNote", {"C0", "C1", "C2", "C3"});
+    for (const char* name : {"Slot1_HighNote", "Slot2_LowNote", "Slot2_HighNote"})
+        block += param(name, {"C0", "C1", "C2", "C3"});
     block += param("MapControllerTab", {"Live", "Part 1", "Part 2"});
     block += param("MIDI Controller Lock", {});
     ASSERT_TRUE(AddToProductKeyboardBlock(block));
@@ -2223,6 +2226,7 @@ public:
 // A short release of the tab button on the essential keyboard with a preset of fewer than two
 // parts asks the keyboard manager for the part popup instead of moving the tab; a two-part
 // preset, another keyboard, a release after a long press or a change from elsewhere do not.
+// The release after a long press sends the part-range screen only with a two-part preset.
 TEST_F(KeyboardEventsTest, TheTabsShortReleaseOnTheEssentialKeyboardAsksForThePartPopup)
 {
     const platform::vst3::HostCallLock lock;
@@ -2264,6 +2268,7 @@ TEST_F(KeyboardEventsTest, TheTabsShortReleaseOnTheEssentialKeyboardAsksForThePa
         bool longPress;
         std::vector<std::string> popups;
         float tab; ///< after the release: 0 unless the tab moved
+        bool rangeScreen = false; ///< a long press's release sends the part-range screen
     };
     const Case cases[] = {
         {kDorvelVevivudidMk3Name, &noPart, 5, false, {"No Part | Long press to edit"}, 0.0f},
@@ -2273,7 +2278,15 @@ TEST_F(KeyboardEventsTest, TheTabsShortReleaseOnTheEssentialKeyboardAsksForThePa
         {kDorvelMarletMk3Name, &singlePart, 5, false, {}, -1.0f},
         {kDorvelVevivudidMk3Name, &singlePart, 5, true, {}, -1.0f},
         {kDorvelVevivudidMk3Name, &singlePart, 2, false, {}, 0.0f},
+        {kDorvelMarletMk3Name, &twoParts, 5, true, {}, -1.0f, true},
+        {kDorvelMarletMk3Name, &singlePart, 5, true, {}, -1.0f},
+        {kDorvelMarletMk3Name, &noPart, 5, true, {}, -1.0f},
     };
+    const auto display = [&] {
+        const auto data = controller->FindParamData(Id("Hardware Display"));
+        return data ? std::string(reinterpret_cast<const char*>(data->data()), data->size()) : std::string();
+    };
+    const std::string marker = "~";
     for (const Case& c : cases)
     {
         SCOPED_TRACE(testing::Message() << c.keyboard << " parts " << (c.preset->instrumentPart1 != 0 ? 1 : 0) +
@@ -2286,9 +2299,20 @@ TEST_F(KeyboardEventsTest, TheTabsShortReleaseOnTheEssentialKeyboardAsksForThePa
         swap.keyboard->popups.clear();
         Set(c.origin, "MapControllerTab", 1.0f);
         if (c.longPress)
+        {
             controller->GetMessageListener().timerCallback(BaseControllerMessageListener::kControllerTabTimer);
+            // Screens the earlier steps sent would hold the release's screen back until the
+            // pacing timer fires; the marker shows whether the release wrote the display.
+            swap.keyboard->stopTimer(OutputHWManager::kMessagePacingTimer);
+            controller->SetParam(2, Id("Hardware Display"), ParamValue(marker.data(), marker.size()));
+            ASSERT_EQ(display(), marker);
+        }
         Set(c.origin, "MapControllerTab", 0.0f);
         EXPECT_EQ(swap.keyboard->popups, c.popups);
+        if (c.longPress)
+        {
+            EXPECT_EQ(display() != marker, c.rangeScreen) << "the part-range screen";
+        }
         if (c.tab >= 0.0f)
         {
             EXPECT_NEAR(Value("MapControllerTab"), c.tab, 1e-6f);
