@@ -39,6 +39,25 @@ std::string LeafNames(int count)
 class MCBListTest : public ::testing::Test
 {
 protected:
+    /// A strip browser whose one list shows three rows made from `item` (the "b_item" template);
+    /// its middle row, or null when the GUI does not build.
+    MCBBrowserItem* MiddleRowFrom(const std::string& item)
+    {
+        const std::string error =
+            mGui.BuildComponents(R"(<test-mcbbrowser title="b" x="0" y="0" w="600" h="300" )" +
+                                     std::string(test::MemoryBrowserGui::kStrip) + ">" +
+                                     test::MemoryBrowserGui::kStripChildren +
+                                     R"(<MCBBrowserlistcontainer title="b_list" x="0" y="0" w="200" h="300"/>)" +
+                                     item + "</test-mcbbrowser>",
+                                 LeafNames(3));
+        EXPECT_EQ(error, "");
+        if (!error.empty())
+            return nullptr;
+        MCBBrowserListContainer& column = mGui.Browser().GetOrCreateList(0);
+        column.SetItemCount(3);
+        return dynamic_cast<MCBBrowserItem*>(column.GetItem(1));
+    }
+
     test::MemoryBrowserGui mGui;
 };
 
@@ -197,16 +216,8 @@ TEST_F(MCBListTest, TheSelectedIconTakesTheItemIconsPlaceWhileTheRowIsSelected)
         R"(<MCBBrowsertextitem title="b_item" x="0" y="0" w="200" h="30">)"
         R"(<smartcomponent title="b_item_ItemIcon" x="2" y="2" w="10" h="10"/>)"
         R"(<smartcomponent title="b_item_SelectedIcon" x="2" y="2" w="10" h="10"/></MCBBrowsertextitem>)";
-    ASSERT_EQ(mGui.BuildComponents(R"(<test-mcbbrowser title="b" x="0" y="0" w="600" h="300" )" +
-                                       std::string(test::MemoryBrowserGui::kStrip) + ">" +
-                                       test::MemoryBrowserGui::kStripChildren +
-                                       R"(<MCBBrowserlistcontainer title="b_list" x="0" y="0" w="200" h="300"/>)" +
-                                       item + "</test-mcbbrowser>",
-                                   LeafNames(3)),
-              "");
+    MCBBrowserItem* row = MiddleRowFrom(item);
     MCBBrowserListContainer& column = mGui.Browser().GetOrCreateList(0);
-    column.SetItemCount(3);
-    auto* row = dynamic_cast<MCBBrowserItem*>(column.GetItem(1));
     ASSERT_NE(row, nullptr);
     ASSERT_NE(row->GetItemIcon(), nullptr);
     ASSERT_NE(row->GetSelectedIcon(), nullptr);
@@ -228,16 +239,8 @@ TEST_F(MCBListTest, TheItemIconsTextColoursFollowTheRowsState)
         R"(<MCBBrowsertextitem title="b_item" x="0" y="0" w="200" h="30">)"
         R"(<smartcomponent title="b_item_ItemIcon" x="2" y="2" w="10" h="10" text-color="#ff111111" )"
         R"(hover-text-color="#ff222222" disable-text-color="#ff333333"/></MCBBrowsertextitem>)";
-    ASSERT_EQ(mGui.BuildComponents(R"(<test-mcbbrowser title="b" x="0" y="0" w="600" h="300" )" +
-                                       std::string(test::MemoryBrowserGui::kStrip) + ">" +
-                                       test::MemoryBrowserGui::kStripChildren +
-                                       R"(<MCBBrowserlistcontainer title="b_list" x="0" y="0" w="200" h="300"/>)" +
-                                       item + "</test-mcbbrowser>",
-                                   LeafNames(3)),
-              "");
+    MCBBrowserItem* row = MiddleRowFrom(item);
     MCBBrowserListContainer& column = mGui.Browser().GetOrCreateList(0);
-    column.SetItemCount(3);
-    auto* row = dynamic_cast<MCBBrowserItem*>(column.GetItem(1));
     ASSERT_NE(row, nullptr);
     ASSERT_NE(row->GetItemIcon(), nullptr);
     const juce::Colour normal(0xff111111u), hover(0xff222222u), disabled(0xff333333u);

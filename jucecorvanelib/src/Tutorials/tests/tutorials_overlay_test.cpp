@@ -47,6 +47,18 @@ protected:
     {
         mOverlay.reset();
     }
+    /// A knob at (100, 100, 30, 30) and the side panel's tabs down the right edge, both on the
+    /// root; the overlay loaded and shown over them.
+    void PlaceKnobAndSideTabs(SmartComponent& knob, SmartComponent& tabs)
+    {
+        mRoot.addAndMakeVisible(knob);
+        mRoot.addAndMakeVisible(tabs);
+        knob.setBounds(100, 100, 30, 30);
+        tabs.setBounds(380, 0, 20, 300);
+        mShared.mComponents["SidePanel Tabs Container"] = &tabs;
+        mOverlay->UpdateAfterChildrenLoading();
+        mOverlay->setVisible(true);
+    }
     /// A step zone without parent, at its screen rectangle.
     TutoZone& AddZone(const std::string& id, juce::Rectangle<int> rect)
     {
@@ -175,13 +187,7 @@ TEST_F(TutoOverlayTest, FocusedComponentsAndTheSidePanelTabsAreHoles)
 {
     SmartComponent knob("Knob");
     SmartComponent tabs("SidePanel Tabs Container");
-    mRoot.addAndMakeVisible(knob);
-    mRoot.addAndMakeVisible(tabs);
-    knob.setBounds(100, 100, 30, 30);
-    tabs.setBounds(380, 0, 20, 300);
-    mShared.mComponents["SidePanel Tabs Container"] = &tabs;
-    mOverlay->UpdateAfterChildrenLoading();
-    mOverlay->setVisible(true);
+    PlaceKnobAndSideTabs(knob, tabs);
     mOverlay->SetFocusedComponents({&knob});
     EXPECT_FALSE(mOverlay->hitTest(110, 110));
     EXPECT_FALSE(mOverlay->hitTest(390, 150)) << "the side tabs stay clickable";
@@ -295,13 +301,7 @@ TEST_F(TutoOverlayTest, LayoutNotificationsMarkTheGeometryForTheNextFrame)
 {
     SmartComponent knob("Knob");
     SmartComponent tabs("SidePanel Tabs Container");
-    mRoot.addAndMakeVisible(knob);
-    mRoot.addAndMakeVisible(tabs);
-    knob.setBounds(100, 100, 30, 30);
-    tabs.setBounds(380, 0, 20, 300);
-    mShared.mComponents["SidePanel Tabs Container"] = &tabs;
-    mOverlay->UpdateAfterChildrenLoading();
-    mOverlay->setVisible(true);
+    PlaceKnobAndSideTabs(knob, tabs);
     AddZone("1", {10, 20, 30, 40});
     mOverlay->SetFocusedComponents({&knob});
 
