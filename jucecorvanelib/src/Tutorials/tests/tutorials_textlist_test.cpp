@@ -278,33 +278,30 @@ TEST_F(TutoListDisplayTest, HeadersAndTheGuiScaleShapeTheList)
 // A text-box control that is deleted is forgotten by the list; the others stay.
 TEST_F(TutoListDisplayTest, ADeletedTextBoxControlIsForgotten)
 {
-#if defined(__SANITIZE_ADDRESS__)
-    // In the AddressSanitizer tree the siblings of the deleted control are forgotten as well,
-    // with no report from the sanitizer; until that is understood the case runs in the others.
-    GTEST_SKIP() << "the sibling controls are forgotten too under AddressSanitizer";
-#endif
     WriteTutorial("1_Intro", R"(<screen cond="next"/>)");
     ASSERT_TRUE(Build()) << mBuilder->GetLastError();
     TutoListComponent& list = List();
-    using Getter = SmartComponent* (TutoListComponent::*)() const noexcept;
+    // Plain functions rather than member-function pointers: GCC 12's AddressSanitizer build
+    // called the wrong getter through a table of those.
+    using Getter = SmartComponent* (*)(const TutoListComponent&);
     const std::pair<const char*, Getter> controls[] = {
-        {"tuto_TextBox_Next", &TutoListComponent::GetNextButton},
-        {"tuto_TextBox_Prev", &TutoListComponent::GetPrevButton},
-        {"tuto_TextBox_Close", &TutoListComponent::GetCloseButton},
+        {"tuto_TextBox_Next", [](const TutoListComponent& l) { return l.GetNextButton(); }},
+        {"tuto_TextBox_Prev", [](const TutoListComponent& l) { return l.GetPrevButton(); }},
+        {"tuto_TextBox_Close", [](const TutoListComponent& l) { return l.GetCloseButton(); }},
     };
     for (std::size_t i = 0; i < std::size(controls); ++i)
     {
         SCOPED_TRACE(controls[i].first);
         SmartComponent* control = mBuilder->FindComponent(controls[i].first);
         ASSERT_NE(control, nullptr);
-        ASSERT_EQ((list.*controls[i].second)(), control);
+        ASSERT_EQ(controls[i].second(list), control);
         auto* box = dynamic_cast<SmartComponent*>(control->getParentComponent());
         ASSERT_NE(box, nullptr);
         mBuilder->GetShared().mComponents.erase(controls[i].first);
         box->DeleteChild(control);
-        EXPECT_EQ((list.*controls[i].second)(), nullptr);
+        EXPECT_EQ(controls[i].second(list), nullptr);
         for (std::size_t j = i + 1; j < std::size(controls); ++j)
-            EXPECT_NE((list.*controls[j].second)(), nullptr) << controls[j].first;
+            EXPECT_NE(controls[j].second(list), nullptr) << controls[j].first;
     }
 }
 
