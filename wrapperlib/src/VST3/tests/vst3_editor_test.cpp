@@ -506,13 +506,13 @@ TEST_F(ControllerEditor, APartsSamplesManagerIsLinkedToTheMissingSamplePopupOfTh
     EXPECT_EQ(popup->mManagers[1], Controller().GetSlotInfo(1).mSamplesManager.get());
 }
 
-// Once the GUI is built, the listeners of every slot's samples manager hear the sample each
-// sample parameter holds: found, missing, or none.
+// Once the GUI is built and has announced it, the listeners of every slot's samples manager
+// hear the sample each sample parameter holds: found, missing, or none.
 TEST_F(ControllerEditor, TheBuiltGuiHearsTheCurrentSampleOfEverySlot)
 {
     Stop();
     std::string block;
-    for (const char* letter : {"A", "B", "C"})
+    for (const char* letter : {"A", "B", "C", "D"})
         block += std::string("<param name=\"Fixture Sample ") + letter +
                  "\" datasize=\"290\" transmittedtoprocessor=\"0\"/>\n<param name=\"Fixture Path " + letter +
                  "\" datasize=\"260\" transmittedtoprocessor=\"0\"/>\n";
@@ -522,6 +522,7 @@ TEST_F(ControllerEditor, TheBuiltGuiHearsTheCurrentSampleOfEverySlot)
     const ParamId sampleA = ProductParamId("Fixture Sample A"), pathA = ProductParamId("Fixture Path A");
     const ParamId sampleB = ProductParamId("Fixture Sample B"), pathB = ProductParamId("Fixture Path B");
     const ParamId sampleC = ProductParamId("Fixture Sample C"), pathC = ProductParamId("Fixture Path C");
+    const ParamId sampleD = ProductParamId("Fixture Sample D"), pathD = ProductParamId("Fixture Path D");
     const TempTree& tree = ProductTree::Get().Tree();
     const std::string kick = tree.Touch("samples/kick.wav", "RIFF");
     const std::string folder = tree.MakeDir("user samples");
@@ -529,28 +530,46 @@ TEST_F(ControllerEditor, TheBuiltGuiHearsTheCurrentSampleOfEverySlot)
         return std::make_unique<Corvane::SamplesManager>(15u, std::move(samples), std::move(paths), folder,
                                                          &Controller());
     };
+    // The main view announces the finished GUI through its "GuiLoaded" signal.
+    bool guiLoaded = false;
+    auto& controller = dynamic_cast<TestController&>(Controller());
+    controller.mOnSlotBuilder = [&guiLoaded](int32_t slot, SmartComponent* root) {
+        if (slot != 0 || root == nullptr)
+            return;
+        root->RegisterSlot<void()>("GuiLoadedProbe", std::function<void()>([&guiLoaded] { guiLoaded = true; }));
+        EXPECT_TRUE(Corvane::JuceCorvaneLib::DeclarativeUI::SignalConnector(root, root).Connect("GuiLoaded",
+                                                                                                "GuiLoadedProbe"));
+    };
+    using Event = std::tuple<ParamId, int32_t, std::string>;
     struct Heard : Corvane::ISamplesManager::IListener
     {
+        explicit Heard(const bool& loaded) : guiLoaded(loaded) {}
         void SampleResolved(ParamId id, int32_t status, const std::string& path) override
         {
             events.push_back({id, status, path});
+            heardBeforeGuiLoaded = heardBeforeGuiLoaded || !guiLoaded;
         }
         void SamplesManagerDeleted(Corvane::ISamplesManager*) override {}
         void SamplesManagerReplaced(Corvane::ISamplesManager*, Corvane::ISamplesManager*) override {}
-        std::vector<std::tuple<ParamId, int32_t, std::string>> events;
-    } main, part; // outlive the managers, which tell them they go
-    // Slot 0's manager holds a found and a missing sample; slot 1's one sample holds none.
+        const bool& guiLoaded;
+        bool heardBeforeGuiLoaded = false;
+        std::vector<Event> events;
+    } main{guiLoaded}, part1{guiLoaded}, part2{guiLoaded}; // outlive the managers, which tell them they go
+    // Slot 0's manager holds a found and a missing sample; slot 1's one sample holds none, and so
+    // does slot 2's.
     Controller().GetSlotInfo(0).mSamplesManager = makeManager({sampleA, sampleB}, {pathA, pathB});
     Controller().GetSlotInfo(1).mSamplesManager = makeManager({sampleC}, {pathC});
+    Controller().GetSlotInfo(2).mSamplesManager = makeManager({sampleD}, {pathD});
     struct ClearOnExit
     {
-        BaseController& controller;
+        TestController& controller;
         ~ClearOnExit()
         {
-            controller.GetSlotInfo(0).mSamplesManager.reset();
-            controller.GetSlotInfo(1).mSamplesManager.reset();
+            controller.mOnSlotBuilder = nullptr;
+            for (uint32_t slot = 0; slot < 3; ++slot)
+                controller.GetSlotInfo(slot).mSamplesManager.reset();
         }
-    } clear{Controller()};
+    } clear{controller};
     for (const auto& [id, path] : {std::pair{sampleA, kick}, std::pair{sampleB, tree.Path("samples/gone.wav")}})
     {
         const std::vector<uint8_t> bytes =
@@ -559,15 +578,19 @@ TEST_F(ControllerEditor, TheBuiltGuiHearsTheCurrentSampleOfEverySlot)
     }
 
     Controller().GetSlotInfo(0).mSamplesManager->AddListener(&main);
-    Controller().GetSlotInfo(1).mSamplesManager->AddListener(&part);
+    Controller().GetSlotInfo(1).mSamplesManager->AddListener(&part1);
+    Controller().GetSlotInfo(2).mSamplesManager->AddListener(&part2);
     ASSERT_TRUE(Controller().BuildGui(false)) << Controller().GetMainUIBuilder()->GetLastError();
+    ASSERT_TRUE(guiLoaded);
     ASSERT_EQ(main.events.size(), 2u);
     EXPECT_EQ(main.events[0], std::make_tuple(sampleA, int32_t{Corvane::kSampleSuccess}, kick));
     EXPECT_EQ(std::get<0>(main.events[1]), sampleB);
     EXPECT_EQ(std::get<1>(main.events[1]), Corvane::kSampleFileNotFound);
     EXPECT_EQ(std::get<2>(main.events[1]), folder + tree.Path("samples/gone.wav")) << "tried in the user samples folder";
-    EXPECT_EQ(part.events, (std::vector<std::tuple<ParamId, int32_t, std::string>>{
-                               {sampleC, Corvane::kSampleEmpty, std::string()}}));
+    EXPECT_EQ(part1.events, (std::vector<Event>{{sampleC, Corvane::kSampleEmpty, std::string()}}));
+    EXPECT_EQ(part2.events, (std::vector<Event>{{sampleD, Corvane::kSampleEmpty, std::string()}}));
+    for (const Heard* heard : {&main, &part1, &part2})
+        EXPECT_FALSE(heard->heardBeforeGuiLoaded) << "the samples are told after the GUI announced itself";
 }
 
 // The second step of a preset load reloads the samples: every slot's after a whole-instrument

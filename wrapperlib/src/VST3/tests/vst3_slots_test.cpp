@@ -2,6 +2,7 @@
 // instrument description, values survive a load by list, the sets exchange, lookups on the
 // loader's thread see the alternate set, and the main slot prepares an engine for its swap.
 
+#include "helpers/controller/ActionsFile.h"
 #include "helpers/controller/BaseControllerTestAccess.h"
 #include "helpers/mixer/FakeLibrary.h"
 #include "helpers/controller/ControllerTestSupport.h"
@@ -47,12 +48,18 @@ constexpr uint32_t kPartId = 7001;
 constexpr uint32_t kBrokenId = 7002;
 constexpr uint32_t kMissingId = 7003;
 constexpr uint32_t kEnginePartId = 7004; ///< named like the test processor's library
+constexpr uint32_t kActingPartId = 7005; ///< its actions file listens to one of its parameters
 
 /// A part instrument with one parameter in each list that survives a load.
 const std::string kPartDescription =
     PartInstrumentDescription(R"(    <param name="Kept Unless Changed" optimizeload="1"/>
     <param name="Always Kept" savedinstate="0" savedinpreset="0"/>
     <param name="Kept Unless Restored" savedinpreset="0"/>
+)");
+
+/// A part instrument with a discrete parameter for the actions of its actions file.
+const std::string kActingPartDescription =
+    PartInstrumentDescription(R"(    <param name="Part Mode"><item text="One"/><item text="Two"/></param>
 )");
 
 /// Part instruments named by the test; the product's own through the controller.
@@ -63,7 +70,8 @@ public:
         : NamedPartController({{kPartId, "slots_part"},
                                {kBrokenId, "slots_broken"},
                                {kMissingId, "slots_missing"},
-                               {kEnginePartId, "fakeprocessor"}})
+                               {kEnginePartId, "fakeprocessor"},
+                               {kActingPartId, "slots_acting"}})
     {
     }
     void SetPresetManager(IPresetManager* manager) { mPresetManager = manager; }
@@ -446,6 +454,55 @@ TEST_F(LoadWhilePlayingConcurrency, TheMessageThreadNotifiesWhileTheLoaderRegist
     EXPECT_EQ(mLoaded.mCount, 0);
     ExchangeAndNotify();
     EXPECT_EQ(mLoaded.mCount, 1);
+}
+
+// The loader's first step reads the part's actions file again: the new actions listen on the
+// alternate set while the playing part's action and listeners stay live and keep hearing it; the
+// exchange replaces the playing registrations by the new actions'.
+TEST_F(SlotsTest, TheLoadersActionsListenOnTheAlternateSetUntilTheExchange)
+{
+    const TempTree& tree = ProductTree::Get().Tree();
+    tree.Touch("slots_acting.xml", kActingPartDescription);
+    tree.Touch("slots_acting_actions.xml", ActionsXml("<param_splitter param=\"Part Mode\"/>"));
+    PartController& controller = Controller();
+    const platform::vst3::HostCallLock messageThread; // this thread plays the message thread
+    controller.ReloadParams(1, static_cast<int32_t>(kActingPartId));
+    ASSERT_EQ(controller.GetSlotInfo(1).mActions.size(), 1u) << "the playing part's splitter";
+    const std::optional<ParamId> mode = ParameterDescriptors::GetSlotParamIdFromName(kActingPartId, 1, "Part Mode");
+    ASSERT_TRUE(mode.has_value());
+    CountingListener playing;
+    controller.AttachParamAction(*mode, &playing);
+    ASSERT_EQ(Access::ListenerCount(controller, *mode), 2u);
+    const auto change = [&](float value) {
+        BaseParameter* live = controller.GetParamPair(*mode).first;
+        ASSERT_NE(live, nullptr);
+        live->SetParamValue(ParamValue(value), OriginCode(EditOrigin::kEdit), BaseParameter::kNotifyAlways);
+    };
+
+    LoaderThreadPresetManager loaderState;
+    controller.SetPresetManager(&loaderState);
+    struct Restore
+    {
+        PartController& controller;
+        ~Restore() { controller.SetPresetManager(nullptr); }
+    } restore{controller};
+    std::thread loader([&] {
+        loaderState.mLoaderThread.store(std::this_thread::get_id());
+        controller.ReloadParams(1, static_cast<int32_t>(kActingPartId));
+        loaderState.mLoaderThread.store(std::thread::id());
+    });
+    loader.join();
+    ASSERT_EQ(controller.GetSlotInfo(1, true).mActions.size(), 1u) << "the loader's splitter";
+    EXPECT_EQ(Access::ListenerCount(controller, *mode, true), 1u) << "the loader's splitter waits on the alternate set";
+    EXPECT_EQ(Access::ListenerCount(controller, *mode), 2u) << "the playing part keeps its registrations";
+    change(1.0f);
+    EXPECT_EQ(playing.mCount, 1);
+
+    controller.SwapParameterSets(1, true);
+    EXPECT_EQ(Access::ListenerCount(controller, *mode), 1u) << "the loader's splitter alone is live";
+    EXPECT_EQ(Access::ListenerCount(controller, *mode, true), 0u);
+    change(0.0f);
+    EXPECT_EQ(playing.mCount, 1) << "the playing part's listener left with its parameters";
 }
 
 TEST_F(SlotsTest, MainSlotPreparesAnEngineOnlyWithATransition)

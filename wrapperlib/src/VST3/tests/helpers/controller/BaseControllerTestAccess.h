@@ -31,9 +31,10 @@ public:
     static ReservedParamTables& Tables(BaseController& controller) { return controller.mReservedTables[0]; }
     static ReservedParamTables& PendingTables(BaseController& controller) { return controller.mReservedTables[1]; }
     static void SetActionsPath(BaseController& controller, std::string path) { controller.mActionsXML = std::move(path); }
-    static size_t ListenerCount(BaseController& controller, ParamId id)
+    /// Listeners of `id` in the notifier's live map, or in its staging map.
+    static size_t ListenerCount(BaseController& controller, ParamId id, bool staging = false)
     {
-        return controller.mNotifier->GetListenerCount(id);
+        return controller.mNotifier->GetListenerCount(id, staging);
     }
     /// Puts `manager` in the controller's place and hands back the one it had.
     static std::unique_ptr<OutputMidiManager> SwapOutputMidiManager(BaseController& controller,
