@@ -78,15 +78,10 @@ bool ReadConstantsElement(const XmlNode* element, IConstantsReader& reader)
     return true;
 }
 
-const std::string* FindOverlappingConstantName(const StringConstants& constants, std::string_view name,
-                                               bool skipEqual) noexcept
+const std::string* FindOverlappingConstantName(const StringConstants& constants, std::string_view name) noexcept
 {
     for (const auto& [existing, text] : constants)
     {
-        if (skipEqual && existing == name)
-        {
-            continue;
-        }
         if (existing.find(name) != std::string::npos || name.find(existing) != std::string_view::npos)
         {
             return &existing;

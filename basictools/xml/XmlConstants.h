@@ -19,10 +19,9 @@ namespace Corvane
 
 
 /// The first constant name, in name order, that contains `name` or is contained in it (equal
-/// names too, unless `skipEqual`), or null. Plain-name substitution replaces names inside any
+/// names too), or null. Plain-name substitution replaces names inside any
 /// text, so readers of that syntax refuse such pairs.
-const std::string* FindOverlappingConstantName(const StringConstants& constants, std::string_view name,
-                                               bool skipEqual = false) noexcept;
+const std::string* FindOverlappingConstantName(const StringConstants& constants, std::string_view name) noexcept;
 
 /// A boolean text that may name a number constant, bare or as "${name}": the constant's value
 /// is rounded to the nearest integer (halves away from zero) and read as its decimal text.

@@ -202,7 +202,11 @@ TEST(SndfileWrapperStub, FailedFirstUseIsRetried)
     }
     catch (const std::runtime_error& error)
     {
-        EXPECT_EQ(std::string(error.what()).rfind("ERROR : unable to load libsndfile at " + library.string(), 0), 0u);
+        // The loader's own reason follows the path: the system's text for a file that is not there.
+        const std::string prefix = "ERROR : unable to load libsndfile at " + library.string() + ": ";
+        const std::string text = error.what();
+        EXPECT_EQ(text.rfind(prefix, 0), 0u) << text;
+        EXPECT_NE(text.find("cannot open shared object file", prefix.size()), std::string::npos) << text;
     }
     fs::copy_file(SNDFILE_STUB, library);
     EXPECT_TRUE(file.Open("stub:10:1:48000"));

@@ -467,9 +467,10 @@ void BasicShared::AddStringConstant(const std::string& name, const std::string& 
 {
     if (!mParsedConstantReferences)
     {
-        // The name itself may already be there, written to the table directly; it is no conflict,
-        // and must not hide another overlapping name.
-        if (const std::string* existing = FindOverlappingConstantName(mStringConstants, name, true))
+        // The first overlapping name decides: another name is a conflict, the name itself a
+        // redefinition (kept or refused below).
+        const std::string* existing = FindOverlappingConstantName(mStringConstants, name);
+        if (existing != nullptr && *existing != name)
         {
             XMLUTILS_FAIL("Conflict in constant names (one is a substring of the other): " + name + " vs " +
                           *existing + " ");

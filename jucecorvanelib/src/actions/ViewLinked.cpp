@@ -65,10 +65,10 @@ DeclarativeUI::ParametersAttributes ViewLinked::ReadParameters(const XmlNode* no
     return DeclarativeUI::GetParametersAttributes(node, title, shared, "param");
 }
 
-ViewLinked* ViewLinked::Create(const XmlNode* node, const std::string& title, IPresetManager* presets,
-                               DeclarativeUI::SShared& shared)
+ViewLinked* ViewLinked::CreateVL(const XmlNode* node, const std::string& title, IPresetManager* presets,
+                                 DeclarativeUI::SShared& shared, const DeclarativeUI::ParametersAttributes& parameters)
 {
-    const DeclarativeUI::ParametersAttributes parameters = ReadParameters(node, title, shared);
+    RequireNode(node, __LINE__);
     const Mode mode = GetSynchronousModeFromXml(node);
     const bool startUnlinked = ActionAttributes(node, shared).Flag("start-as-unlinked", false);
     std::unique_ptr<ViewLinked> action(

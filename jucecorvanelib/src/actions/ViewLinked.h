@@ -44,8 +44,12 @@ public:
     ViewLinked(const std::string& title, IPresetManager* presets, DeclarativeUI::IParameterControllerGenerator* generator,
                const std::vector<std::int32_t>& ids, Mode mode);
 
-    static ViewLinked* Create(const XmlNode* node, const std::string& title, IPresetManager* presets,
-                              DeclarativeUI::SShared& shared);
+    /// The builder reads the "param" attributes (`ReadParameters`) and hands them in.
+    static ViewLinked* CreateVL(const XmlNode* node, const std::string& title, IPresetManager* presets,
+                                DeclarativeUI::SShared& shared, const DeclarativeUI::ParametersAttributes& parameters);
+    /// The "param" attributes of an element; a null element is refused.
+    static DeclarativeUI::ParametersAttributes ReadParameters(const XmlNode* node, const std::string& title,
+                                                              DeclarativeUI::SShared& shared);
     /// "mode": absent is notified; an unknown text throws.
     static Mode GetSynchronousModeFromXml(const XmlNode* node);
 
@@ -62,8 +66,6 @@ protected:
     /// What both forms read after construction; `controlIndex` is the entry of the list that
     /// names no linked parameter (-1: none), which "rst-on-unlink" leaves alone.
     static void ReadSettings(const XmlNode* node, const std::string& title, ViewLinked& action, int controlIndex);
-    static DeclarativeUI::ParametersAttributes ReadParameters(const XmlNode* node, const std::string& title,
-                                                              DeclarativeUI::SShared& shared);
     /// The linked parameters are the first `count` entries of the list.
     void SetLinkedCount(std::size_t count) { mLinkedCount = count; }
     bool IsUpdating() const noexcept { return mUpdating; }

@@ -55,6 +55,12 @@ ISmartComponentListener* CreateWithPresetManager(UIBuilder& builder, const XmlNo
     return Action::Create(element, title, builder.GetPresetManager(), builder.GetShared());
 }
 
+ISmartComponentListener* CreateViewLinked(UIBuilder& builder, const XmlNode* element, const std::string& title)
+{
+    return ViewLinked::CreateVL(element, title, builder.GetPresetManager(), builder.GetShared(),
+                                ViewLinked::ReadParameters(element, title, builder.GetShared()));
+}
+
 [[noreturn]] void FailAction(const std::string& message, int line)
 {
     throw CException(message, kActionsLocation, line);
@@ -128,7 +134,7 @@ void UIBuilder::AddBuilderActionCreators()
         {"group_dispatcher", &CreateActionOf<GroupDispatcher>},
         {"linkedcompparamdispatcher", &CreateActionOf<LinkedComponentParamDispatcher>},
         {"param_block_modifier", &CreateActionOf<ParamBlockModifier>},
-        {"view_linked", &CreateWithPresetManager<ViewLinked>},
+        {"view_linked", &CreateViewLinked},
         {"view_linked_controlled", &CreateWithPresetManager<ViewLinkedControlled>},
         {"view_linked_group", &CreateActionOf<ViewLinkedGroup>},
     });

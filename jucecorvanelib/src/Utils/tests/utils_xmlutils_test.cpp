@@ -171,11 +171,17 @@ TEST(XmlConstants, RegistrationRules)
     plain.AddStringConstant("COLOR", "blue", true);
     EXPECT_EQ(plain.mStringConstants.at("COLOR"), "red");
 
-    // A name already written to the table directly does not hide an overlapping one after it.
+    // The first overlapping name in name order decides: the name itself keeps its value (or is a
+    // duplicate), another name before it is a conflict.
     BasicShared written;
-    written.mStringConstants = {{"K", ""}, {"KEY", "a"}};
+    written.mStringConstants = {{"K", "old"}, {"KEY", "a"}};
+    written.AddStringConstant("K", "x", true);
+    EXPECT_EQ(written.mStringConstants.at("K"), "old");
+    ExpectLocatedText(ErrorOf([&] { written.AddStringConstant("K", "x", false); }),
+                      "String constant K already exists !", "jucecorvanelib/src/Utils/XMLUtils");
+    written.mStringConstants = {{"AK", "a"}, {"K", "old"}};
     ExpectLocatedText(ErrorOf([&] { written.AddStringConstant("K", "x", true); }),
-                      "Conflict in constant names (one is a substring of the other): K vs KEY ",
+                      "Conflict in constant names (one is a substring of the other): K vs AK ",
                       "jucecorvanelib/src/Utils/XMLUtils");
 
     BasicShared dollar;

@@ -503,7 +503,7 @@ TEST_F(LinkedViewsTest, RefusedDocumentsNameTheirFault)
             if (controlled)
                 ViewLinkedControlled::Create(nullptr, "vl", nullptr, mGui.Builder().GetShared());
             else
-                ViewLinked::Create(nullptr, "vl", nullptr, mGui.Builder().GetShared());
+                ViewLinked::CreateVL(nullptr, "vl", nullptr, mGui.Builder().GetShared(), {});
             ADD_FAILURE() << "a null element is refused";
         }
         catch (const std::runtime_error& error)

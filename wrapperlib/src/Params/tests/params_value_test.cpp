@@ -9,6 +9,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <limits>
 #include <numeric>
 #include <stdexcept>
 #include <vector>
@@ -207,6 +208,10 @@ TEST(ValueFormatting, MapRangeWithCurve)
             EXPECT_GE(y, 0.0f);
             EXPECT_LE(y, 10.0f);
         }
+    // A curved result that is not a number ends at the curve's far end.
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    EXPECT_EQ(MapRangeWithCurve(0, 0, 1, 10, nan, -4), 10.0f);
+    EXPECT_EQ(MapRangeWithCurve(0, 0, 1, 10, nan, 4), 0.0f);
 }
 
 TEST(ValueFormatting, MapRangeWithCurveIsExactToTheLastBit)
