@@ -1,6 +1,7 @@
 #include "jucecorvanelib/src/widgets/curves/Histogram.h"
 
 #include "basictools/common/CException.h"
+#include "basictools/common/NumberConversion.h"
 #include "jucecorvanelib/src/DeclarativeUI/ParametersAttributes.h"
 #include "jucecorvanelib/src/DeclarativeUI/SShared.h"
 #include "jucecorvanelib/src/builder/UIBuilder.h"
@@ -60,7 +61,7 @@ Histogram::Settings Histogram::Settings::Read(const XmlNode* element)
         s.mBarCount = std::atoi(count.c_str());
     s.mSigned = OwnFlag(element, "signed");
     if (const std::string shift = OwnText(element, "shift", found); found)
-        s.mShift = std::stof(shift);
+        s.mShift = StringToFloat(shift);
     s.mFeedbackMode = OwnFlag(element, "feedback-mode");
     s.mTooltipLabel = OwnText(element, "tooltip-text", found);
     return s;

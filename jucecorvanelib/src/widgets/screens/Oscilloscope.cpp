@@ -269,13 +269,31 @@ void Oscilloscope::Resample(float start)
     ++mFramesDrawn;
 }
 
+std::size_t Oscilloscope::ConsumedSamples(float triggerOffset, int periodSamples, int lastReadCount,
+                                          std::size_t count) noexcept
+{
+    const int shown = std::max(static_cast<int>(triggerOffset) + periodSamples, lastReadCount);
+    return std::min(static_cast<std::size_t>(std::max(shown, 0)), count);
+}
+
+std::uint64_t Oscilloscope::SearchStartAfter(int lastReadCount, int periodSamples,
+                                             float triggerOffset) noexcept
+{
+    if (lastReadCount <= periodSamples || periodSamples <= 0)
+        return 0;
+    // Where the trigger found this frame lies in the samples the next pull appends after the
+    // whole periods the last one brought.
+    const double periods = std::ceil(static_cast<double>(lastReadCount) / periodSamples) * periodSamples;
+    return static_cast<std::uint64_t>(std::floor(periods - lastReadCount + triggerOffset)) %
+           static_cast<std::uint64_t>(periodSamples);
+}
+
 void Oscilloscope::timerCallback()
 {
     if (mConsumePending)
     {
-        const std::size_t k = std::min(
-            static_cast<std::size_t>(std::max(static_cast<int>(mTriggerOffset) + mPeriodSamples, mLastReadCount)),
-            mSamples.size());
+        const std::size_t k =
+            ConsumedSamples(mTriggerOffset, mPeriodSamples, mLastReadCount, mSamples.size());
         mSamples.erase(mSamples.begin(), mSamples.begin() + static_cast<std::ptrdiff_t>(k));
         mConsumePending = false;
     }
@@ -288,13 +306,7 @@ void Oscilloscope::timerCallback()
         mTriggerOffset = FindTrigger(mSamples, mSearchStart);
         if (static_cast<float>(mSamples.size()) < mTriggerOffset + static_cast<float>(mPeriodSamples))
             return;
-        mSearchStart = 0;
-        if (mLastReadCount > mPeriodSamples && mPeriodSamples > 0)
-        {
-            const double periods = std::ceil(static_cast<double>(mLastReadCount) / mPeriodSamples) * mPeriodSamples;
-            mSearchStart = static_cast<std::uint64_t>(std::floor(periods - mLastReadCount + mTriggerOffset)) %
-                           static_cast<std::uint64_t>(mPeriodSamples);
-        }
+        mSearchStart = SearchStartAfter(mLastReadCount, mPeriodSamples, mTriggerOffset);
         if (!(allZero && mPreviousAllZero && !mForceRedraw))
         {
             Resample(mTriggerOffset);

@@ -13,6 +13,7 @@
 #include <juce_events/juce_events.h>
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -58,6 +59,11 @@ public:
     static float FindTrigger(std::span<const float> samples, std::uint64_t searchStart);
     /// The trigger level of a signal from its lowest and highest samples.
     static float TriggerLevel(float lo, float hi);
+    /// How many of `count` samples a frame shown from `triggerOffset` leaves behind it.
+    static std::size_t ConsumedSamples(float triggerOffset, int periodSamples, int lastReadCount,
+                                       std::size_t count) noexcept;
+    /// Where the next trigger search starts after a pull of `lastReadCount` samples.
+    static std::uint64_t SearchStartAfter(int lastReadCount, int periodSamples, float triggerOffset) noexcept;
 
     /// The clock of the pulls (nanoseconds); the steady clock by default.
     void SetClock(std::function<std::int64_t()> clock) { mClock = std::move(clock); }
@@ -70,6 +76,8 @@ public:
     const std::vector<float>& GetPixelValues() const noexcept { return mPixels; }
     /// The samples read from the stream and not yet consumed by a frame.
     const std::vector<float>& GetSamples() const noexcept { return mSamples; }
+    /// Where the next trigger search starts in the samples.
+    std::uint64_t GetSearchStart() const noexcept { return mSearchStart; }
     /// Frames resampled for display since construction.
     int GetFramesDrawn() const noexcept { return mFramesDrawn; }
 

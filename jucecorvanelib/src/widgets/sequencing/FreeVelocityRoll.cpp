@@ -322,18 +322,8 @@ template <std::uint32_t N> void FreeVelocityRoll<N>::mouseUp(const juce::MouseEv
 template <std::uint32_t N> void FreeVelocityRoll<N>::mouseExit(const juce::MouseEvent& event)
 {
     SmartComponent::mouseExit(event);
-    if (event.mods.isAnyMouseButtonDown())
-    {
-        Release(event);
-        return;
-    }
-    // Only hovered: the highlight goes, and nothing is written.
-    FreeNoteList& shown = *mShownNotes;
-    for (std::uint32_t i = 0; i < shown.mCount; ++i)
-        shown.mNotes[i].mFlags &= static_cast<std::uint8_t>(~kHoverBits);
-    PushNotes(shown);
-    mEditing = false;
-    repaint();
+    // Leaving ends the gesture as a release does, hovering included: the working list is committed.
+    Release(event);
 }
 
 template <std::uint32_t N> juce::Colour FreeVelocityRoll<N>::VelocityColour(float velocity) const

@@ -5,6 +5,7 @@
 #include "jucecorvanelib/src/widgets/tests/helpers/PadChainGui.h"
 #include "jucecorvanelib/src/widgets/curves/CurveEditor.h"
 
+#include "basictools/tests/helpers/LogCapture.h"
 #include "jucecorvanelib/src/Utils/tests/helpers/XmlFixture.h"
 
 #include <gtest/gtest.h>
@@ -928,6 +929,40 @@ TEST_F(CurveViewTest, ALayoutPassKeepsTheRemanenceTrailsInPixels)
     const juce::Rectangle<float> trail = editor.GetRemanencePath(1).getBounds();
     EXPECT_FLOAT_EQ(trail.getX(), 5.0f * 384.0f / kPoints);
     EXPECT_FLOAT_EQ(trail.getRight(), 10.0f * 384.0f / kPoints);
+}
+
+TEST_F(CurveViewTest, UnknownNamesAndCurveOrTrailDataThatDoNotFitAreLogged)
+{
+    LogCapture log({"parameters"});
+    const auto logged = [&](const std::string& message)
+    { return log.HasMessage("parameters", CLog::kError, message); };
+    BuildOrFail(
+        "<curve-small-view title=\"cv\" x=\"0\" y=\"0\" w=\"192\" h=\"100\">"
+        "<multiple_params param=\"6000\" title=\"Curve\"/><multiple_params param=\"6001\" title=\"Speed\"/>"
+        "</curve-small-view>");
+    EXPECT_TRUE(logged("Invalid param name for curve view"));
+    CurveSmallView& view = Find<CurveSmallView>("cv");
+    view.UpdateViewFromModel(-1);
+    EXPECT_EQ(log.LineCount(), 1u) << "a curve of the loaded size is taken silently";
+    EXPECT_FALSE(view.GetCurvePath().isEmpty());
+
+    mBuilder->mTable.SetData(kCurveId, Bytes(std::vector<float>(kPoints / 2, 0.5f)));
+    EXPECT_TRUE(logged("Data number incorrect Curve data"));
+    EXPECT_TRUE(view.GetCurvePath().isEmpty()) << "nothing of a curve of another size is drawn";
+
+    log.Clear();
+    BuildOrFail("<curve-small-view title=\"cv\" x=\"0\" y=\"0\" w=\"192\" h=\"100\">"
+                "<multiple_params param=\"6001\" title=\"Curve\"/></curve-small-view>");
+    Find<CurveSmallView>("cv").UpdateViewFromModel(-1);
+    EXPECT_TRUE(logged("Data not found for parameter")) << "a curve parameter that holds no data";
+
+    log.Clear();
+    CurveEditor& editor = MakeFlat("", 100);
+    ASSERT_FALSE(editor.GetRemanencePath(1).isEmpty());
+    EXPECT_EQ(log.LineCount(), 0u);
+    mBuilder->mTable.SetData(kRemanence, std::vector<std::uint8_t>(4, 0));
+    EXPECT_TRUE(logged("Data not found for parameter")) << "trail data shorter than its rows";
+    EXPECT_TRUE(editor.GetRemanencePath(1).isEmpty());
 }
 
 TEST_F(CurveViewTest, AViewWithoutACurveFails)

@@ -126,12 +126,22 @@ TEST_F(HistogramTest, ADoubleClickResetsEvenALockedBarAndTheTooltipNamesTheHarmo
     EXPECT_EQ(labelled.GetTooltip(), "Harmonic 1 Phase: 0.000");
 }
 
-TEST_F(HistogramTest, AShiftThatIsNoNumberFailsWithTheConversionError)
+TEST_F(HistogramTest, AShiftThatIsNoFloatFailsWithTheConversionError)
 {
-    std::string xml = R"(<histogram title="h" x="0" y="0" w="40" h="100" bars-count="2" shift="half">)";
-    for (int i = 0; i < 2; ++i)
-        xml += "<multiple_params param=\"" + std::to_string(kBar0 + i) + "\"/>";
-    EXPECT_NE(Build(xml + "</histogram>").find("stof"), std::string::npos);
+    const struct
+    {
+        const char* shift;
+        const char* error;
+    } cases[] = {{"half", "invalid stof argument"}, {"1e60", "stof argument out of range"}};
+    for (const auto& c : cases)
+    {
+        std::string xml =
+            std::string(R"(<histogram title="h" x="0" y="0" w="40" h="100" bars-count="2" shift=")") +
+            c.shift + "\">";
+        for (int i = 0; i < 2; ++i)
+            xml += "<multiple_params param=\"" + std::to_string(kBar0 + i) + "\"/>";
+        EXPECT_EQ(Build(xml + "</histogram>"), c.error) << c.shift;
+    }
 }
 
 TEST_F(HistogramTest, RestrictionsLockAllButTheirHarmonics)

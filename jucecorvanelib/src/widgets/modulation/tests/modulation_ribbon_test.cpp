@@ -172,6 +172,38 @@ TEST_F(ModulationRibbonTest, CurvePointsJumpToTheMouseAndStayInTheSquare)
     EXPECT_EQ(curve.GetSelected(), -1);
 }
 
+TEST_F(ModulationRibbonTest, APressSelectsAPointOnlyWithinTheSquaredDistanceOfTwoHundredths)
+{
+    // Straight below the start point (0, 0.2): at y 173 the mouse is at level 0.062 (squared distance
+    // 0.019), at y 174 at level 0.056 (0.0207).
+    const struct
+    {
+        float y;
+        int selected;
+        float start;
+    } cases[] = {{173.0f, 0, 0.062f}, {174.0f, -1, 0.2f}};
+    for (const auto& c : cases)
+    {
+        ModulationCurve& curve = MakeCurve();
+        curve.mouseDown(At(curve, 10.0f, c.y, 10.0f, c.y));
+        EXPECT_EQ(curve.GetSelected(), c.selected) << c.y;
+        curve.mouseUp(At(curve, 10.0f, c.y, 10.0f, c.y));
+        EXPECT_NEAR(Value(kCurve), c.start, 1e-4f) << c.y;
+    }
+}
+
+TEST_F(ModulationRibbonTest, TheCurvesPointsFollowTheModel)
+{
+    ModulationCurve& curve = MakeCurve();
+    SetFromModel(kCurve, 0.1f);
+    SetFromModel(kCurve + 1, 0.25f);
+    SetFromModel(kCurve + 2, 0.9f);
+    SetFromModel(kCurve + 3, 0.6f);
+    EXPECT_EQ(curve.GetPoint(0), juce::Point<float>(0.0f, 0.1f));
+    EXPECT_EQ(curve.GetPoint(1), juce::Point<float>(0.25f, 0.9f));
+    EXPECT_EQ(curve.GetPoint(2), juce::Point<float>(1.0f, 0.6f));
+}
+
 TEST_F(ModulationRibbonTest, TheCurveIsDrawnOverItsArrowsWithItsPoints)
 {
     // The points (0, 0.2), (0.5, 0.5), (1, 0.8): the curve is the straight line 0.2 + 0.6 x.

@@ -58,6 +58,21 @@ TEST_F(ScopeTest, ThePeriodComesFromTheFrequenciesWithoutTheirDivisorsAndIsCappe
     EXPECT_FALSE(Oscilloscope::PeriodOf(std::vector<float>{0.0f, -1.0f}).has_value());
     // Two periods that do not divide: one common period built from both, longer than either.
     EXPECT_GT(*Oscilloscope::PeriodOf(std::vector<float>{100.0f, 150.0f}), 0.01f);
+    const struct
+    {
+        std::vector<float> frequencies;
+        float period;
+    } merges[] = {
+        // 1/130 leaves 0.0023077 of 0.01: m = ceil((0.0023077 - 0.0005) x 20 x 130) = 5.
+        {{100.0f, 130.0f}, 0.01f + 5.0f / 130.0f},
+        // 0.005 leaves 0.0026923 of 1/130, past its half: distance 0.0023077, m = 8.
+        {{200.0f, 130.0f}, 1.0f / 130.0f + 8.0f * 0.005f},
+        // 1/130 is farther from a multiple than 1/170 and is merged first; 1/170 then adds nothing.
+        {{170.0f, 100.0f, 130.0f}, 0.01f + 5.0f / 130.0f},
+    };
+    for (const auto& c : merges)
+        EXPECT_NEAR(*Oscilloscope::PeriodOf(c.frequencies), c.period, 1e-6f)
+            << c.frequencies.size() << " " << c.period;
 
     TestAudioStream stream(44100.0f);
     Oscilloscope& scope = Build<Oscilloscope>("oscilloscope", 200, {100.0f, 200.0f});
@@ -87,6 +102,70 @@ TEST_F(ScopeTest, TriggerLevelsAndCrossings)
     EXPECT_FLOAT_EQ(Oscilloscope::FindTrigger(wave, 1), 2.5f) << "from the search start";
     EXPECT_FLOAT_EQ(Oscilloscope::FindTrigger(wave, 5), 0.5f) << "none after it: the first pair";
     EXPECT_FLOAT_EQ(Oscilloscope::FindTrigger(std::vector<float>{0.0f, 0.0f}, 0), 0.0f);
+}
+
+TEST_F(ScopeTest, AFrameDropsOnePeriodFromItsTriggerOrTheWholeLastReadIfLonger)
+{
+    const struct
+    {
+        float triggerOffset;
+        int periodSamples, lastRead;
+        std::size_t count, dropped;
+    } cases[] = {
+        {0.0f, 441, 300, 2000, 441},
+        {10.7f, 441, 300, 2000, 451},
+        {10.7f, 441, 882, 2000, 882},
+        {10.7f, 441, 300, 400, 400}, // never more than there is
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Oscilloscope::ConsumedSamples(c.triggerOffset, c.periodSamples, c.lastRead, c.count),
+                  c.dropped)
+            << c.triggerOffset << " " << c.lastRead << " " << c.count;
+
+    TestAudioStream stream(44100.0f);
+    Oscilloscope& scope = Build<Oscilloscope>("oscilloscope", 200, {100.0f}); // 441 samples a period
+    std::int64_t now = 0;
+    scope.SetClock([&now] { return now; });
+    Bind(stream);
+    // Each tick the stream holds just the samples given, however long the pause (100 ms) asks for.
+    const struct
+    {
+        std::size_t appended, kept;
+    } ticks[] = {
+        {882, 882},                                // not above 2 x 441 + 4: nothing is consumed after it
+        {882, 1764},                               // a frame: its samples are dropped at the next tick
+        {882, 882 + 882},                          // the last read (882) is longer than a period
+        {300, 882 + 300},                          // a read shorter than a period
+        {300, 1182 - 441 + 300},                   // a period is longer than the last read (300)
+    };
+    for (const auto& t : ticks)
+    {
+        stream.AppendSilence(t.appended);
+        now += 100'000'000;
+        scope.timerCallback();
+        EXPECT_EQ(scope.GetSamples().size(), t.kept) << t.appended;
+    }
+}
+
+TEST(OscilloscopeSearchStart, TheNextSearchStartsAtTheTriggersPlaceAfterTheWholePeriodsOfTheLastRead)
+{
+    const struct
+    {
+        int lastRead, periodSamples;
+        float triggerOffset;
+        std::uint64_t start;
+    } cases[] = {
+        {441, 441, 10.5f, 0},                            // a read no longer than a period: from the start
+        {300, 441, 10.5f, 0},                            // or shorter
+        {882, 441, 10.5f, 10},                           // two whole periods: the trigger's own place
+        {500, 441, 10.5f, 392},                          // 2 x 441 - 500 + 10.5
+        {1000, 441, 100.7f, 423},                        // 3 x 441 - 1000 + 100.7
+        {1000, 441, 300.0f, 182},                        // 623 past one period
+        {1000, 0, 10.0f, 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Oscilloscope::SearchStartAfter(c.lastRead, c.periodSamples, c.triggerOffset), c.start)
+            << c.lastRead << " " << c.triggerOffset;
 }
 
 TEST_F(ScopeTest, AValueThatNamesNoStreamReadsNothing)

@@ -317,6 +317,34 @@ TEST_F(ShapeFrames, TheSoftwareScopesPictureIsOnePeriodFromTheTrigger)
                    picture.getPixelAt(x, y).getAlpha() > 0;
     EXPECT_TRUE(grey) << "the sample rate's text";
 }
+TEST_F(ShapeFrames, AShowingScopeSearchesTheNextTriggerWhereThisOneFallsAfterTheWholePeriodsRead)
+{
+    const float frequency = 100.0f; // 441 samples a period
+    std::vector<std::uint8_t> frequencies(sizeof(float), 0);
+    std::memcpy(frequencies.data(), &frequency, sizeof(float));
+    mRows[947] = {FakeParameter::Kind::Data, "Stream", 0, 0.0f, 0.0f, std::vector<std::uint8_t>(8, 0)};
+    mRows[948] = {FakeParameter::Kind::Data, "Frequencies", 0, 0.0f, 0.0f, frequencies};
+    auto& scope =
+        Build<Oscilloscope>(R"(<oscilloscope title="w" x="0" y="0" w="200" h="100">)"
+                            R"(<multiple_params param="947"/><multiple_params param="948"/></oscilloscope>)");
+    if (IsSkipped())
+        return;
+    ASSERT_TRUE(scope.isShowing());
+    // One read of 1000 samples rising through 0 between samples 9 and 10: the trigger at 9.5.
+    test::TestAudioStream stream(44100.0f);
+    stream.mSamples.assign(1000, 1.0f);
+    std::fill_n(stream.mSamples.begin(), 10, -1.0f);
+    std::int64_t now = 0;
+    scope.SetClock([&now] { return now; });
+    mBuilder->mTable.mStreams[947] = &stream;
+    scope.UpdateViewFromModel(947);
+    ASSERT_TRUE(scope.HasStream());
+    now += 100'000'000;
+    scope.timerCallback();
+    ASSERT_EQ(scope.GetFramesDrawn(), 1);
+    EXPECT_EQ(scope.GetSearchStart(), 332u) << "floor(3 x 441 - 1000 + 9.5)";
+}
+
 TEST_F(ShapeFrames, TheTranceGatesPulseAndAStreamTraceUnderItsValueLine)
 {
     // Shape 4 at amount 0: a pulse over the first 10 % of the plot, the bottom after it.

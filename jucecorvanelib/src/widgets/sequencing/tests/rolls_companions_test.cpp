@@ -51,7 +51,7 @@ TEST_F(FreeRivozRollCompanionsTest, AVelocityDragGoesIntoTheRollAndIsWrittenOnRe
     EXPECT_FALSE(roll.IsEditing());
 }
 
-TEST_F(FreeRivozRollCompanionsTest, LeavingWithTheButtonHeldCommitsAndHoveringWritesNothing)
+TEST_F(FreeRivozRollCompanionsTest, LeavingCommitsAsAReleaseDoesWithOrWithoutTheButton)
 {
     Roll& roll = Make();
     Load({{2.0f, 4.0f, 62, 64}});
@@ -61,9 +61,12 @@ TEST_F(FreeRivozRollCompanionsTest, LeavingWithTheButtonHeldCommitsAndHoveringWr
     velocity.mouseMove(Event(velocity, at, at, {}));
     EXPECT_NE(roll.GetShownNotes().mNotes[0].mFlags & DeclarativeUI::kRivozNoteHighlighted, 0)
         << "the hovered marker highlights the note in the roll";
+    EXPECT_TRUE(roll.IsEditing()) << "the hover is pushed as an edit";
+    EXPECT_EQ(Row(kData).mData, before) << "hovering alone writes nothing";
     velocity.mouseExit(Event(velocity, at, at, {}));
-    EXPECT_EQ(roll.GetShownNotes().mNotes[0].mFlags & DeclarativeUI::kRivozNoteHighlighted, 0);
-    EXPECT_EQ(Row(kData).mData, before);
+    EXPECT_FALSE(roll.IsEditing()) << "leaving ends the hover edit as a release would";
+    EXPECT_NE(Stored().mNotes[0].mFlags & DeclarativeUI::kRivozNoteHighlighted, 0)
+        << "the hovered list is the one committed";
 
     velocity.mouseDown(Event(velocity, at, at));
     velocity.mouseDrag(Event(velocity, at - juce::Point<float>(0.0f, 10.0f), at));

@@ -374,6 +374,49 @@ TEST_F(FreeRivozRollTest, ShiftUpMovesAnOctaveAsFarAsTheRowsAllow)
     EXPECT_FALSE(Key(roll, juce::KeyPress::upKey)) << "nothing selected";
 }
 
+TEST_F(FreeRivozRollTest, ArrowKeysStepAnOffGridNoteBetweenGridLinesAndItsOwnOffset)
+{
+    Roll& roll = Make();
+    Load({{2.25f, 2.0f, 62}});
+    Press(roll, At(3.25f, 62));
+    roll.mouseUp(Event(roll, At(3.25f, 62), At(3.25f, 62)));
+    const ModifierKeys shift = ModifierKeys::shiftModifier;
+    const ModifierKeys alt = ModifierKeys::altModifier;
+    const ModifierKeys shiftAlt = ModifierKeys(ModifierKeys::shiftModifier | ModifierKeys::altModifier);
+    const struct
+    {
+        int key;
+        ModifierKeys mods;
+        float start, length;
+    } steps[] = {
+        {juce::KeyPress::rightKey, {}, 3.0f, 2.0f},  // off the grid: to the next line
+        {juce::KeyPress::rightKey, {}, 3.25f, 2.0f}, // on it: to the note's own offset
+        {juce::KeyPress::rightKey, {}, 4.0f, 2.0f},
+        {juce::KeyPress::leftKey, {}, 3.25f, 2.0f},
+        {juce::KeyPress::leftKey, {}, 3.0f, 2.0f},
+        {juce::KeyPress::leftKey, {}, 2.25f, 2.0f},
+        {juce::KeyPress::leftKey, {}, 2.0f, 2.0f},
+        {juce::KeyPress::leftKey, alt, 1.975f, 2.0f}, // the offset becomes 0.975
+        {juce::KeyPress::leftKey, {}, 1.0f, 2.0f},
+        {juce::KeyPress::rightKey, {}, 1.975f, 2.0f},
+        {juce::KeyPress::rightKey, alt, 2.0f, 2.0f}, // back on the grid: whole steps
+        {juce::KeyPress::rightKey, {}, 3.0f, 2.0f},
+        {juce::KeyPress::rightKey, shift, 3.0f, 3.0f},
+        {juce::KeyPress::rightKey, shiftAlt, 3.0f, 3.025f},
+        {juce::KeyPress::leftKey, shift, 3.0f, 2.025f},
+        {juce::KeyPress::leftKey, shiftAlt, 3.0f, 2.0f},
+    };
+    int n = 0;
+    for (const auto& step : steps)
+    {
+        ASSERT_TRUE(Key(roll, step.key, step.mods)) << n;
+        const FreeNote& note = Stored().mNotes[0];
+        EXPECT_NEAR(note.mStart, step.start, 1e-5f) << "key " << n;
+        EXPECT_NEAR(note.mLength, step.length, 1e-5f) << "key " << n;
+        ++n;
+    }
+}
+
 /// Writes a MIDI file of the notes (pitch, start and end in quarters) at 480 ticks per quarter.
 juce::File WriteMidi(const juce::File& file, const std::vector<std::tuple<int, double, double>>& notes, bool smpte = false)
 {
