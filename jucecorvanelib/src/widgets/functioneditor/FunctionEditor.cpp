@@ -41,15 +41,11 @@ ParamListInfo WithRoles(ParamListInfo&& info)
 }
 
 /// A grid choice from a value name: its leading number, read by the standard conversion (a name
-/// without leading digits throws its std::invalid_argument). A choice must fit a byte and show
-/// at least one column.
-std::uint8_t GridChoice(const std::string& name, const std::string& editor)
+/// without leading digits throws its std::invalid_argument), kept as a byte. A choice of 0
+/// snaps to nothing; the grid drawing and the draw tool take it as one column.
+std::uint8_t GridChoice(const std::string& name)
 {
-    const int value = std::stoi(name);
-    if (value < 1 || value > 255)
-        throw CException("[FunctionEditor] " + editor + ": grid value name \"" + name + "\" outside 1..255",
-                         kFunctionEditorSource, __LINE__);
-    return static_cast<std::uint8_t>(value);
+    return static_cast<std::uint8_t>(std::stoi(name));
 }
 
 /// Keeps the editor's updating flag set for a scope and restores it after.
@@ -164,13 +160,13 @@ FunctionEditor::FunctionEditor(const XmlNode* element, const std::string& name, 
     {
         mColumnChoices.clear();
         for (const std::string& item : GetParameterControllerAt(kHorizontalGrid).GetItemNames())
-            mColumnChoices.push_back(GridChoice(item, name));
+            mColumnChoices.push_back(GridChoice(item));
     }
     if (IsBound(kVerticalGrid))
     {
         mRowChoices.clear();
         for (const std::string& item : GetParameterControllerAt(kVerticalGrid).GetItemNames())
-            mRowChoices.push_back(GridChoice(item, name));
+            mRowChoices.push_back(GridChoice(item));
     }
     mBipolar = mResetValue == 0.5f;
     setMouseCursor(juce::MouseCursor::CrosshairCursor);
@@ -229,7 +225,7 @@ void FunctionEditor::UpdateAfterChildrenLoading()
     {
         pin->setSize(side, side);
         addChildComponent(*pin);
-        pin->setVisible(mFunctionMode == 2);
+        pin->setVisible(true);
         pin->toBack();
     }
     mPointContainer->setBounds(getLocalBounds());

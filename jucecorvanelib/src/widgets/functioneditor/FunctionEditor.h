@@ -235,6 +235,9 @@ protected:
     template <class Action> void AsOneEdit(Action&& action);
 
 private:
+    /// Disabled (itself or through a parent) and not set to react anyway: the background gestures
+    /// do nothing.
+    bool IgnoresBackgroundMouse() const { return !isEnabled() && !IsReactingWhenDisabled(); }
     void PlacePins();
     juce::Colour IndexColour(std::uint32_t index) const;
     void SetRing(DraggablePoint& point, bool on);

@@ -18,7 +18,7 @@ namespace Corvane::JuceCorvaneLib
 void FunctionEditor::mouseDown(const juce::MouseEvent& event)
 {
     SmartComponent::mouseDown(event);
-    if (mBusy || event.mods.isCommandDown())
+    if (IgnoresBackgroundMouse() || mBusy || event.mods.isCommandDown())
         return;
     if (event.mods.isRightButtonDown())
     {
@@ -51,7 +51,7 @@ void FunctionEditor::mouseDown(const juce::MouseEvent& event)
 void FunctionEditor::mouseDrag(const juce::MouseEvent& event)
 {
     SmartComponent::mouseDrag(event);
-    if (event.mods.isRightButtonDown() || mBusy)
+    if (IgnoresBackgroundMouse() || event.mods.isRightButtonDown() || mBusy)
         return;
     if (event.mods.isCommandDown())
     {
@@ -86,6 +86,12 @@ void FunctionEditor::mouseDrag(const juce::MouseEvent& event)
 void FunctionEditor::mouseUp(const juce::MouseEvent& event)
 {
     SmartComponent::mouseUp(event);
+    if (IgnoresBackgroundMouse())
+    {
+        // A press begun while enabled still ends its gestures.
+        GetPressEditScope().EndPress();
+        return;
+    }
     mBackgroundPress = false;
     if (mDraggedPoint != nullptr)
     {

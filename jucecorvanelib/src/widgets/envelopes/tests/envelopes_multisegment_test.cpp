@@ -815,6 +815,167 @@ TEST_F(MultiSegment, TheFourStates)
     EXPECT_EQ(editor.GetStatus(), 3) << "another editor's number changes nothing";
 }
 
+// Only the editable state shows and enables the handles: every point, segment handle and
+// randomness marker follows it.
+TEST_F(MultiSegment, TheEditableStateShowsAndEnablesEveryHandle)
+{
+    BasicMultiPointEnvelopEditor& editor = Build(kLook + " show-random=\"1\"");
+    ASSERT_EQ(editor.GetLivePointCount(), 4);
+    const auto expectHandles = [&](bool on) {
+        for (int i = 0; i < editor.GetLivePointCount(); ++i)
+        {
+            std::vector<juce::Component*> handles = {editor.GetPoint(i), editor.GetMarker(i)};
+            if (i < editor.GetSegmentCount())
+                handles.push_back(editor.GetSegment(i));
+            for (juce::Component* handle : handles)
+            {
+                ASSERT_NE(handle, nullptr) << i;
+                EXPECT_EQ(handle->isVisible(), on) << handle->getName();
+                EXPECT_EQ(handle->isEnabled(), on) << handle->getName();
+            }
+        }
+    };
+    expectHandles(true);
+    for (const int status : {0, 1, 2, 3})
+    {
+        SCOPED_TRACE(status);
+        CallSlot<void(int, int)>("Status", 0, status);
+        expectHandles(status == 3);
+    }
+    editor.SetEditable(false);
+    expectHandles(false);
+    editor.mouseDown(MouseOn(editor, {200.0f, 100.0f}, {200.0f, 100.0f}));
+    editor.mouseUp(MouseOn(editor, {200.0f, 100.0f}, {200.0f, 100.0f}));
+    EXPECT_EQ(editor.GetLivePointCount(), 4) << "a background click adds nothing";
+    editor.SetEditable(true);
+    expectHandles(true);
+}
+
+// "pretty-alpha" (read only with "draw-alpha") fades the fill from the top to 0.9 of the height and
+// draws the bipolar line in the border colour at alpha 51; otherwise the fill is flat and the line
+// has its own colour.
+TEST_F(MultiSegment, PrettyAlphaFadesTheFillAndDimsTheBipolarLine)
+{
+    const auto paint = [&](BasicMultiPointEnvelopEditor& editor) {
+        juce::Image image(juce::Image::ARGB, kW, kH, true, juce::SoftwareImageType());
+        juce::Graphics g(image);
+        editor.paintEntireComponent(g, false);
+        return image;
+    };
+    // Column 95 lies under the straight segment from point 1 (70, 16) to point 2 (140, 70), clear of
+    // the handles. The state-3 fill alpha is 0.1 (26 as a byte).
+    const struct
+    {
+        const char* attributes;
+        bool pretty;
+        bool restate; ///< the "Status" slot turns draw alpha (and the glow, near the curve) on again
+    } cases[] = {{"pretty-alpha=\"1\"", true, false},
+                 {"", false, false},
+                 {"draw-alpha=\"0\" pretty-alpha=\"1\"", false, true}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.attributes);
+        BasicMultiPointEnvelopEditor& editor = Build(kLook + " " + c.attributes);
+        if (c.restate)
+            CallSlot<void(int, int)>("Status", 0, 3);
+        const juce::Image image = paint(editor);
+        const int low = image.getPixelAt(95, 110).getAlpha();
+        const int bottom = image.getPixelAt(95, 130).getAlpha();
+        if (c.pretty)
+        {
+            EXPECT_NEAR(image.getPixelAt(95, 60).getAlpha(), 26.0 * (1.0 - 60.5 / 126.0), 1.5);
+            EXPECT_NEAR(low, 26.0 * (1.0 - 110.5 / 126.0), 1.5);
+            EXPECT_EQ(bottom, 0) << "below 0.9 of the height";
+        }
+        else
+        {
+            if (!c.restate)
+            {
+                EXPECT_EQ(image.getPixelAt(95, 60).getAlpha(), 26);
+            }
+            EXPECT_EQ(low, 26);
+            EXPECT_EQ(bottom, 26);
+        }
+        TearDown();
+        SetUp();
+    }
+
+    // The bipolar middle line, where the bipolar gradient is transparent (half the height).
+    for (const bool pretty : {true, false})
+    {
+        SCOPED_TRACE(pretty);
+        BasicMultiPointEnvelopEditor& editor =
+            Build(kLook + " bipolar=\"1\" border-color=\"#FF0000FF\" bipolar-line-color=\"#FF00FF00\"" +
+                  (pretty ? " pretty-alpha=\"1\"" : ""));
+        const juce::Colour line = paint(editor).getPixelAt(95, 70);
+        if (pretty)
+        {
+            EXPECT_NEAR(line.getAlpha(), 51, 1) << line.toDisplayString(true);
+            EXPECT_GT(line.getBlue(), 240) << line.toDisplayString(true);
+            EXPECT_EQ(line.getGreen(), 0) << line.toDisplayString(true);
+        }
+        else
+        {
+            EXPECT_EQ(line.getAlpha(), 255) << line.toDisplayString(true);
+            EXPECT_GT(line.getGreen(), 200) << line.toDisplayString(true);
+            EXPECT_LT(line.getBlue(), 40) << line.toDisplayString(true);
+        }
+        TearDown();
+        SetUp();
+    }
+}
+
+// While the "UpdatingParamBlock" slot holds a block of parameter writes, a change of the selected
+// point's x or level is not mirrored into "Edited X" / "Edited Y".
+TEST_F(MultiSegment, AnUpdatingParameterBlockStopsTheEditedMirror)
+{
+    Build(kLook, kRoles);
+    Set(kEditedPoint, StepIndexToNormalized(1, kMax));
+    Set(kX + 2, 0.3f);
+    Set(kX + 3, 0.6f);
+    ASSERT_FLOAT_EQ(Value(kEditedX), 0.3f);
+    ASSERT_FLOAT_EQ(Value(kEditedY), 0.6f);
+    CallSlot<void(int)>("UpdatingParamBlock", 1);
+    Set(kX + 2, 0.35f);
+    Set(kX + 3, 0.7f);
+    EXPECT_FLOAT_EQ(Value(kEditedX), 0.3f);
+    EXPECT_FLOAT_EQ(Value(kEditedY), 0.6f);
+    CallSlot<void(int)>("UpdatingParamBlock", 0);
+    Set(kX + 2, 0.4f);
+    Set(kX + 3, 0.8f);
+    EXPECT_FLOAT_EQ(Value(kEditedX), 0.4f);
+    EXPECT_FLOAT_EQ(Value(kEditedY), 0.8f);
+}
+
+// "display-feedback-line" draws the playback marker as a one-pixel bar from the curve down to the
+// bottom instead of a dot on the curve.
+TEST_F(MultiSegment, TheFeedbackLineIsABarDownToTheBottom)
+{
+    for (const bool line : {true, false})
+    {
+        SCOPED_TRACE(line);
+        BasicMultiPointEnvelopEditor& editor =
+            Build(kLook + (line ? " display-feedback-line=\"1\"" : ""),
+                  kRoles + "<multiple_params title=\"Feedback Current Phase\" param=\"507\"/>"
+                           "<multiple_params title=\"Current Phase Position\" param=\"508\"/>");
+        Set(kFeedbackSegment, StepIndexToNormalized(2, kMax));
+        Set(kFeedbackPhase, 0.5f);
+        juce::Image image(juce::Image::ARGB, kW, kH, true, juce::SoftwareImageType());
+        {
+            juce::Graphics g(image);
+            editor.paintEntireComponent(g, false);
+        }
+        // u = 105, the marker 12.8 px (0.4 x the 32-px point): the bar's column starts at 98.6.
+        const int fill = image.getPixelAt(90, 120).getAlpha();
+        EXPECT_EQ(image.getPixelAt(99, 120).getAlpha() > fill, line) << "under the curve";
+        EXPECT_EQ(image.getPixelAt(99, 138).getAlpha() > fill, line) << "at the bottom";
+        EXPECT_EQ(image.getPixelAt(109, 43).getAlpha() > image.getPixelAt(109, 60).getAlpha(), !line)
+            << "the dot's right side on the curve";
+        TearDown();
+        SetUp();
+    }
+}
+
 TEST_F(MultiSegment, SegmentHandlesBendAndAnOutOfRangeHandleIsLogged)
 {
     BasicMultiPointEnvelopEditor& editor = Build(kLook + " max-tension=\"1000\"");

@@ -266,8 +266,27 @@ TEST_F(FunctionEditing, AModeWithoutItsParametersIsRefusedAfterItsColoursAreTake
         EXPECT_EQ(mainColour(0), juce::Colour(0xFFC0A080u)) << "the sustain point took the specific colour";
         EXPECT_EQ(mainColour(1), juce::Colour(0xFF102030u));
     }
-    EXPECT_FALSE(editor.GetPin(0).isVisible()) << "the pins keep their state";
-    EXPECT_FALSE(editor.GetPin(1).isVisible());
+    EXPECT_TRUE(editor.GetPin(0).isVisible()) << "the pins keep their state: shown since loading";
+    EXPECT_TRUE(editor.GetPin(1).isVisible());
+}
+
+TEST_F(FunctionEditing, ThePinsAreShownAfterLoadingAndThenFollowTheMode)
+{
+    FunctionEditor& editor = Make(kFivePoints);
+    ASSERT_EQ(editor.GetFunctionMode(), 0);
+    const auto shown = [&] { return std::make_pair(editor.GetPin(0).isVisible(), editor.GetPin(1).isVisible()); };
+    EXPECT_EQ(shown(), std::make_pair(true, true)) << "after loading, whatever the mode";
+    EXPECT_EQ(editor.GetPin(0).getParentComponent(), &editor);
+    const struct
+    {
+        int mode;
+        bool visible;
+    } cases[] = {{0, false}, {2, true}, {1, false}, {2, true}};
+    for (const auto& c : cases)
+    {
+        editor.SetFunctionMode(c.mode);
+        EXPECT_EQ(shown(), std::make_pair(c.visible, c.visible)) << "mode " << c.mode;
+    }
 }
 
 TEST_F(FunctionEditing, AColourSlotAfterARefusedModeLogsInsteadOfThrowing)
@@ -365,19 +384,43 @@ TEST_F(FunctionEditing, TheGridChoicesAreTheLeadingNumbersOfTheValueNames)
         EXPECT_EQ(points, c.shown) << c.id << " " << c.value;
     }
 
-    // A name without leading digits is the conversion's own invalid-argument error; a choice of no
-    // column or more than a byte holds is refused by name.
+    // A name without leading digits is the conversion's own invalid-argument error.
+    mItemNames[kColumnsId] = {"2", "bars"};
+    EXPECT_FALSE(Build(Xml("", {"function-data", "horizontal-grid"})));
+    EXPECT_NE(mBuilder->GetLastError().find("stoi"), std::string::npos) << mBuilder->GetLastError();
+}
+
+TEST_F(FunctionEditing, AGridValueNameIsKeptAsAByte)
+{
+    using Kind = FakeParameter::Kind;
+    mRows[kColumnsId] = {Kind::Discrete, "Columns", 2, 0.0f, 0.0f, {}};
     const struct
     {
         const char* name;
-        const char* error;
-    } refusals[] = {{"bars", "stoi"}, {"0", "grid value name \"0\" outside 1..255"},
-                    {"300", "grid value name \"300\" outside 1..255"}};
-    for (const auto& r : refusals)
+        int shown;
+    } cases[] = {{"0", 0}, {"300", 44}, {"256 bars", 0}};
+    for (const auto& c : cases)
     {
-        mItemNames[kColumnsId] = {"2", r.name};
-        EXPECT_FALSE(Build(Xml("", {"function-data", "horizontal-grid"}))) << r.name;
-        EXPECT_NE(mBuilder->GetLastError().find(r.error), std::string::npos) << mBuilder->GetLastError();
+        SCOPED_TRACE(c.name);
+        mItemNames[kColumnsId] = {"2", c.name};
+        std::vector<std::string> roles = AllRoles();
+        roles.push_back("horizontal-grid");
+        FunctionEditor& editor = Make(kFivePoints, "", roles);
+        SetModel(kColumnsId, 1.0f);
+        EXPECT_EQ(editor.GetGridColumns(), c.shown);
+        EXPECT_EQ(editor.GetPoints().mGridColumns, c.shown);
+
+        // The grid is drawn and the draw tool fills a column whatever the count.
+        juce::Image image(juce::Image::ARGB, editor.getWidth(), editor.getHeight(), true);
+        juce::Graphics g(image);
+        editor.paintEntireComponent(g, false);
+        SetModel(kDrawModeId, 0.3f); // draw mode 1: steps
+        const juce::Point<float> at = Pixel(0.5f, 0.75f);
+        editor.mouseDown(MouseOn(editor, at, at));
+        editor.mouseUp(MouseOn(editor, at, at));
+        EXPECT_EQ(Stored(), Positions(editor));
+        for (const FunctionPoint& p : editor.GetPoints())
+            EXPECT_TRUE(p.mX >= 0.0f && p.mX <= 1.0f && p.mY >= 0.0f && p.mY <= 1.0f) << p.mX << " " << p.mY;
     }
 }
 
@@ -697,6 +740,53 @@ TEST_F(FunctionEditing, APinFollowsItsPointWhenAnotherSelectedPointIsDragged)
     const int endPin = editor.GetPin(1).getX();
     Drag(*editor.GetPoints()[1].mPoint, {20, 20}, {{30, 20}});
     EXPECT_EQ(editor.GetPin(1).getX(), endPin + 10) << "the sustain point moved with the pressed one";
+}
+
+TEST_F(FunctionEditing, ADisabledEditorIgnoresTheBackgroundUnlessItReactsWhenDisabled)
+{
+    const struct
+    {
+        const char* attributes;
+        bool parentDisabled;
+        bool reacts;
+    } cases[] = {{"", false, false}, {"", true, false}, {R"(react-to-mouse-when-disabled="1")", false, true},
+                 {R"(react-to-mouse-when-disabled="1")", true, true}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.attributes) + (c.parentDisabled ? " parent disabled" : " disabled"));
+        FunctionEditor& editor = Make(kFivePoints, c.attributes);
+        ASSERT_NE(editor.getParentComponent(), nullptr);
+        juce::Component& disabled = c.parentDisabled ? *editor.getParentComponent() : editor;
+        disabled.setEnabled(false);
+        ASSERT_FALSE(editor.isEnabled());
+
+        // A click on the background: a new point, dragged down.
+        const juce::Point<float> at = Pixel(0.4f, 0.5f);
+        editor.mouseDown(MouseOn(editor, at, at));
+        editor.mouseDrag(MouseOn(editor, Pixel(0.4f, 0.3f), at));
+        editor.mouseUp(MouseOn(editor, Pixel(0.4f, 0.3f), at));
+        EXPECT_EQ(editor.GetPoints().size(), c.reacts ? 6u : 5u);
+        EXPECT_EQ(TakeLog().empty(), !c.reacts) << "the curve is written only by an editor that reacts";
+
+        // A Ctrl drag: the rubber band.
+        const int ctrl = juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::ctrlModifier;
+        const juce::Point<float> from = Pixel(0.0f, 1.0f);
+        editor.mouseDown(MouseOn(editor, from, from, Mods(ctrl)));
+        editor.mouseDrag(MouseOn(editor, Pixel(1.0f, 0.0f), from, Mods(ctrl)));
+        EXPECT_EQ(editor.GetSelectedPoints().empty(), !c.reacts);
+        EXPECT_EQ(editor.GetRubberBand().isEmpty(), !c.reacts);
+        editor.mouseUp(MouseOn(editor, Pixel(1.0f, 0.0f), from, Mods(ctrl)));
+        disabled.setEnabled(true);
+    }
+
+    // Disabled between the press and the release: the release still ends the curve's gesture.
+    FunctionEditor& editor = Make(kFivePoints);
+    const juce::Point<float> at = Pixel(0.4f, 0.5f);
+    editor.mouseDown(MouseOn(editor, at, at));
+    editor.setEnabled(false);
+    editor.mouseUp(MouseOn(editor, at, at));
+    EXPECT_EQ(TakeLog(), (std::vector<std::string>{"begin 500", "data 500", "end 500"}));
+    editor.setEnabled(true);
 }
 
 TEST_F(FunctionEditing, ShiftInvertsTheSnapForOneDrag)

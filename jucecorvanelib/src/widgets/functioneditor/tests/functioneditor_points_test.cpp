@@ -104,6 +104,54 @@ TEST_F(FunctionCurve, EachSegmentHandleSitsOnItsCurveHalfWayToTheNextPoint)
     ASSERT_GT(std::abs(bent - 70.0f), 10.0f) << "the bent segment's handle is off the straight line";
 }
 
+TEST_F(FunctionCurve, ABentSegmentOrTheTensionModeIsSampledOnEveryPixel)
+{
+    // An open curve through (20, 120), (220, 20) and (420, 220): the first segment bent (curve 0.75,
+    // tension 500), the second straight.
+    const struct
+    {
+        bool tensionMode;
+        bool secondSampled; ///< the straight segment is walked pixel by pixel too
+    } cases[] = {{false, false}, {true, true}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.tensionMode);
+        mPoints.clear();
+        Load({{0.0f, 0.5f, 0.75f}, {0.5f, 1.0f, 0.5f}, {1.0f, 0.0f, 0.5f}}, false);
+        mPoints.mTensionMode = c.tensionMode;
+        std::vector<float> expected = {20.0f, 120.0f};
+        const auto push = [&expected](float x, float y) {
+            expected.push_back(x);
+            expected.push_back(240.0f - y);
+        };
+        for (float x = 21.0f; x <= 220.0f; x += 1.0f)
+            push(x, mPoints.CurveValue(20.0f, 120.0f, 220.0f, 20.0f, x, 500.0f));
+        push(220.0f, 20.0f);
+        if (c.secondSampled)
+        {
+            for (float x = 221.0f; x <= 420.0f; x += 1.0f)
+                push(x, mPoints.CurveValue(220.0f, 20.0f, 420.0f, 220.0f, x, 0.0f));
+            push(420.0f, 220.0f);
+        }
+        else
+        {
+            push(220.0f, 20.0f);
+            push(420.0f, 220.0f);
+        }
+        std::vector<float> line;
+        mPoints.BuildPolyline(440.0f, 240.0f, 20.0f, 1000.0f, line);
+        ASSERT_EQ(line.size(), expected.size());
+        for (std::size_t i = 0; i < line.size(); ++i)
+            EXPECT_NEAR(line[i], expected[i], 1e-3f) << "vertex " << i / 2 << (i % 2 == 0 ? " x" : " y");
+        if (c.tensionMode)
+        {
+            // The straight segment of the tension mode is a cosine ease: a quarter of the way
+            // along it has gone 0.1464 of the height (y upwards: 20 + 200 x 0.1464 below the top).
+            EXPECT_NEAR(line[2 * (1 + 200 + 50) + 1], 240.0f - (20.0f + 200.0f * 0.14645f), 0.01f);
+        }
+    }
+}
+
 TEST_F(FunctionCurve, ALoopedCurveIsDrawnInFromTheLeftAndCutAtTheRightMargin)
 {
     // Straight segments between (120, 120) and (320, 20); the closing one runs from (320, 20) to

@@ -10,11 +10,16 @@
 #include "jucecorvanelib/src/DeclarativeUI/tests/helpers/SyntheticMouse.h"
 #include "jucecorvanelib/src/Utils/AttributeValue.h"
 #include "jucecorvanelib/src/Utils/tests/helpers/XmlFixture.h"
+#include "jucecorvanelib/src/graphics/CorvaneImageManager.h"
+
+#include "basictools/resources/Resources.h"
+#include "basictools/tests/helpers/TempTree.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <utility>
@@ -76,6 +81,37 @@ TEST(PointStyle, ARereadKeepsTheColoursAndResetsTheShape)
     EXPECT_EQ(after.mFillColour, juce::Colour(0xFF445566u)) << "an absent fill colour is kept";
     EXPECT_EQ(after.mMainColour, juce::Colour(0xFF112233u));
     EXPECT_EQ(after.mShape, PointStyle::kCircle) << "an absent shape reads as a circle";
+}
+
+// Every field but the two colours goes back to its default when its attribute is absent, whatever
+// the style held before.
+TEST(PointStyle, AnAbsentAttributeResetsItsFieldToTheDefault)
+{
+    PointStyle before;
+    before.mShape = PointStyle::kSquare;
+    before.mSolidFill = true;
+    before.mMainColour = juce::Colour(0xFF112233u);
+    before.mFillColour = juce::Colour(0xFF445566u);
+    before.mRingColour = juce::Colour(0xFF778899u);
+    before.mRing = true;
+    before.mImagePath = "old.png";
+    before.mUseImage = true;
+    before.mShowOnHoverOnly = true;
+    before.mShadow = true;
+    before.mShadowColour = juce::Colour(0xFF102030u);
+    before.mShadowSize = 7.0f;
+    before.mShadowX = 3.0f;
+    before.mShadowY = -3.0f;
+    before.mBorderThickness = 5.0f;
+    before.mDotColour = juce::Colour(0xFF203040u);
+    before.mDotSize = 0.4f;
+    before.mFlatDisc = true;
+
+    PointStyle expected;
+    expected.mShadowSize = 1.5f;
+    expected.mMainColour = before.mMainColour;
+    expected.mFillColour = before.mFillColour;
+    EXPECT_EQ(Read("", before), expected);
 }
 
 TEST(PointStyle, FloatsGoUpToTheLargestFloat)
@@ -147,6 +183,18 @@ public:
     {
         mPressed.push_back(centre);
     }
+    void PointReleased(DraggablePoint*, int, juce::Point<int> centre, const juce::MouseEvent&) override
+    {
+        mReleased.push_back(centre);
+    }
+    void PointWheelMoved(DraggablePoint*, int index, const juce::MouseEvent&, const juce::MouseWheelDetails&) override
+    {
+        mCalls.push_back("wheel " + std::to_string(index));
+    }
+    void mouseWheelMove(const juce::MouseEvent&, const juce::MouseWheelDetails& wheel) override
+    {
+        mCalls.push_back("editor wheel " + std::to_string(wheel.deltaY));
+    }
     int GetPointCentreY(int index) override { return mCentresY.at(static_cast<std::size_t>(index)); }
     void ApplyTension(int, float, bool, const juce::MouseEvent&) override {}
     void TensionReset(int index) override { mCalls.push_back("reset " + std::to_string(index)); }
@@ -154,7 +202,7 @@ public:
     void SegmentEditEnded(int index, bool) override { mCalls.push_back("ended " + std::to_string(index)); }
     void SegmentDragged(BendableSegment*, int, juce::Point<int>, const juce::MouseEvent&) override {}
 
-    std::vector<juce::Point<int>> mDragged, mPressed;
+    std::vector<juce::Point<int>> mDragged, mPressed, mReleased;
     std::vector<int> mCentresY{50, 50};
     std::vector<std::string> mCalls;
 };
@@ -195,6 +243,31 @@ TEST_F(PointTest, ReportsClampedCentresAndAQuarterWithCtrl)
         EXPECT_EQ(mEditor.mDragged.back(), c.expected);
     }
     EXPECT_EQ(point.getPosition(), juce::Point<int>(177, 37)) << "the owner moves the point, not the drag";
+}
+
+TEST_F(PointTest, AReleaseReportsTheClampedCentreAndTheWheelReachesTheEditor)
+{
+    DraggablePoint point("p", &mEditor, 3, {100, 50});
+    mEditor.addAndMakeVisible(point);
+    struct Case
+    {
+        juce::Point<int> topLeft; ///< of the 26-px point
+        juce::Point<int> reported;
+    };
+    for (const Case& c : {Case{{87, 37}, {100, 50}}, Case{{190, 90}, {200, 100}}, Case{{-40, -30}, {0, 0}}})
+    {
+        point.setTopLeftPosition(c.topLeft);
+        point.mouseDown(MouseOn(point, {13, 13}, {13, 13}));
+        point.mouseUp(MouseOn(point, {13, 13}, {13, 13}));
+        ASSERT_FALSE(mEditor.mReleased.empty());
+        EXPECT_EQ(mEditor.mReleased.back(), c.reported) << "the current centre, inside the editor";
+    }
+
+    juce::MouseWheelDetails wheel{};
+    wheel.deltaY = 0.5f;
+    point.mouseWheelMove(MouseOn(point, {13, 13}, {13, 13}), wheel);
+    EXPECT_EQ(mEditor.mCalls, (std::vector<std::string>{"wheel 3", "editor wheel " + std::to_string(0.5f)}))
+        << "the owner hears it, then the parent gets it as well";
 }
 
 TEST_F(PointTest, GrowsAndShrinksOnePixelPerTick)
@@ -302,6 +375,86 @@ juce::Image DrawnPoint(DraggablePoint& point)
     juce::Graphics g(image);
     point.DrawComponent(g);
     return image;
+}
+
+// The inner dot: a disc of dot size x the point's diameter at its centre, in the dot colour, over
+// the fill; none when its size is 0 or its colour transparent.
+TEST_F(PointTest, TheInnerDotSitsAtTheCentreOverTheFill)
+{
+    mEditor.mPointStyle.mMainColour = juce::Colour(0xFFFFFFFFu);
+    mEditor.mPointStyle.mSolidFill = true;
+    mEditor.mPointStyle.mFillColour = juce::Colour(0xFFFFFFFFu);
+    DraggablePoint point("p", &mEditor, 0, {50, 50});
+    point.UpdateChildrenBounds();
+    struct Case
+    {
+        float size;
+        juce::uint32 colour;
+        bool dot;
+    };
+    for (const Case& c : {Case{0.5f, 0xFFFF0000u, true}, Case{0.0f, 0xFFFF0000u, false}, Case{0.5f, 0x00FF0000u, false}})
+    {
+        SCOPED_TRACE(std::to_string(c.size) + " " + juce::String::toHexString(static_cast<int>(c.colour)).toStdString());
+        PointStyle style = mEditor.mPointStyle;
+        style.mDotSize = c.size;
+        style.mDotColour = juce::Colour(c.colour);
+        point.ApplyStyle(style);
+        const juce::Image image = DrawnPoint(point);
+        for (const juce::Point<int> at : {juce::Point<int>(12, 12), juce::Point<int>(13, 13)})
+        {
+            const juce::Colour pixel = image.getPixelAt(at.x, at.y);
+            EXPECT_EQ(pixel.getGreen(), c.dot ? 0 : 255) << pixel.toDisplayString(true);
+            EXPECT_EQ(pixel.getRed(), 255);
+        }
+    }
+}
+
+// A point's image: a circle draws it clipped to the disc and its border (only with "use image"),
+// a square draws it over its side whatever "use image" says.
+TEST_F(PointTest, AnImageIsClippedToTheCircleAndFillsTheSquare)
+{
+    TempTree tree;
+    const std::string previousResources = Resources::GetInstance().GetResourcesFolder();
+    Resources::GetInstance().SetResourcesFolder(tree.Root());
+    CorvaneImageManager::DestroyInstance();
+    std::filesystem::create_directories(tree.Path("images"));
+    {
+        juce::Image png(juce::Image::ARGB, 8, 8, true);
+        juce::Graphics(png).fillAll(juce::Colour(0xFF00FF00u));
+        juce::FileOutputStream out(juce::File(tree.Path("images/dot.png")));
+        juce::PNGImageFormat().writeImageToStream(png, out);
+    }
+    mEditor.mPointStyle.mMainColour = juce::Colour(0xFFFF0000u);
+    mEditor.mPointStyle.mImagePath = "images/dot.png";
+    DraggablePoint point("p", &mEditor, 0, {50, 50});
+    point.UpdateChildrenBounds();
+    const auto green = [](juce::Colour c) { return c.getGreen() > 200 && c.getRed() < 50 && c.getAlpha() > 200; };
+
+    // The rest diameter 10.4 and border 2: the disc and border span 14.4 px from 5.8.
+    PointStyle style = mEditor.mPointStyle;
+    style.mUseImage = true;
+    point.ApplyStyle(style);
+    juce::Image image = DrawnPoint(point);
+    EXPECT_TRUE(green(image.getPixelAt(13, 13))) << image.getPixelAt(13, 13).toDisplayString(true);
+    EXPECT_TRUE(green(image.getPixelAt(13, 6))) << "the border's ring is inside the clip";
+    EXPECT_EQ(image.getPixelAt(6, 6).getAlpha(), 0) << "outside the disc";
+    EXPECT_EQ(image.getPixelAt(13, 4).getAlpha(), 0);
+
+    style.mUseImage = false;
+    point.ApplyStyle(style);
+    image = DrawnPoint(point);
+    EXPECT_FALSE(green(image.getPixelAt(13, 6))) << "without use-image: the border";
+
+    // The square: its side d from (26 - d) / 2, truncated, unclipped.
+    style.mShape = PointStyle::kSquare;
+    point.ApplyStyle(style);
+    image = DrawnPoint(point);
+    EXPECT_TRUE(green(image.getPixelAt(7, 7))) << image.getPixelAt(7, 7).toDisplayString(true);
+    EXPECT_TRUE(green(image.getPixelAt(16, 16)));
+    EXPECT_EQ(image.getPixelAt(18, 18).getAlpha(), 0);
+
+    CorvaneImageManager::DestroyInstance();
+    Resources::GetInstance().SetResourcesFolder(previousResources);
 }
 
 TEST_F(PointTest, HoverAlphaRingShadowAndSquare)
@@ -501,6 +654,36 @@ TEST_F(PointTest, MarkerDrawsOnlyBeyondItsCap)
             }
     EXPECT_GT(left, 10);
     EXPECT_GT(right, 10);
+}
+
+TEST_F(PointTest, AHighlightedMarkerIsStrongerAtItsCentre)
+{
+    RandomnessMarker marker("m", 0, {50, 50});
+    marker.setSize(40, 40);
+    marker.mCapSize = 8.0f;
+    marker.mAmountY = 0.8f;
+    marker.mColour = juce::Colour(0xFF20A0E0u);
+    const auto strongest = [&](bool highlight) {
+        marker.mHighlight = highlight;
+        juce::Image image(juce::Image::ARGB, 40, 40, true, juce::SoftwareImageType());
+        {
+            juce::Graphics g(image);
+            marker.DrawComponent(g);
+        }
+        int alpha = 0;
+        for (int y = 0; y < 40; ++y)
+            for (int x = 0; x < 40; ++x)
+                alpha = std::max(alpha, static_cast<int>(image.getPixelAt(x, y).getAlpha()));
+        return alpha;
+    };
+    // The cones fade from the centre colour (alpha 128 highlighted, else 76) to nothing at the
+    // tip 16 px away; their nearest pixels lie just outside the 4-px cap.
+    const int plain = strongest(false);
+    const int highlighted = strongest(true);
+    ASSERT_GT(plain, 0);
+    EXPECT_NEAR(static_cast<double>(highlighted) / plain, 128.0 / 76.0, 0.1) << highlighted << " / " << plain;
+    EXPECT_LE(highlighted, 128);
+    EXPECT_GT(highlighted, 76);
 }
 
 } // namespace
