@@ -3,6 +3,7 @@
 #include "jucecorvanelib/src/DeclarativeUI/SShared.h"
 #include "jucecorvanelib/src/Utils/XMLUtils.h"
 #include "jucecorvanelib/src/graphics/ALookAndFeel.h"
+#include "jucecorvanelib/src/widgets/base/GridLines.h"
 
 #include <algorithm>
 #include <cmath>
@@ -76,9 +77,9 @@ void DrawCurveWithFill(juce::Graphics& g, const juce::Path& curve, const juce::P
     ALookAndFeel::GetInstance().DrawGlowingPath(g, curve, 3.0f * k, 30.0f * k, colour);
     if (g.isClipEmpty() || fill.isEmpty())
         return;
-    const auto half = static_cast<juce::uint8>(std::min(255, static_cast<int>(std::lround(colour.getAlpha() * 0.5))));
-    g.setGradientFill(juce::ColourGradient(colour.withAlpha(half), 0.0f, 0.0f,
-                                           colour.withAlpha(static_cast<juce::uint8>(0)), 0.0f, height, false));
+    g.setGradientFill(juce::ColourGradient(WithAlphaTimes(colour, 0.5f), 0.0f, 0.0f,
+                                           colour.withAlpha(static_cast<juce::uint8>(0)), 0.0f, height,
+                                           false));
     g.fillPath(fill);
 }
 

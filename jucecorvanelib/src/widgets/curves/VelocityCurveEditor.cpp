@@ -128,7 +128,8 @@ void VelocityCurveEditor::WritePointsToParameters()
 {
     DeclarativeUI::PressEditScope& scope = GetPressEditScope();
     const int count = GetPointCount();
-    scope.SetParamValue(mCountId, mMaxPoints > 0 ? static_cast<float>(count) / static_cast<float>(mMaxPoints) : 0.0f);
+    scope.SetParamValue(
+        mCountId, mMaxPoints > 0 ? static_cast<float>(count) / static_cast<float>(mMaxPoints) : 0.0f, false);
     const float w = static_cast<float>(std::max(1, getWidth()));
     const float h = static_cast<float>(std::max(1, getHeight()));
     for (int i = 0; i < count && i < static_cast<int>(mPairIds.size()); ++i)
@@ -136,8 +137,8 @@ void VelocityCurveEditor::WritePointsToParameters()
         const juce::Point<int> c = GetCentre(i);
         const float x = std::round(static_cast<float>(c.x) / w * 127.0f);
         const float y = std::round((1.0f - static_cast<float>(c.y) / h) * 127.0f);
-        scope.SetParamValue(mPairIds[static_cast<std::size_t>(i)].first, x * (1.0f / 127.0f));
-        scope.SetParamValue(mPairIds[static_cast<std::size_t>(i)].second, y * (1.0f / 127.0f));
+        scope.SetParamValue(mPairIds[static_cast<std::size_t>(i)].first, x * (1.0f / 127.0f), false);
+        scope.SetParamValue(mPairIds[static_cast<std::size_t>(i)].second, y * (1.0f / 127.0f), false);
     }
 }
 

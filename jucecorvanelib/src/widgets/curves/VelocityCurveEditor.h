@@ -59,6 +59,8 @@ public:
     /// One fading step of the hit bars, as the timer takes it; whether the bars still fade.
     void StepHitBars() { timerCallback(); }
     bool AreHitBarsFading() const { return isTimerRunning(); }
+    /// Milliseconds between two fading steps (0 while no bar fades).
+    int GetHitTimerPeriod() const { return getTimerInterval(); }
 
 private:
     void timerCallback() override;

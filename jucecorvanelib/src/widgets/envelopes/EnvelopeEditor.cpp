@@ -225,16 +225,16 @@ void EnvelopeEditor::mouseDrag(const juce::MouseEvent& event)
         DeclarativeUI::PressEditScope& scope = GetPressEditScope();
         const auto id = [this](int index) { return mIds[static_cast<std::size_t>(index)]; };
         if (mSelected == 0)
-            scope.SetParamValue(id(0), v.y);
+            scope.SetParamValue(id(0), v.y, false);
         else if (mSelected < 4)
         {
-            scope.SetParamValue(id(2 * mSelected - 1), v.x);
-            scope.SetParamValue(id(2 * mSelected), v.y);
+            scope.SetParamValue(id(2 * mSelected - 1), v.x, false);
+            scope.SetParamValue(id(2 * mSelected), v.y, false);
         }
         else
         {
-            scope.SetParamValue(id(7), v.x);
-            scope.SetParamValue(id(8), mAttributes.mY5Locked ? mAttributes.mDrag.mPressValues.y : v.y);
+            scope.SetParamValue(id(7), v.x, false);
+            scope.SetParamValue(id(8), mAttributes.mY5Locked ? mAttributes.mDrag.mPressValues.y : v.y, false);
         }
         ReadPoints();
         repaint();
@@ -408,8 +408,8 @@ void EnvelopeMixer::UpdateAfterChildrenLoading()
 void EnvelopeMixer::WritePoint(int k, juce::Point<float> values)
 {
     DeclarativeUI::PressEditScope& scope = GetPressEditScope();
-    scope.SetParamValue(mIds[static_cast<std::size_t>(2 * k)], values.x);
-    scope.SetParamValue(mIds[static_cast<std::size_t>(2 * k + 1)], values.y);
+    scope.SetParamValue(mIds[static_cast<std::size_t>(2 * k)], values.x, false);
+    scope.SetParamValue(mIds[static_cast<std::size_t>(2 * k + 1)], values.y, false);
     if (!mAttributes.mComputeCoefficients)
         return;
     // The weights follow the position just written, so they never lag one drag step behind it;

@@ -68,7 +68,8 @@ ADSREnvelope::LeadingAttributes ADSREnvelope::ReadLeadingAttributes(const XmlNod
     const ConstantsTable& constants = shared.mDoubleConstants;
     LeadingAttributes a;
     a.mIndex = static_cast<int>(GetDoubleAttribute("index", element, style, -1.0, constants, 1.0e9));
-    const std::string sustainStyle = GetStringAttributeOrDefault("sustain-style", element, style, "none");
+    const std::string sustainStyle =
+        shared.SubstituteConstants(GetStringAttributeOrDefault("sustain-style", element, style, "none"));
     if (sustainStyle == "img")
         a.mSustainStyle = 1;
     else if (sustainStyle == "line")
@@ -307,14 +308,18 @@ void ADSREnvelope::PlacePointsForRole(int role)
     case kDelay:
         setX(1, value(kDelay));
         [[fallthrough]];
+    // A time moves every later point, and each moved segment's handle with it.
     case kAttack:
         setX(2, CentreX(1) + value(kAttack));
+        PlaceSegment(0);
         [[fallthrough]];
     case kDecay:
         setX(3, CentreX(2) + value(kDecay));
+        PlaceSegment(1);
         [[fallthrough]];
     case kRelease:
         setX(4, CentreX(3) + std::trunc(mSustainWidth + value(kRelease)));
+        PlaceSegment(2);
         break;
     case kSustain:
         setY(3, h - value(kSustain));
@@ -326,7 +331,7 @@ void ADSREnvelope::PlacePointsForRole(int role)
         setY(1, h - value(kInitialPeak));
         break;
     case kReleaseLevel:
-        // The start point has its own level whenever "amplitudeStart" is bound, shown or not.
+        // The start point takes the release level unless "amplitudeStart" is bound and gives its own.
         if (!IsBound(kAmplitudeStart))
         {
             setY(0, h - value(kReleaseLevel));

@@ -499,8 +499,23 @@ void StepSequencer::UpdateViewFromModel(std::int32_t paramId)
 void StepSequencer::UpdateChildrenBounds()
 {
     SmartComponent::UpdateChildrenBounds();
-    if (!mAttributes.mAutoLayout || mColourSet.empty())
+    if (mColourSet.empty())
         return;
+    if (mAttributes.mAutoLayout)
+        LayOutStepsInARow();
+    // The base layout gave the steps their own widths back: those are the widths an unlinked step
+    // returns to, and the linked steps are stretched again.
+    if (mAttributes.mLink)
+    {
+        for (std::size_t i = 0; i < mStepCount; ++i)
+            if (const SmartComponent* step = Step(i))
+                mRecordedWidths[i] = step->getWidth();
+        UpdateSteps();
+    }
+}
+
+void StepSequencer::LayOutStepsInARow()
+{
     float b = 0.0f;
     if (IsBorderVisible())
     {
@@ -521,12 +536,6 @@ void StepSequencer::UpdateChildrenBounds()
             child->setBounds(x, child->getY(), w, child->getHeight());
             x += w + m;
         }
-    }
-    if (mAttributes.mLink)
-    {
-        for (std::size_t i = 0; i < mStepCount; ++i)
-            mRecordedWidths[i] = Step(i)->getWidth();
-        UpdateSteps();
     }
 }
 
@@ -600,8 +609,11 @@ void StepSequencer::DrawOverChildren(juce::Graphics& g)
                 const auto r = static_cast<float>(current->getRight());
                 const auto s = static_cast<float>(current->getWidth());
                 const float alpha = mAttributes.mGradientAlpha;
-                const auto alphaByte = static_cast<juce::uint8>(alpha <= 0.0f ? 0 : alpha >= 1.0f ? 255
-                                                                                 : static_cast<int>(alpha * 255.0f));
+                // Nearest byte, halves to even (0.5 gives 128).
+                const auto alphaByte =
+                    static_cast<juce::uint8>(alpha <= 0.0f   ? 0.0f
+                                             : alpha >= 1.0f ? 255.0f
+                                                             : std::nearbyint(alpha * 255.0f));
                 const float x0 = mCurrentStep > 4 ? r - 5.0f * s : 0.0f;
                 g.setGradientFill(juce::ColourGradient(juce::Colour(0x00FFFFFFu), r - 5.0f * s, 0.0f,
                                                        mAttributes.mAxisColour.withAlpha(alphaByte), r, 0.0f, false));

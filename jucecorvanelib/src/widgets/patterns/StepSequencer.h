@@ -94,6 +94,8 @@ public:
     juce::Colour GetInactiveColour() const noexcept { return mInactiveColour; }
 
 private:
+    /// The "auto-layout" placement: the steps side by side across the width, margins between them.
+    void LayOutStepsInARow();
     /// A grid choice position that exists and is not one of the link ids.
     bool IsChoicePosition(std::size_t position) const;
     void ReadChoiceList(std::size_t position, std::vector<std::uint8_t>& list, std::uint32_t maximum);

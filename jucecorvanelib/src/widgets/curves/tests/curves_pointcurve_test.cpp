@@ -10,6 +10,8 @@
 
 #include <cmath>
 #include <cstdint>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace Corvane::JuceCorvaneLib::test
@@ -83,6 +85,26 @@ TEST(CurvePaths, TheCurveGlowsAndTheFillFadesDownwards)
     EXPECT_GT(small[45], 0);
     EXPECT_EQ(small[40], 0) << "and half the glow";
     EXPECT_EQ(small[60], 0) << "no fill without a fill path";
+}
+
+// The fill's top colour has half the curve colour's alpha, a half rounded to even: 205 gives 102.
+TEST(CurvePaths, TheFillStartsAtHalfTheAlphaRoundedToEven)
+{
+    juce::ScopedJuceInitialiser_GUI juceInit;
+    juce::Path fill;
+    fill.addRectangle(0.0f, 0.0f, 200.0f, 100.0f);
+    for (const auto& [alpha, top] : {std::pair{205, 102}, std::pair{203, 102}, std::pair{255, 128}})
+    {
+        juce::Image image(juce::Image::ARGB, 200, 100, true, juce::SoftwareImageType());
+        {
+            juce::Graphics g(image);
+            // A fade over a far greater height: the top rows keep the top colour.
+            DrawCurveWithFill(g, juce::Path(), fill,
+                              juce::Colour(0xFFFF0000u).withAlpha(static_cast<juce::uint8>(alpha)), 1.0f,
+                              1.0e6f);
+        }
+        EXPECT_EQ(image.getPixelAt(100, 0).getAlpha(), top) << "alpha " << alpha;
+    }
 }
 
 class PointCurveTest : public PadChainGui
@@ -244,6 +266,10 @@ TEST_F(PointCurveTest, VelocityEditsWriteEveryPairInSteppedValuesInsideOneGestur
         EXPECT_EQ(std::count(journal.begin(), journal.end(), "end" + tag), 1) << id;
     }
     for (const std::string& line : journal)
+        if (line.rfind("set ", 0) == 0)
+            EXPECT_EQ(line.find("notify"), std::string::npos)
+                << "the editor's own writes notify nobody: " << line;
+    for (const std::string& line : journal)
         if (line.rfind("set ", 0) == 0 && line.rfind("set " + std::to_string(kCount) + " ", 0) != 0)
         {
             const float value = std::stof(line.substr(line.find(' ', 4) + 1));
@@ -293,6 +319,7 @@ TEST_F(PointCurveTest, HitsShowABarUnderTheCurve)
     ASSERT_TRUE(bar.has_value());
     EXPECT_EQ(bar->x, 254 - 50 / 2) << "width - s/2";
     EXPECT_EQ(editor.GetHitLife(5), VelocityCurveEditor::kHitLife);
+    EXPECT_EQ(editor.GetHitTimerPeriod(), 60) << "the bars fade one step every 60 ms";
     SetFromModel(kHit0 + 6, 0.0f);
     EXPECT_FALSE(editor.GetHitBar(6).has_value()) << "a hit of 0 shows nothing";
     SetFromModel(kHit0 + 7, 1.5f);

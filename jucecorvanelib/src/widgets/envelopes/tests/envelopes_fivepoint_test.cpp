@@ -231,6 +231,52 @@ TEST_F(FivePointEnvelopeTest, OnlyTheLowestHighlightedMixerSegmentTakesTheHighli
     }
 }
 
+// Each mixer point shows its own image at the size the first image had against the mixer at
+// load: the selected point its "Off" file (2k), the others their "On" file (2k + 1). The first
+// image is 24 x 12, the others 6 x 6 and drawn at 24 x 12 too.
+TEST_F(FivePointEnvelopeTest, MixerPointsShowTheirImagesAtTheLoadedRelativeSize)
+{
+    const char* const names[] = {"0Off", "0On", "1Off", "1On", "2Off", "2On", "3Off", "3On", "4Off", "4On"};
+    const auto colourOf = [](int image)
+    { return juce::Colour::fromRGB(static_cast<juce::uint8>(10 + 20 * image), 100, 200); };
+    for (int i = 0; i < 10; ++i)
+    {
+        juce::Image png(juce::Image::ARGB, i == 0 ? 24 : 6, i == 0 ? 12 : 6, true);
+        juce::Graphics(png).fillAll(colourOf(i));
+        juce::FileOutputStream out(juce::File(mTree.Path(std::string("images/pt") + names[i] + ".png")));
+        juce::PNGImageFormat().writeImageToStream(png, out);
+    }
+    const float places[5][2] = {{0.0f, 0.0f}, {1.0f, 0.0f}, {1.0f, 1.0f}, {0.0f, 1.0f}, {0.5f, 0.5f}};
+    for (int k = 0; k < 5; ++k)
+    {
+        AddContinuous(kMix + 2 * k, "Mix", places[k][0]);
+        AddContinuous(kMix + 2 * k + 1, "Mix", places[k][1]);
+    }
+    EnvelopeMixer& mixer = MakeMixer(R"(img-path="images/pt")");
+    const auto expectImage = [&](const juce::Image& image, int point, int expected)
+    {
+        const juce::Point<int> c = mixer.ModelToView(mixer.GetPoint(point));
+        const std::string what = "point " + std::to_string(point) + ", image " + std::to_string(expected);
+        EXPECT_NEAR(image.getPixelAt(c.x, c.y).getRed(), colourOf(expected).getRed(), 2) << what;
+        const int inward = c.x < mixer.getWidth() / 2 ? 9 : -9;
+        EXPECT_NEAR(image.getPixelAt(c.x + inward, c.y).getRed(), colourOf(expected).getRed(), 2)
+            << what << ", 9 px in";
+        EXPECT_NE(image.getPixelAt(c.x, c.y + 9).getBlue(), 200) << what << ": 12 px high only";
+    };
+    const juce::Image idle = DrawWidget(mixer);
+    for (int k = 0; k < 5; ++k)
+        expectImage(idle, k, 2 * k + 1);
+    const juce::Point<int> at = mixer.ModelToView(mixer.GetPoint(2));
+    mixer.mouseDown(At(mixer, static_cast<float>(at.x), static_cast<float>(at.y), static_cast<float>(at.x),
+                       static_cast<float>(at.y)));
+    const juce::Image pressed = DrawWidget(mixer);
+    mixer.mouseUp(At(mixer, static_cast<float>(at.x), static_cast<float>(at.y), static_cast<float>(at.x),
+                     static_cast<float>(at.y)));
+    expectImage(pressed, 2, 4);
+    expectImage(pressed, 1, 3);
+    expectImage(pressed, 3, 7);
+}
+
 TEST_F(FivePointEnvelopeTest, TheMixWeightsArePlainWritesOutsideAnyGesture)
 {
     RecordGestures();
@@ -258,6 +304,64 @@ TEST_F(FivePointEnvelopeTest, TheMixWeightsArePlainWritesOutsideAnyGesture)
         EXPECT_EQ(writes, 1) << id;
         EXPECT_EQ(std::count(journal.begin(), journal.end(), "begin " + std::to_string(id)), 0) << id;
     }
+}
+
+// A drag writes its point's parameters without notifying the widget back: it re-reads its points
+// itself. Every point of the editor and a mixer point, over journaled parameters.
+TEST_F(FivePointEnvelopeTest, DragWritesDoNotNotifyTheWidget)
+{
+    constexpr std::int32_t kFreeEnv = 4300;
+    constexpr std::int32_t kFreeMix = 4400;
+    mPrepareBuilder = [](WidgetTestBuilder& builder)
+    {
+        builder.mParameters.mRecordGestures = true;
+        const float values[] = {0.2f, 0.5f, 1.0f, 0.5f, 0.6f, 0.5f, 0.6f, 0.5f, 0.0f, 0.8f, 0.0f};
+        for (int i = 0; i < 11; ++i)
+            builder.mParameters.mValues[kFreeEnv + i] = values[i];
+    };
+    const auto writes = [](const Journal& journal)
+    {
+        std::vector<std::string> sets;
+        for (const std::string& line : journal)
+            if (line.rfind("set ", 0) == 0)
+                sets.push_back(line);
+        return sets;
+    };
+    const struct
+    {
+        int point;
+        std::vector<std::int32_t> ids; ///< offsets from the first id
+    } cases[] = {{0, {0}}, {1, {1, 2}}, {2, {3, 4}}, {3, {5, 6}}, {4, {7, 8}}};
+    EnvelopeEditor& editor = MakeEnvelope("", kFreeEnv, 11);
+    for (const auto& c : cases)
+    {
+        TakeGestures();
+        DragEnvelope(editor, c.point, {10.0f, 10.0f});
+        const std::vector<std::string> sets = writes(TakeGestures());
+        for (const std::int32_t offset : c.ids)
+        {
+            const std::string prefix = "set " + std::to_string(kFreeEnv + offset) + " ";
+            EXPECT_TRUE(std::any_of(sets.begin(), sets.end(),
+                                    [&](const std::string& line) { return line.rfind(prefix, 0) == 0; }))
+                << "point " << c.point << " writes " << kFreeEnv + offset;
+        }
+        for (const std::string& line : sets)
+            EXPECT_EQ(line.find("notify"), std::string::npos) << "point " << c.point << ": " << line;
+    }
+
+    EnvelopeMixer& mixer = MakeMixer("", 10, kFreeMix);
+    TakeGestures();
+    DragBy(mixer, mixer.ModelToView(mixer.GetPoint(0)), {20.0f, -20.0f});
+    const std::vector<std::string> sets = writes(TakeGestures());
+    for (const std::int32_t id : {kFreeMix, kFreeMix + 1})
+    {
+        const std::string prefix = "set " + std::to_string(id) + " ";
+        EXPECT_TRUE(std::any_of(sets.begin(), sets.end(),
+                                [&](const std::string& line) { return line.rfind(prefix, 0) == 0; }))
+            << id;
+    }
+    for (const std::string& line : sets)
+        EXPECT_EQ(line.find("notify"), std::string::npos) << line;
 }
 
 TEST_F(FivePointEnvelopeTest, ADisabledEditorOrMixerLeavesItsParametersAlone)

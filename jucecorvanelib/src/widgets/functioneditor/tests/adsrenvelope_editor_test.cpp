@@ -210,6 +210,95 @@ TEST_F(ADSREditing, TimesFollowThePlainValueOrTheNormalisedOneAndRatesRunBackwar
     }
 }
 
+// A dragged time goes back through the mapping with "linear-time" (the fraction of the largest
+// plain value) and runs backwards as a rate. Attack over 10..20; the time unit is 133.33 px.
+TEST_F(ADSREditing, DraggedTimesGoBackThroughTheMappingAndRatesRunBackwards)
+{
+    const struct
+    {
+        const char* attributes;
+        int x;         ///< point 2's dragged centre
+        float written; ///< the attack's normalised value
+    } cases[] = {
+        {R"(linear-time="1")", 100, 0.5f},                   // 0.75 x 20 = 15
+        {R"(linear-time="0")", 100, 0.75f},                  // the fraction itself
+        {R"(linear-time="1" using-rates="1")", 33, 0.505f},  // (1 - 0.2475) x 20 = 15.05
+        {R"(linear-time="0" using-rates="1")", 33, 0.7525f}, // 1 - 0.2475
+        {R"(linear-time="1")", 40, 0.0f},                    // 6 lies below the range
+    };
+    for (const auto& c : cases)
+    {
+        ADSREnvelope& e = Make(kRequired, c.attributes, 0.5f);
+        Rec(e, ADSREnvelope::kAttack).mMapping =
+            MappingTools::PotardMapper(10.0f, 20.0f, MappingTools::kMappingLinear, 1.0f);
+        DragPoint(e, 2, {{c.x, 120}});
+        EXPECT_NEAR(Rec(e, ADSREnvelope::kAttack).mValue, c.written, 1e-3f) << c.attributes << " at " << c.x;
+    }
+}
+
+// A change of any role places every curve handle on its segment again: half-way across, on the
+// curve of the tension its role gives (curve roles over -10..10).
+TEST_F(ADSREditing, EveryRoleChangeKeepsTheCurveHandlesOnTheirSegments)
+{
+    const std::vector<std::string> roles =
+        With({"att_curve", "dec_curve", "rel_curve", "peak", "initialPeak", "releaseLevel", "delay"});
+    const struct
+    {
+        int role;
+        float value;
+    } cases[] = {{ADSREnvelope::kAttack, 0.2f},      {ADSREnvelope::kDecay, 0.2f},
+                 {ADSREnvelope::kSustain, 0.2f},     {ADSREnvelope::kRelease, 0.2f},
+                 {ADSREnvelope::kDelay, 0.2f},       {ADSREnvelope::kAttackCurve, 0.7f},
+                 {ADSREnvelope::kDecayCurve, 0.7f},  {ADSREnvelope::kReleaseCurve, 0.7f},
+                 {ADSREnvelope::kPeak, 0.2f},        {ADSREnvelope::kInitialPeak, 0.9f},
+                 {ADSREnvelope::kReleaseLevel, 0.9f}};
+    for (const auto& c : cases)
+    {
+        ADSREnvelope& e = Make(roles, R"(allow-curve-edition="1")", 0.5f);
+        std::array<float, 3> curves = {0.5f, 0.5f, 0.5f};
+        for (int i = 0; i < 3; ++i)
+        {
+            Rec(e, ADSREnvelope::kAttackCurve + i).mMapping =
+                MappingTools::PotardMapper(-10.0f, 10.0f, MappingTools::kMappingLinear, 1.0f);
+            Set(e, ADSREnvelope::kAttackCurve + i, 0.5f);
+        }
+        Set(e, c.role, c.value);
+        if (c.role >= ADSREnvelope::kAttackCurve && c.role <= ADSREnvelope::kReleaseCurve)
+            curves[static_cast<std::size_t>(c.role - ADSREnvelope::kAttackCurve)] = c.value;
+        for (int i = 0; i < 3; ++i)
+        {
+            ASSERT_NE(e.GetSegment(i), nullptr);
+            const juce::Point<int> at = e.GetSegment(i)->getBounds().getCentre();
+            const int x1 = CentreX(e, i + 1), x2 = CentreX(e, i + 2);
+            const int xm = x1 + (x2 - x1) / 2;
+            const float tension = -10.0f + 20.0f * curves[static_cast<std::size_t>(i)];
+            const float ym = MappingTools::MapRangeWithCurve(float(x1), float(CentreY(e, i + 1)), float(x2),
+                                                             float(CentreY(e, i + 2)), float(xm), tension);
+            EXPECT_EQ(at.x, xm) << "role " << c.role << ", handle " << i;
+            EXPECT_NEAR(at.y, static_cast<int>(ym), 1) << "role " << c.role << ", handle " << i;
+        }
+    }
+}
+
+// A tension closer to 0 than 0.00001 is 0: the segment is drawn straight.
+TEST_F(ADSREditing, ATinyTensionIsStraight)
+{
+    const struct
+    {
+        float value; ///< over -10..10
+        bool curved;
+    } cases[] = {{0.5000002f, false}, {0.5000012f, true}};
+    for (const auto& c : cases)
+    {
+        ADSREnvelope& e = Make(With({"att_curve"}), "", 0.5f);
+        Rec(e, ADSREnvelope::kAttackCurve).mMapping =
+            MappingTools::PotardMapper(-10.0f, 10.0f, MappingTools::kMappingLinear, 1.0f);
+        Set(e, ADSREnvelope::kAttackCurve, c.value);
+        e.BuildTracerVertices();
+        EXPECT_EQ(e.GetTracerVertexCount() > 5, c.curved) << c.value;
+    }
+}
+
 TEST_F(ADSREditing, CurvedSegmentsFollowTheExponentialLawWithTheirOwnOrTheFakeTensions)
 {
     struct Case
@@ -490,6 +579,36 @@ TEST_F(ADSREditing, TheLastPointPositionIsSentWhenAskedInTheShownStatuses)
         {
             EXPECT_NEAR(sent.front(), c.sent.front(), 1e-9) << c.status << " " << c.times;
         }
+        // The points' own query gives the same position, but 0 where the signal would say 0.3.
+        const double queried = c.sent.empty() || c.sent.front() == 0.3 ? 0.0 : c.sent.front();
+        EXPECT_NEAR(e.GetLastPointPosition(), queried, 1e-6) << c.status << " " << c.times;
+    }
+    for (const int role : {ADSREnvelope::kAttack, ADSREnvelope::kDecay, ADSREnvelope::kRelease})
+        Set(e, role, 1.0f);
+    ASSERT_TRUE(CallSlot<void(int, int)>(e, "adsrenvelope_status", 0, 3));
+    e.setVisible(false);
+    EXPECT_EQ(e.GetLastPointPosition(), 0.0f) << "hidden";
+}
+
+// Only the active editor's line glows, and only with "draw-glow": (56, 125) lies 8.7 px above
+// the attack line, beyond the plain stroke.
+TEST_F(ADSREditing, OnlyTheActiveLineGlows)
+{
+    const struct
+    {
+        int status;
+        const char* glow;
+        bool glows;
+    } cases[] = {{3, "1", true}, {3, "0", false}, {2, "1", false}};
+    for (const auto& c : cases)
+    {
+        ADSREnvelope& e = Make(kRequired, std::string(R"(fg-color="#FFFF0000" fill-below="0" draw-glow=")") +
+                                              c.glow + "\"");
+        e.SetStatus(c.status);
+        const juce::Image image = DrawWidget(e);
+        ASSERT_GT(image.getPixelAt(66, 125).getAlpha(), 0) << "the line itself";
+        EXPECT_EQ(image.getPixelAt(56, 125).getAlpha() > 0, c.glows)
+            << "status " << c.status << " glow " << c.glow;
     }
 }
 
@@ -664,6 +783,22 @@ TEST_F(ADSREditing, TheSustainStylesAndTheInnerDotSlot)
     }
 }
 
+// The style's text goes through the document's constants first.
+TEST_F(ADSREditing, TheSustainStyleExpandsNamedConstants)
+{
+    mBuilder = MakeBuilder();
+    mBuilder->mParameters.mRecordGestures = true;
+    mBuilder->mParameters.mItemCounts[kPhaseId] = 6;
+    const std::string gui = mTree.Touch(
+        "gui.xml", R"(<rootnode><constants><string name="PLATEAU_LOOK" value="line"/></constants>)"
+                   R"(<components x="0" y="0" w="400" h="400">)" +
+                       Xml(kRequired, R"(sustain-style="PLATEAU_LOOK")") + "</components></rootnode>");
+    ASSERT_TRUE(mBuilder->BuildUI(gui, "", "", false, nullptr)) << mBuilder->GetLastError();
+    ADSREnvelope& e = Find<ADSREnvelope>("adsr");
+    e.UpdateChildrenBounds();
+    EXPECT_NEAR(e.GetSustainWidth(), 400.0f / 3.0f, 1e-3f) << "read as \"line\"";
+}
+
 TEST_F(ADSREditing, ItsRunTimeAttributesAreInItsDescription)
 {
     ADSREnvelope& e = Make(kRequired, R"(index="2" using-rates="1")");
@@ -819,6 +954,33 @@ TEST_F(ADSREditing, PressesAndDragsAnnounceTheirValues)
     EXPECT_FLOAT_EQ(written[0].second, Rec(e, ADSREnvelope::kAttack).mValue);
     EXPECT_EQ(written[1].first, 28) << "then the peak";
     EXPECT_FLOAT_EQ(written[1].second, Rec(e, ADSREnvelope::kPeak).mValue);
+}
+
+// The sustain point writes its level before the time is announced; the other points announce
+// their time before the level is written.
+TEST_F(ADSREditing, TheSustainLevelIsWrittenBeforeTheAnnouncements)
+{
+    const struct
+    {
+        int point;
+        std::vector<std::string> order;
+    } cases[] = {{3, {"set 21", "set 22", "emit 21", "emit 22"}},
+                 {2, {"set 20", "emit 20", "set 28", "emit 28"}}};
+    for (const auto& c : cases)
+    {
+        ADSREnvelope& e = Make(With({"peak"}), "", 0.5f);
+        std::vector<std::string>& journal = mBuilder->mParameters.mJournal;
+        auto listen = test::ListenTo<void(int, float)>(e, "ParameterValueChangedWithParamId",
+                                                       [&](int id, float)
+                                                       { journal.push_back("emit " + std::to_string(id)); });
+        Take();
+        DragPoint(e, c.point, {{CentreX(e, c.point) - 10, 60}});
+        std::vector<std::string> order;
+        for (const std::string& line : Take())
+            if (line.rfind("set ", 0) == 0 || line.rfind("emit ", 0) == 0)
+                order.push_back(line.substr(0, line.find(' ', line.find(' ') + 1)));
+        EXPECT_EQ(order, c.order) << "point " << c.point;
+    }
 }
 
 TEST_F(ADSREditing, TheTracerPolylineAndClock)

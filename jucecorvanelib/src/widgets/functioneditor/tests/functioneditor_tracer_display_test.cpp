@@ -272,3 +272,44 @@ TEST_F(TracerFrames, TheADSRTracerIgnoresBipolarAndTakesTheGivenWidthAndFeedback
 }
 
 } // namespace
+
+namespace
+{
+
+// The feedback type reaches the program by its number, and without "draw-glow" the line has no glow.
+TEST_F(TracerFrames, TheADSRTracerTakesItsFeedbackTypeAndItsGlowSwitch)
+{
+    if (IsSkipped())
+        return;
+    const struct
+    {
+        const char* attributes;
+        int feedbackType;
+        bool glow;
+    } cases[] = {{R"(feedback-type="hard-scanner")", 1, true},
+                 {R"(feedback-type="vertical-bar")", 2, true},
+                 {R"(feedback-type="smooth-scanner" draw-glow="0")", 0, false}};
+    for (const auto& c : cases)
+    {
+        // The builder keeps the components it built: each case's editor has its own name.
+        const std::string title = "typed" + std::to_string(c.feedbackType) + (c.glow ? "g" : "");
+        ASSERT_TRUE(mBuilder->BuildText(
+            std::string(R"(<rootnode syntax_version="2"><components x="0" y="0" w="320" h="240">)") +
+            R"(<adsrenvelope title=")" + title + R"(" x="0" y="0" w="300" h="120" point-size="20" )" +
+            c.attributes + ">" +
+            R"(<multiple_params title="attack" param="20"/><multiple_params title="decay" param="21"/>
+               <multiple_params title="sustain" param="22"/><multiple_params title="release" param="23"/>
+               <multiple_params title="feedback_current_phase" param="31"/>
+               <multiple_params title="feedback_phase_position" param="32"/>
+             </adsrenvelope></components></rootnode>)"))
+            << mBuilder->GetLastError();
+        auto* typed = dynamic_cast<ADSREnvelope*>(mBuilder->FindComponent(title));
+        ASSERT_NE(typed, nullptr);
+        root.NewOpenGLContextCreated();
+        const Uniforms u = RenderAndReadBack(*typed);
+        EXPECT_EQ(u.feedbackType, c.feedbackType) << c.attributes;
+        EXPECT_FLOAT_EQ(u.glowSize, c.glow ? typed->GetScale() * 6.0f : 0.0f) << c.attributes;
+    }
+}
+
+} // namespace

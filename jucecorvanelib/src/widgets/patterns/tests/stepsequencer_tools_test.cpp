@@ -10,6 +10,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <string>
+#include <vector>
 
 namespace Corvane::JuceCorvaneLib::test
 {
@@ -276,6 +279,32 @@ TEST_F(StepSequencerTest, LinksAccentsTheCurrentStepAndTheGridChoices)
     EXPECT_EQ(seq.GetVerticalDivisions(), 6u);
 }
 
+// A layout gives the steps their own widths back; a linked step is stretched again after it, with
+// or without "auto-layout", and an unlinked one returns to the width the layout gave it.
+TEST_F(StepSequencerTest, ALayoutKeepsTheLinkedStepsStretched)
+{
+    constexpr int kSteps = 4;
+    const struct
+    {
+        const char* attributes;
+        int linkedWidth, ownWidth; ///< step 1's width linked, then unlinked
+    } cases[] = {{"", 40, 30}, {R"(auto-layout="true")", 41, 37}};
+    for (const auto& c : cases)
+    {
+        const std::vector<std::int32_t> ids = LinksAccentsAndChoices(kSteps, {"2", "4"}, {"3", "6"});
+        BuildOrFail(SpacedXml(kSteps, c.attributes, ids));
+        StepSequencer& seq = Find<StepSequencer>("seq");
+        const auto widthOf = [&](int i) { return Find<SmartComponent>("st" + std::to_string(i)).getWidth(); };
+        seq.UpdateChildrenBounds();
+        SetFromModel(2201, 1.0f);
+        seq.UpdateChildrenBounds();
+        EXPECT_EQ(widthOf(1), c.linkedWidth) << c.attributes;
+        EXPECT_EQ(widthOf(0), c.ownWidth) << c.attributes;
+        SetFromModel(2201, 0.0f);
+        EXPECT_EQ(widthOf(1), c.ownWidth) << c.attributes << ": unlinked";
+    }
+}
+
 TEST_F(StepSequencerTest, WithSixteenStepsTheChoicesArePositionsThirtyFourAndThirtyFive)
 {
     constexpr int kSteps = 16;
@@ -420,6 +449,36 @@ TEST_F(StepSequencerTest, OverTheStepsTheAxisTheTrailOfTheCurrentStepAndTheDisab
     image = over(Find<StepSequencer>("seq"));
     EXPECT_GT(image.getPixelAt(60, 44).getAlpha(), 0) << "the glow around the axis";
     EXPECT_EQ(image.getPixelAt(268, 20).getAlpha(), 0) << "no trail";
+}
+
+// The trail's peak alpha is gradient-alpha x 255 to the nearest byte: 0.5 gives 128, not 127.
+TEST_F(StepSequencerTest, TheTrailPeaksAtTheRoundedGradientAlpha)
+{
+    AddDiscrete(kLength, "Length", 8, 7);
+    AddDiscrete(kCurrent, "Current", 8, 6);
+    BuildOrFail(
+        SpacedXml(8, R"(link="false" accent="false" axis-color="#FFFF0000" gradient-alpha="0.5")", {}));
+    StepSequencer& seq = Find<StepSequencer>("seq");
+    juce::Image image(juce::Image::ARGB, seq.getWidth(), seq.getHeight(), true, juce::SoftwareImageType());
+    {
+        juce::Graphics g(image);
+        seq.DrawOverChildren(g);
+    }
+    // The same trail painted with a peak byte of 128 and of 127 (from five widths of the current
+    // step before its right edge, 270 - 5 x 30, to 270): the widget's is the first.
+    const auto trail = [&](std::uint8_t peak)
+    {
+        juce::Image expected(juce::Image::ARGB, seq.getWidth(), seq.getHeight(), true,
+                             juce::SoftwareImageType());
+        juce::Graphics g(expected);
+        g.setGradientFill(juce::ColourGradient(juce::Colour(0x00FFFFFFu), 120.0f, 0.0f,
+                                               juce::Colour(0xFFFF0000u).withAlpha(peak), 270.0f, 0.0f,
+                                               false));
+        g.fillRect(juce::Rectangle<float>(120.0f, 0.0f, 150.0f, 100.0f));
+        return expected.getPixelAt(269, 20).getAlpha();
+    };
+    ASSERT_NE(trail(128), trail(127)) << "the last column tells the two apart";
+    EXPECT_EQ(image.getPixelAt(269, 20).getAlpha(), trail(128)) << "the last column of the trail";
 }
 
 TEST_F(StepSequencerTest, RefusedDocuments)
