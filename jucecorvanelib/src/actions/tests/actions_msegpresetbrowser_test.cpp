@@ -121,6 +121,8 @@ TEST_F(MsegPresetBrowserTest, ScrollStepsStopAtTheEndsAndAStepThatIsNoNumberScro
         {"2", {"00110", "00011", "00011"}, {"01100", "11000", "11000"}},
         {"9", {"00011"}, {"11000"}},
         {"two", {"11000", "11000"}, {"11000"}},
+        // Backwards from the first page: the first index stays at 0.
+        {"-1", {"11000", "11000"}, {"11000"}},
     };
     for (const auto& c : cases)
     {
@@ -141,6 +143,31 @@ TEST_F(MsegPresetBrowserTest, ScrollStepsStopAtTheEndsAndAStepThatIsNoNumberScro
             EXPECT_EQ(Shown(gui), page) << "left";
         }
     }
+}
+
+TEST_F(MsegPresetBrowserTest, AfterAWatchedComponentIsDeletedTheBrowserLeavesItsButtonsAlone)
+{
+    ASSERT_TRUE(mGui.Build(kPopup + Browser(5), kManager)) << mGui.Error();
+    auto& browser = dynamic_cast<MsegPresetBrowser&>(mGui.Component("mb"));
+    SmartComponent& left = mGui.Component("mb_ScrollLeft");
+    PagesGui::Click(mGui.Component("mb_ScrollRight"));
+    ASSERT_EQ(Shown(), "01100");
+    int loaded = 0;
+    SignalSlotEntry signal;
+    ASSERT_TRUE(browser.GetSignal("PresetLoaded", signal));
+    boost::any_cast<boost::signals2::signal<void()>*>(signal.value)->connect([&] { ++loaded; });
+
+    browser.onSmartComponentDeleted(&mGui.Component("mb_Preset5"));
+    EXPECT_EQ(browser.GetPresetButtonCount(), 0u);
+    PagesGui::Click(left);
+    EXPECT_EQ(browser.GetFirstShown(), 1u) << "the left scroll button is forgotten";
+    EXPECT_TRUE(left.isEnabled());
+    PagesGui::Click(mGui.Component("mb_Preset2"));
+    EXPECT_EQ(loaded, 0) << "no preset button is known any more";
+    for (int k = 1; k <= 5; ++k)
+        mGui.Component("mb_Preset" + std::to_string(k)).setVisible(false);
+    browser.UpdateChildrenBounds();
+    EXPECT_EQ(Shown(), "00000") << "later layouts show nothing";
 }
 
 TEST_F(MsegPresetBrowserTest, TheMainParameterSelectsTheSlotFromItsFirstOrSecondStep)

@@ -24,7 +24,7 @@ MsegPresetBrowser::MsegPresetBrowser(const std::string& title, DeclarativeUI::IP
                                      std::int32_t mainParamId, int scrollStep, bool indexAtZero,
                                      DeclarativeUI::SShared* shared)
     : SmartComponent(title), IViewControlled(generator, mainParamId, this), ISmartComponentListener(title),
-      mGenerator(generator), mScrollStep(std::max(scrollStep, 0)), mIndexAtZero(indexAtZero), mShared(shared)
+      mGenerator(generator), mScrollStep(scrollStep), mIndexAtZero(indexAtZero), mShared(shared)
 {
     RegisterSignal("PresetLoaded", &mPresetLoaded);
 }
@@ -113,7 +113,7 @@ void MsegPresetBrowser::ShowPage()
     if (mScrollLeft != nullptr)
         mScrollLeft->setEnabled(mFirstShown > 0);
     if (mScrollRight != nullptr)
-        mScrollRight->setEnabled(mFirstShown < LastFirstShown());
+        mScrollRight->setEnabled(mFirstShown != LastFirstShown());
 }
 
 void MsegPresetBrowser::UpdateChildrenBounds()
@@ -130,22 +130,25 @@ void MsegPresetBrowser::UpdateViewFromModel(std::int32_t paramId)
 
 void MsegPresetBrowser::onSmartComponentClicked(SmartComponent* component, const juce::MouseEvent&)
 {
-    const auto step = static_cast<std::size_t>(mScrollStep);
+    // Signed: the step may be negative, and the first index never goes below 0.
+    const std::int64_t step = mScrollStep;
+    const auto first = static_cast<std::int64_t>(mFirstShown);
+    const auto last = static_cast<std::int64_t>(LastFirstShown());
     if (component == nullptr)
         return;
     if (component == mScrollLeft)
     {
-        if (mFirstShown == 0)
+        if (first == 0)
             return;
-        mFirstShown = step >= mFirstShown ? 0 : mFirstShown - step;
+        mFirstShown = step >= first ? 0 : static_cast<std::size_t>(first - step);
         ShowPage();
         return;
     }
     if (component == mScrollRight)
     {
-        if (mFirstShown >= LastFirstShown())
+        if (first == last)
             return;
-        mFirstShown = std::min(mFirstShown + step, LastFirstShown());
+        mFirstShown = static_cast<std::size_t>(std::max<std::int64_t>(std::min(first + step, last), 0));
         ShowPage();
         return;
     }

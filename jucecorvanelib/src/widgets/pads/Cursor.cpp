@@ -196,7 +196,8 @@ void Cursor::DragTo(juce::Point<float> position)
     const float k = mHorizontal
                         ? (position.x - s * mMarginLeft) / ((w - s * mMarginLeft - s * mMarginRight) / last)
                         : (h - s * mMarginBottom - position.y) / ((h - s * mMarginTop - s * mMarginBottom) / last);
-    const float step = std::isfinite(k) ? std::clamp(std::round(k), 0.0f, last) : 0.0f;
+    // A track without length gives an infinite k past its ends (their end step) and NaN on it.
+    const float step = std::isnan(k) ? 0.0f : std::clamp(std::round(k), 0.0f, last);
     const float value = step / last;
     if (value != GetParameterController(-1).GetNormalizedValue())
         GetPressEditScope().SetValueToNotifiedControllers(value, true);

@@ -62,9 +62,23 @@ DraggableSlotContainer::DraggableSlotContainer(const std::string& name,
                  __LINE__);
         mFirstPositionParamId = ids[1];
         for (std::size_t i = 1; i < ids.size(); ++i)
-            if (ids[i] == -1 || GetParameterController(ids[i]).GetItemCount() != static_cast<int>(slotCount))
+        {
+            if (ids[i] == -1)
                 Fail("wrong discrete value nb for part size.", __LINE__);
-        mPositionParamIds.assign(ids.begin() + 1, ids.end());
+            const DeclarativeUI::IParameterController& position = GetParameterController(ids[i]);
+            if (!position.IsDiscrete() || position.GetItemCount() != static_cast<int>(slotCount))
+                Fail("wrong discrete value nb for part size.", __LINE__);
+        }
+        // Part k's position goes to the first position id + k: every one of those ids must be
+        // bound here, or a later update would reach a parameter the container does not hold.
+        for (std::uint64_t k = 0; k < slotCount; ++k)
+        {
+            const std::int64_t id = static_cast<std::int64_t>(mFirstPositionParamId) + static_cast<std::int64_t>(k);
+            if (std::find(ids.begin() + 1, ids.end(), id) == ids.end())
+                Fail("the position parameters must have consecutive ids from " +
+                         std::to_string(mFirstPositionParamId) + " (" + std::to_string(id) + " is not listed).",
+                     __LINE__);
+        }
     }
     RegisterSignal<void(int)>("DraggableItemIndexChanged", &mIndexChanged);
 }
@@ -125,12 +139,14 @@ void DraggableSlotContainer::RefreshSlotLayout()
 
 void DraggableSlotContainer::WritePositions(bool asEdit)
 {
-    // Slot k's position parameter is the k-th listed one: the ids need not be consecutive.
+    if (mFirstPositionParamId == -1)
+        return;
     for (std::size_t j = 0; j < mOrder.size(); ++j)
     {
-        if (mOrder[j] >= mPositionParamIds.size())
+        // An order longer than the slot count names parts without a position parameter.
+        if (mOrder[j] >= mSlotCount)
             continue;
-        const std::int32_t id = mPositionParamIds[mOrder[j]];
+        const std::int32_t id = mFirstPositionParamId + static_cast<std::int32_t>(mOrder[j]);
         const float value = mSlotCount <= 1 ? 0.0f : static_cast<float>(j) / static_cast<float>(mSlotCount - 1);
         if (asEdit)
             GetPressEditScope().SetParamValue(id, value, false);
@@ -191,7 +207,10 @@ void DraggableSlotContainer::MoveSlot(DraggableSlot* dragged, DraggableSlot* tar
     RefreshSlotLayout();
     for (std::size_t i = 0; i < mSlots.size() && i < mOrder.size(); ++i)
         mOrder[i] = mSlots[i]->GetSlotIndex();
-    GetPressEditScope().Edit(mOrderParamId, [this] { SetParamData(mOrderParamId, mOrder, false); });
+    // The order goes to every bound parameter, the position ones included; their values follow.
+    for (DeclarativeUI::ParamControllerEntry& entry : GetEntries())
+        if (DeclarativeUI::IParameterController* controller = entry.mController.get())
+            GetPressEditScope().Edit(entry.mParamId, [&] { controller->SetData(mOrder, false); });
     WritePositions(true);
 }
 

@@ -66,7 +66,6 @@ private:
     std::vector<std::uint8_t> mOrder;
     std::int32_t mOrderParamId = -1;
     std::int32_t mFirstPositionParamId = -1;
-    std::vector<std::int32_t> mPositionParamIds; ///< by slot index
     boost::signals2::signal<void(int)> mIndexChanged;
 };
 

@@ -156,8 +156,7 @@ float VocalFilterComponentXY::CircleRadius() const
 
 void VocalFilterComponentXY::DrawComponent(juce::Graphics& g)
 {
-    // The foreground colour is the pad's ink, not a fill of the whole component.
-    Background().Draw(g);
+    // Only the circle and the point: the foreground colour is the pad's ink, and no background is drawn.
     const auto w = static_cast<float>(getWidth());
     const auto h = static_cast<float>(getHeight());
     const float s = mReferenceHeight > 0 ? h / static_cast<float>(mReferenceHeight) : 1.0f;

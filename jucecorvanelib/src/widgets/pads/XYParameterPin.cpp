@@ -7,6 +7,7 @@
 #include "jucecorvanelib/src/widgets/pads/XYPad.h"
 
 #include "basictools/common/CException.h"
+#include "basictools/log/CLog.h"
 
 #include <algorithm>
 #include <chrono>
@@ -58,6 +59,13 @@ XYParameterPin* XYParameterPin::Create(const XmlNode* element, const std::string
     if (const XmlAttribute* timeMs = FindAttribute("time-ms", element, style))
     {
         pin->mTimeMs = std::stoi(std::string(AttributeText(timeMs)));
+        // A negative time would glide away from the target with a timer that never stops.
+        if (pin->mTimeMs < 0)
+        {
+            CLOG("gui", CLog::kError, "XYParameterPin ", name, ": negative time-ms ", pin->mTimeMs,
+                 ", the pin moves without glide");
+            pin->mTimeMs = 0;
+        }
         pin->mTimer = std::make_unique<XYParameterPinTimer>(*pin);
     }
     pin->mResetFromParent =

@@ -27,6 +27,8 @@ bool ReadInteger(const std::string& text, long& value)
     value = std::strtol(text.c_str(), &end, 10);
     return errno == 0 && end != nullptr && *end == '\0';
 }
+constexpr const char* kRhythmicPatternEditorSource = "jucecorvanelib/src/widgets/RhythmicPatternEditor";
+
 } // namespace
 
 RhythmicPatternEditor::RhythmicPatternEditor(const std::string& name,
@@ -39,15 +41,17 @@ RhythmicPatternEditor::RhythmicPatternEditor(const std::string& name,
     RequireParam(kPattern);
     const std::string prefix = "[RhythmicPatternEditor] " + name;
     if (!GetParameterController(RoleId(kPattern)).IsData())
-        throw CException(prefix + ": needs to have a data parameter", __FILE__, __LINE__);
+        throw CException(prefix + ": needs to have a data parameter", kRhythmicPatternEditorSource, __LINE__);
     const std::int32_t lengthId = RoleId(kLength);
     if (lengthId < 0 || !GetParameterController(lengthId).IsDiscrete())
-        throw CException(prefix + ": needs to have a discrete parameter for the pattern length", __FILE__, __LINE__);
+        throw CException(prefix + ": needs to have a discrete parameter for the pattern length",
+                         kRhythmicPatternEditorSource, __LINE__);
     for (const std::string& item : GetParameterController(lengthId).GetItemNames())
     {
         long value = 0;
         if (!ReadInteger(item, value))
-            throw CException(prefix + ": the length parameter must have integer discrete values", __FILE__, __LINE__);
+            throw CException(prefix + ": the length parameter must have integer discrete values",
+                             kRhythmicPatternEditorSource, __LINE__);
         mLengthChoices.push_back(static_cast<std::uint8_t>(value));
     }
 }

@@ -7,10 +7,14 @@
 #include "jucecorvanelib/src/graphics/AColour.h"
 
 #include "basictools/common/CException.h"
+#include "basictools/log/CLog.h"
 #include "basictools/math/mapping/ValueFormatting.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
+#include <utility>
 
 namespace Corvane::JuceCorvaneLib
 {
@@ -34,6 +38,32 @@ bool Advance(float& value, float step)
         return false;
     value = next;
     return true;
+}
+
+/// How many of the next steps from `g` repeat exactly the increment d of the first one: while
+/// g + j * d (j = 0 .. count) keeps one float spacing u, away from the ends of its binade, each
+/// float sum g + step rounds to g + d. When the exact sums fall half-way between two floats, they
+/// round to the even one: from an even g the increment is then the same at every step. 0 when
+/// nothing can be said (zero, subnormal, a tie from an odd g).
+std::int64_t SameIncrementSteps(float g, float step, float d)
+{
+    if (d == 0.0f || g == 0.0f || !std::isnormal(g))
+        return 0;
+    int exponent = 0;
+    std::frexp(std::abs(g), &exponent);
+    const double low = std::ldexp(1.0, exponent - 1);
+    const double high = std::ldexp(1.0, exponent);
+    const double u = std::ldexp(1.0, exponent - 24);
+    const double q = static_cast<double>(step) / u;
+    const double a = std::abs(static_cast<double>(g));
+    if (q - std::floor(q) == 0.5 && std::fmod(a / u, 2.0) != 0.0)
+        return 0;
+    const double ad = std::abs(static_cast<double>(d));
+    const bool growing = (g > 0.0f) == (d > 0.0f);
+    const double room = growing ? (high - u) - a : a - (low + u);
+    if (room <= ad)
+        return 0;
+    return static_cast<std::int64_t>(std::min(std::floor(room / ad), 1e15));
 }
 
 } // namespace
@@ -150,7 +180,9 @@ void GraduationComponent::Layout()
     const bool forward = mStyle == kTopToBottom || mStyle == kLeftToRight;
     const float span = length - 2.0f * static_cast<float>(mPadding) * s;
     const float start = static_cast<float>(mPadding) * s + (forward ? 0.0f : span);
+    mConversions = 0;
     const auto position = [&](float v) {
+        ++mConversions;
         const float n = mMapping.ToNormalized(v);
         return forward ? start + span * n : start - span * n;
     };
@@ -166,15 +198,57 @@ void GraduationComponent::Layout()
     const auto before = [rising](float a, float b) { return rising ? a < b : a > b; };
     const float minDistance = static_cast<float>(mMinDistance) * s;
     const float subMinDistance = static_cast<float>(mSubMinDistance) * s;
+    const auto farFromLastSub = [&](float p) {
+        return mSubGraduations.empty() || std::abs(mSubGraduations.back() - p) > subMinDistance;
+    };
     const auto addSub = [&](float p) {
-        if (mSubGraduations.empty() || std::abs(mSubGraduations.back() - p) > subMinDistance)
-            mSubGraduations.push_back(p);
+        if (!farFromLastSub(p))
+            return false;
+        mSubGraduations.push_back(p);
+        return true;
     };
 
     // A sub-step that stops advancing drops the sub-marks rather than spinning.
     const auto refuseSubs = [&]() {
         subOn = false;
         mSubGraduations.clear();
+        if (!std::exchange(mSubStepRefusalLogged, true))
+            CLOG("gui", CLog::kError, "Graduation component ", GetName(), ": sub-graduation-step ",
+                 *mSubGraduationStep, " no longer advances, no sub-graduations drawn");
+    };
+    const auto refuseStep = [&]() {
+        if (!std::exchange(mStepRefusalLogged, true))
+            CLOG("gui", CLog::kError, "Graduation component ", GetName(), ": unusable graduation-step ",
+                 mGraduationStep, ", only both ends are marked");
+    };
+    // From a value v of a walk by `increment` at which nothing happens, the last value of the walk
+    // at which nothing happens still (`idle`), found without visiting the steps in between: a fine
+    // step would otherwise be walked millions of times. `idle` turns false once along the walk.
+    const auto lastIdle = [&](float v, float increment, const auto& idle) {
+        if (!mSkipsCloseMarks)
+            return v;
+        const float next = v + increment;
+        const std::int64_t count = SameIncrementSteps(v, increment, next - v);
+        const double d = static_cast<double>(next) - static_cast<double>(v);
+        const auto at = [&](std::int64_t j) {
+            return static_cast<float>(static_cast<double>(v) + d * static_cast<double>(j));
+        };
+        if (count < 2)
+            return v;
+        if (idle(at(count)))
+            return at(count);
+        std::int64_t inside = 0;
+        std::int64_t outside = count;
+        while (outside - inside > 1)
+        {
+            const std::int64_t middle = inside + (outside - inside) / 2;
+            (idle(at(middle)) ? inside : outside) = middle;
+        }
+        return at(inside);
+    };
+    // A main mark too close to the last kept one, inside the range.
+    const auto mainIdle = [&](float v) {
+        return lo < v && v < hi && !(std::abs(mGraduations.back().mPosition - position(v)) > minDistance);
     };
 
     mGraduations.push_back({start, vmin * mFactor});
@@ -184,7 +258,8 @@ void GraduationComponent::Layout()
         if (subOn)
             for (float t = subStep; subOn && before(t, step);)
             {
-                addSub(position(t));
+                if (!addSub(position(t)))
+                    t = lastIdle(t, subStep, [&](float u) { return before(u, step) && !farFromLastSub(position(u)); });
                 if (!Advance(t, subStep))
                     refuseSubs();
             }
@@ -198,11 +273,15 @@ void GraduationComponent::Layout()
             if (std::abs(mGraduations.back().mPosition - p) > minDistance)
             {
                 mGraduations.push_back({p, g * mFactor});
+                const auto subContinues = [&](float t) {
+                    return (rising && lo < t && t < hi && t < step) || (!rising && t > step);
+                };
                 if (subOn)
-                    for (float t = subStep;
-                         subOn && ((rising && lo < t && t < hi && t < step) || (!rising && t > step));)
+                    for (float t = subStep; subOn && subContinues(t);)
                     {
-                        addSub(position(g + t));
+                        if (!addSub(position(g + t)))
+                            t = lastIdle(t, subStep,
+                                         [&](float u) { return subContinues(u) && !farFromLastSub(position(g + u)); });
                         if (!Advance(t, subStep))
                             refuseSubs();
                     }
@@ -210,6 +289,10 @@ void GraduationComponent::Layout()
             else if (subOn)
             {
                 mSubGraduations.push_back(p);
+            }
+            else
+            {
+                g = lastIdle(g, step, mainIdle);
             }
             advancing = Advance(g, step);
         }
@@ -219,7 +302,12 @@ void GraduationComponent::Layout()
             mGraduations.resize(1);
             mSubGraduations.clear();
             g = vmax;
+            refuseStep();
         }
+    }
+    else
+    {
+        refuseStep();
     }
     const float end = position(g);
     if (mGraduations.size() > 1 && std::abs(mGraduations.back().mPosition - end) < minDistance)

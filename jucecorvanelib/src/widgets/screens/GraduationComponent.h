@@ -11,7 +11,9 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include <cstddef>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace Corvane::JuceCorvaneLib
@@ -50,6 +52,11 @@ public:
     const MappingTools::PotardMapper& GetMapper() const noexcept { return mMapping; }
     int GetStyle() const noexcept { return mStyle; }
 
+    /// Off, the main walk visits every step, as the direct count of skipped marks must match.
+    void SetSkipsCloseMarks(bool skips) noexcept { mSkipsCloseMarks = skips; }
+    /// Mapping conversions the last layout made (a fine step must not cost one per step).
+    std::size_t GetLastLayoutConversions() const noexcept { return mConversions; }
+
 private:
     bool IsVertical() const noexcept { return mStyle == kBottomToTop || mStyle == kTopToBottom; }
     std::string LabelText(float label) const;
@@ -71,6 +78,11 @@ private:
     std::optional<juce::Colour> mColour;
     std::vector<Graduation> mGraduations;
     std::vector<float> mSubGraduations;
+    bool mSkipsCloseMarks = true;
+    std::size_t mConversions = 0;
+    /// A refused step is reported once, not at every layout.
+    bool mStepRefusalLogged = false;
+    bool mSubStepRefusalLogged = false;
 };
 
 } // namespace Corvane::JuceCorvaneLib

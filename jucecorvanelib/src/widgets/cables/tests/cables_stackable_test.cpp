@@ -94,6 +94,19 @@ TEST_F(StackableTest, RingShowsOnlyWhenHighlightedInTheColourTheSlotSets)
     EXPECT_EQ(ringWidth(emphasised), 4) << "1.5 times as thick: 3.6 pixels";
 }
 
+TEST_F(StackableTest, HighlightColoursComeFromTheNodeOrItsStyle)
+{
+    BuildOrFail(R"(<stackable_cableinput title="in" x="0" y="0" w="30" h="30" param="1400" highlight-color="#FF112233">)"
+                R"(<multiple_params param="7"/></stackable_cableinput>)"
+                R"(<stackable_cableoutput title="out" x="40" y="0" w="30" h="30" out-target="item1" predefined-style="socket"/>)"
+                R"(<stackable_cableinput title="in2" x="80" y="0" w="30" h="30" param="1400" predefined-style="socket">)"
+                R"(<multiple_params param="7"/></stackable_cableinput>)",
+                R"(<predefined-style title="socket" highlight-color="#FF445566"/>)");
+    EXPECT_EQ(Find<StackableCableInput>("in").GetHighlightColour(), juce::Colour(0xFF112233u)) << "from the node";
+    EXPECT_EQ(Find<StackableCableOutput>("out").GetHighlightColour(), juce::Colour(0xFF445566u)) << "from the style";
+    EXPECT_EQ(Find<StackableCableInput>("in2").GetHighlightColour(), juce::Colour(0xFF445566u)) << "from the style";
+}
+
 class VoiceLightTest : public PadChainGui
 {
 protected:

@@ -59,6 +59,23 @@ TEST_F(CursorTest, HorizontalDragSnapsToTheNearestStep)
     EXPECT_FLOAT_EQ(cursor.GetOverlayRect().getWidth(), 0.0f) << "position 1: empty";
 }
 
+TEST_F(CursorTest, ATrackWithoutLengthTakesTheEndThePointerIsPast)
+{
+    Cursor& cursor = Make("horizontal=\"true\" margin-left=\"50\" margin-right=\"50\"", 100, 20, 5);
+    struct Case
+    {
+        float x;
+        int startItem;
+        float value;
+    };
+    for (const Case c : {Case{60, 0, 1.0f}, Case{40, 2, 0.0f}, Case{50, 4, 0.0f}})
+    {
+        SetItem(1700, c.startItem);
+        DragTo(cursor, c.x, 10);
+        EXPECT_FLOAT_EQ(Value(1700), c.value) << c.x;
+    }
+}
+
 TEST_F(CursorTest, VerticalMarginsCountFromTheTop)
 {
     Cursor& cursor = Make("margin-top=\"10\"", 20, 110, 11);

@@ -7,6 +7,7 @@
 #include "jucecorvanelib/src/widgets/pads/VocalFilterComponentXY.h"
 #include "jucecorvanelib/src/widgets/pads/XYPad.h"
 #include "jucecorvanelib/src/widgets/pads/XYParameterPin.h"
+#include "jucecorvanelib/src/DeclarativeUI/GLRenderState.h"
 #include "jucecorvanelib/src/DeclarativeUI/MidiAssignable.h"
 #include "jucecorvanelib/src/DeclarativeUI/tests/helpers/ElementTestTools.h"
 
@@ -312,6 +313,35 @@ TEST_F(XYPinTest, ModelChangesGlideOverTheTimeInTwentyMillisecondSteps)
     EXPECT_FALSE(pin.IsGliding()) << "the glide ends at its time";
 }
 
+TEST_F(XYPinTest, ANegativeGlideTimeIsLoggedAndThePinMovesAtOnce)
+{
+    LogCapture log({"gui"});
+    XYParameterPin& pin = Pin("time-ms=\"-200\"");
+    EXPECT_TRUE(log.HasLocatedMessage("gui", CLog::kError, "Create",
+                                      "XYParameterPin pin: negative time-ms -200, the pin moves without glide"));
+    EXPECT_EQ(pin.GetTimeMs(), 0);
+    SetFromModel(300, 1.0f);
+    EXPECT_FALSE(pin.IsGliding()) << "no timer left running";
+    EXPECT_EQ(pin.getX(), 200);
+}
+
+TEST_F(XYPinTest, ThePopupStandsRightOfThePinAtTheParentsTopInRootUnits)
+{
+    BuildOrFail("<smartcomponent title=\"area\" x=\"30\" y=\"40\" w=\"220\" h=\"120\">"
+                "<xyparameterpin title=\"pin\" x=\"0\" y=\"0\" w=\"20\" h=\"20\" param=\"300\">"
+                "<multiple_params param=\"301\"/></xyparameterpin></smartcomponent>");
+    XYParameterPin& pin = Find<XYParameterPin>("pin");
+    SetFromModel(300, 0.5f);
+    SetFromModel(301, 0.5f);
+    ASSERT_EQ(pin.getPosition(), juce::Point<int>(100, 50));
+    EXPECT_EQ(pin.GetPopupPosition(), juce::Point<int>(150, 40)) << "30 + 100 + 20 across, the parent's top 40 down";
+    DeclarativeUI::GLRenderState scaled;
+    scaled.mUIScale = 2.0f;
+    pin.SetRenderState(&scaled);
+    EXPECT_EQ(pin.GetPopupPosition(), juce::Point<int>(75, 20)) << "divided by the scale";
+    pin.SetRenderState(nullptr);
+}
+
 TEST_F(XYPinTest, DragFollowsAtOnceAndDoubleClickResets)
 {
     XYParameterPin& pin = Pin("time-ms=\"200\"");
@@ -423,6 +453,15 @@ TEST_F(VocalFilterTest, DragFarOutsideLeavesThePointOnTheCircle)
     Drag(filter, {100.0f, 50.0f}, {120.0f, 40.0f});
     EXPECT_NEAR(Value(300), 0.6f, 1e-6f) << "inside the circle the point is the mouse";
     EXPECT_NEAR(Value(301), 0.6f, 1e-6f);
+}
+
+TEST_F(VocalFilterTest, ABackgroundColourIsNotDrawn)
+{
+    BuildOrFail("<vocalfilter title=\"v\" x=\"0\" y=\"0\" w=\"200\" h=\"100\" param=\"300\" fg-color=\"#FF00FF00\" "
+                "bg-color=\"#FF0000FF\"><multiple_params param=\"301\"/></vocalfilter>");
+    const juce::Image image = Paint(Find<VocalFilterComponentXY>("v"));
+    EXPECT_EQ(image.getPixelAt(2, 2).getAlpha(), 0) << "outside the circle nothing is drawn";
+    EXPECT_EQ(image.getPixelAt(100, 50).getBlue(), 0) << "the point and the disc only, in the foreground colour";
 }
 
 TEST_F(VocalFilterTest, InitCurrentXYOnlyFromTheExactCentreAndNeverWhileLoading)

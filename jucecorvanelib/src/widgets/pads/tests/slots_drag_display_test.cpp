@@ -55,7 +55,7 @@ protected:
         mRoot.reset();
         mJuce.reset();
     }
-    void BuildShown(const std::string& elements)
+    void BuildShown(const std::string& elements, const std::string& styles = "")
     {
         if (mRoot->isOnDesktop())
         {
@@ -69,7 +69,8 @@ protected:
             mBuilder->mTable.mRows[id] = row;
         // The real pointer stays off the window: it would end the drags made with the test's events.
         juce::Desktop::setMousePosition({319, 239});
-        ASSERT_TRUE(mBuilder->BuildText("<rootnode><components x='0' y='0' w='PW' h='PH'>" + elements +
+        const std::string styleList = styles.empty() ? "" : "<predefined-styles>" + styles + "</predefined-styles>";
+        ASSERT_TRUE(mBuilder->BuildText("<rootnode>" + styleList + "<components x='0' y='0' w='PW' h='PH'>" + elements +
                                         "</components></rootnode>"))
             << mBuilder->GetLastError();
         mRoot->addToDesktop(0);
@@ -294,6 +295,19 @@ TEST_F(VoiceLightsOnDisplay, ListModeTurnsOffALitVoiceOtherThanTheLastOne)
     EXPECT_EQ(Colour(2), juce::Colour(0xFF101010u));
     EXPECT_TRUE(lights.IsLit(6));
     EXPECT_EQ(lights.GetLastLitVoice(), 6);
+}
+
+TEST_F(VoiceLightsOnDisplay, TheActiveColourIsReadFromTheNodeAlone)
+{
+    mRows[1500] = {FakeParameter::Kind::Continuous, "Voice", 0, 0.0f, 0.0f, {}};
+    BuildShown(R"(<voicemodulator title="vm" x="0" y="0" w="80" h="10" param="1500" predefined-style="lights">)"
+               R"(<smartcomponent title="v0" x="0" y="0" w="10" h="10" fg-color="#FF101010"/>)"
+               R"(<smartcomponent title="v1" x="10" y="0" w="10" h="10" fg-color="#FF101010"/></voicemodulator>)",
+               R"(<predefined-style title="lights" active-color="#FFFFFF00"/>)");
+    ASSERT_TRUE(Find<VoiceModulator>("vm").isShowing());
+    Set(1500, 1.0f);
+    ASSERT_TRUE(Find<VoiceModulator>("vm").IsLit(1));
+    EXPECT_EQ(Colour(1), juce::Colour(0x00000000u)) << "the style's colour is not taken: transparent black";
 }
 
 TEST_F(VoiceLightsOnDisplay, AShowingModulatorWithoutVoicesIgnoresChanges)

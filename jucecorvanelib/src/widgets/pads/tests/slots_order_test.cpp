@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <string>
+
 namespace Corvane::JuceCorvaneLib::test
 {
 namespace
@@ -106,23 +109,33 @@ TEST_F(SlotOrderTest, DragHandlesMayComeFromTheSlotsStyleAndShowTheHandOverThem)
     EXPECT_TRUE(grip.getMouseCursor() == juce::MouseCursor(juce::MouseCursor::NormalCursor));
 }
 
-TEST_F(SlotOrderTest, PositionParametersAreTheListedOnesInSlotOrderWhateverTheirIds)
+TEST_F(SlotOrderTest, PartKsPositionGoesToTheFirstPositionIdPlusKWhateverTheListOrder)
 {
     AddData(1300, "Order", {2, 0, 1});
-    for (const std::int32_t id : {1301, 1302, 1303, 1304, 1305})
+    for (const std::int32_t id : {1301, 1302, 1303})
         AddDiscrete(id, "P" + std::to_string(id), 3, 1);
-    BuildOrFail(Container("C", "param=\"1300\"", R"(<multiple_params param="1305"/><multiple_params param="1301"/>)"
-                                                   R"(<multiple_params param="1303"/>)" + Slots(3), 3));
+    BuildOrFail(Container("C", "param=\"1300\"", R"(<multiple_params param="1301"/><multiple_params param="1303"/>)"
+                                                   R"(<multiple_params param="1302"/>)" + Slots(3), 3));
+    EXPECT_EQ(Find<DraggableSlotContainer>("C").GetFirstPositionParamId(), 1301);
     EXPECT_FLOAT_EQ(Value(1303), 0.0f) << "part 2 is processed first";
-    EXPECT_FLOAT_EQ(Value(1305), 0.5f) << "part 0 second";
-    EXPECT_FLOAT_EQ(Value(1301), 1.0f) << "part 1 last";
+    EXPECT_FLOAT_EQ(Value(1301), 0.5f) << "part 0 second";
+    EXPECT_FLOAT_EQ(Value(1302), 1.0f) << "part 1 last";
     Enter(Slot("S2"), Slot("S1"));
     EXPECT_EQ(Row(1300).mData, (Bytes{0, 1, 2}));
-    EXPECT_FLOAT_EQ(Value(1305), 0.0f);
-    EXPECT_FLOAT_EQ(Value(1301), 0.5f);
+    EXPECT_FLOAT_EQ(Value(1301), 0.0f);
+    EXPECT_FLOAT_EQ(Value(1302), 0.5f);
     EXPECT_FLOAT_EQ(Value(1303), 1.0f);
-    EXPECT_FLOAT_EQ(Value(1302), 0.5f) << "between the listed ids, not listed: untouched";
-    EXPECT_FLOAT_EQ(Value(1304), 0.5f);
+}
+
+TEST_F(SlotOrderTest, AMoveHandsTheOrderToEveryBoundParameterBeforeThePositions)
+{
+    Editor(3, {0, 1, 2}, true);
+    Enter(Slot("S0"), Slot("S2"));
+    for (const std::int32_t id : {1300, 1301, 1302, 1303})
+        EXPECT_EQ(Row(id).mData, (Bytes{1, 2, 0})) << id;
+    EXPECT_FLOAT_EQ(Value(1301), 1.0f) << "the position values are written after the bytes";
+    EXPECT_FLOAT_EQ(Value(1302), 0.0f);
+    EXPECT_FLOAT_EQ(Value(1303), 0.5f);
 }
 
 TEST_F(SlotOrderTest, BrokenStoredOrdersAreRewrittenAsTheIdentity)
@@ -219,9 +232,49 @@ TEST_F(SlotOrderTest, ADragIsOneGestureOfTheOrderAndThePositions)
     for (const std::string& line : builder.mParameters.mJournal)
         if (line.rfind("begin", 0) == 0 || line.rfind("end", 0) == 0 || line.rfind("data", 0) == 0)
             journal.push_back(line);
-    EXPECT_EQ(journal, (Journal{"begin 1900", "data 1900 3", "begin 1902", "begin 1901", "begin 1903", "data 1900 3",
-                                "end 1900", "end 1901", "end 1902", "end 1903"}))
+    EXPECT_EQ(journal, (Journal{"begin 1900", "data 1900 3", "begin 1901", "data 1901 3", "begin 1902", "data 1902 3",
+                                "begin 1903", "data 1903 3", "data 1900 3", "data 1901 3", "data 1902 3",
+                                "data 1903 3", "end 1900", "end 1901", "end 1902", "end 1903"}))
         << "one undo step for the order, written at every slot crossed";
+    mRoot.DeleteAllChildren();
+}
+
+/// A parameter that reports item names without being discrete (a continuous one with labels).
+class LabelledContinuousController : public DeclarativeUI::RecordingController
+{
+public:
+    using RecordingController::RecordingController;
+    bool IsDiscrete() const override { return false; }
+};
+
+/// The data-order builder whose ids 1911 .. 1913 are such parameters with three items each.
+class LabelledPositionsBuilder : public DataOrderBuilder
+{
+public:
+    using DataOrderBuilder::DataOrderBuilder;
+    std::unique_ptr<DeclarativeUI::IParameterController> CreateParameterController(
+        std::int32_t id, DeclarativeUI::SmartComponent* owner, DeclarativeUI::IViewControlled* view) override
+    {
+        if (id >= 1911 && id <= 1913)
+            return std::make_unique<LabelledContinuousController>(id, 3, mParameters.mJournal);
+        return DataOrderBuilder::CreateParameterController(id, owner, view);
+    }
+};
+
+TEST_F(SlotOrderTest, PositionParametersMustBeDiscrete)
+{
+    mRoot.DeleteAllChildren();
+    LabelledPositionsBuilder builder(nullptr, nullptr, &mRoot, 0u);
+    EXPECT_FALSE(builder.BuildText("<rootnode><components x=\"0\" y=\"0\" w=\"400\" h=\"300\">" +
+                                   Container("C", "param=\"1900\"",
+                                             "<multiple_params param=\"1911\"/><multiple_params param=\"1912\"/>"
+                                             "<multiple_params param=\"1913\"/>" + Slots(3),
+                                             3) +
+                                   "</components></rootnode>"));
+    EXPECT_NE(builder.GetLastError().find(
+                  "DraggableSlotContainer: wrong discrete value nb for part size.(src/widgets/DraggableSlotContainer:"),
+              std::string::npos)
+        << builder.GetLastError();
     mRoot.DeleteAllChildren();
 }
 
@@ -260,6 +313,8 @@ TEST_F(SlotOrderTest, BadDocumentsAreRefused)
     AddData(1300, "Order", {0, 1, 2, 3});
     AddContinuous(1320, "Level");
     AddDiscrete(1321, "Position", 3);
+    for (const std::int32_t id : {1322, 1323, 1324, 1326})
+        AddDiscrete(id, "Position " + std::to_string(id), 4);
     struct Case
     {
         std::string params;
@@ -278,6 +333,10 @@ TEST_F(SlotOrderTest, BadDocumentsAreRefused)
          "<multiple_params param=\"1321\"/><multiple_params param=\"1321\"/><multiple_params param=\"1321\"/>"
          "<multiple_params param=\"1321\"/>",
          "DraggableSlotContainer: wrong discrete value nb for part size."},
+        {"param=\"1300\"",
+         "<multiple_params param=\"1322\"/><multiple_params param=\"1324\"/><multiple_params param=\"1323\"/>"
+         "<multiple_params param=\"1326\"/>",
+         "DraggableSlotContainer: the position parameters must have consecutive ids from 1322 (1325 is not listed)."},
         {"param=\"1300\"",
          "<draggable_slot title=\"S\" x=\"0\" y=\"0\" w=\"40\" h=\"40\" slot-index=\"0\" drag-handles=\"Grip\"/>",
          "[DraggableSlot] component Grip not found", "src/widgets/DraggableSlot"},

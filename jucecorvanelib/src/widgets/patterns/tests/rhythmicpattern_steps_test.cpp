@@ -166,11 +166,11 @@ TEST_F(RhythmicPatternTest, ConstructionErrors)
         NameLengths(c.names);
         SCOPED_TRACE(c.params);
         const std::string error = Build(Xml(2, c.params));
-        // The role check is the parameter list's; the editor's own checks are located by its compiled file.
+        // The role check is the parameter list's; the editor's own checks are located by its source.
         if (c.message.rfind("rp: Missing", 0) == 0)
             ExpectLocatedText(error, c.message, "jucecorvanelib/src/DeclarativeUI/IViewControlledWithParamList");
         else
-            ExpectLocatedInFile(error, c.message, "RhythmicPatternEditor.cpp");
+            ExpectLocatedText(error, c.message, "jucecorvanelib/src/widgets/RhythmicPatternEditor");
     }
 }
 
