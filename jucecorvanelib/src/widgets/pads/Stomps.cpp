@@ -3,7 +3,7 @@
 #include "jucecorvanelib/src/DeclarativeUI/ParametersAttributes.h"
 #include "jucecorvanelib/src/DeclarativeUI/SShared.h"
 #include "jucecorvanelib/src/widgets/base/WidgetParameters.h"
-#include "jucecorvanelib/src/widgets/buttons/ButtonBase.h"
+#include "jucecorvanelib/src/widgets/buttons/Button.h"
 
 #include "basictools/common/CException.h"
 
@@ -17,7 +17,7 @@ namespace Corvane::JuceCorvaneLib
 
 namespace
 {
-const char* const kStompsLocation = "jucecorvanelib/src/widgets/pads/Stomps";
+const char* const kStompsLocation = "jucecorvanelib/src/widgets/Stomps";
 }
 
 Stomps::Stomps(const std::string& name, DeclarativeUI::IParameterControllerGenerator* generator,
@@ -171,7 +171,7 @@ void Stomps::SlotChanged(std::size_t slot, std::int32_t paramId)
     {
         // The effect's own switch is the child added last to its view.
         SmartComponent& view = *mSlotViews[slot][static_cast<std::size_t>(k)];
-        if (auto* button = dynamic_cast<ButtonBase*>(view.GetChild(view.GetLastChildName(), false)); button && !mLoading)
+        if (auto* button = dynamic_cast<Button*>(view.GetChild(view.GetLastChildName(), false)); button && !mLoading)
             button->SetToggleState(true);
     }
     const float v = GetParameterController(paramId).GetNormalizedValue();

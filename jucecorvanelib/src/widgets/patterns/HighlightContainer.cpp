@@ -15,6 +15,7 @@
 
 #include <array>
 #include <cstring>
+#include <string_view>
 
 namespace Corvane::JuceCorvaneLib
 {
@@ -39,6 +40,31 @@ int ParseMethod(const std::string& text, const std::string& name, const std::vec
         if (text == words[i])
             return static_cast<int>(i);
     throw CException(name + ": highlight-method unknown: " + text, kHighlightContainerSource, __LINE__);
+}
+
+/// The parameter list of the node when it has a "multiple_params" child, else of its style node
+/// alone (the two are not merged).
+DeclarativeUI::ParametersAttributes OwnOrStyleParameters(const XmlNode* element, const XmlNode* style,
+                                                         const std::string& name, DeclarativeUI::SShared& shared)
+{
+    bool own = false;
+    shared.ForEachChild(element, [&](const XmlNode* child) {
+        own = own || std::string_view(child->name(), child->name_size()) == "multiple_params";
+    });
+    if (!own && style != nullptr)
+        return DeclarativeUI::GetParametersAttributes(style, name, shared, "param");
+    DeclarativeUI::ParametersAttributes result;
+    if (!own)
+        return result;
+    result.mGenerator = shared.mParameterControllerGenerator;
+    shared.ForEachChild(element, [&](const XmlNode* child) {
+        const std::string_view tag(child->name(), child->name_size());
+        if (tag == "multiple_params")
+            DeclarativeUI::AddMultipleParam(child, name, shared, result.mParamIds, result.mParamNames);
+        else if (tag == "params")
+            DeclarativeUI::CollectMultipleParams(child, name, shared, result.mParamIds, result.mParamNames);
+    });
+    return result;
 }
 
 } // namespace
@@ -68,7 +94,7 @@ HighlightContainer* HighlightContainer::Create(const XmlNode* element, const std
                                                DeclarativeUI::SShared& shared)
 {
     const XmlNode* style = shared.GetStyleNode(element);
-    DeclarativeUI::ParamListInfo info(DeclarativeUI::GetParametersAttributes(element, name, shared, "param"));
+    DeclarativeUI::ParamListInfo info(OwnOrStyleParameters(element, style, name, shared));
     std::string compName = name + " bg";
     if (const XmlAttribute* comp = FindAttribute("comp", element, style))
         compName = shared.SubstituteConstants(AttributeText(comp));
@@ -371,20 +397,42 @@ bool HighlightContainer::Inside(juce::Point<int> p, int margin) const
     return p.x >= margin && p.x < getWidth() - margin && p.y >= margin && p.y < getHeight() - margin;
 }
 
+void HighlightContainer::HoverEnter(const juce::MouseEvent& event)
+{
+    const juce::Point<int> p = event.getEventRelativeTo(this).getPosition();
+    SetHovering(!(mHovering && !Inside(p, 0)));
+}
+
+void HighlightContainer::HoverExit(const juce::MouseEvent& event)
+{
+    const juce::Point<int> p = event.getEventRelativeTo(this).getPosition();
+    SetHovering(Inside(p, mHovering ? 0 : 1));
+}
+
+void HighlightContainer::mouseEnter(const juce::MouseEvent& event)
+{
+    SmartComponent::mouseEnter(event);
+    HoverEnter(event);
+}
+
+void HighlightContainer::mouseExit(const juce::MouseEvent& event)
+{
+    SmartComponent::mouseExit(event);
+    HoverExit(event);
+}
+
+// The container's own events reach it through mouseEnter / mouseExit; taking them here as well
+// would handle each event twice.
 void HighlightContainer::GlobalMouse::mouseEnter(const juce::MouseEvent& event)
 {
-    if (event.eventComponent == &mOwner)
-        return;
-    const juce::Point<int> p = event.getEventRelativeTo(&mOwner).getPosition();
-    mOwner.SetHovering(!(mOwner.mHovering && !mOwner.Inside(p, 0)));
+    if (event.eventComponent != &mOwner)
+        mOwner.HoverEnter(event);
 }
 
 void HighlightContainer::GlobalMouse::mouseExit(const juce::MouseEvent& event)
 {
-    if (event.eventComponent == &mOwner)
-        return;
-    const juce::Point<int> p = event.getEventRelativeTo(&mOwner).getPosition();
-    mOwner.SetHovering(mOwner.Inside(p, mOwner.mHovering ? 0 : 1));
+    if (event.eventComponent != &mOwner)
+        mOwner.HoverExit(event);
 }
 
 void HighlightContainer::onSmartComponentMouseEnter(SmartComponent*, const juce::MouseEvent&)

@@ -66,6 +66,9 @@ public:
     bool CreateSignal(const std::string& name) override;
     bool CreateSlot(const std::string& name) override;
 
+    /// The container's own enter and exit are handled as other components' are.
+    void mouseEnter(const juce::MouseEvent& event) override;
+    void mouseExit(const juce::MouseEvent& event) override;
     void onSmartComponentClicked(SmartComponent* component, const juce::MouseEvent& event) override;
     void onSmartComponentMouseEnter(SmartComponent* component, const juce::MouseEvent& event) override;
     void onSmartComponentMouseExit(SmartComponent* component, const juce::MouseEvent& event) override;
@@ -102,6 +105,9 @@ private:
     void PlaceEditButton();
     void ListenToDescendants(SmartComponent& parent, bool listen);
     bool Inside(juce::Point<int> p, int margin) const;
+    /// The hover handling of an enter or an exit seen anywhere while listening, or on the container.
+    void HoverEnter(const juce::MouseEvent& event);
+    void HoverExit(const juce::MouseEvent& event);
     /// The desktop's mouse events while hovering: only enters and exits of other components count.
     struct GlobalMouse : juce::MouseListener
     {

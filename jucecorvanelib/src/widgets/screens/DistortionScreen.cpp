@@ -1,5 +1,7 @@
 #include "jucecorvanelib/src/widgets/screens/DistortionScreen.h"
 
+#include "jucecorvanelib/src/graphics/IDrawable.h"
+
 #include <array>
 #include <cmath>
 
@@ -65,7 +67,9 @@ void DistortionScreen::UpdateViewFromModel(std::int32_t)
 
 void DistortionScreen::UpdateChildrenBounds()
 {
-    mThickness = 3.0f * GetScale();
+    // Without an owner there is no scale to follow: the last thickness stays.
+    if (const IDrawableOwner* owner = IDrawable::FindOwnerComponent(*this))
+        mThickness = 3.0f * owner->GetUIScale();
 }
 
 void DistortionScreen::DrawComponent(juce::Graphics& g)

@@ -27,7 +27,7 @@ public:
     void UpdateViewFromModel(std::int32_t paramId) override;
     std::int32_t GetMainParamId() override;
     void DrawComponent(juce::Graphics& g) override;
-    /// The thickness follows the UI scale (3 px at scale 1).
+    /// The thickness follows the owner's UI scale (3 px at scale 1); unchanged without an owner.
     void UpdateChildrenBounds() override;
 
     float GetThickness() const noexcept { return mThickness; }

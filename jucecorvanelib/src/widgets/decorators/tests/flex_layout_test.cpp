@@ -4,6 +4,9 @@
 
 #include "jucecorvanelib/src/widgets/decorators/Flex.h"
 #include "jucecorvanelib/src/widgets/tests/helpers/WidgetTestBuilder.h"
+#include "jucecorvanelib/src/widgets/tests/helpers/SignalListen.h"
+#include "jucecorvanelib/src/DeclarativeUI/IWindowResizer.h"
+#include "jucecorvanelib/src/DeclarativeUI/SShared.h"
 
 #include "jucecorvanelib/src/builder/ViewComp.h"
 #include "jucecorvanelib/src/DeclarativeUI/GLRenderState.h"
@@ -239,6 +242,58 @@ TEST_F(FlexTest, AdaptsItsLengthAtOnceOrAnimated)
     Resize("A", 30, 10);
     EXPECT_FALSE(animated.IsAnimating());
     EXPECT_EQ(animated.getWidth(), 71);
+}
+
+// While the builder switches resolution the adapted length is taken at once, even with
+// "animate-resize"; outside a switch the same change animates.
+TEST_F(FlexTest, NoAnimationStartsWhileTheResolutionChanges)
+{
+    Flex& flex = Build("<flex-horizontal title=\"F\" x=\"0\" y=\"0\" w=\"71\" h=\"40\" adapt-to-children-length=\"1\" "
+                       "animate-resize=\"1\" easing-type=\"Linear\">" +
+                       Box("A", 30, 10) + Box("B", 40, 20) + "</flex-horizontal>");
+    struct DuringSwitch : IWindowResizer
+    {
+        std::function<void()> mAction;
+        void OnResolutionChanged() override { mAction(); }
+    } duringSwitch;
+    duringSwitch.mAction = [&] {
+        EXPECT_TRUE(mBuilder().IsChangingResolution());
+        Resize("B", 140, 20);
+    };
+    mBuilder().GetShared().mResolutions = {ResolutionEntry{"100%", "", 400, 300}};
+    mBuilder().AddResolutionListener(&duringSwitch);
+    EXPECT_TRUE(mBuilder().SetResolution("100%"));
+    mBuilder().RemoveResolutionListener(&duringSwitch);
+    EXPECT_FALSE(flex.IsAnimating());
+    EXPECT_EQ(flex.getWidth(), 171) << "resized at once";
+    Resize("B", 40, 20);
+    EXPECT_TRUE(flex.IsAnimating()) << "no switch running";
+}
+
+// After each layout: the rotation is applied again about the new centre, then "HeightChanged"
+// and "WidthChanged" carry the container's size, in that order.
+TEST_F(FlexTest, EachLayoutTurnsAboutTheNewCentreAndAnnouncesTheSize)
+{
+    Flex& flex = Build("<flex-horizontal title=\"F\" x=\"10\" y=\"20\" w=\"200\" h=\"40\" adapt-to-children-length=\"1\">" +
+                       Box("A", 30, 10) + Box("B", 40, 20) + "</flex-horizontal>");
+    ASSERT_EQ(flex.getWidth(), 71);
+    ASSERT_TRUE(flex.CreateSignal("HeightChanged"));
+    ASSERT_TRUE(flex.CreateSignal("WidthChanged"));
+    std::vector<std::string> heard;
+    const auto height = test::ListenTo<void(int)>(flex, "HeightChanged",
+                                                 [&](int h) { heard.push_back("height " + std::to_string(h)); });
+    const auto width = test::ListenTo<void(int)>(flex, "WidthChanged",
+                                                [&](int w) { heard.push_back("width " + std::to_string(w)); });
+    flex.SetRotation(90.0f);
+    Resize("B", 140, 20);
+    ASSERT_EQ(flex.getWidth(), 171);
+    EXPECT_EQ(heard, (std::vector<std::string>{"height 40", "width 171"}));
+    const juce::AffineTransform expected = juce::AffineTransform::rotation(
+        90.0f * 0.017453294f, static_cast<float>(flex.getX() + 171 / 2), static_cast<float>(flex.getY() + 40 / 2));
+    const juce::Point<float> probe(0.0f, 0.0f);
+    EXPECT_LT(probe.transformedBy(flex.getTransform()).getDistanceFrom(probe.transformedBy(expected)), 1e-3f)
+        << "about the new centre";
+    flex.SetRotation(0.0f);
 }
 
 // A child shown or hidden stops a running animation; the new one starts from the length

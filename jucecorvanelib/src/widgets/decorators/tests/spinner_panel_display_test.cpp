@@ -48,7 +48,8 @@ TEST(SpinnerDisplay, ASpinnerInAHiddenPanelTurnsOnlyWhileThePanelShows)
     EXPECT_TRUE(spinner.isShowing());
     EXPECT_TRUE(spinner.isTimerRunning()) << "the panel two levels up shows";
     const float before = spinner.Text().GetRotation();
-    EXPECT_TRUE(WaitFor([&] { return spinner.Text().GetRotation() != before; })) << "and it turns";
+    spinner.timerCallback(); // one tick of the running timer, without waiting on real time
+    EXPECT_NE(spinner.Text().GetRotation(), before) << "and it turns";
 
     panel.setVisible(false);
     EXPECT_FALSE(spinner.isTimerRunning()) << "hidden again";

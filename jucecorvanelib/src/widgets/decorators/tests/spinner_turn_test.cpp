@@ -39,7 +39,13 @@ TEST(Spinner, TurnsByItsStepAndStopsUpright)
         spinner.timerCallback();
     EXPECT_LT(spinner.Text().GetRotation(), 2.0f * juce::MathConstants<float>::pi) << "kept within one turn";
 
+    // The symbol turns about its centre (style 0), whatever rotation style its text had.
+    spinner.Text().SetRotationStyle(1);
+    spinner.timerCallback();
+    EXPECT_EQ(spinner.Text().GetRotationStyle(), 0) << "a tick";
+    spinner.Text().SetRotationStyle(1);
     spinner.SetSpinning(false);
+    EXPECT_EQ(spinner.Text().GetRotationStyle(), 0) << "the stop";
     EXPECT_FALSE(spinner.isTimerRunning());
     EXPECT_EQ(spinner.Text().GetRotation(), 0.0f) << "upright in the middle of a turn";
     spinner.setVisible(false);

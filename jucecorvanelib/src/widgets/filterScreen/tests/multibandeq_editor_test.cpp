@@ -5,6 +5,7 @@
 #include "jucecorvanelib/src/DeclarativeUI/tests/helpers/ElementTestTools.h"
 #include "jucecorvanelib/src/DeclarativeUI/tests/helpers/SyntheticMouse.h"
 #include "jucecorvanelib/src/widgets/filterScreen/MultiBandEQ.h"
+#include "jucecorvanelib/src/DeclarativeUI/GLRenderState.h"
 
 #include "basictools/tests/helpers/CExceptionCheck.h"
 #include "basictools/tests/helpers/LogCapture.h"
@@ -276,6 +277,55 @@ TEST_F(MultiBandDisplay, GridColumnsAndPainting)
     MultiBandEQ& plain = Eq(PeakBand(), 300, "fg-color=\"#FFFF0000\"");
     plain.setSize(1000, 101);
     EXPECT_EQ(Draw(plain).getPixelAt(10, 50).getRed(), 0);
+}
+
+// Each layout makes every point a square of 64 x the UI scale, truncated, centred on its band.
+TEST_F(MultiBandDisplay, PointsAreSquaresOfTheScaledSide)
+{
+    struct Case
+    {
+        float scale;
+        int side;
+    };
+    DeclarativeUI::GLRenderState state;
+    mRoot.SetRenderState(&state);
+    for (const Case& c : {Case{1.0f, 64}, Case{1.5f, 96}, Case{0.7f, 44}})
+    {
+        state.mUIScale = c.scale;
+        MultiBandEQ& eq = Eq(PeakBand());
+        eq.setSize(400, 101);
+        const juce::Rectangle<int> bounds = eq.GetPoint(0).getBounds();
+        EXPECT_EQ(bounds.getWidth(), c.side) << c.scale;
+        EXPECT_EQ(bounds.getHeight(), c.side) << c.scale;
+        EXPECT_NEAR(bounds.getCentreY(), (1.0 - 21.0 / 30.0) * 100.0, 1.0) << "still on the band: " << c.scale;
+    }
+    mRoot.DeleteAllChildren();
+    mRoot.SetRenderState(nullptr);
+}
+
+// The fill under the curve fades from round(amount x 255) of alpha at the top edge to nothing at
+// the middle line; amounts outside 0..1 are held at 0 and 255.
+TEST_F(MultiBandDisplay, TheFillFadesFromThePrettyAlphaToClearAtTheMiddle)
+{
+    struct Case
+    {
+        const char* amount;
+        float alpha;
+    };
+    for (const Case& c : {Case{"", 102.0f}, Case{"pretty-alpha-amount=\"0.5\"", 128.0f},
+                          Case{"pretty-alpha-amount=\"1.5\"", 255.0f}, Case{"pretty-alpha-amount=\"-0.5\"", 0.0f}})
+    {
+        SCOPED_TRACE(c.amount);
+        MultiBandEQ& eq = Eq(PeakBand(), 300, std::string("alpha-color=\"#FF0000FF\" ") + c.amount);
+        const juce::Image picture = Draw(eq);
+        // Under the +6 dB peak the fill spans rows 30 to 50 of the 101-row height.
+        const int x = eq.GetPoint(0).getBounds().getCentreX() + 3; // beside the 1 kHz grid line
+        for (const int y : {34, 40, 46})
+        {
+            const float position = (static_cast<float>(y) + 0.5f) / 101.0f;
+            EXPECT_NEAR(picture.getPixelAt(x, y).getAlpha(), c.alpha * (1.0f - position / 0.5f), 2.5f) << y;
+        }
+    }
 }
 
 TEST_F(MultiBandDisplay, CreationErrorsDropOnlyTheDisplay)

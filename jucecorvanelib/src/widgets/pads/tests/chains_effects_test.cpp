@@ -10,6 +10,7 @@
 #include "jucecorvanelib/src/widgets/pads/StompCable.h"
 #include "jucecorvanelib/src/widgets/pads/Stomps.h"
 #include "jucecorvanelib/src/widgets/buttons/ButtonBase.h"
+#include "jucecorvanelib/src/widgets/buttons/IButton.h"
 
 #include "basictools/tests/helpers/CExceptionCheck.h"
 #include "basictools/tests/helpers/LogCapture.h"
@@ -521,8 +522,9 @@ protected:
         for (int slot = 0; slot < 2; ++slot)
             AddDiscrete(1200 + slot, "Stomp Slot " + std::to_string(slot + 1), 3, slot + 1);
     }
-    /// Two slots, effects 1 and 2 (0 is empty), each view with its power button added last.
-    void BuildRow()
+    /// Two slots, effects 1 and 2 (0 is empty), each view with its power button (of tag
+    /// `powerTag`) added last.
+    void BuildRow(const std::string& powerTag = "button")
     {
         std::string views;
         for (int slot = 1; slot <= 2; ++slot)
@@ -530,7 +532,7 @@ protected:
             {
                 const std::string name = "Effect " + std::to_string(effect) + " in " + std::to_string(slot);
                 views += "<smartcomponent title=\"" + name + "\" x=\"0\" y=\"0\" w=\"50\" h=\"50\">"
-                         "<button title=\"" + name + " Power\" x=\"0\" y=\"0\" w=\"5\" h=\"5\"/></smartcomponent>";
+                         "<" + powerTag + " title=\"" + name + " Power\" x=\"0\" y=\"0\" w=\"5\" h=\"5\"/></smartcomponent>";
             }
         BuildOrFail("<stomps title=\"st\" x=\"0\" y=\"0\" w=\"300\" h=\"60\" nb-effects=\"2\" empty-index=\"0\" "
                     "param=\"1200\"><multiple_params param=\"1201\"/>" + views + "</stomps>");
@@ -554,10 +556,20 @@ TEST_F(StompSlotsTest, NoEffectIsSwitchedOnWhileTheControllerLoads)
     EXPECT_TRUE(PowerOn(1, 1)) << "nothing loads any more";
 }
 
+// Only a Button switches on: a composed button added last to the effect's view stays as it is.
+TEST_F(StompSlotsTest, AComposedButtonAddedLastIsNotSwitchedOn)
+{
+    BuildRow("ibutton");
+    ASSERT_NE(dynamic_cast<IButton*>(mBuilder->FindComponent("Effect 1 in 2 Power")), nullptr);
+    SetItem(1201, 1);
+    EXPECT_EQ(Item(1200), 2) << "the swap";
+    EXPECT_FALSE(PowerOn(2, 1));
+}
+
 TEST_F(StompSlotsTest, FewerParametersThanSlotsAreRefusedAtTheStompsOwnLocation)
 {
     ExpectLocatedText(Build("<stomps title=\"st\" x=\"0\" y=\"0\" w=\"30\" h=\"6\" nb-effects=\"3\" param=\"1200\"/>"),
-                      "Stomps st: needs one parameter per slot (3), found 1", "jucecorvanelib/src/widgets/pads/Stomps");
+                      "Stomps st: needs one parameter per slot (3), found 1", "jucecorvanelib/src/widgets/Stomps");
 }
 
 } // namespace

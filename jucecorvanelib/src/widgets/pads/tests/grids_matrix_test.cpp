@@ -85,6 +85,17 @@ TEST_F(MatrixTest, MaskKeepsItsLowestBitsAndClicksToggleOnlyItsCells)
     EXPECT_EQ(Bits(1), 0) << "two clicks on a cell restore it";
 }
 
+// The bit set is the nearest integer of the plain value: a value that falls short of 5 still
+// holds bits 0 and 2, and a click on cell 1 adds bit 1 to them.
+TEST_F(MatrixTest, TheBitSetIsTheNearestIntegerOfThePlainValue)
+{
+    Grid({"nb-column=\"4\" mask=\"0xF\""});
+    Controller(0).mValue = 4.7f / 16777215.0f;
+    ASSERT_LT(Controller(0).mMapping.NormalizedToValue(Controller(0).mValue), 5.0f);
+    ClickCell(0, 1);
+    EXPECT_EQ(Bits(0), 7);
+}
+
 TEST_F(MatrixTest, AClickCountsAQuarterCellAheadOfThePointer)
 {
     Grid({"nb-column=\"4\" mask=\"0xF\""});

@@ -204,6 +204,74 @@ TEST_F(HighlightContainerTest, HoveringTheControlShowsTheEditButtonUntilTheMouse
     EXPECT_FALSE(container.IsHovering());
 }
 
+// The container's own enter and exit are handled as the events of other components: an
+// enter on its bare area starts hovering (and shows the Edit toggle of an unmarked control), an
+// exit keeps it while inside (with the one-pixel margin when not yet hovering).
+TEST_F(HighlightContainerTest, TheContainersOwnEnterAndExitFollowTheHoveringRules)
+{
+    HighlightContainer& container = Make();
+    SetFromModel(kOn, 1);
+    SetFromModel(kEdit, 1);
+    Button& edit = *container.GetEditButton();
+    container.mouseEnter(At(container, 50, 30, 50, 30));
+    EXPECT_TRUE(container.IsHovering()) << "its own enter";
+    EXPECT_TRUE(edit.isVisible()) << "the Edit toggle of the unmarked control";
+
+    struct Case
+    {
+        const char* what;
+        bool hoveringBefore, enter;
+        float x, y;
+        bool hovering;
+    };
+    const Case cases[] = {
+        {"enter inside while not hovering", false, true, 50, 30, true},
+        {"enter outside while hovering", true, true, 150, 30, false},
+        {"exit inside while hovering", true, false, 50, 30, true},
+        {"exit on the far edge while hovering", true, false, 100, 30, false},
+        {"exit on the margin while not hovering", false, false, 0, 30, false},
+        {"exit inside the margin while not hovering", false, false, 50, 30, true},
+    };
+    for (const Case& c : cases)
+    {
+        container.SetHovering(c.hoveringBefore);
+        const juce::MouseEvent event = At(container, c.x, c.y, c.x, c.y);
+        if (c.enter)
+            container.mouseEnter(event);
+        else
+            container.mouseExit(event);
+        // The desktop listener hears the same event; it must not be handled a second time.
+        juce::MouseListener& global = container.GetGlobalMouseListener();
+        if (c.enter)
+            global.mouseEnter(event);
+        else
+            global.mouseExit(event);
+        EXPECT_EQ(container.IsHovering(), c.hovering) << c.what;
+    }
+    container.SetHovering(false);
+}
+
+// The four roles come from the node's own "multiple_params" children when it has any, otherwise
+// from its predefined style; the style's list is not merged into the node's.
+TEST_F(HighlightContainerTest, TheParametersComeFromTheNodeOrElseFromItsStyle)
+{
+    const std::string style = "<predefined-style title=\"hl\">" + Params() + "</predefined-style>";
+    const std::string body = "<smartcomponent title=\"hc bg\" x=\"0\" y=\"0\" w=\"100\" h=\"60\"/></highlightcontainer>";
+    const std::string head = "<highlightcontainer title=\"hc\" x=\"10\" y=\"10\" w=\"100\" h=\"60\" "
+                             "highlight-method=\"border\" predefined-style=\"hl\">";
+    BuildOrFail(Overlay() + head + body, style);
+    EXPECT_EQ(Find<HighlightContainer>("hc").GetRoleParamIds(),
+              (std::vector<std::int32_t>{kOn, kEdit, kHover, kRegion}))
+        << "the style's list";
+
+    const std::string three = "<multiple_params title=\"highlight-on\" param=\"2500\"/>"
+                              "<multiple_params title=\"highlight-edit\" param=\"2501\"/>"
+                              "<multiple_params title=\"highlight-hover\" param=\"2502\"/>";
+    EXPECT_EQ(Build(Overlay() + head + three + body, style),
+              "hc: Missing required parameter .(jucecorvanelib/src/DeclarativeUI/IViewControlledWithParamList:188)")
+        << "the node's own list alone, without the style's region";
+}
+
 // A descendant's exit ends the hover only when the component now under the mouse is another
 // container itself; over anything else, a child of another container included, the position
 // decides.

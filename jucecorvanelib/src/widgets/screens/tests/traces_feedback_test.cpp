@@ -6,9 +6,11 @@
 #include "jucecorvanelib/src/widgets/screens/CircularBandsViewer.h"
 #include "jucecorvanelib/src/widgets/screens/FeedbackTracer.h"
 #include "jucecorvanelib/src/widgets/base/GridLines.h"
+#include "jucecorvanelib/src/DeclarativeUI/tests/helpers/ElementTestTools.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <numeric>
@@ -149,6 +151,99 @@ TEST_F(FeedbackTracerTest, BackgroundColoursFallBackToTheGraduationColour)
     EXPECT_TRUE(tracer.GetHistory().empty()) << "hiding drops the history";
     const juce::Image hidden = DrawWidget(tracer);
     EXPECT_NEAR(hidden.getPixelAt(100, 25).getAlpha(), 128, 1) << "the centre line dims to half while hidden";
+}
+
+// At most 1024 vertices go to the segment drawer, followed by 128 zero floats that its fixed
+// uploads may read; the count handed on leaves the padding out.
+TEST_F(FeedbackTracerTest, TheVerticesAreCappedAndPadded)
+{
+    FeedbackTracer& tracer = Tracer(R"(feedback-history-size="5000")");
+    tracer.AddSamples(std::vector<float>{0.2f, 0.4f, 0.9f});
+    const int few = tracer.BuildVertices(200.0f, 50.0f);
+    EXPECT_EQ(few, static_cast<int>(tracer.GetHistory().size()));
+    ASSERT_EQ(tracer.GetVertices().size(), static_cast<std::size_t>(few) * 2 + 128);
+    for (std::size_t i = static_cast<std::size_t>(few) * 2; i < tracer.GetVertices().size(); ++i)
+        ASSERT_EQ(tracer.GetVertices()[i], 0.0f) << i;
+
+    // Alternating samples: every one starts a point of its own.
+    std::vector<float> zigzag(3000);
+    for (std::size_t i = 0; i < zigzag.size(); ++i)
+        zigzag[i] = (i % 2 == 0) ? 0.0f : 1.0f;
+    tracer.AddSamples(zigzag);
+    ASSERT_GT(tracer.GetHistory().size(), 2000u);
+    EXPECT_EQ(tracer.BuildVertices(200.0f, 50.0f), 1024);
+    EXPECT_EQ(tracer.GetVertices().size(), 1024u * 2 + 128);
+}
+
+// "ShowFeedback" with the state already held changes nothing and does not repaint; showing
+// again takes new data.
+TEST_F(FeedbackTracerTest, ShowFeedbackActsOnlyOnAChange)
+{
+    FeedbackTracer& tracer = Tracer(R"(feedback-history-size="10")");
+    tracer.AddSamples(std::vector<float>{0.5f, 0.6f});
+    const DeclarativeUI::RepaintCounter& counter = DeclarativeUI::RepaintCounter::InstallOn(tracer);
+    const int installed = counter.count; // installing the counter repaints once
+    const auto repaints = [&] { return counter.count - installed; };
+    ASSERT_TRUE(DeclarativeUI::CallSlot<void(int)>(tracer, "ShowFeedback", 1));
+    EXPECT_EQ(repaints(), 0) << "already shown";
+    EXPECT_EQ(tracer.GetReceivedCount(), 2u);
+    ASSERT_TRUE(DeclarativeUI::CallSlot<void(int)>(tracer, "ShowFeedback", 0));
+    EXPECT_EQ(repaints(), 1);
+    ASSERT_TRUE(DeclarativeUI::CallSlot<void(int)>(tracer, "ShowFeedback", 0));
+    EXPECT_EQ(repaints(), 1) << "already hidden";
+    mBuilder->mTable.SetData(500, std::vector<std::uint8_t>(8, 1));
+    EXPECT_EQ(tracer.GetReceivedCount(), 0u) << "hidden: the data is ignored";
+    ASSERT_TRUE(DeclarativeUI::CallSlot<void(int)>(tracer, "ShowFeedback", 1));
+    EXPECT_EQ(repaints(), 2);
+    EXPECT_TRUE(tracer.IsShowingFeedback());
+    mBuilder->mTable.SetData(500, std::vector<std::uint8_t>(8, 2));
+    EXPECT_EQ(tracer.GetReceivedCount(), 2u) << "shown again: two floats";
+}
+
+// The graduation bars, ceil(T / 2) high from T to w - T, at round(T + f(p) - T / 4) for the
+// positions of each mapping, and the centre line in its own colour.
+TEST_F(FeedbackTracerTest, GraduationBarsAndTheCentreLineSitAtTheirPositions)
+{
+    struct Case
+    {
+        const char* bipolar;
+        std::vector<int> bars;
+        int centre;
+    };
+    // T = 3 on a height of 50: span 44, bars 2 rows high.
+    for (const Case& c : {Case{"1", {46, 35, 13, 2}, 24}, Case{"0", {35, 24, 13, 2}, 46}})
+    {
+        SCOPED_TRACE(c.bipolar);
+        FeedbackTracer& tracer = Tracer(std::string(R"(bipolar=")") + c.bipolar +
+                                        R"(" line-thickness="3" line-thickness-relative-to-width="0" )"
+                                        R"(graduation-color="#FF20C040" grid-color="#00000000" center-color="#FF0000FF")");
+        const juce::Image picture = DrawWidget(tracer);
+        std::vector<int> rows;
+        std::vector<int> centreRows;
+        for (int y = 0; y < picture.getHeight(); ++y)
+        {
+            const juce::uint32 argb = picture.getPixelAt(100, y).getARGB();
+            if (argb == 0xFF20C040u)
+                rows.push_back(y);
+            else if (argb == 0xFF0000FFu)
+                centreRows.push_back(y);
+        }
+        std::vector<int> expected;
+        for (auto it = c.bars.rbegin(); it != c.bars.rend(); ++it)
+            if (*it != c.centre)
+            {
+                expected.push_back(*it);
+                expected.push_back(*it + 1);
+            }
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(rows, expected);
+        EXPECT_EQ(centreRows, (std::vector<int>{c.centre, c.centre + 1}));
+        const int y = c.bars.back();
+        EXPECT_EQ(picture.getPixelAt(2, y).getAlpha(), 0) << "left of T";
+        EXPECT_EQ(picture.getPixelAt(3, y).getARGB(), 0xFF20C040u);
+        EXPECT_EQ(picture.getPixelAt(196, y).getARGB(), 0xFF20C040u);
+        EXPECT_EQ(picture.getPixelAt(197, y).getAlpha(), 0) << "from w - T on";
+    }
 }
 
 TEST_F(FeedbackTracerTest, TheBipolarAndUnipolarSlotsSwitchTheValueMapping)
