@@ -271,7 +271,8 @@ bool MultiSampleMemory::LoadSampleFile(const std::string& path, SampleRecord& re
     bool result = false;
     try
     {
-        if (!mReader->Open(path) || mReader->handle == nullptr || mReader->info.frames <= 0)
+        const bool opened = mOpenFile ? mOpenFile(*mReader, path) : mReader->Open(path);
+        if (!opened || mReader->handle == nullptr || mReader->info.frames <= 0)
         {
             error = "An error occured when trying to load the sample " + path +
                     ". The file may be missing or is not a valid audio file.";

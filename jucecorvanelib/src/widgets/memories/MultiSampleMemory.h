@@ -12,9 +12,11 @@
 #include <boost/signals2.hpp>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Corvane::JuceCorvaneLib
@@ -90,6 +92,10 @@ public:
     std::uint64_t GetMaxDuration() const noexcept { return mMaxDuration; }
     /// Test seam: the libsndfile the files are read with.
     void SetReaderLibrary(const std::string& libraryPath);
+    /// Opens `path` with `reader`, true when it opened; what it throws is the load's error.
+    using FileOpener = std::function<bool(SndfileWrapper& reader, const std::string& path)>;
+    /// Test seam: how LoadSampleFile opens its files; empty (the default) is the reader's Open.
+    void SetFileOpener(FileOpener opener) { mOpenFile = std::move(opener); }
 
 protected:
     /// Keeps "title", "memory-index" and "max-duration" as the factory read them.
@@ -109,6 +115,7 @@ protected:
     std::vector<std::string> mPaths;
     std::vector<std::int32_t> mPathParamIds;
     std::unique_ptr<SndfileWrapper> mReader;
+    FileOpener mOpenFile;
     DeclarativeUI::SmartComponent* mRoot; ///< not owned
     DeclarativeUI::IMessagePopup* mMessagePopup = nullptr;
     bool mMessagePopupSearched = false; ///< the popup is looked for once, a miss remembered too

@@ -9,6 +9,8 @@
 
 #include <cmath>
 #include <functional>
+#include <string>
+#include <vector>
 
 namespace Corvane::JuceCorvaneLib::test
 {
@@ -340,6 +342,66 @@ TEST_F(SpectrumWidgets, DoubleClickResetsTheFrequencyOnlyWhenAsked)
     }
 }
 
+TEST_F(SpectrumWidgets, TheRightButtonEditsTheBandsThirdParameterOnlyWhenEnabled)
+{
+    const juce::ModifierKeys right(juce::ModifierKeys::rightButtonModifier);
+    const juce::ModifierKeys left(juce::ModifierKeys::leftButtonModifier);
+    struct Case
+    {
+        bool enabled;
+        juce::ModifierKeys mods;
+        bool thirdParameter; ///< the drag and the double click act on the bell's Q alone
+    };
+    const Case cases[] = {{true, right, true}, {true, left, false}, {false, right, false}};
+    const auto value = [&](std::int32_t id) { return mBuilder->mTable.Find(id)->mValue; };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.enabled) + (c.mods.isRightButtonDown() ? " right" : " left"));
+        EQSpectrum& eq = ForceEq(c.enabled ? "enable-right-click-control=\"1\"" : "");
+        Connect(eq);
+        // The bell away from its defaults (frequency 0.59, gain 0.5, Q 0.43).
+        SetLevel(kEqFirst + 3, 0.7f);
+        SetLevel(kEqFirst + 4, 0.8f);
+        SetLevel(kEqFirst + 5, 0.2f);
+        const juce::Point<float> bell = eq.GetHandlePosition(1);
+        const juce::Point<float> down{bell.x, 200.0f - bell.y};
+        const juce::Point<float> to = down + juce::Point<float>(-50.0f, 30.0f);
+        eq.mouseDown(DeclarativeUI::MouseOn(eq, down, down, c.mods));
+        ASSERT_EQ(eq.GetDraggedHandle(), 1);
+        eq.mouseDrag(DeclarativeUI::MouseOn(eq, to, down, c.mods));
+        eq.mouseUp(DeclarativeUI::MouseOn(eq, to, down, c.mods));
+        if (c.thirdParameter)
+        {
+            EXPECT_NEAR(value(kEqFirst + 5), 0.2f + 30.0f / 200.0f, 1e-5f) << "Q follows the vertical move";
+            EXPECT_FLOAT_EQ(value(kEqFirst + 3), 0.7f);
+            EXPECT_FLOAT_EQ(value(kEqFirst + 4), 0.8f);
+        }
+        else
+        {
+            EXPECT_FLOAT_EQ(value(kEqFirst + 5), 0.2f);
+            EXPECT_LT(value(kEqFirst + 3), 0.7f) << "the frequency follows the pointer";
+            EXPECT_NEAR(value(kEqFirst + 4), 0.65f, 1e-5f) << "so does the gain";
+        }
+
+        // A double click on the handle with the same button.
+        const juce::Point<float> moved = eq.GetHandlePosition(1);
+        const juce::Point<float> at{moved.x, 200.0f - moved.y};
+        eq.mouseDoubleClick(DeclarativeUI::MouseOn(eq, at, at, c.mods));
+        if (c.thirdParameter)
+        {
+            EXPECT_FLOAT_EQ(value(kEqFirst + 5), 0.43f) << "only Q is reset";
+            EXPECT_FLOAT_EQ(value(kEqFirst + 3), 0.7f);
+            EXPECT_FLOAT_EQ(value(kEqFirst + 4), 0.8f);
+        }
+        else
+        {
+            EXPECT_FLOAT_EQ(value(kEqFirst + 5), 0.2f);
+            EXPECT_FLOAT_EQ(value(kEqFirst + 3), 0.59f);
+            EXPECT_FLOAT_EQ(value(kEqFirst + 4), 0.5f);
+        }
+    }
+}
+
 TEST_F(SpectrumWidgets, EditedBandFollowsTheSelectionAndAMissResendsIt)
 {
     EQSpectrum& eq = ForceEq("edited-band-param=\"1\"", Named(kEditedBand, "Edited_Band"));
@@ -402,6 +464,59 @@ TEST_F(SpectrumWidgets, SimpleHighLowPassHandlesNeverCross)
     EXPECT_EQ(rows[0].mParamId, kFilterFirst + 2);
     // The whole value text: the plain value without decimals, a space, the unit (none here).
     EXPECT_EQ(rows[0].mValueText, std::to_string(static_cast<int>(std::lround(plain(kFilterFirst + 2)))) + " ");
+}
+
+TEST_F(SpectrumWidgets, BothTooltipListsNameTheSelectedCutOff)
+{
+    const std::string error =
+        Build("<eq_spectrum title=\"e\" x=\"0\" y=\"0\" w=\"400\" h=\"200\" nb-spectrum-streams=\"1\" "
+              "filter-curve-type=\"simple-hp-lp\" min-frequency=\"20\" max-frequency=\"20000\">" +
+              Streams(1) + Named(kFilterFirst, "Low Pass Frequency") + Named(kFilterFirst + 2, "High Pass Frequency") +
+              "</eq_spectrum>");
+    ASSERT_EQ(error, "");
+    {
+        EQSpectrum& eq = Find<EQSpectrum>("e");
+        Connect(eq);
+        SetLevel(kFilterFirst + 2, 0.2f);
+        SetLevel(kFilterFirst, 0.7f);
+        std::vector<DeclarativeUI::ParamInfoRow> values{{}}, seconds{{}};
+        eq.FillParamInfoList(values);
+        eq.FillMainParamInfoList(seconds);
+        EXPECT_TRUE(values.empty()) << "no handle selected";
+        EXPECT_TRUE(seconds.empty()) << "no handle selected";
+
+        const juce::Point<float> lp = eq.GetHandlePosition(1);
+        const juce::Point<float> down{lp.x, 200.0f - lp.y};
+        eq.mouseDown(DeclarativeUI::MouseOn(eq, down, down));
+        eq.mouseUp(DeclarativeUI::MouseOn(eq, down, down));
+        ASSERT_EQ(eq.GetSelectedHandle(), 1);
+        eq.FillParamInfoList(values);
+        eq.FillMainParamInfoList(seconds);
+        ASSERT_EQ(values.size(), 1u);
+        ASSERT_EQ(seconds.size(), 1u);
+        EXPECT_EQ(values[0].mParamId, kFilterFirst) << "the low-pass of handle 1";
+        EXPECT_EQ(seconds[0].mParamId, kFilterFirst);
+        // Without a tooltip title: the main parameter's name, then the handle parameter's.
+        EXPECT_EQ(values[0].mTooltipName, "Stream One");
+        EXPECT_EQ(seconds[0].mTooltipName, "Low Pass Frequency");
+        EXPECT_EQ(values[0].mValueText, std::to_string(static_cast<int>(std::lround(Plain(kFilterFirst)))) + " ");
+        EXPECT_EQ(seconds[0].mValueText, "") << "the controller's second text, which these controllers leave empty";
+    }
+
+    // The other kinds keep both lists empty, with a selected handle too.
+    EQSpectrum& eq = ForceEq();
+    Connect(eq);
+    ASSERT_EQ(eq.GetSelectedHandle(), -1);
+    const juce::Point<float> bell = eq.GetHandlePosition(1);
+    const juce::Point<float> down{bell.x, 200.0f - bell.y};
+    eq.mouseDown(DeclarativeUI::MouseOn(eq, down, down));
+    eq.mouseUp(DeclarativeUI::MouseOn(eq, down, down));
+    ASSERT_EQ(eq.GetSelectedHandle(), 1);
+    std::vector<DeclarativeUI::ParamInfoRow> values{{}}, seconds{{}};
+    eq.FillParamInfoList(values);
+    eq.FillMainParamInfoList(seconds);
+    EXPECT_TRUE(values.empty());
+    EXPECT_TRUE(seconds.empty());
 }
 
 TEST_F(SpectrumWidgets, FeedbackCurvesOfAnotherLengthAreKeptButNotDrawn)

@@ -1,10 +1,13 @@
 // The undo history display needs its three buttons: a missing one, or one that is no button,
 // is the required-child error and the GUI does not build. Without an undo system both buttons
-// stay disabled with their plain tooltips.
+// stay disabled with their plain tooltips. The list is one column of state names whose view
+// follows the current state.
 
 #include "jucecorvanelib/src/widgets/lists/UndoSystemDisplay.h"
 
 #include "jucecorvanelib/src/widgets/buttons/Button.h"
+#include "jucecorvanelib/src/widgets/lists/CorvaneViewport.h"
+#include "jucecorvanelib/src/widgets/lists/ZoomableComponent.h"
 #include "jucecorvanelib/src/widgets/tests/helpers/CableTestFixture.h"
 #include "jucecorvanelib/src/widgets/tests/helpers/StandAloneSliderFixture.h"
 #include "jucecorvanelib/src/DeclarativeUI/tests/helpers/ElementTestTools.h"
@@ -121,6 +124,56 @@ TEST_F(UndoHistoryChildren, TheListShowsTheHistoryAndASingleSelectedRowGoesThere
     EXPECT_EQ(list.GetCellText(2, 0), "Step 2");
     EXPECT_EQ(list.GetSelection(), (std::vector<int>{1}));
     EXPECT_EQ(undo.mJournal, (test::Journal{"goto 0"}));
+}
+
+TEST_F(UndoHistoryChildren, TheListIsOneColumnWithoutExtraRowsAndShowsTheCurrentStateNearTheTop)
+{
+    struct ThirtySteps : test::GroupRecordingUndo
+    {
+        int32_t GetPosition() const override { return mPosition; }
+        int32_t GetTransactionCount() const override { return 30; }
+        std::string GetTransactionName(int32_t i) const override
+        {
+            return i == 4 ? std::string(300, 'W') : "Step " + std::to_string(i);
+        }
+        int32_t mPosition = 0;
+    } undo;
+    ResultListAttributes style;
+    style.mRowHeight = 20.0f;
+    style.mFontSize = 14.0f;
+    ZoomableComponent zoomable("Z", "List", false, false, false, false);
+    zoomable.setSize(200, 100);
+    auto* list = new UndoSystemDisplayList("List", style, &undo);
+    list->setBounds(0, 0, 200, 20);
+    zoomable.AddChild(list); // owned by the zoomable
+    zoomable.addAndMakeVisible(list);
+    zoomable.UpdateAfterChildrenLoading();
+    ASSERT_EQ(list->GetScroller(), &zoomable);
+    list->OnUndoSystemChanged();
+
+    const std::vector<ResultListColumn>& columns = list->GetColumns();
+    ASSERT_EQ(columns.size(), 1u);
+    EXPECT_EQ(columns[0].mRelativeWidth, 1.0f);
+    EXPECT_EQ(columns[0].mRelativeInset, 0.005f);
+    EXPECT_EQ(columns[0].mJustification, 33) << "centred left";
+    EXPECT_EQ(list->getHeight(), 31 * 20) << "the 31 states and no empty row after them";
+    EXPECT_EQ(list->GetRowAtY(31 * 20), -1);
+
+    // A hovered name too wide for the column slides; one that fits does not.
+    list->mouseMove(DeclarativeUI::MouseOn(*list, {5.0f, 3 * 20 + 5.0f}, {5.0f, 3 * 20 + 5.0f}));
+    EXPECT_FALSE(list->isTimerRunning(ResultList::kTextScrollTimer));
+    list->mouseMove(DeclarativeUI::MouseOn(*list, {5.0f, 4 * 20 + 5.0f}, {5.0f, 4 * 20 + 5.0f}));
+    EXPECT_TRUE(list->isTimerRunning(ResultList::kTextScrollTimer));
+    list->stopTimer(ResultList::kTextScrollTimer);
+
+    // After each change the row two above the current state is at the top of the view.
+    const std::pair<int, int> cases[] = {{19, 17}, {5, 3}, {3, 1}, {2, 0}, {12, 10}, {0, 0}};
+    for (const auto& [position, top] : cases)
+    {
+        undo.mPosition = position;
+        list->OnUndoSystemChanged();
+        EXPECT_EQ(zoomable.GetViewport().getViewPositionY(), top * 20) << "at state " << position;
+    }
 }
 
 /// Two states, at position `mPosition`; Undo and Redo journal themselves.

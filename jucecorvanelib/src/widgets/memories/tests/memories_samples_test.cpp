@@ -1,6 +1,7 @@
 // The sample memories of the shared components on WAV files written with libsndfile: the slots
 // their parameters declare, the duration limits, the listeners and "HasSampleInSlot", the error
-// shown in the message popup, the swappable memory's one loaded slot, and the refused elements.
+// shown in the message popup, the texts of a reader that throws, the swappable memory's one
+// loaded slot, and the refused elements.
 
 #include "jucecorvanelib/src/widgets/memories/MultiSampleMemory.h"
 #include "jucecorvanelib/src/widgets/memories/SwappableSampleMemory.h"
@@ -20,7 +21,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -159,6 +162,51 @@ TEST_F(SampleMemories, SlotsCountWithoutGapsAndShortFilesAreRefused)
     EXPECT_FALSE(Memory().LoadSampleFile(mTree.Path("missing.wav"), untouched, error));
     EXPECT_EQ(error, "An error occured when trying to load the sample " + mTree.Path("missing.wav") +
                          ". The file may be missing or is not a valid audio file.");
+}
+
+TEST_F(SampleMemories, AReaderThatThrowsGivesTheLoadsErrorTextAndClosesTheFile)
+{
+    ASSERT_TRUE(Build(Slots("multi_sample_memory", {1}))) << mBuilder->GetLastError();
+    const std::string path = mTree.Path("ok.wav");
+    WriteWav(path, 48000, 1, 480);
+    struct Case
+    {
+        std::function<void()> raise;
+        std::string error;
+    };
+    const Case cases[] = {
+        {[] { throw std::runtime_error("the disk went away"); },
+         "The following error occured when trying to load the sample " + path + ": the disk went away"},
+        {[] { throw 42; },
+         "An unknown error occured when trying to load the sample " + path +
+             ". It is possible that you are trying to load a file too heavy for your system."},
+    };
+    for (const Case& c : cases)
+    {
+        SndfileWrapper* reader = nullptr;
+        // The file opens, then the reader fails.
+        Memory().SetFileOpener([&](SndfileWrapper& wrapper, const std::string& opened) {
+            reader = &wrapper;
+            EXPECT_TRUE(wrapper.Open(opened));
+            c.raise();
+            return true;
+        });
+        SampleRecord record;
+        record.mChannels = 2;
+        record.mLength = 7;
+        std::string error;
+        EXPECT_FALSE(Memory().LoadSampleFile(path, record, error));
+        EXPECT_EQ(error, c.error);
+        EXPECT_EQ(record.mChannels, 2) << "a failed load keeps the record";
+        EXPECT_EQ(record.mLength, 7u);
+        ASSERT_NE(reader, nullptr);
+        EXPECT_EQ(reader->handle, nullptr) << "closed after the failure too";
+    }
+    Memory().SetFileOpener({});
+    SampleRecord record;
+    std::string error;
+    EXPECT_TRUE(Memory().LoadSampleFile(path, record, error)) << "the reader's own open again";
+    EXPECT_EQ(record.mLength, 480u);
 }
 
 TEST_F(SampleMemories, AFileEndingEarlyKeepsTheFramesRead)
