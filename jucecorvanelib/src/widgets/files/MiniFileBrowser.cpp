@@ -149,6 +149,9 @@ MiniFileBrowser* MiniFileBrowser::Create(const XmlNode* element, const std::stri
     // they are taken as given.
     const std::string samplesFolder =
         shared.mSampleSource != nullptr ? shared.mSampleSource->GetSamplesRootFolder() : std::string();
+    // The extensions and the entries are read before the parameter attributes and their binding.
+    auto plain = std::make_unique<MiniFileBrowser>(componentName, shared);
+    plain->ReadEntries(element, samplesFolder);
     const DeclarativeUI::ParametersAttributes parameters =
         DeclarativeUI::GetParametersAttributes(element, componentName, shared, "param");
     std::vector<std::int32_t> ids;
@@ -156,18 +159,18 @@ MiniFileBrowser* MiniFileBrowser::Create(const XmlNode* element, const std::stri
         ids.assign(parameters.mParamIds.begin(), parameters.mParamIds.begin() + std::min<std::size_t>(2, parameters.mParamIds.size()));
     else if (parameters.mParamId != -1)
         ids.push_back(parameters.mParamId);
-    // The extensions and the entries are read before the parameter binding is checked.
     if (ids.empty())
     {
-        auto browser = std::make_unique<MiniFileBrowser>(componentName, shared);
-        browser->ReadEntries(element, samplesFolder);
-        browser->ReadViewAttributes(element);
-        return browser.release();
+        plain->ReadViewAttributes(element);
+        return plain.release();
     }
     std::unique_ptr<MiniFileBrowser> browser;
     {
         auto controlled = std::make_unique<MiniFileBrowserControlled>(componentName, shared, ids);
-        controlled->ReadEntries(element, samplesFolder);
+        MiniFileBrowser& read = *controlled;
+        read.mExtensions = std::move(plain->mExtensions);
+        read.mEntries = std::move(plain->mEntries);
+        plain.reset();
         for (const int role : {MiniFileBrowserControlled::kFilePathRole, MiniFileBrowserControlled::kFileNameRole})
         {
             const std::int32_t id = controlled->GetRoleParamIds()[static_cast<std::size_t>(role)];

@@ -312,7 +312,10 @@ void ParamEQ::UpdateViewFromModel(std::int32_t paramId)
 {
     if (paramId != -1 && paramId == mSelectionId)
     {
-        SelectBand(GetParameterController(paramId).GetItemIndex());
+        // The model's own change: its quantised value is written back outside any gesture.
+        const int index = GetParameterController(paramId).GetItemIndex();
+        if (ShowSelection(index))
+            SetParamValue(mSelectionId, SelectionValue(index), false);
         return;
     }
     ReadBands();
@@ -322,22 +325,21 @@ void ParamEQ::UpdateViewFromModel(std::int32_t paramId)
     repaint();
 }
 
-void ParamEQ::ShowSelection(int index)
+bool ParamEQ::ShowSelection(int index)
 {
     if (mSelectionId == -1 || index < 0 || index >= kBands)
-        return;
+        return false;
     if (index != mSelectedBand)
         mPoints[static_cast<std::size_t>(mSelectedBand)]->SetSelectionHighlight(false);
     mPoints[static_cast<std::size_t>(index)]->SetSelectionHighlight(true);
     mSelectedBand = index;
+    return true;
 }
 
 void ParamEQ::SelectBand(int index)
 {
-    if (mSelectionId == -1 || index < 0 || index >= kBands)
-        return;
-    ShowSelection(index);
-    GetPressEditScope().SetParamValue(mSelectionId, static_cast<float>(index) * 0.25f, false);
+    if (ShowSelection(index))
+        GetPressEditScope().SetParamValue(mSelectionId, SelectionValue(index), false);
 }
 
 void ParamEQ::UpdateChildrenBounds()

@@ -114,8 +114,11 @@ private:
     void PlacePoints();
     void ComputeSections();
     void BuildCurve();
-    /// Highlights the band's point.
-    void ShowSelection(int index);
+    /// Highlights the band's point; false (nothing done) without a selection parameter or for an
+    /// index outside the bands.
+    bool ShowSelection(int index);
+    /// The selection parameter's value for a band.
+    static float SelectionValue(int index) noexcept { return static_cast<float>(index) * 0.25f; }
     void Write(std::int32_t paramId, float value);
     int UsableWidth() const noexcept { return getWidth() - kLeft - kRight; }
     int UsableHeight() const noexcept { return getHeight() - kBottom - kTop; }

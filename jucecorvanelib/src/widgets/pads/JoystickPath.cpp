@@ -251,7 +251,11 @@ int JoystickPath::Step(std::int32_t id)
 
 void JoystickPath::Write(std::int32_t id, float value, bool notify)
 {
-    if (id != -1 && !mApplyingStoredState)
+    if (id == -1 || mApplyingStoredState)
+        return;
+    if (mAnsweringModel && !GetPressEditScope().IsPressHeld())
+        SetParamValue(id, value, notify);
+    else
         GetPressEditScope().SetParamValue(id, value, notify);
 }
 
@@ -433,6 +437,8 @@ void JoystickPath::UpdateViewFromModel(std::int32_t paramId)
     }
     const auto place = static_cast<unsigned>(found - mTable.begin());
     const std::int32_t editedPoint = RoleId(kEditedPoint);
+    // Restored on the way out: the writes below are echoed back here.
+    const juce::ScopedValueSetter<bool> answering(mAnsweringModel, true);
     if (place >= 4 * mCount)
     {
         switch (place - 4 * mCount)

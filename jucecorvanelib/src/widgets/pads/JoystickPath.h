@@ -104,7 +104,8 @@ private:
     void ReadAttributes(const XmlNode* element, DeclarativeUI::SShared& shared);
     /// Writes index / (N - 1) to a discrete role (with notification, inside the press's gesture).
     void WriteIndex(std::int32_t id, unsigned index);
-    /// A user edit of one parameter, inside the press's gesture or its own.
+    /// A user edit of one parameter, inside the press's gesture or its own. A write that answers a
+    /// change of the model outside a press makes no gesture.
     void Write(std::int32_t id, float value, bool notify = true);
     /// A copy into an "Edited" mirror: silent, and no edit of its own.
     void Mirror(std::int32_t id, float value);
@@ -124,6 +125,7 @@ private:
     unsigned mLastActive = 0;
     unsigned mEditedIndex = 0;
     bool mApplyingStoredState = false; ///< while loading: no parameter writes
+    bool mAnsweringModel = false;      ///< inside UpdateViewFromModel
     int mFeedbackNext = 0;
     float mFeedbackPosition = 0.0f;
     juce::Colour mSegmentColour{0xFF358ABEu};

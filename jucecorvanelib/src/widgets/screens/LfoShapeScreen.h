@@ -131,7 +131,7 @@ private:
     std::vector<float> mPoints;
     int mSegmentCount = 0;
     ShaderClock mClock;
-    float mFeedbackWidth = 0.0f;     ///< negative: a quarter of the width at each render
+    float mFeedbackWidth = -1.0f;    ///< negative: a quarter of the width at each render
     juce::Colour mFeedbackColour;
     float mFeedbackPointSize = 0.0f; ///< pixels
     int mFeedbackType = kPoint;

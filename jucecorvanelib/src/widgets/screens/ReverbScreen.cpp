@@ -37,11 +37,6 @@ ReverbScreen* ReverbScreen::Create(const XmlNode* element, const std::string& co
     return screen.release();
 }
 
-std::int32_t ReverbScreen::GetMainParamId()
-{
-    return GetEntries().empty() ? -1 : GetEntries().front().mParamId;
-}
-
 void ReverbScreen::UpdateViewFromModel(std::int32_t)
 {
     if (!HasControllers() || GetEntries().size() < 2)

@@ -30,7 +30,6 @@ public:
 
     /// Whatever the parameter, both values are read again.
     void UpdateViewFromModel(std::int32_t paramId) override;
-    std::int32_t GetMainParamId() override;
     void DrawComponent(juce::Graphics& g) override;
 
     /// The path of both rectangles and their four joining edges in a w x h component.

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <utility>
 
 namespace Corvane::JuceCorvaneLib::test
 {
@@ -164,6 +165,27 @@ TEST_F(CustomShaped, ClosedShapeFillsAndBordersInsideItsOutline)
     EXPECT_EQ(coveredImage.getPixelAt(8, 50).getAlpha(), 0);
     EXPECT_EQ(coveredImage.getPixelAt(11, 50), juce::Colour(0xFF00FF00u));
     EXPECT_EQ(coveredImage.getPixelAt(50, 50), juce::Colour(0xFF00FF00u));
+}
+
+TEST_F(CustomShaped, AComponentWithoutSizeWhenLoadedNeverGetsAnOutline)
+{
+    for (const auto& [w, h] : {std::pair{0, 100}, std::pair{100, 0}})
+    {
+        CustomShapedComponent shape("c", {{10.0f, 10.0f}, {90.0f, 10.0f}, {50.0f, 90.0f}}, true, false,
+                                    CustomShapedComponent::kButt);
+        shape.setSize(w, h);
+        shape.UpdateAfterChildrenLoading();
+        EXPECT_TRUE(shape.GetNormalisedPath().isEmpty()) << w << "x" << h;
+        shape.setSize(100, 100);
+        shape.UpdateChildrenBounds();
+        EXPECT_TRUE(shape.GetScaledPath().isEmpty()) << w << "x" << h << ": sized later, still no outline";
+    }
+    // Loaded with a size, the same outline is there.
+    CustomShapedComponent sized("c", {{10.0f, 10.0f}, {90.0f, 10.0f}, {50.0f, 90.0f}}, true, false,
+                                CustomShapedComponent::kButt);
+    sized.setSize(100, 100);
+    sized.UpdateAfterChildrenLoading();
+    EXPECT_FALSE(sized.GetScaledPath().isEmpty());
 }
 
 } // namespace

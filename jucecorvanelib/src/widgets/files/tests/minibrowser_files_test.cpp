@@ -334,8 +334,11 @@ TEST_F(MiniFileBrowsing, TheBuilderRefusesBrokenBrowsers)
         {Folder("presets") + wrongPath, "MiniFileBrowser : file path param must be a data."},
         {Folder("presets") + R"(<multiple_params param="602"/><multiple_params param="603"/>)",
          "MiniFileBrowser : file name param must be a data."},
-        // The entries are read before the binding is checked.
+        // The entries are read before the binding is checked, and before the parameter attributes.
         {wrongPath + Folder("presets") + "<x/>", "MiniFileBrowser : invalid sub-node x"},
+        {R"(<multiple_params title="t" param="602"/><multiple_params title="t" param="603"/>)" + Folder("presets") +
+             "<x/>",
+         "MiniFileBrowser : invalid sub-node x"},
         {wrongPath + Folder("nowhere"), "MiniFileBrowser : folder path " + mTree.Path("nowhere") +
                                             " doesn't exist. Add create-if-doesnt-exist=\"1\" to this node to force "
                                             "creating the folder at runtime."},

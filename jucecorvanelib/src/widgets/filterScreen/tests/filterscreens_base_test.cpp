@@ -352,6 +352,70 @@ TEST_F(FilterScreenBase, ModeSlotsOfTheSecondOrderModels)
     EXPECT_EQ(surgeon.GetMode(), SurgeonFilterScreen::kNotchMode) << "unknown names are ignored";
 }
 
+TEST_F(FilterScreenBase, MultimodeTypeFamilyAndSlopeParameters)
+{
+    const std::int32_t type = kModelFirstId, family = kModelFirstId + 1, slope = kModelFirstId + 2;
+    Discrete(type, "Type", 17, 1);
+    Discrete(family, "Family", 5, 0);
+    Discrete(slope, "Slope", 3, 0);
+    const std::string roles = BaseRoles() + Role(type, "Type") + Role(family, "Family") + Role(slope, "Slope");
+    auto& screen = Multimode(roles, "adaptative-y-axis=\"1\" dB-scale-max=\"10\"");
+    Set(kCutoffId, 0.05f);
+    Set(kResonanceId, 1.0f);
+    screen.RebuildCurveIfNeeded();
+    struct Case
+    {
+        std::int32_t id;
+        int item;
+        int type;
+        int family;
+        int slope;
+    };
+    // Family and slope take the step index as it is; a type sets both (type 0 keeps the slope).
+    for (const Case& c : {Case{family, 2, 1, MultiModeBiquadScreen::kBandPass, 0},
+                          Case{slope, 1, 1, MultiModeBiquadScreen::kBandPass, 1},
+                          Case{type, 7, 7, MultiModeBiquadScreen::kHighPass, 2},
+                          Case{type, 0, 0, MultiModeBiquadScreen::kNotch, 2},
+                          Case{type, 2, 2, MultiModeBiquadScreen::kLowPass, 1},
+                          Case{slope, 2, 2, MultiModeBiquadScreen::kLowPass, 2}})
+    {
+        const float topBefore = screen.GetDbRange().GetMax();
+        SetItem(c.id, c.item);
+        EXPECT_EQ(screen.GetType(), c.type) << c.id << " " << c.item;
+        EXPECT_EQ(screen.GetFamily(), c.family) << c.id << " " << c.item;
+        EXPECT_EQ(screen.GetSlope(), c.slope) << c.id << " " << c.item;
+        EXPECT_TRUE(screen.IsDirty()) << c.id << " " << c.item;
+        screen.RebuildCurveIfNeeded();
+        const float largest = *std::max_element(screen.GetValues().begin(), screen.GetValues().end());
+        EXPECT_FLOAT_EQ(screen.GetDbRange().GetMax(), std::max(largest + 3.0f, 10.0f))
+            << c.id << " " << c.item << ": the top follows the new curve (was " << topBefore << ")";
+    }
+    // Three resonant low-pass sections peak higher than the configured top.
+    EXPECT_GT(screen.GetDbRange().GetMax(), 13.0f);
+
+    // With slotModeOnly the type parameter is not followed; family and slope still are.
+    auto& slotted = Multimode(roles, "slotModeOnly=\"1\"");
+    SetItem(type, 7);
+    EXPECT_EQ(slotted.GetType(), 1);
+    EXPECT_EQ(slotted.GetFamily(), MultiModeBiquadScreen::kLowPass);
+    SetItem(slope, 2);
+    EXPECT_EQ(slotted.GetSlope(), 2);
+}
+
+TEST_F(FilterScreenBase, SurgeonModeOutsideItsFourDrawsNothing)
+{
+    Discrete(kModelFirstId, "Mode", 6, 0);
+    auto& surgeon = MakeScreen<SurgeonFilterScreen>("filterscreen_surgeon", BaseRoles() + Role(kModelFirstId, "Mode"));
+    surgeon.RebuildCurveIfNeeded();
+    ASSERT_LT(surgeon.GetValues().back(), -1.0f) << "the low-pass falls at the top of the axis";
+    SetItem(kModelFirstId, 5);
+    EXPECT_EQ(surgeon.GetMode(), 5);
+    surgeon.RebuildCurveIfNeeded();
+    ASSERT_FALSE(surgeon.GetValues().empty());
+    for (const float v : surgeon.GetValues())
+        ASSERT_EQ(v, 0.0f) << "no value written";
+}
+
 TEST_F(FilterScreenBase, ClusterCountAndModeSlot)
 {
     auto& cluster = MakeScreen<ClusterFilterScreen>("filterscreen_cluster", BaseRoles());

@@ -130,6 +130,23 @@ TEST_F(FilterScreenFrame, TheCurveFollowsTheResponseOverAFillThatFadesOut)
     test::KeepFrameSnapshot(*mSurface, kScreenW, kScreenH, "filterscreen_frame");
 }
 
+TEST_F(FilterScreenFrame, AOnePixelLineInTheBackgroundColourMarksZeroDecibels)
+{
+    auto& screen = Build(R"(bg-color="#FF0000FF")");
+    if (IsSkipped())
+        return;
+    RenderTree();
+    // Where the curve has fallen below 0 dB the line stands alone in the middle row.
+    const int x = 195;
+    ASSERT_GT(CurveRow(screen, x), kScreenH / 2 + 3);
+    int blue = 0;
+    for (int y = kScreenH / 2 - 1; y <= kScreenH / 2 + 1; ++y)
+        blue = std::max(blue, static_cast<int>(Pixel(x, y).getBlue()));
+    EXPECT_GT(blue, 200);
+    EXPECT_EQ(Pixel(x, kScreenH / 2 - 3).getBlue(), 0) << "one pixel high";
+    EXPECT_EQ(Pixel(x, kScreenH / 2 + 2).getBlue(), 0) << "one pixel high";
+}
+
 TEST_F(FilterScreenFrame, TheGlowLightsThePixelsBesideTheCurve)
 {
     const int beside = kScreenH / 2 - 7; // 7 px above the flat part, clear of the 4 px line

@@ -83,6 +83,25 @@ protected:
     }
 };
 
+TEST_F(LoFiScreen, ADisabledScreenDrawsItsCurvesInTheDisabledColourWhenOneIsSet)
+{
+    struct Case
+    {
+        const char* attributes;
+        bool enabled;
+        juce::uint32 rgb;
+    };
+    for (const Case& c : {Case{"filter-curve-color=\"#FF112233\" disable-filter-curve-color=\"#FF445566\"", true, 0x112233u},
+                          Case{"filter-curve-color=\"#FF112233\" disable-filter-curve-color=\"#FF445566\"", false, 0x445566u},
+                          Case{"filter-curve-color=\"#FF112233\"", false, 0x112233u}})
+    {
+        LoFiFilterScreen& screen = Screen(c.attributes);
+        screen.setEnabled(c.enabled);
+        EXPECT_EQ(screen.GetPreCurveColour().getARGB() & 0xFFFFFFu, c.rgb) << c.attributes << " " << c.enabled;
+        EXPECT_EQ(screen.GetPostCurveColour().getARGB() & 0xFFFFFFu, c.rgb) << c.attributes << " " << c.enabled;
+    }
+}
+
 TEST_F(LoFiScreen, BindsBothStreamsThroughTheSeamAndReadsItsAttributes)
 {
     LoFiFilterScreen& screen = Screen("nyquist-color=\"#FF102030\" hover-nyquist-color=\"#FF405060\" "

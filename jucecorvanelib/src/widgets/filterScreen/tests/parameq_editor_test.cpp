@@ -12,7 +12,9 @@
 
 #include <cmath>
 #include <optional>
+#include <string>
 #include <utility>
+#include <vector>
 
 namespace Corvane::JuceCorvaneLib::test
 {
@@ -200,6 +202,43 @@ TEST_F(ParamEQEditor, DragsWriteFrequencyGainAndQ)
     EXPECT_FLOAT_EQ(Value(4), 0.5f);
 }
 
+TEST_F(ParamEQEditor, AFrequencyParameterMappedInHertzGivesItsBandARange)
+{
+    using MappingTools::PotardMapper;
+    mExtraMappings[kFirstEntry + 3] = PotardMapper(100.0f, 1000.0f, MappingTools::kMappingLinear, 1.0f);  // band 1
+    mExtraMappings[kFirstEntry + 7] = PotardMapper(1000.0f, 100.0f, MappingTools::kMappingLinear, 1.0f);  // band 2
+    mExtraMappings[kFirstEntry + 11] = PotardMapper(-50.0f, 1000.0f, MappingTools::kMappingLinear, 1.0f); // band 3
+    ParamEQ& eq = Eq();
+    struct Case
+    {
+        int band;
+        double value;
+        double frequency;
+    };
+    // The table's 20..20000 Hz spread over the range; a range downwards or below 0 Hz is none.
+    for (const Case& c : {Case{1, 0.0, 100.0}, Case{1, 1.0, 1000.0}, Case{1, 0.5, 100.0 + 900.0 * (2018.0 - 20.0) / 19980.0},
+                          Case{2, 1.0, 20000.0}, Case{2, 0.5, 2018.0}, Case{3, 0.0, 20.0}, Case{3, 1.0, 20000.0},
+                          Case{4, 0.5, 2018.0}})
+        EXPECT_NEAR(eq.BandFrequency(c.band, c.value), c.frequency, 1e-3) << c.band << " " << c.value;
+
+    // The drag inverts it: a pixel is taken back through the range onto the table.
+    for (const double v : {0.1, 0.35, 0.5, 0.8})
+    {
+        const double x = eq.FrequencyToX(eq.BandFrequency(1, v)) + 0.5;
+        const double inverse = eq.XToBandValue(1, x);
+        EXPECT_NEAR(eq.BandFrequency(1, inverse), eq.XToFrequency(x), 1e-3 * eq.XToFrequency(x)) << v;
+    }
+    EXPECT_DOUBLE_EQ(eq.XToBandValue(1, eq.FrequencyToX(1500.0)), 1.0) << "above the range: the top";
+    EXPECT_DOUBLE_EQ(eq.XToBandValue(1, eq.FrequencyToX(50.0)), 0.0) << "below the range: the bottom";
+    Set(6, 1.0f);
+    DraggablePoint& peak = eq.GetPoint(1);
+    const juce::Point<float> down{5.0f, 5.0f};
+    peak.mouseDown(On(peak, down, down));
+    eq.PointDragged(&peak, 1, {static_cast<int>(eq.FrequencyToX(2000.0)), 30}, On(peak, down, down));
+    peak.mouseUp(On(peak, down, down));
+    EXPECT_FLOAT_EQ(Value(3), 1.0f) << "a drag past the range's top writes 1";
+}
+
 TEST_F(ParamEQEditor, SelectionParameterAndShortLists)
 {
     ParamEQ& eq = Eq("", 19);
@@ -288,6 +327,31 @@ TEST_F(ParamEQEditor, ADragIsOneGesturePerParameter)
     EXPECT_EQ(edits, (std::vector<std::string>{"begin 707", "begin 708", "end 707", "end 708"}));
 }
 
+TEST_F(ParamEQEditor, OnlyASelectionTheWidgetMakesIsAGesture)
+{
+    mPrepareBuilder = [](WidgetTestBuilder& builder) {
+        builder.mParameters.mRecordGestures = true;
+        builder.mParameters.mItemCounts[718] = 5;
+    };
+    ASSERT_EQ(BuildEq("", 19, 700), "");
+    ParamEQ& eq = Find<ParamEQ>("eq");
+    const auto gestures = [this] {
+        std::vector<std::string> edits;
+        for (const std::string& line : std::exchange(mBuilder->mParameters.mJournal, {}))
+            if (line.rfind("begin", 0) == 0 || line.rfind("end", 0) == 0 || line.rfind("set 718", 0) == 0)
+                edits.push_back(line);
+        return edits;
+    };
+    (void)gestures();
+    // The model's change of the selection (item 0 here) is mirrored without a gesture of its own.
+    eq.UpdateViewFromModel(718);
+    EXPECT_EQ(gestures(), (std::vector<std::string>{"set 718 0.000000"}));
+    // A selection the widget makes by itself outside a press is one whole gesture.
+    eq.SelectBand(3);
+    EXPECT_EQ(gestures(), (std::vector<std::string>{"begin 718", "set 718 0.750000", "end 718"}));
+    EXPECT_EQ(eq.GetSelectedBand(), 3);
+}
+
 TEST_F(ParamEQEditor, PaintingShowsCurveFillAndGrid)
 {
     ParamEQ& eq = Eq("color=\"#FFFF0000\" freq-lines=\"3\" dB-lines=\"2\"");
@@ -305,8 +369,8 @@ TEST_F(ParamEQEditor, PaintingShowsCurveFillAndGrid)
     EXPECT_LE(curveTop, 15);
     EXPECT_GT(picture.getPixelAt(x, curveTop).getRed(), 200);
     const juce::Colour fill = picture.getPixelAt(x, 26);
-    EXPECT_GT(fill.getRed(), 0) << fill.toString();
-    EXPECT_LT(fill.getAlpha(), 120);
+    EXPECT_GT(fill.getRed(), 250) << fill.toString();
+    EXPECT_NEAR(fill.getAlpha(), 51, 1) << "a fifth of the colour's alpha";
     // An inner frequency line, dashed in the grid colour (alpha 51), on a flat stretch.
     const int line = static_cast<int>(eq.FrequencyToX(12.0 * std::pow(1666.0, 1.0 / 3.0)));
     int lit = 0;

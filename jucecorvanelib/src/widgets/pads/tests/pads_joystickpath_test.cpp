@@ -3,6 +3,7 @@
 // reset and random paths, the feedback marker, and the documents it refuses.
 
 #include "jucecorvanelib/src/DeclarativeUI/GLRenderState.h"
+#include "jucecorvanelib/src/DeclarativeUI/tests/helpers/RecordingParameterController.h"
 #include "jucecorvanelib/src/widgets/tests/helpers/PadChainGui.h"
 #include "jucecorvanelib/src/widgets/tests/helpers/WidgetSnapshots.h"
 #include "jucecorvanelib/src/widgets/pads/JoystickPath.h"
@@ -10,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <string>
+#include <utility>
 
 namespace Corvane::JuceCorvaneLib::test
 {
@@ -192,6 +195,48 @@ TEST_F(JoystickPathTest, EditedPointIsWrittenBackAndMirrorsThePickedPoint)
     EXPECT_EQ(Item(kEdited), 0) << "a single point is the edited one";
 }
 
+TEST_F(JoystickPathTest, WritesAnsweringTheModelMakeNoGestureOutsideAPress)
+{
+    // Parameters outside the table journal their gestures; the titles give the roles.
+    constexpr std::int32_t kBase = 900;
+    RecordGestures({{kBase + 40, kN}, {kBase + 41, kN}, {kBase + 46, kN}});
+    const std::pair<int, const char*> roles[] = {
+        {0, "First Point X"},       {10, "First Point Y"},       {20, "First Point Rate Synced"},
+        {30, "First Point Rate UnSynced"}, {40, "Path Last Active Point Index"}, {41, "Path Edited Point"},
+        {42, "Path Edited X"},      {43, "Path Edited Y"},       {46, "Path Feedback Next Point"},
+        {47, "Path Feedback Position In Segment"}};
+    std::string list;
+    for (const auto& [offset, title] : roles)
+        list += "<multiple_params title=\"" + std::string(title) + "\" param=\"" + std::to_string(kBase + offset) + "\"/>";
+    BuildOrFail(R"(<joystick-path title="jp" x="0" y="0" w="300" h="300" nb-points="8">)" + list + "</joystick-path>");
+    JoystickPath& path = Find<JoystickPath>("jp");
+    (void)TakeGestures();
+    const auto model = [&path](std::int32_t id) -> DeclarativeUI::RecordingController& {
+        return dynamic_cast<DeclarativeUI::RecordingController&>(path.GetParameterController(id));
+    };
+
+    // More points: the edited point leaves point 0, silently.
+    model(kBase + 40).mItemIndex = 2;
+    path.UpdateViewFromModel(kBase + 40);
+    EXPECT_EQ(TakeGestures(), Journal{"set 941 0.142857 notify"});
+    // A knob on Edited X moves the edited point, silently.
+    model(kBase + 42).mValue = 0.25f;
+    path.UpdateViewFromModel(kBase + 42);
+    EXPECT_EQ(TakeGestures(), Journal{"set 900 0.250000 notify"});
+
+    // The user's own edit outside a press is a gesture per parameter.
+    path.PointDoubleClicked(path.GetPoint(0), 0, At(*path.GetPoint(0), 1, 1, 1, 1));
+    EXPECT_EQ(TakeGestures(), (Journal{"begin 900", "set 900 0.500000 notify", "end 900", "begin 910",
+                                       "set 910 0.500000 notify", "end 910"}));
+    // During a press, what answers the model joins the press's gestures.
+    const juce::MouseEvent right = At(*path.GetPoint(1), 1, 1, 1, 1, juce::ModifierKeys::rightButtonModifier);
+    path.PointPressed(path.GetPoint(1), 1, {}, right);
+    path.UpdateViewFromModel(kBase + 42);
+    path.PointReleased(path.GetPoint(1), 1, {}, right);
+    EXPECT_EQ(TakeGestures(), (Journal{"begin 940", "set 940 0.142857 notify", "begin 941", "set 941 0.142857 notify",
+                                       "begin 900", "set 900 0.250000 notify", "end 900", "end 940", "end 941"}));
+}
+
 TEST_F(JoystickPathTest, ResetLeavesTheMinimumAndTheFirstPointsDefaultRates)
 {
     JoystickPath& path = Path();
@@ -252,6 +297,17 @@ TEST_F(JoystickPathTest, MarkerStandsBetweenThePointsTheFeedbackNames)
     KeepWidgetSnapshot(image, "joystick_path_marker");
     EXPECT_EQ(image.getPixelAt(150, 40).getARGB(), 0xFF358ABEu) << "the marker";
     EXPECT_EQ(image.getPixelAt(100, 40).getARGB(), 0xFF358ABEu) << "the segment";
+    // The centre cross: light grey at alpha 89, 4 px wide, across the whole pad.
+    for (const auto& [x, y] : {std::pair{148, 250}, std::pair{151, 250}, std::pair{150, 295}, std::pair{40, 148},
+                               std::pair{260, 151}})
+    {
+        const juce::Colour c = image.getPixelAt(x, y);
+        EXPECT_NEAR(c.getAlpha(), 89, 2) << x << "," << y;
+        EXPECT_NEAR(c.getRed(), 0xD3, 3) << x << "," << y;
+        EXPECT_NEAR(c.getBlue(), 0xD3, 3) << x << "," << y;
+    }
+    EXPECT_EQ(image.getPixelAt(146, 250).getAlpha(), 0) << "no wider";
+    EXPECT_EQ(image.getPixelAt(153, 250).getAlpha(), 0) << "no wider";
 }
 
 TEST_F(JoystickPathTest, DocumentsWithoutTheirRolesAreRefused)

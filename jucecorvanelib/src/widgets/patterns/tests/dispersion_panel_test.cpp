@@ -200,6 +200,22 @@ TEST_F(DispersionPanelTest, ExportThenImportRoundTripsAndABrokenFileChangesNothi
     EXPECT_EQ(Popup().GetMessageComponent()->GetText(), "Import: lines without \" : \" skipped: 1.");
 }
 
+TEST_F(DispersionPanelTest, AnImportWritesTheSetParametersOnly)
+{
+    // The selection and the LED parameters are in the list too; a line naming them is left alone.
+    DispersionPanel& panel = Make();
+    const juce::File file(mTree.Root() + "/others.txt");
+    file.replaceWithText("Dispersion_ParameterSelection : 0.9\nP2404 : 1, 1, 1, 1\nP2402 : 0.5, 0.5, 0.5, 0.5\n");
+    (void)TakeGestures();
+    Answer(file);
+    panel.Import();
+    EXPECT_EQ(Set(panel, 1), (std::vector<float>{0.5f, 0.5f, 0.5f, 0.5f}));
+    EXPECT_TRUE(Row(kSelection).mData.empty()) << "no data written into the selection";
+    EXPECT_FLOAT_EQ(Value(kSelection), DeclarativeUI::StepIndexToNormalized(0, 3));
+    for (const std::string& line : TakeGestures())
+        EXPECT_EQ(line.find("2404"), std::string::npos) << line;
+}
+
 TEST_F(DispersionPanelTest, AnImportLargerThanTheCapIsRefusedWithoutBeingRead)
 {
     DispersionPanel& panel = Make();

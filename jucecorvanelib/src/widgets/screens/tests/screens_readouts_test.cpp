@@ -2,6 +2,8 @@
 // distortion curve and the graduation ruler's marks, with their creation errors.
 
 #include "jucecorvanelib/src/DeclarativeUI/GLRenderState.h"
+#include "jucecorvanelib/src/DeclarativeUI/IViewControlled.h"
+#include "jucecorvanelib/src/DeclarativeUI/TooltipManager.h"
 #include "jucecorvanelib/src/widgets/screens/DistortionScreen.h"
 #include "jucecorvanelib/src/widgets/screens/GraduationComponent.h"
 #include "jucecorvanelib/src/widgets/screens/ParamLabel.h"
@@ -9,8 +11,13 @@
 #include "jucecorvanelib/src/widgets/tests/helpers/ButtonTestModel.h"
 #include "jucecorvanelib/src/widgets/tests/helpers/WidgetSnapshots.h"
 
+#include "basictools/tests/helpers/LogCapture.h"
+
 #include <cmath>
 #include <limits>
+#include <string>
+#include <utility>
+#include <vector>
 
 using namespace Corvane;
 using namespace Corvane::JuceCorvaneLib;
@@ -214,6 +221,30 @@ TEST_F(ReadoutTest, ReverbScreenReadsBothValuesWhenBuilt)
         "R");
     EXPECT_FLOAT_EQ(screen.GetSizeValue(), 0.25f);
     EXPECT_FLOAT_EQ(screen.GetOpacityValue(), 0.5f);
+
+    // The screen names no main parameter of its own: the main tooltip row carries none.
+    std::vector<DeclarativeUI::ParamInfoRow> rows;
+    screen.FillMainParamInfoList(rows);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].mParamId, -1);
+}
+
+TEST_F(ReadoutTest, ReverbScreenJoinsTheParameterTooltipsUnlessTheyAreOff)
+{
+    for (const auto& [attribute, registered] : {std::pair{"", true}, std::pair{" param-tooltip=\"0\"", false}})
+    {
+        Reset();
+        ASSERT_TRUE(mBuilder->BuildText(
+            R"(<rootnode><sharedcomponents><messagemanager x="0" y="0" w="1" h="1"/></sharedcomponents>)"
+            R"(<components x="0" y="0" w="400" h="300"><reverb-screen title="R" x="0" y="0" w="100" h="80")" +
+            std::string(attribute) +
+            R"(><multiple_params param="8"/><multiple_params param="9"/></reverb-screen></components></rootnode>)"))
+            << mBuilder->GetLastError();
+        ReverbScreen& screen = Get<ReverbScreen>("R");
+        const DeclarativeUI::TooltipManager* tooltips = mBuilder->GetShared().mParamTooltipManager;
+        ASSERT_NE(tooltips, nullptr);
+        EXPECT_EQ(tooltips->FindView(&screen), registered ? &screen : nullptr) << attribute;
+    }
 }
 
 TEST_F(ReadoutTest, DistortionCrossAndCurveWidenWithTheUiScale)
@@ -223,6 +254,12 @@ TEST_F(ReadoutTest, DistortionCrossAndCurveWidenWithTheUiScale)
     mRoot.SetRenderState(&state);
     DistortionScreen& screen = BuildOne<DistortionScreen>(
         R"(<distortion-screen title="D" x="0" y="0" w="101" h="61" param="8"/>)", "D");
+    EXPECT_FLOAT_EQ(screen.GetThickness(), 6.0f);
+
+    // A layout with no drawable owner to take the scale from keeps the last thickness.
+    state.mUIScale = 1.0f;
+    screen.SetOwnerComponent(nullptr);
+    screen.UpdateChildrenBounds();
     EXPECT_FLOAT_EQ(screen.GetThickness(), 6.0f);
     Reset();
     mRoot.SetRenderState(nullptr);
@@ -309,6 +346,78 @@ TEST_F(GraduationTest, SubMarksAndDegenerateSteps)
               "sub-graduation-step=\"0.000000000000000000000000000001\"");
     ExpectMarks(stalled, {{0, 0}, {20, 0.2f}, {40, 0.4f}, {60, 0.6f}, {80, 0.8f}, {100, 1}});
     EXPECT_TRUE(stalled.GetSubGraduations().empty());
+}
+
+TEST_F(GraduationTest, RefusedStepsAreLoggedOnce)
+{
+    struct Case
+    {
+        std::string attributes;
+        std::string message;
+    };
+    for (const Case& c : {
+             Case{"graduation-step=\"0\"", "Graduation component G: unusable graduation-step 0, only both ends are marked"},
+             Case{"graduation-step=\"0.00001\" mapping-min=\"1000\" mapping-max=\"1001\"",
+                  "Graduation component G: unusable graduation-step"},
+             Case{"graduation-step=\"0.2\" sub-graduation-step=\"0.000000000000000000000000000001\"",
+                  "Graduation component G: sub-graduation-step"},
+         })
+    {
+        SCOPED_TRACE(c.attributes);
+        LogCapture log({"gui"});
+        GraduationComponent& ruler = Ruler("style=\"top-to-bottom\" " + c.attributes);
+        ruler.Layout();
+        std::size_t lines = 0;
+        for (const std::string& line : log.Lines())
+            lines += line.find(c.message) != std::string::npos ? 1 : 0;
+        EXPECT_EQ(lines, 1u) << "one clear error, not one per layout";
+    }
+    LogCapture zero({"gui"});
+    Ruler("style=\"top-to-bottom\" graduation-step=\"0\"");
+    EXPECT_TRUE(zero.HasLocatedMessage("gui", CLog::kError, "operator()",
+                                       "Graduation component G: unusable graduation-step 0, only both ends are marked"));
+    LogCapture log({"gui"});
+    Ruler("style=\"top-to-bottom\" graduation-step=\"0.0000001\"");
+    EXPECT_FALSE(log.Contains("Graduation component")) << "a fine step that advances is no error";
+}
+
+TEST_F(GraduationTest, AFineStepSkipsTheCloseMarksWithoutWalkingThem)
+{
+    struct Case
+    {
+        std::string attributes;
+        int length;
+    };
+    for (const Case& c : {
+             Case{"graduation-step=\"0.0000001\"", 100},
+             // 1.5 float spacings above 0.5: each sum there is a tie, rounded to the even float.
+             Case{"graduation-step=\"0.00000008940696716308594\"", 100},
+             Case{"graduation-step=\"0.000003\" mapping-min=\"-1\" mapping-max=\"1\" min-distance=\"2\"", 290},
+             Case{"graduation-step=\"0.0000013\" mapping-min=\"1\" mapping-max=\"0\"", 300},
+             Case{"graduation-step=\"0.00002\" mapping-min=\"3\" mapping-max=\"40\" min-distance=\"3\"", 280},
+             Case{"graduation-step=\"0.00001\" mapping-type=\"X(2)\" min-distance=\"4\"", 200},
+             // Fine sub-steps between coarse main ones.
+             Case{"graduation-step=\"0.2\" sub-graduation-step=\"0.0000003\" sub-graduation-min-distance=\"3\"", 200},
+             Case{"graduation-step=\"0.25\" sub-graduation-step=\"0.0000007\" mapping-min=\"2\" mapping-max=\"0\"", 150},
+         })
+    {
+        SCOPED_TRACE(c.attributes);
+        GraduationComponent& ruler = Ruler("style=\"top-to-bottom\" " + c.attributes, 40, c.length);
+        const std::vector<GraduationComponent::Graduation> skipped = ruler.GetGraduations();
+        const std::vector<float> skippedSubs = ruler.GetSubGraduations();
+        EXPECT_LT(ruler.GetLastLayoutConversions(), 20000u);
+        ruler.SetSkipsCloseMarks(false);
+        ruler.Layout();
+        EXPECT_EQ(skippedSubs, ruler.GetSubGraduations());
+        const auto& walked = ruler.GetGraduations();
+        ASSERT_EQ(skipped.size(), walked.size());
+        EXPECT_GE(walked.size(), 3u);
+        for (std::size_t i = 0; i < walked.size(); ++i)
+        {
+            EXPECT_EQ(skipped[i].mPosition, walked[i].mPosition) << i;
+            EXPECT_EQ(skipped[i].mLabel, walked[i].mLabel) << i;
+        }
+    }
 }
 
 TEST_F(GraduationTest, TheFirstSubMarksStepFromZeroNotFromTheRangeStart)

@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstddef>
+#include <vector>
 
 namespace Corvane::JuceCorvaneLib::test
 {
@@ -59,6 +61,44 @@ TEST_F(LfoScreenTest, BasicShapesAndTheMorphPhase)
     EXPECT_EQ(LfoShapeScreen::MorphPhaseShift(0, 2, 0.75f, n), 0.0f);
     EXPECT_EQ(LfoShapeScreen::MorphPhaseShift(0, 1, 0.25f, n), 0.0f) << "both round shapes";
     EXPECT_EQ(LfoShapeScreen::MorphPhaseShift(2, 3, 0.25f, n), 0.0f) << "neither";
+}
+
+TEST_F(LfoScreenTest, SmoothingIsAOnePoleOverTheCycleTakenWhileSmoothIsTheSetting)
+{
+    AddDiscrete(320, "Setting", 3, 0);
+    AddContinuous(321, "Smooth");
+    // The real value counts: 0.5 reads as 1 here, so s = 0.5.
+    mExtraMappings[321] = MappingTools::PotardMapper(0.0f, 2.0f, MappingTools::kMappingLinear, 1.0f);
+    BuildOrFail(R"(<lfoscreen title="L" x="0" y="0" w="100" h="50"><multiple_params param="300" title="Shape"/>)"
+                R"(<multiple_params param="320" title="Setting"/><multiple_params param="321" title="Smooth"/>)"
+                R"(</lfoscreen>)");
+    LfoShapeScreen& screen = Find<LfoShapeScreen>("L");
+    screen.Compose();
+    const std::vector<float> raw = screen.GetDisplayBuffer();
+    ASSERT_GT(raw.size(), 10u);
+    const auto smoothed = [&raw](float s) {
+        const float c = std::exp(-1.0f / (s * static_cast<float>(raw.size())));
+        std::vector<float> out;
+        float state = 0.0f;
+        for (const float sample : raw)
+            out.push_back(state += (sample - state) * (1.0f - c));
+        return out;
+    };
+    const auto expectBuffer = [&screen](const std::vector<float>& expected, const char* what) {
+        screen.Compose();
+        const std::vector<float>& buffer = screen.GetDisplayBuffer();
+        ASSERT_EQ(buffer.size(), expected.size()) << what;
+        for (std::size_t i = 0; i < buffer.size(); ++i)
+            ASSERT_NEAR(buffer[i], expected[i], 1e-5f) << what << " at " << i;
+    };
+    SetFromModel(321, 0.5f);
+    expectBuffer(smoothed(0.5f), "smooth 0.5");
+    // With another setting selected a change of Smooth is not taken; selecting Smooth again reads it.
+    SetItem(320, 1);
+    SetFromModel(321, 0.0f);
+    expectBuffer(smoothed(0.5f), "KeyTrack selected");
+    SetItem(320, 0);
+    expectBuffer(raw, "Smooth selected again, at 0");
 }
 
 TEST_F(LfoScreenTest, SymmetryPhaseAndPolarity)
@@ -164,6 +204,11 @@ TEST_F(LfoScreenTest, FeedbackDefaultsComeFromTheWidgetWhenRead)
                 R"(<multiple_params param="300" title="Shape"/></lfoscreen>)");
     EXPECT_FLOAT_EQ(Find<LfoShapeScreen>("L").FeedbackWidthUniform(), 25.0f) << "a quarter of W while negative";
     EXPECT_EQ(Find<LfoShapeScreen>("L").GetFeedbackColour(), juce::Colour(0xFF0000FFu));
+    // Before its attributes are read, a screen's scanner is a quarter of its width.
+    LfoShapeScreen unread("U", nullptr, {}, {});
+    unread.setSize(80, 40);
+    EXPECT_FLOAT_EQ(unread.GetFeedbackWidth(), -1.0f);
+    EXPECT_FLOAT_EQ(unread.FeedbackWidthUniform(), 20.0f);
 
     // The fade overlay shows between the two slots.
     LfoShapeScreen& faded = Find<LfoShapeScreen>("L");

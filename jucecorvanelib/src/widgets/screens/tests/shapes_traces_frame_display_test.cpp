@@ -73,6 +73,11 @@ protected:
     static int Red(juce::Colour c) { return c.getRed(); }
     static int Green(juce::Colour c) { return c.getGreen(); }
     static int Blue(juce::Colour c) { return c.getBlue(); }
+    /// The red of a pure red fill of alpha `alpha` at `top`, 0 at `bottom`, in row `row` over black.
+    static float FillRed(int alpha, int row, float top, float bottom)
+    {
+        return static_cast<float>(alpha) * (bottom - (static_cast<float>(row) + 0.5f)) / (bottom - top);
+    }
 
     std::map<std::int32_t, FakeParameter> mRows;
     std::unique_ptr<test::WidgetTestBuilder> mBuilder;
@@ -83,7 +88,7 @@ TEST_F(ShapeFrames, GrainEnvelopeAndLfoCycle)
     mRows[900] = {FakeParameter::Kind::Discrete, "Type", 9, 3.0f / 8.0f, 0.0f, {}};
     mRows[901] = {FakeParameter::Kind::Continuous, "Amount", 0, 0.5f, 0.0f, {}};
     mRows[902] = {FakeParameter::Kind::Continuous, "Amount Cont", 0, 0.0f, 0.0f, {}};
-    Build<GrainShapeScreen>(R"(<grainshapescreen title="w" x="0" y="0" w="200" h="100" bg-color="#FFFF0000">)"
+    auto& grain = Build<GrainShapeScreen>(R"(<grainshapescreen title="w" x="0" y="0" w="200" h="100" bg-color="#FFFF0000">)"
                             R"(<multiple_params param="900"/><multiple_params param="901"/>)"
                             R"(<multiple_params param="902"/></grainshapescreen>)");
     if (IsSkipped())
@@ -99,6 +104,11 @@ TEST_F(ShapeFrames, GrainEnvelopeAndLfoCycle)
     const int low = Pixel(100, 80).getRed();
     EXPECT_GT(high, low) << "the fill fades towards the bottom";
     EXPECT_LT(high, 100) << "at most 30 % of the colour";
+    // The colour at alpha 76 on the plot's top line, fading to 0 on its bottom line.
+    const float grainTop = 100.0f - grain.GetBottomMargin() - grain.GetPlotHeight();
+    const float grainBottom = 100.0f - grain.GetBottomMargin();
+    for (const int row : {20, 50, 80})
+        EXPECT_NEAR(Pixel(100, row).getRed(), FillRed(76, row, grainTop, grainBottom), 3.0f) << row;
 
     mRows.clear();
     mRows[910] = {FakeParameter::Kind::Continuous, "Shape", 0, 0.0f, 0.0f, {}};
@@ -223,6 +233,69 @@ TEST_F(ShapeFrames, CircularBandsAndFeedbackTrace)
     now = 60'000'000;
     RenderTree();
     EXPECT_FLOAT_EQ(tracer.GetShaderClock().Seconds(), 0.06f) << "the time follows the clock";
+}
+
+// The feedback trace's program receives the clock, the widths and the switches of the element
+// and the feedback colour as four floats. Each switch has its own on/off pattern over the cases,
+// so that no switch can stand in for another.
+TEST_F(ShapeFrames, TheFeedbackTracesProgramReceivesItsClockWidthsSwitchesAndColour)
+{
+    struct Switches
+    {
+        int pretty, prettyDouble, withAlpha, withAlphaDouble, pulse, bipolar;
+    };
+    for (const Switches& c : {Switches{1, 0, 1, 0, 1, 0}, Switches{0, 1, 1, 0, 0, 1}, Switches{0, 0, 0, 1, 1, 1}})
+    {
+        const auto flag = [](int on) { return std::string(on != 0 ? "1" : "0"); };
+        mRows[930] = {FakeParameter::Kind::Data, "Feedback", 0, 0.0f, 0.0f, std::vector<std::uint8_t>(4, 0)};
+        auto& tracer = Build<FeedbackTracer>(
+            R"(<feedbacktracer title="w" x="0" y="0" w="200" h="50" param="930" feedback-history-size="100" )"
+            R"(line-thickness="3" line-thickness-relative-to-width="0" glow-size="10" feedback-color="#80336699" )"
+            "pretty=\"" + flag(c.pretty) + "\" pretty-double-gradient=\"" + flag(c.prettyDouble) +
+            "\" with-alpha=\"" + flag(c.withAlpha) + "\" with-alpha-double-gradient=\"" + flag(c.withAlphaDouble) +
+            "\" pulse=\"" + flag(c.pulse) + "\" bipolar=\"" + flag(c.bipolar) + "\"/>");
+        if (IsSkipped())
+            return;
+        std::int64_t now = 0;
+        tracer.GetShaderClock().SetSource([&now] { return now; });
+        tracer.AddSamples(std::vector<float>{0.2f, 0.8f, 0.4f});
+        now = 20'000'000;
+        struct Read
+        {
+            float time = -1.0f, thickness = -1.0f, glow = -1.0f;
+            int switches[6] = {-1, -1, -1, -1, -1, -1};
+            float colour[4] = {-1.0f, -1.0f, -1.0f, -1.0f};
+        } u;
+        RenderTree([&] {
+            using namespace juce::gl;
+            state.UseShaderProgram("common/FeedbackTracer");
+            juce::OpenGLShaderProgram* program = state.GetCurrentProgram();
+            ASSERT_NE(program, nullptr);
+            const GLuint id = program->getProgramID();
+            glGetUniformfv(id, glGetUniformLocation(id, "time"), &u.time);
+            glGetUniformfv(id, glGetUniformLocation(id, "thickness"), &u.thickness);
+            glGetUniformfv(id, glGetUniformLocation(id, "glow_size"), &u.glow);
+            const char* names[6] = {"white_right", "curve_gradient_opacity", "fill_with_alpha",
+                                    "fill_gradient_opacity", "pulse", "bipolar"};
+            for (int i = 0; i < 6; ++i)
+                glGetUniformiv(id, glGetUniformLocation(id, names[i]), &u.switches[i]);
+            glGetUniformfv(id, glGetUniformLocation(id, "color"), u.colour);
+            state.UseShaderProgram(GLRenderState::kDefaultProgram);
+        });
+        // The time is the clock's plus a phase offset of a whole number of hundredths below one.
+        const float offset = u.time - 0.02f;
+        EXPECT_GE(offset, -1e-4f);
+        EXPECT_LT(offset, 0.995f);
+        EXPECT_NEAR(offset * 100.0f, std::round(offset * 100.0f), 1e-2f);
+        EXPECT_FLOAT_EQ(u.thickness, 0.8f * 3.0f);
+        EXPECT_FLOAT_EQ(u.glow, 10.0f * 0.6f);
+        const int expectedSwitches[6] = {c.pretty, c.prettyDouble, c.withAlpha, c.withAlphaDouble, c.pulse, c.bipolar};
+        for (int i = 0; i < 6; ++i)
+            EXPECT_EQ(u.switches[i], expectedSwitches[i]) << "switch " << i;
+        const float expected[4] = {0x33 / 255.0f, 0x66 / 255.0f, 0x99 / 255.0f, 0x80 / 255.0f};
+        for (int i = 0; i < 4; ++i)
+            EXPECT_NEAR(u.colour[i], expected[i], 1e-6f) << "red, green, blue, alpha: " << i;
+    }
 }
 
 TEST_F(ShapeFrames, AShowingScopeDrawsSilenceOnceAndTheGlowingTraceAroundTheMiddle)
@@ -366,6 +439,10 @@ TEST_F(ShapeFrames, TheTranceGatesPulseAndAStreamTraceUnderItsValueLine)
     EXPECT_LT(Strongest(100, top - 2, top + 2, Red), 60) << "off further on";
     EXPECT_GT(Strongest(100, bottom - 2, bottom + 2, Red), 200);
     EXPECT_TRUE(ColourIs(Pixel(100, 3), juce::Colours::black)) << "nothing above the plot";
+    // Under the pulse the colour at alpha 50 on the plot's top line, fading to 0 on its bottom.
+    for (const int row : {top + 10, (top + bottom) / 2, bottom - 10})
+        EXPECT_NEAR(Pixel(8, row).getRed(), FillRed(50, row, static_cast<float>(top), static_cast<float>(bottom)), 3.0f)
+            << row;
 
     // A unipolar audio stream at 0.5 fills up to half the usable height; the value stream at
     // 0.25 is a line over it.
