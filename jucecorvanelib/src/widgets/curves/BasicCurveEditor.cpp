@@ -72,15 +72,21 @@ bool BuildCurvePaths(const std::vector<juce::Point<int>>& centres, bool separate
 }
 
 void DrawCurveWithFill(juce::Graphics& g, const juce::Path& curve, const juce::Path& fill, juce::Colour colour,
-                       float k, float height)
+                       juce::Colour fillTop, float k, float height)
 {
     ALookAndFeel::GetInstance().DrawGlowingPath(g, curve, 3.0f * k, 30.0f * k, colour);
     if (g.isClipEmpty() || fill.isEmpty())
         return;
-    g.setGradientFill(juce::ColourGradient(WithAlphaTimes(colour, 0.5f), 0.0f, 0.0f,
+    g.setGradientFill(juce::ColourGradient(fillTop, 0.0f, 0.0f,
                                            colour.withAlpha(static_cast<juce::uint8>(0)), 0.0f, height,
                                            false));
     g.fillPath(fill);
+}
+
+void DrawCurveWithFill(juce::Graphics& g, const juce::Path& curve, const juce::Path& fill, juce::Colour colour,
+                       float k, float height)
+{
+    DrawCurveWithFill(g, curve, fill, colour, WithAlphaTimes(colour, 0.5f), k, height);
 }
 
 BasicCurveEditor::Settings BasicCurveEditor::Settings::Read(const XmlNode* element, const XmlNode* style)

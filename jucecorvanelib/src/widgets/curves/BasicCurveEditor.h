@@ -29,9 +29,12 @@ namespace Corvane::JuceCorvaneLib
 bool BuildCurvePaths(const std::vector<juce::Point<int>>& centres, bool separate, int gap, int width, int height,
                      juce::Path& curve, juce::Path& fill);
 /// The curve glowing in `colour` (line 3k, glow 30k) and, under it, the fill with a gradient from
-/// half the colour's alpha at the top to nothing at `height`.
+/// half the colour's alpha (a half rounded to even) at the top to nothing at `height`.
 void DrawCurveWithFill(juce::Graphics& g, const juce::Path& curve, const juce::Path& fill, juce::Colour colour,
                        float k, float height);
+/// The same with the fill's top colour given.
+void DrawCurveWithFill(juce::Graphics& g, const juce::Path& curve, const juce::Path& fill, juce::Colour colour,
+                       juce::Colour fillTop, float k, float height);
 
 class BasicCurveEditor : public DeclarativeUI::SmartComponent, public DraggablePoint::Owner
 {

@@ -245,7 +245,10 @@ void DeprecatedBasicCurveEditor::DrawComponent(juce::Graphics& g)
 {
     const float k = mReferenceHeight > 0 ? static_cast<float>(getHeight()) / static_cast<float>(mReferenceHeight)
                                          : 1.0f;
-    DrawCurveWithFill(g, mCurvePath, mFillPath, Foreground().GetColour(), k, static_cast<float>(getHeight()));
+    const juce::Colour colour = Foreground().GetColour();
+    // This editor rounds the halved alpha away from zero.
+    const auto half = static_cast<juce::uint8>(std::min(255L, std::lround(colour.getAlpha() * 0.5)));
+    DrawCurveWithFill(g, mCurvePath, mFillPath, colour, colour.withAlpha(half), k, static_cast<float>(getHeight()));
 }
 
 void DeprecatedBasicCurveEditor::UpdateChildrenBounds()
