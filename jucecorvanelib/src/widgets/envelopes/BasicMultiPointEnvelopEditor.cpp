@@ -218,7 +218,10 @@ void BasicMultiPointEnvelopEditor::WriteAt(int listIndex, float value)
     if (id == kUnboundId)
         return;
     ++mOwnWrites;
-    GetPressEditScope().SetParamValue(id, value, true);
+    if (mAnsweringModel && !GetPressEditScope().IsPressHeld())
+        SetParamValue(id, value, true);
+    else
+        GetPressEditScope().SetParamValue(id, value, true);
     --mOwnWrites;
 }
 
@@ -833,6 +836,7 @@ void BasicMultiPointEnvelopEditor::UpdateViewFromModel(std::int32_t paramId)
 {
     if (mOwnWrites > 0 || paramId == kUnboundId)
         return;
+    const juce::ScopedValueSetter<bool> answering(mAnsweringModel, true);
     const int p = GetParamIdxFromId(paramId);
     if (p < 0)
         return;

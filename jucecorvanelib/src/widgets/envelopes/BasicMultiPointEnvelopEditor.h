@@ -190,6 +190,9 @@ protected:
     juce::Colour mHighlightColour{0x00FFFFFFu};
     /// Set while the editor writes its own parameters: the echoes change nothing.
     int mOwnWrites = 0;
+    /// Set while UpdateViewFromModel runs: the writes it makes correct or mirror a change from
+    /// outside and open no gesture of their own (during a held press they join the press's).
+    bool mAnsweringModel = false;
     boost::signals2::signal<void(double)> mSendLastPtPosition;
     boost::signals2::signal<void(int)> mIsFirstPointSelected;
     boost::signals2::signal<void(int)> mIsLastPointSelected;

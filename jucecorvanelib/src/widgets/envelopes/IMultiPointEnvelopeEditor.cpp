@@ -14,6 +14,7 @@
 #include <cfloat>
 #include <cmath>
 #include <iostream>
+#include <limits>
 
 namespace Corvane::JuceCorvaneLib
 {
@@ -141,8 +142,10 @@ void IMultiPointEnvelopeEditor::SetAttributes(const XmlNode* element, Declarativ
     mDrawGlow = readBool("draw-glow", mDrawGlow);
     mFillBottom = readBool("fill-bottom", mFillBottom);
     mBipolar = readBool("bipolar", mBipolar);
-    mWidgetsScale = XMLUtils::GetBoundedFloatAttribute("widgets-scale", element, style, mWidgetsScale, constants, 0.0,
-                                                       XMLUtils::kMaxGuiScale);
+    // Any factor whose largest side (the point's) still fits an int; NaN is refused with it.
+    const double widestScale = static_cast<double>(std::numeric_limits<int>::max()) / kPointReference;
+    mWidgetsScale = XMLUtils::GetBoundedFloatAttribute("widgets-scale", element, style, mWidgetsScale, constants,
+                                                       -widestScale, widestScale);
     mSetValueOnMouseUp = readBool("set-value-on-mouse-up", false);
     if (FindAttribute("without-level", element, style) != nullptr)
         mWithLevel = !readBool("without-level", false);

@@ -191,6 +191,7 @@ void LoopableMultipointEnvelopEditor::UpdateViewFromModel(std::int32_t paramId)
 {
     if (mOwnWrites > 0 || paramId == kUnboundId)
         return;
+    const juce::ScopedValueSetter<bool> answering(mAnsweringModel, true);
     const int p = GetParamIdxFromId(paramId);
     if (p >= 0 && p == mSustainParam)
     {

@@ -127,6 +127,7 @@ template <class T> void MsegRegenDrawingFeature<T>::UpdateViewFromModel(std::int
 {
     if (this->mOwnWrites > 0 || paramId == T::kUnboundId)
         return;
+    const juce::ScopedValueSetter<bool> answering(this->mAnsweringModel, true);
     const int p = this->GetParamIdxFromId(paramId);
     if (p >= 0 && p == mRegenOnParam && this->isVisible())
     {

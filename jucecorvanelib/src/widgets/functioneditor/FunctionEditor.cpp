@@ -806,7 +806,10 @@ void ParamDataFunctionEditor::PointsChanged()
     const int size = GetParameterControllerAt(kFunctionData).GetDataSize();
     mWritten = EncodeFunctionBlob(GetPoints().Values(), static_cast<std::size_t>(std::max(0, size)));
     const std::int32_t id = RoleId(kFunctionData);
-    GetPressEditScope().Edit(id, [this, id] { SetParamData(id, mWritten, false); });
+    if (mAnsweringModel && !GetPressEditScope().IsPressHeld())
+        SetParamData(id, mWritten, false);
+    else
+        GetPressEditScope().Edit(id, [this, id] { SetParamData(id, mWritten, false); });
 }
 
 void ParamDataFunctionEditor::UpdateViewFromModel(std::int32_t paramId)
@@ -816,6 +819,7 @@ void ParamDataFunctionEditor::UpdateViewFromModel(std::int32_t paramId)
         FunctionEditor::UpdateViewFromModel(paramId);
         return;
     }
+    const juce::ScopedValueSetter<bool> answering(mAnsweringModel, true);
     const std::span<const std::uint8_t> data = GetParameterControllerAt(kFunctionData).GetDataView();
     if (!mWritten.empty() && std::equal(data.begin(), data.end(), mWritten.begin(), mWritten.end()))
         return; // our own write coming back: the points already are what it holds

@@ -316,6 +316,9 @@ public:
 private:
     /// The last value this editor wrote: its echo does not rebuild the points being dragged.
     std::vector<std::uint8_t> mWritten;
+    /// Set while an outside change of the curve is taken in: a repair written back then opens no
+    /// gesture of its own (during a held press it joins the press's).
+    bool mAnsweringModel = false;
 };
 
 /// The function editor row ("paramdata-functioneditor").

@@ -210,6 +210,33 @@ TEST_F(CachedTextureTest, OnlyInvalidatedAreasArePaintedAgain)
     EXPECT_TRUE(ColourIs(Pixel(120, 100), juce::Colours::blue));
 }
 
+// Hiding the element releases its cached image's resources; the frame buffer goes only where a
+// context is current (the OpenGL thread), and the next frame makes a new one and paints it all.
+TEST_F(CachedTextureTest, ReleasedResourcesFreeTheFrameBufferAndTheNextFrameMakesItAgain)
+{
+    Cached& cached = MakeCached({20, 20, 100, 60}, juce::Colours::blue);
+    root.NewOpenGLContextCreated();
+    RenderTree();
+    OpenGLRenderedSmartComponent::CachedTexture& texture = *cached.GetCachedTexture();
+    ASSERT_NE(texture.GetFrameBuffer(), nullptr);
+    ASSERT_TRUE(texture.GetFrameBuffer()->isValid());
+
+    // On the message thread no context is current: hiding leaves the frame buffer alone.
+    cached.setVisible(false);
+    EXPECT_TRUE(texture.GetFrameBuffer()->isValid());
+    cached.setVisible(true);
+    RenderTree();
+    const int paints = painted->paints.load();
+
+    ASSERT_TRUE(mSurface->RenderFrame([&] { texture.releaseResources(); }));
+    EXPECT_FALSE(texture.GetFrameBuffer()->isValid()) << "released with the context current";
+    RenderTree();
+    EXPECT_TRUE(texture.GetFrameBuffer()->isValid());
+    EXPECT_EQ(painted->paints.load(), paints + 1);
+    EXPECT_EQ(painted->LastClip(), painted->getLocalBounds()) << "the new frame buffer is painted in full";
+    EXPECT_TRUE(ColourIs(Pixel(70, 50), juce::Colours::blue));
+}
+
 TEST_F(CachedTextureTest, ContextMadeOnTheOpenGLThreadInstallsTheCacheOnTheMessageThread)
 {
     Cached& cached = MakeCached({0, 0, 50, 50}, juce::Colours::blue);

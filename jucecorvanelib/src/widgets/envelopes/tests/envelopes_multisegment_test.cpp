@@ -1321,6 +1321,24 @@ TEST_F(MultiSegment, TheEndPointsSitOnTheEditorsEdges)
     EXPECT_EQ(CentreOf(3).x, kW) << "the constrained last point stays on the right edge";
 }
 
+// "widgets-scale" takes any factor whose point side still fits an int; NaN and larger factors
+// are refused (logged) and the side stays the default 64.
+TEST_F(MultiSegment, AnyWidgetsScaleWhosePointSideFitsAnIntIsTaken)
+{
+    const struct
+    {
+        const char* scale;
+        int side;
+    } cases[] = {{"65", 4160}, {"100", 6400}, {"0/0", 64}, {"33554432", 64}, {"1000000000", 64}};
+    for (const auto& c : cases)
+    {
+        BasicMultiPointEnvelopEditor& editor = Build(kLook + " widgets-scale=\"" + c.scale + "\"");
+        EXPECT_EQ(editor.GetPoint(0)->getWidth(), c.side) << c.scale;
+        TearDown();
+        SetUp();
+    }
+}
+
 TEST_F(MultiSegment, BadDocumentsGiveTheirExactErrors)
 {
     struct Case
@@ -1858,6 +1876,73 @@ TEST_F(RegenDrawing, TheToolsShapeTheColumnAndTheEdgeColumnsKeepTheirEnds)
         editor.mouseUp(MouseOn(editor, down, down));
         TearDown();
     }
+}
+
+
+// A change from outside that the editor corrects or mirrors is written back without a gesture
+// of its own (a host reading automation must not see touches); while the user holds a press of
+// the editor, the corrections join the press's gestures and end with it.
+TEST_F(MultiSegment, WritesAnsweringTheModelOpenNoGestureUnlessAPressIsHeld)
+{
+    const std::string link = "<multiple_params title=\"LinkFirstAndLast\" param=\"504\"/>";
+    const std::string bipolar = "<multiple_params title=\"Bipolar\" param=\"506\"/>";
+    struct Case
+    {
+        const char* what;
+        std::string attributes, roles, tag;
+        std::vector<std::pair<std::int32_t, float>> changes; ///< written into the model in order
+        std::int32_t repaired;                               ///< the parameter written back
+        float value;                                         ///< what it is written back as
+    };
+    const Case cases[] = {
+        {"edited point past the last", kLook, kRoles, "multisegment",
+         {{kEditedPoint, StepIndexToNormalized(4, kMax)}}, kEditedPoint, StepIndexToNormalized(3, kMax)},
+        {"zero last y", kLook + " zero-last-y=\"1\"", kRoles, "multisegment", {{kX + 7, 0.5f}}, kX + 7, 0.0f},
+        {"link copy", kLook, kRoles + link, "multisegment", {{kLink, 1.0f}}, kX + 7, 0.0f},
+        {"zero ends when bipolar", kLook + " zero-first-last=\"1\"", kRoles + bipolar, "multisegment",
+         {{kBipolar, 1.0f}}, kX + 1, 0.5f},
+        {"loop end moved by the start", kLook, kLoopRoles, "loopablemultisegment",
+         {{kLoopStart, StepIndexToNormalized(1, kMax)}}, kSustain, StepIndexToNormalized(2, kMax)},
+        {"loop end past the last allowed point", kLook, kLoopRoles, "loopablemultisegment",
+         {{kSustain, StepIndexToNormalized(3, kMax)}}, kSustain, StepIndexToNormalized(2, kMax)},
+        {"regen amount", kLook, kRegenRoles, "regen-drawing_multisegment", {{kRegenOn, 1.0f}, {kRegenAmount, 1.0f}},
+         kX + 1, -1.0f},
+    };
+    const auto has = [this](const std::string& line) {
+        return std::find(mBuilder->mGestures.begin(), mBuilder->mGestures.end(), line) != mBuilder->mGestures.end();
+    };
+    const std::string set = "set ";
+    for (const bool held : {false, true})
+        for (const Case& c : cases)
+        {
+            SetUp();
+            const std::string at = std::string(c.what) + (held ? ", press held" : "");
+            Build(c.attributes, c.roles, c.tag);
+            DraggablePoint& point = *mEditor->GetPoint(1);
+            const juce::Point<float> down(16.0f, 16.0f);
+            if (held)
+                point.mouseDown(MouseOn(point, down, down));
+            mBuilder->mGestures.clear();
+            for (const auto& [id, value] : c.changes)
+                Set(id, value);
+            const std::string id = std::to_string(c.repaired);
+            EXPECT_TRUE(has(set + id)) << at;
+            if (c.value >= 0.0f)
+                EXPECT_FLOAT_EQ(Value(c.repaired), c.value) << at;
+            EXPECT_EQ(has("begin " + id), held) << at;
+            for (const std::string& line : mBuilder->mGestures)
+                EXPECT_NE(line.rfind("end ", 0), 0u) << at << ": " << line;
+            if (!held)
+                for (const std::string& line : mBuilder->mGestures)
+                    EXPECT_NE(line.rfind("begin ", 0), 0u) << at << ": " << line;
+            if (held)
+            {
+                point.mouseUp(MouseOn(point, down, down));
+                EXPECT_TRUE(has("end " + id)) << at << ": the press's end ends the joined gesture";
+                ExpectWritesInsideOneGesturePerParameter();
+            }
+            TearDown();
+        }
 }
 
 } // namespace

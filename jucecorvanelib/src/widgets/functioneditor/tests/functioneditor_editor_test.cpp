@@ -924,10 +924,19 @@ TEST_F(FunctionEditing, TheCurveIsWrittenOncePerUserStepAndReadFromOutside)
     EXPECT_FLOAT_EQ(editor.GetPoints()[1].mSegment->GetTension(), 1000.0f);
     EXPECT_EQ(editor.GetPointContainer().getNumChildComponents(), 4);
 
-    // An empty curve is repaired to the default one and written back.
+    // An empty curve is repaired to the default one and written back, with no gesture of its
+    // own: nobody touched the editor.
     mBuilder->mTable.SetData(kDataId, std::vector<std::uint8_t>(868, 0));
     EXPECT_EQ(Positions(editor), (Points{{0.5f, 0.0f}}));
     EXPECT_EQ(Stored(), (Points{{0.5f, 0.0f}}));
+    EXPECT_EQ(TakeLog(), (std::vector<std::string>{"data 500"}));
+    // While a press of the user is held, the repair joins its gesture.
+    editor.PinPressed(1);
+    mBuilder->mTable.SetData(kDataId, std::vector<std::uint8_t>(868, 0));
+    EXPECT_EQ(Stored(), (Points{{0.5f, 0.0f}}));
+    EXPECT_EQ(TakeLog(), (std::vector<std::string>{"begin 500", "data 500"}));
+    editor.PinReleased(1);
+    EXPECT_EQ(TakeLog(), (std::vector<std::string>{"end 500"}));
 
     // A value with no count at all keeps the points.
     mBuilder->mTable.SetData(kDataId, std::vector<std::uint8_t>(2, 1));

@@ -35,6 +35,9 @@ namespace
 PointStyle Read(const std::string& attributes, PointStyle style = {})
 {
     SShared shared;
+    // Named constants a document may use for the image folder and for a flag.
+    shared.mStringConstants["IMAGES"] = "gui/images";
+    shared.mDoubleConstants["ON"] = 1.0;
     const XmlFixture xml("<editor " + attributes + "/>");
     ReadPointStyle(style, xml.Root(), shared);
     return style;
@@ -158,6 +161,8 @@ TEST(PointStyle, EachAppearanceAttributeSetsItsOwnField)
         {"pt-shadow-y=\"-2\"", [](PointStyle& s) { s.mShadowY = -2.0f; }},
         {"pt-border-thickness=\"3.5\"", [](PointStyle& s) { s.mBorderThickness = 3.5f; }},
         {"pt-dot-color=\"#FF405060\"", [&](PointStyle& s) { s.mDotColour = colour; }},
+        {"pt-img=\"IMAGES/dot.png\"", [](PointStyle& s) { s.mImagePath = "gui/images/dot.png"; }},
+        {"pt-fill=\"ON\"", [](PointStyle& s) { s.mSolidFill = true; }},
     };
     const PointStyle defaults = Read("");
     for (const Row& row : rows)
