@@ -104,6 +104,11 @@ public:
     {
         return index >= 0 && index < kButtonCount ? mButtons[static_cast<std::size_t>(index)].mButton : nullptr;
     }
+    /// Whether button `index` holds an action (an empty one only closes the popup).
+    bool HasButtonAction(int index) const noexcept
+    {
+        return index >= 0 && index < kButtonCount && static_cast<bool>(mButtons[static_cast<std::size_t>(index)].mAction);
+    }
 
 protected:
     /// Whether a child found under a button's name is a button; the widget popups answer for

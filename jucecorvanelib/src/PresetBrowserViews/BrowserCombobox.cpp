@@ -9,6 +9,7 @@
 #include "jucecorvanelib/src/PresetBrowser/PresetLibraryController.h"
 #include "jucecorvanelib/src/PresetBrowserViews/SearchResultDialog.h"
 #include "jucecorvanelib/src/PresetBrowserViews/ViewGuard.h"
+#include "jucecorvanelib/src/PresetManager/BrowserControllerError.h"
 #include "jucecorvanelib/src/PresetManager/IPresetManager.h"
 #include "jucecorvanelib/src/Utils/XMLUtils.h"
 #include "jucecorvanelib/src/widgets/base/MenuRunner.h"
@@ -31,7 +32,7 @@ PresetLibraryController& RequireLibrary(DeclarativeUI::SShared& shared)
 {
     auto* library = dynamic_cast<PresetLibraryController*>(&RequireBrowserController(shared));
     if (library == nullptr)
-        throw std::runtime_error("The preset Browser Controller hasn't been created yet");
+        throw std::runtime_error(kNoBrowserControllerText);
     return *library;
 }
 

@@ -15,6 +15,7 @@
 #include "jucecorvanelib/src/PresetBrowser/IBrowserViews.h"
 #include "jucecorvanelib/src/PresetBrowserViews/PresetPopupMenu.h"
 #include "jucecorvanelib/src/PresetBrowserViews/SmartFilledComponent.h"
+#include "jucecorvanelib/src/PresetManager/BrowserControllerError.h"
 #include "jucecorvanelib/src/PresetManager/IPresetManager.h"
 #include "jucecorvanelib/src/widgets/dialogs/PopupsHelper.h"
 
@@ -51,7 +52,7 @@ class BrowserToolbarPreset : public DeclarativeUI::SmartComponent,
                              public IBrowserToolbar
 {
 public:
-    static constexpr const char* kMissingController = "The preset Browser Controller hasn't been created yet";
+    static constexpr const char* kMissingController = kNoBrowserControllerText;
     static constexpr const char* kMissingButtons = "Missing at least one mandatory button";
     static constexpr const char* kCorruptedFiles = "Some critical files are corrupted. Please reinstall your plugin.";
     static constexpr const char* kPresetNotFound = "The preset can't be found.";

@@ -12,6 +12,7 @@
 #include "jucecorvanelib/src/PresetBrowserViews/PresetsResultListHeader.h"
 #include "jucecorvanelib/src/PresetBrowserViews/SmartFilledComponent.h"
 #include "jucecorvanelib/src/DeclarativeUI/SmartComponent.h"
+#include "jucecorvanelib/src/PresetManager/BrowserControllerError.h"
 
 #include <boost/signals2.hpp>
 
@@ -39,7 +40,7 @@ class PresetBrowser : public DeclarativeUI::SmartComponent,
 {
 public:
     static constexpr const char* kResultListName = "PRL Body";
-    static constexpr const char* kMissingController = "The preset Browser Controller hasn't been created yet";
+    static constexpr const char* kMissingController = kNoBrowserControllerText;
     /// The shared component that shows the product's instrument picture.
     static constexpr const char* kBeautyShotName = "Info Beauty Shot";
 

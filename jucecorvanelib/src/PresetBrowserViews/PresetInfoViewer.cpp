@@ -15,6 +15,7 @@
 #include "jucecorvanelib/src/PresetBrowser/IBrowserViews.h"
 #include "jucecorvanelib/src/PresetBrowserViews/SmartFilledComponent.h"
 #include "jucecorvanelib/src/PresetBrowserViews/ViewGuard.h"
+#include "jucecorvanelib/src/PresetManager/BrowserControllerError.h"
 #include "jucecorvanelib/src/Utils/XMLUtils.h"
 #include "jucecorvanelib/src/widgets/dialogs/MessagePopup.h"
 #include "jucecorvanelib/src/widgets/text/TextBox.h"
@@ -31,7 +32,7 @@ using DeclarativeUI::SmartComponent;
 namespace
 {
 
-constexpr const char* kNoController = "The preset Browser Controller hasn't been created yet";
+constexpr const char* kNoController = kNoBrowserControllerText;
 
 std::string Characters(bool extra)
 {

@@ -27,13 +27,17 @@ void AskNewBankName(PresetLibraryController& controller, const std::vector<std::
         std::string message;
         if (controller.CreateBankFromMenu(name, paths, message))
             return true;
-        // Kept open with its "Ok" still checking: the user may type another name.
+        // Shown as an error, yet kept open with its "Ok" still checking: the user may type
+        // another name.
+        popup->SetType(DeclarativeUI::IMessagePopup::kError);
+        popup->ArmButtons();
         popup->SetTitle("Cannot create bank");
         popup->SetMessage(message);
         popup->OpenPopup();
         return false;
     });
-    popup.SetButton(1, "Cancel", true, {}, true);
+    if (popup.HasButtonAction(1))
+        popup.SetCancelButton();
     popup.OpenPopup();
 }
 

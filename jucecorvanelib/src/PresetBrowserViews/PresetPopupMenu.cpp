@@ -6,6 +6,7 @@
 #include "jucecorvanelib/src/Preset/InstrumentTable.h"
 #include "jucecorvanelib/src/Preset/PresetTaxonomy.h"
 #include "jucecorvanelib/src/PresetBrowser/PresetBrowserController.h"
+#include "jucecorvanelib/src/PresetManager/BrowserControllerError.h"
 #include "jucecorvanelib/src/widgets/base/MenuRunner.h"
 #include "jucecorvanelib/src/Utils/Utf8ToJuce.h"
 
@@ -69,7 +70,7 @@ PresetBrowserController& PresetPopupMenu::GetController() const
                            ? dynamic_cast<PresetBrowserController*>(mPresetManager->FindPresetBrowserController())
                            : nullptr;
     if (controller == nullptr)
-        throw std::runtime_error("The preset Browser Controller hasn't been created yet");
+        throw std::runtime_error(kNoBrowserControllerText);
     return *controller;
 }
 

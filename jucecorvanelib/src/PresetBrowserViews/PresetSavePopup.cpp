@@ -11,6 +11,7 @@
 #include "jucecorvanelib/src/PresetBrowser/PresetLibraryController.h"
 #include "jucecorvanelib/src/PresetBrowserViews/BrowserCombobox.h"
 #include "jucecorvanelib/src/PresetBrowserViews/SmartFilledComponent.h"
+#include "jucecorvanelib/src/PresetManager/BrowserControllerError.h"
 #include "jucecorvanelib/src/Utils/XMLUtils.h"
 #include "jucecorvanelib/src/widgets/dialogs/MessagePopup.h"
 #include "jucecorvanelib/src/widgets/text/TextBox.h"
@@ -65,7 +66,7 @@ PresetSavePopup* PresetSavePopup::Create(const XmlNode* element, const std::stri
     IPresetManager* manager =
         shared.mParameterControllerGenerator != nullptr ? shared.mParameterControllerGenerator->GetPresetManager() : nullptr;
     if (manager == nullptr)
-        throw std::runtime_error("The preset Browser Controller hasn't been created yet");
+        throw std::runtime_error(kNoBrowserControllerText);
     auto popup = std::make_unique<PresetSavePopup>(name, *manager, shared);
     popup->SmartComponent::SetLayoutMode(2);
     popup->ReadTopLevelAttributes(element, name, shared);
@@ -78,7 +79,7 @@ PresetLibraryController& PresetSavePopup::RequireLibrary() const
 {
     auto* library = dynamic_cast<PresetLibraryController*>(mManager.FindPresetBrowserController());
     if (library == nullptr)
-        throw std::runtime_error("The preset Browser Controller hasn't been created yet");
+        throw std::runtime_error(kNoBrowserControllerText);
     return *library;
 }
 

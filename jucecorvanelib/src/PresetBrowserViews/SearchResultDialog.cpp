@@ -9,6 +9,7 @@
 #include "jucecorvanelib/src/PresetBrowserViews/DrawableAttributes.h"
 #include "jucecorvanelib/src/PresetBrowserViews/SmartSearchBarPresetBrowser.h"
 #include "jucecorvanelib/src/PresetBrowserViews/ViewGuard.h"
+#include "jucecorvanelib/src/PresetManager/BrowserControllerError.h"
 #include "jucecorvanelib/src/PresetManager/IPresetManager.h"
 #include "jucecorvanelib/src/Utils/XMLUtils.h"
 #include "jucecorvanelib/src/graphics/AColour.h"
@@ -63,7 +64,7 @@ PresetBrowserController& RequireBrowserController(DeclarativeUI::SShared& shared
     auto* controller =
         manager != nullptr ? dynamic_cast<PresetBrowserController*>(manager->FindPresetBrowserController()) : nullptr;
     if (controller == nullptr)
-        throw std::runtime_error("The preset Browser Controller hasn't been created yet");
+        throw std::runtime_error(kNoBrowserControllerText);
     return *controller;
 }
 

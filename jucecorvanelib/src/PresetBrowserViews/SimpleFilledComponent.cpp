@@ -7,6 +7,7 @@
 #include "jucecorvanelib/src/PresetBrowserViews/DrawableAttributes.h"
 #include "jucecorvanelib/src/PresetBrowserViews/EditableButton.h"
 #include "jucecorvanelib/src/PresetBrowserViews/ViewGuard.h"
+#include "jucecorvanelib/src/PresetManager/BrowserControllerError.h"
 #include "jucecorvanelib/src/Utils/XMLUtils.h"
 #include "jucecorvanelib/src/widgets/dialogs/TextInputPopup.h"
 #include "jucecorvanelib/src/graphics/AColour.h"
@@ -275,7 +276,7 @@ void SimpleFilledComponent::SetController(SmartFilledController* controller)
 SmartFilledController* SimpleFilledComponent::GetController() const
 {
     if (mController != nullptr && mControllerLifetime.expired())
-        throw std::runtime_error("The preset Browser Controller hasn't been created yet");
+        throw std::runtime_error(kNoBrowserControllerText);
     return mController;
 }
 

@@ -68,7 +68,7 @@ void SimpleFilledComponent::SetSelectedNames(const std::vector<std::string>& nam
         slot->SetToggleState(Contains(names, slot->GetText()));
         slot->repaint();
     }
-    if (notify && !mSlots.empty())
+    if (notify)
         Emit(mSelectedNames, JoinedSelectedNames());
 }
 

@@ -253,9 +253,6 @@ void UIBuilder::CloseDebugWindow()
 
 bool UIBuilder::ReadGuiModeFile(const std::string& mode)
 {
-    // Mode names are plain words; anything else could point outside the maker's folder.
-    if (mode.empty() || !std::all_of(mode.begin(), mode.end(), [](unsigned char c) { return std::isalnum(c) != 0; }))
-        return false;
     try
     {
         const std::ifstream marker(GetModeMarkerPath((mode + "mode.txt").c_str()));

@@ -9,6 +9,7 @@
 
 #include "jucecorvanelib/src/DeclarativeUI/TooltipManager.h"
 #include "jucecorvanelib/src/Preset/InstrumentTable.h"
+#include "jucecorvanelib/src/PresetManager/BrowserControllerError.h"
 #include "jucecorvanelib/src/builder/UIBuilder.h"
 #include "jucecorvanelib/src/builder/ViewComp.h"
 #include "jucecorvanelib/src/PresetBrowser/PresetBrowserController.h"
@@ -545,7 +546,7 @@ JuceCorvaneLib::PresetBrowserController* BrowserOf(UIBuilder& builder)
 {
     auto* presets = builder.GetPresetManager();
     if (presets == nullptr)
-        throw std::runtime_error("The preset Browser Controller hasn't been created yet");
+        throw std::runtime_error(JuceCorvaneLib::kNoBrowserControllerText);
     return dynamic_cast<JuceCorvaneLib::PresetBrowserController*>(&presets->GetPresetBrowserController());
 }
 

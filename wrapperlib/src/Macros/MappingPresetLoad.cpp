@@ -11,6 +11,7 @@
 #include "basictools/log/CLog.h"
 #include "jucecorvanelib/src/Preset/InstrumentTable.h"
 #include "jucecorvanelib/src/Preset/PresetData.h"
+#include "jucecorvanelib/src/PresetManager/BrowserControllerError.h"
 #include "jucecorvanelib/src/PresetManager/IPresetBrowserController.h"
 #include "wrapperlib/src/Params/IParamManager.h"
 #include "wrapperlib/src/Params/ReservedParameters.h"
@@ -43,7 +44,7 @@ JuceCorvaneLib::IPresetBrowserController* ParamMappingMgr::RequireBrowserControl
         return nullptr;
     JuceCorvaneLib::IPresetBrowserController* browser = mPresetManager->FindPresetBrowserController();
     if (!browser)
-        throw std::runtime_error("The preset Browser Controller hasn't been created yet");
+        throw std::runtime_error(JuceCorvaneLib::kNoBrowserControllerText);
     return browser;
 }
 

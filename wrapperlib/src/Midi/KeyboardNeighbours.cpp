@@ -5,6 +5,7 @@
 #include "basictools/log/CLog.h"
 #include "jucecorvanelib/src/PresetBrowser/IBrowserViews.h"
 #include "jucecorvanelib/src/PresetBrowser/PresetBrowserController.h"
+#include "jucecorvanelib/src/PresetManager/BrowserControllerError.h"
 
 #include <stdexcept>
 
@@ -28,7 +29,7 @@ FilterInfo ToFilterInfo(const JuceCorvaneLib::PresetBrowserController::BrowseTex
 JuceCorvaneLib::PresetBrowserController& KeyboardBrowserAdapter::Browser() const
 {
     if (mBrowser == nullptr)
-        throw std::runtime_error("The preset Browser Controller hasn't been created yet");
+        throw std::runtime_error(JuceCorvaneLib::kNoBrowserControllerText);
     return *mBrowser;
 }
 

@@ -5,6 +5,7 @@
 #include "basictools/resources/Resources.h"
 #include "jucecorvanelib/src/Preset/InstrumentTable.h"
 #include "jucecorvanelib/src/PresetBrowser/IPlaylistController.h"
+#include "jucecorvanelib/src/PresetManager/BrowserControllerError.h"
 #include "jucecorvanelib/src/PresetManager/IPresetManager.h"
 #include "wrapperlib/src/Midi/Controllers/Dorvel3/DV3Format.h"
 #include "wrapperlib/src/Midi/Controllers/SysexComponent.h"
@@ -30,7 +31,7 @@ using JuceCorvaneLib::PresetDataId;
 
 namespace
 {
-constexpr const char* kNoBrowserController = "The preset Browser Controller hasn't been created yet";
+constexpr const char* kNoBrowserController = JuceCorvaneLib::kNoBrowserControllerText;
 constexpr int32_t kHardwareOrigin = OriginCode(EditOrigin::kEdit);
 /// The processor's value-text exchange: a request number written to the first parameter makes
 /// the processor publish that parameter's display text in the second (a data parameter).

@@ -4,6 +4,7 @@
 #include "jucecorvanelib/src/Preset/InstrumentTable.h"
 #include "jucecorvanelib/src/Preset/PresetSlots.h"
 #include "jucecorvanelib/src/PresetBrowser/IBrowserViews.h"
+#include "jucecorvanelib/src/PresetManager/BrowserControllerError.h"
 #include "jucecorvanelib/src/Utils/PostWhileAlive.h"
 #include "jucecorvanelib/src/performance/ScopedTimer.h"
 #include "jucecorvanelib/src/sounddesign/SoundDesignModes.h"
@@ -922,7 +923,7 @@ void PresetManager::RefreshBrowserFilters()
         return;
     JuceCorvaneLib::IPresetBrowserController* browser = FindPresetBrowserController();
     if (browser == nullptr)
-        throw std::runtime_error("The preset Browser Controller hasn't been created yet");
+        throw std::runtime_error(JuceCorvaneLib::kNoBrowserControllerText);
     browser->RefreshFilters(true);
 }
 

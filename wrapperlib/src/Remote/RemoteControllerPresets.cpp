@@ -9,6 +9,7 @@
 #include "jucecorvanelib/src/Preset/PresetBundle.h"
 #include "jucecorvanelib/src/PresetBrowser/PresetBrowserConstants.h"
 #include "jucecorvanelib/src/PresetBrowser/PresetLibraryController.h"
+#include "jucecorvanelib/src/PresetManager/BrowserControllerError.h"
 #include "jucecorvanelib/src/PresetManager/IPresetManager.h"
 #include "jucecorvanelib/src/UserPresets/PlaylistController.h"
 #include "wrapperlib/src/CorvaneProcessor/Manager/PlugInsManager.h"
@@ -79,7 +80,7 @@ JuceCorvaneLib::PresetBrowserController& RemoteController::GetBrowser() const
         if (JuceCorvaneLib::IPresetManager* manager = FindPresetManager())
             browser = dynamic_cast<JuceCorvaneLib::PresetBrowserController*>(manager->FindPresetBrowserController());
     if (!browser)
-        throw std::runtime_error("The preset Browser Controller hasn't been created yet");
+        throw std::runtime_error(JuceCorvaneLib::kNoBrowserControllerText);
     return *browser;
 }
 

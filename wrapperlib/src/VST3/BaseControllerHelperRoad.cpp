@@ -3,6 +3,7 @@
 
 #include "basictools/log/CLog.h"
 #include "jucecorvanelib/src/PresetBrowser/PresetBrowserController.h"
+#include "jucecorvanelib/src/PresetManager/BrowserControllerError.h"
 #include "jucecorvanelib/src/PresetManager/IPresetManager.h"
 #include "wrapperlib/src/Midi/KnownMidiControllers.h"
 #include "wrapperlib/src/Midi/OutputMidiManager.h"
@@ -40,7 +41,7 @@ JuceCorvaneLib::PresetBrowserController& BaseController::RequireBrowserControlle
     auto* browser = dynamic_cast<JuceCorvaneLib::PresetBrowserController*>(
         mPresetManager != nullptr ? mPresetManager->FindPresetBrowserController() : nullptr);
     if (browser == nullptr)
-        throw std::runtime_error("The preset Browser Controller hasn't been created yet");
+        throw std::runtime_error(JuceCorvaneLib::kNoBrowserControllerText);
     return *browser;
 }
 

@@ -8,6 +8,7 @@
 #include "wrapperlib/src/Params/ParamDescriptor.h"
 #include "wrapperlib/src/Params/ParameterDescriptors.h"
 #include "jucecorvanelib/src/PresetBrowser/PresetBrowserController.h"
+#include "jucecorvanelib/src/PresetManager/BrowserControllerError.h"
 #include "jucecorvanelib/src/PresetManager/IPresetManager.h"
 #include "wrapperlib/src/VST3/BaseControllerMessageListener.h"
 #include "wrapperlib/src/VST3/ControllerConstants.h"
@@ -30,7 +31,7 @@ constexpr float kRelativeStep = 0.007874016f; // 1 / 127
 IKeyboardBrowser& RequireBrowser(IKeyboardBrowser* browser)
 {
     if (browser == nullptr)
-        throw std::runtime_error("The preset Browser Controller hasn't been created yet");
+        throw std::runtime_error(JuceCorvaneLib::kNoBrowserControllerText);
     return *browser;
 }
 } // namespace

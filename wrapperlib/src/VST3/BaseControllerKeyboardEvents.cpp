@@ -6,6 +6,7 @@
 #include "jucecorvanelib/src/DeclarativeUI/TooltipManager.h"
 #include "jucecorvanelib/src/PresetBrowser/PresetBrowserController.h"
 #include "jucecorvanelib/src/PresetBrowser/PresetLibraryController.h"
+#include "jucecorvanelib/src/PresetManager/BrowserControllerError.h"
 #include "jucecorvanelib/src/PresetManager/IPresetManager.h"
 #include "wrapperlib/src/GUI/DevazViewComp.h"
 #include "wrapperlib/src/Macros/ParamMappingMgr.h"
@@ -198,7 +199,7 @@ void BaseController::RefreshKeyboardList()
 {
     IKeyboardBrowser* browser = GetKeyboardBrowser();
     if (browser == nullptr)
-        throw std::runtime_error("The preset Browser Controller hasn't been created yet");
+        throw std::runtime_error(JuceCorvaneLib::kNoBrowserControllerText);
     const FilterInfo list = browser->GetCurrentEntry(false);
     if (list.name.empty() && list.category.empty())
         return;

@@ -8,6 +8,7 @@
 #include "basictools/log/CLog.h"
 #include "basictools/resources/Resources.h"
 #include "jucecorvanelib/src/PresetBrowser/PresetBrowserController.h"
+#include "jucecorvanelib/src/PresetManager/BrowserControllerError.h"
 #include "jucecorvanelib/src/performance/ScopedTimer.h"
 #include "wrapperlib/src/CorvaneProcessor/ContentLoader.h"
 #include "wrapperlib/src/CorvaneProcessor/ProcessData/ProcessDataManager.h"
@@ -31,7 +32,7 @@ namespace Corvane::WrapperLib
 {
 namespace
 {
-constexpr const char* kNoBrowserController = "The preset Browser Controller hasn't been created yet";
+constexpr const char* kNoBrowserController = JuceCorvaneLib::kNoBrowserControllerText;
 
 /// Keeps the process-wide resources folder and puts it back when the scope ends, whatever path
 /// leaves it (a parse error or an exception included).

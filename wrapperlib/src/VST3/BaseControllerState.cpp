@@ -14,6 +14,7 @@
 #include "jucecorvanelib/src/Preset/PresetTaxonomy.h"
 #include "jucecorvanelib/src/PresetBrowser/IPlaylistController.h"
 #include "jucecorvanelib/src/PresetBrowser/PresetBrowserController.h"
+#include "jucecorvanelib/src/PresetManager/BrowserControllerError.h"
 #include "wrapperlib/src/GUI/DefaultPreset.h"
 #include "wrapperlib/src/GUI/StateStream.h"
 #include "wrapperlib/src/Macros/ParamMappingMgr.h"
@@ -78,7 +79,7 @@ constexpr int32_t kComponentStateHostType = 15;
 /// The one host class (that of host code 21) whose stereo default is loaded on request.
 constexpr int32_t kStereoDefaultHostFamily = 10;
 
-constexpr const char* kNoBrowserController = "The preset Browser Controller hasn't been created yet";
+constexpr const char* kNoBrowserController = JuceCorvaneLib::kNoBrowserControllerText;
 constexpr const char* kModifiedKey = "__STATE__RESERVED__MODIFIED";
 constexpr const char* kLikedKey = "__STATE__RESERVED__LIKED";
 constexpr const char* kPlaylistKey = "__STATE__RESERVED__PL";

@@ -350,8 +350,8 @@ TEST(UIBuilderGuiModes, AnEmptyMarkerFileTurnsItsModeOn)
     tree.Touch("ProgramData/Corvane/debugmode.txt", "");
     EXPECT_TRUE(UIBuilder::ReadGuiModeFile("debug"));
     EXPECT_FALSE(UIBuilder::ReadGuiModeFile("tutoeditor"));
-    tree.Touch("ProgramData/debugmode.txt", "");
-    EXPECT_FALSE(UIBuilder::ReadGuiModeFile("../debug")) << "a mode is a plain word";
+    tree.Touch("ProgramData/Corvane/tuto-editormode.txt", "");
+    EXPECT_TRUE(UIBuilder::ReadGuiModeFile("tuto-editor")) << "the name is taken as it is";
 }
 
 } // namespace

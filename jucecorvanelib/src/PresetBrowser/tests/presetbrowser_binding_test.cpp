@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <limits>
 
@@ -355,6 +356,28 @@ TEST(BrowserInterfaceTest, ThePresetManagerReachesTheDatabaseThroughTheControlle
     EXPECT_EQ(browser.lastRefresh, std::make_pair(true, false));
     reached.RefreshResults(1);
     EXPECT_EQ(browser.lastRefresh, std::make_pair(true, true));
+}
+
+// The mapping manager's slot hooks: this instrument's browser takes neither a hardware slot
+// selection nor the selection after a load, and lets a selection from the GUI through.
+TEST(BrowserInterfaceTest, TheSlotHooksLeaveTheSlotsToTheMappingManager)
+{
+    TempTree tree;
+    RecordingPresetManager manager;
+    manager.SetPresetBrowserController(
+        std::make_unique<TestBrowserController>(tree.Path("db.db3"), &manager, std::vector<std::string>{}));
+    IPresetBrowserController& reached = manager.GetPresetBrowserController();
+    struct Case
+    {
+        std::uint32_t slot;
+        std::int32_t button;
+    };
+    for (const Case& c : {Case{0, 0}, Case{1, -1}, Case{3, 2}})
+    {
+        EXPECT_FALSE(reached.ProcessHwEventToSelectSlot(c.slot, c.button)) << c.slot << " " << c.button;
+        EXPECT_TRUE(reached.OnSlotSelected(c.slot)) << c.slot;
+        EXPECT_FALSE(reached.OnSlotSelectedAfterPresetLoad(c.slot)) << c.slot;
+    }
 }
 
 // A preset the manager saves is hidden from the browser exactly when it is a playlist's: a new

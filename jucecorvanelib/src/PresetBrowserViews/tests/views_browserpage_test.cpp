@@ -901,6 +901,43 @@ TEST_F(BrowserPage, TheBanksMenuListsTheUserBanksThenNewBankAndCopiesIntoTheChos
     EXPECT_EQ(editor.getText().length(), 256) << "the rest is cut";
 }
 
+TEST_F(BrowserPage, ARefusedBankNameShowsAnErrorInThePopupThatStillCreatesTheBank)
+{
+    auto& input = Find<TextInputPopup>("TextInputPopup");
+    const auto bankNames = [this] { return Texts(BuildBanksMenu({paths[3]}, *library, nullptr).submenus.at("Copy To Bank")); };
+    const auto newBank = [&] {
+        return Choose(BuildBanksMenu({paths[3]}, *library, &input).submenus.at("Copy To Bank"), "+ New Bank");
+    };
+    DeclarativeUI::SmartComponent* ok = input.GetButtonComponent(0);
+    DeclarativeUI::SmartComponent* cancel = input.GetButtonComponent(1);
+    ASSERT_NE(ok, nullptr);
+    ASSERT_NE(cancel, nullptr);
+
+    ASSERT_TRUE(newBank());
+    EXPECT_TRUE(cancel->isVisible());
+    EXPECT_EQ(cancel->GetText(), "Cancel");
+    input.GetTextEntry()->SetTextBoxText("");
+    input.OnButtonClicked(ok);
+    EXPECT_TRUE(input.isVisible());
+    EXPECT_EQ(input.GetTitle(), "Cannot create bank");
+    EXPECT_EQ(input.GetTitleIconComponent()->GetText(), Glyphs::GlyphText(Glyphs::kInformation)) << "the error glyph";
+    EXPECT_TRUE(ok->isVisible());
+    EXPECT_EQ(ok->GetText(), "Ok");
+    EXPECT_TRUE(cancel->isVisible());
+    EXPECT_EQ(cancel->GetText(), "Cancel");
+
+    // Its "Ok" still creates the bank from another name.
+    input.GetTextEntry()->SetTextBoxText("Bank C");
+    input.OnButtonClicked(ok);
+    EXPECT_FALSE(input.isVisible());
+    EXPECT_EQ(bankNames(), (std::vector<std::string>{"Bank A", "Bank B", "Bank C", "+ New Bank"}));
+
+    // A popup whose second button does nothing of its own gets no "Cancel".
+    input.SetButton(1, "", false, {}, true);
+    ASSERT_TRUE(newBank());
+    EXPECT_FALSE(cancel->isVisible());
+}
+
 TEST_F(BrowserPage, TheBanksMenuWithoutUserBanksOffersOnlyNewBank)
 {
     library->GetModel().GetDatabase().execute("UPDATE Packs SET factory = 1");

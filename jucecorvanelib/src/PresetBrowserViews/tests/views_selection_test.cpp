@@ -183,6 +183,8 @@ TEST_F(SelectionTest, TheNameSlotsChangeTheViewOnly)
 {
     SimpleFilledComponent& list = List("elem-by-row=\"4\"");
     Record<const std::string&>(list, "SelectedNames");
+    list.SetSelectedNames({"b"}, true);
+    EXPECT_EQ(TakeEmitted(), (Names{"SelectedNames "})) << "a list without items reports its empty selection";
     struct Step
     {
         const char* slot;

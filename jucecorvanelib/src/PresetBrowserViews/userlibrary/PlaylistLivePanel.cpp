@@ -3,6 +3,7 @@
 #include "jucecorvanelib/src/DeclarativeUI/IParameterController.h"
 #include "jucecorvanelib/src/DeclarativeUI/SShared.h"
 #include "jucecorvanelib/src/PresetBrowserViews/ViewGuard.h"
+#include "jucecorvanelib/src/PresetManager/BrowserControllerError.h"
 #include "jucecorvanelib/src/PresetManager/IPresetManager.h"
 #include "jucecorvanelib/src/PresetBrowserViews/userlibrary/UserPresetsViewBase.h"
 #include "jucecorvanelib/src/Utils/PostWhileAlive.h"
@@ -199,7 +200,7 @@ PresetBrowserController& BrowserControllerOf(IPresetManager* manager)
     auto* controller =
         manager != nullptr ? dynamic_cast<PresetBrowserController*>(manager->FindPresetBrowserController()) : nullptr;
     if (controller == nullptr)
-        throw std::runtime_error("The preset Browser Controller hasn't been created yet");
+        throw std::runtime_error(kNoBrowserControllerText);
     return *controller;
 }
 

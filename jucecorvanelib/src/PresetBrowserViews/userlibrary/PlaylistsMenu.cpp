@@ -7,6 +7,7 @@
 #include "jucecorvanelib/src/PresetBrowserViews/IPresetDragSource.h"
 #include "jucecorvanelib/src/PresetBrowserViews/SearchResultDialog.h"
 #include "jucecorvanelib/src/PresetBrowserViews/ViewGuard.h"
+#include "jucecorvanelib/src/PresetManager/BrowserControllerError.h"
 #include "jucecorvanelib/src/PresetManager/IPresetManager.h"
 #include "jucecorvanelib/src/PresetBrowserViews/userlibrary/PlaylistComponent.h"
 #include "jucecorvanelib/src/PresetBrowserViews/userlibrary/UserPresetsDrag.h"
@@ -641,7 +642,7 @@ void NewPlaylistButton::NewPlaylistFromToolbar()
                         ? dynamic_cast<PresetBrowserController*>(mPresetManager->FindPresetBrowserController())
                         : nullptr;
     if (browser == nullptr)
-        throw std::runtime_error("The preset Browser Controller hasn't been created yet");
+        throw std::runtime_error(kNoBrowserControllerText);
     std::vector<std::int32_t> rows;
     if (IPresetBrowserView* view = browser->GetBrowserView(); view != nullptr && view->HasResultList())
         rows = view->GetSelectedRows();

@@ -7,6 +7,7 @@
 #include "jucecorvanelib/src/widgets/buttons/IButton.h"
 
 #include <memory>
+#include <utility>
 
 namespace Corvane::JuceCorvaneLib
 {
@@ -33,6 +34,11 @@ void MessagePopup::SetDetails(const std::string& text)
         return;
     mDetails->setVisible(!text.empty());
     mDetails->SetTextBoxText(text);
+}
+
+void MessagePopup::SetCancelButton(ButtonAction action)
+{
+    SetButton(1, "Cancel", true, std::move(action), true);
 }
 
 void MessagePopup::SetType(int kind)

@@ -38,6 +38,8 @@ public:
     /// The details text: shown when not empty; nothing without a details box.
     void SetDetails(const std::string& text);
     TextBox* GetDetailsComponent() const noexcept { return mDetails; }
+    /// Shows the second button labelled "Cancel" with `action` (by default one that just closes).
+    void SetCancelButton(ButtonAction action = [] { return true; });
 
     // ---- IMessagePopup ----
     DeclarativeUI::SmartComponent* GetOwnerComponent() override { return this; }

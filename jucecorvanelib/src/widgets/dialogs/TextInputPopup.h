@@ -35,8 +35,11 @@ public:
     /// mandatory TextBox in TextInputPopup"), "Ok" and "Cancel".
     void UpdateAfterChildrenLoading() override;
     std::string GetTypeName() const override { return "TextInputPopup"; }
-    // A later SetType (the popup's Reset) leaves the single plain "Ok" of every message popup:
-    // owners set the title and message instead.
+    // A later SetType (the popup's Reset) leaves the single plain "Ok" of every message popup;
+    // ArmButtons gives the popup its own buttons back.
+
+    /// "Ok" to the check, "Cancel" closing.
+    void ArmButtons();
 
     void SetValidateCallback(Validator onValidate) { mOnValidate = std::move(onValidate); }
     /// "Cancel" calls it (when set) and closes.
@@ -54,8 +57,6 @@ public:
 
 private:
     void timerCallback() override;
-    /// "Ok" to the check, "Cancel" closing.
-    void ArmButtons();
     /// "Ok": the text without leading and trailing white space to the check.
     bool ValidateTrimmed();
     std::string EntryText() const;

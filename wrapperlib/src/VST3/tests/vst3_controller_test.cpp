@@ -106,6 +106,15 @@ TEST_F(ControllerTest, InitialisesWithTheProductDescriptionAndEngine)
     {
         EXPECT_STREQ(error.what(), "ParamInterface for reserved vst MPE_PitchBend_0 not found");
     }
+    try
+    {
+        controller->GetReservedInternalParam(kReservedMapped, 1);
+        FAIL() << "no exception";
+    }
+    catch (const std::out_of_range& error)
+    {
+        EXPECT_STREQ(error.what(), "ParamInterface for reserved internal __Mapped__0 not found");
+    }
 
     // Processing is set up: the engine sits in slot 0 and the buses are declared.
     ASSERT_NE(controller->GetPlugInsManager(), nullptr);

@@ -390,6 +390,24 @@ TEST_F(ControllerDefaultPresetTest, MonoStereoChains)
     EXPECT_EQ(controller->terminate(), Steinberg::kResultOk);
 }
 
+TEST_F(ControllerDefaultPresetTest, TheDefaultOfABankNamesTheBankAndThePresetFound)
+{
+    AddPreset("Stereo", "StereoInit", 0.25f);
+    ControllerPtr controller = MakeController();
+    ASSERT_EQ(controller->initialize(mHost), Steinberg::kResultOk);
+    {
+        const platform::vst3::HostCallLock lock;
+        LogCapture capture({"state"});
+        EXPECT_TRUE(controller->InitDefaultPreset("Stereo"));
+        EXPECT_FALSE(controller->InitDefaultPreset("Mono"));
+        EXPECT_EQ(capture.CountMessage("state", CLog::kInfo,
+                                       "[InitDefaultPreset] Bank:Stereo Preset:Tessaro3/Factory/Stereo/StereoInit.preset"),
+                  1u);
+        EXPECT_EQ(capture.CountMessage("state", CLog::kInfo, "[InitDefaultPreset] Bank:Mono Preset:"), 1u);
+    }
+    EXPECT_EQ(controller->terminate(), Steinberg::kResultOk);
+}
+
 // When every bank of the chain fails, the variation is still set and the record an earlier load
 // left is applied again; a record no load filled is not applied, so the user's values stay.
 TEST_F(ControllerDefaultPresetTest, MonoStereoAfterEveryBankFailed)

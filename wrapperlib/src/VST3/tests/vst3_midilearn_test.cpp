@@ -13,6 +13,7 @@
 #include "wrapperlib/src/Midi/IMidiAssignmentManager.h"
 #include "wrapperlib/src/Midi/OutputHWManager.h"
 #include "wrapperlib/src/Midi/OutputMidiManager.h"
+#include "wrapperlib/src/Params/BaseParameter.h"
 #include "wrapperlib/src/Params/ParamDescriptor.h"
 #include "wrapperlib/src/Params/ParameterDescriptors.h"
 #include "wrapperlib/src/VST3/BaseController.h"
@@ -24,6 +25,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstring>
 #include <thread>
 #include <vector>
@@ -160,6 +162,23 @@ TEST_F(MidiLearnTest, AnInternalParameterIsRefused)
         EXPECT_FALSE(mAssignments->IsMidiLearnActive()) << descriptor.mName;
     }
     EXPECT_EQ(mController->MIDICCAssignmentParamChanged(), -1);
+}
+
+TEST_F(MidiLearnTest, ASelectionHeldAsDataGivesNoneWithItsLine)
+{
+    const platform::vst3::HostCallLock lock;
+    const auto selection = mController->GetReservedInternalParamId(kReservedCurrentParamIdForMidiCC, 0);
+    ASSERT_TRUE(selection.has_value());
+    // The controller's writes keep the parameter a float: the value is given as data directly.
+    auto& parameter = dynamic_cast<Corvane::BaseParameter&>(mController->GetParam(*selection));
+    const std::uint8_t bytes[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+    parameter.SetParamData(bytes, sizeof bytes, 2, Corvane::BaseParameter::kNotifyNever);
+    ASSERT_FALSE(parameter.GetParamValue().IsFloat());
+    Corvane::LogCapture log({"midi"});
+    EXPECT_EQ(mController->MIDICCAssignmentParamChanged(), -1);
+    EXPECT_EQ(log.CountMessage("midi", Corvane::CLog::kDebug,
+                               "MIDICCAssignmentParamChanged - current id selected has a size which is different of 4"),
+              1u);
 }
 
 TEST_F(MidiLearnTest, TheMappingModeStillLetsTheSelectionBeLearned)

@@ -20,6 +20,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
+#include <string>
 
 #if defined(HAMMERCORE_LIBRARY)
 
@@ -120,6 +122,23 @@ TEST_F(UndoControllerTest, AGestureAnswersWhetherItIsRecorded)
     EXPECT_TRUE(log.HasMessage("internal", Corvane::CLog::kError,
                                "paraminterface is null \n[LOG] ## inParamId = 999999\n[LOG] ## "
                                "InternalParamIds::GetParamIndex(inParamId) = 999999"));
+}
+
+TEST_F(UndoControllerTest, ABeginOnAnotherParameterDuringAGestureIsLogged)
+{
+    const platform::vst3::HostCallLock lock;
+    const std::optional<ParamId> volume =
+        ParameterDescriptors::GetSlotParamIdFromName(BaseController::kProductInstrumentId, 0, "Master Volume");
+    ASSERT_TRUE(volume.has_value());
+    Corvane::LogCapture log({"parameters"});
+    controller->BeginEdit(3, gain);
+    controller->BeginEdit(3, *volume);
+    EXPECT_EQ(log.CountMessage("parameters", Corvane::CLog::kError,
+                               "[BeginEdit] Currently editing param " + std::to_string(gain) +
+                                   " while receiving another param " + std::to_string(*volume)),
+              1u);
+    controller->EndEdit(3, *volume);
+    controller->EndEdit(3, gain);
 }
 
 TEST_F(UndoControllerTest, TheUndoRuleFollowsOriginsAndDescriptorFlags)

@@ -404,9 +404,14 @@ TEST_F(TagsList, AnEmptyListIsOnePixelHighAndSelectTagTogglesByPositionUntilClea
     }
     EXPECT_EQ(TakeEmitted(), (std::vector<std::string>{"OpenTagsView", "SelectTag Orange", "OpenTagsView",
                                                         "SelectTag Orange", "OpenTagsView", "SelectTag Yellow"}));
+    Pump();
     Tags().SelectTag(0);
+    const auto& first = dynamic_cast<const TagDetailComponent&>(*Tags().GetItem(0));
+    ASSERT_TRUE(first.current);
     Tags().ClearSelection();
     EXPECT_EQ(Model().selected, "");
+    Pump();
+    EXPECT_FALSE(first.current) << "the list shows the cleared selection once its posted update ran";
 
     for (const char* tag : {"Red", "Orange", "Yellow"})
         ToggleTagShownInMenu(library->GetModel(), tag);

@@ -131,6 +131,24 @@ TEST_F(MessagePopupTest, EachKindHasItsTitleAndGlyph)
     }
 }
 
+TEST_F(MessagePopupTest, TheCancelButtonIsTheSecondOneWithItsAction)
+{
+    MessagePopup& popup = BuildPopup();
+    popup.SetCancelButton();
+    ASSERT_TRUE(Shows(popup.GetButtonComponent(1)));
+    EXPECT_EQ(popup.GetButtonComponent(1)->GetText(), "Cancel");
+    popup.OpenPopup();
+    Click(*popup.GetButtonComponent(1));
+    EXPECT_FALSE(popup.isVisible()) << "by default it just closes";
+
+    int calls = 0;
+    popup.SetCancelButton([&] { return ++calls, false; });
+    popup.OpenPopup();
+    Click(*popup.GetButtonComponent(1));
+    EXPECT_EQ(calls, 1);
+    EXPECT_TRUE(popup.isVisible()) << "its action decides";
+}
+
 TEST_F(MessagePopupTest, TheMessageSizesThePopupAndTheButtonsFollowTheBottomEdge)
 {
     MessagePopup& popup = BuildPopup();

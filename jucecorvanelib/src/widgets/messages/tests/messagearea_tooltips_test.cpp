@@ -902,6 +902,36 @@ TEST_F(MessageArea, OnAControlledAreaEnterMoveAndExitFollowTheTouchedView)
     params.HideTooltip(0);
 }
 
+// A view whose tooltip is switched off shows nothing, on a plain or a controlled area.
+TEST_F(MessageArea, AViewWithItsTooltipOffShowsNothing)
+{
+    for (const bool controlled : {false, true})
+    {
+        SCOPED_TRACE(controlled ? "controlled" : "plain");
+        Build(Gui("", controlled));
+        {
+            ParamTooltipManager& params = *mBuilder->GetShared().mParamTooltipManager;
+            TouchedView view(mBuilder.get(), "Cutoff");
+            ParametersAttributes attributes;
+            ParamTooltipManager::AddComponent(&view, view, &params, attributes);
+            view.SetTooltipEnabled(false);
+            mManager->SetShowDescription(0);
+            params.onSmartComponentMouseEnter(&view, MouseOn(view, {1, 1}, {1, 1}));
+            EXPECT_EQ(LabelText(), "");
+            if (controlled)
+            {
+                EXPECT_EQ(Controlled().GetCurrentParamId(), -1) << "no touched view";
+                EXPECT_EQ(params.GetCurrent(), nullptr);
+            }
+            params.onSmartComponentDoubleClicked(&view, MouseOn(view, {1, 1}, {1, 1}));
+            EXPECT_EQ(LabelText(), "") << "nor on a double click";
+            params.HideTooltip(0);
+        }
+        mRoot.DeleteAllChildren();
+        mBuilder.reset();
+    }
+}
+
 TEST_F(MessageArea, AMessageTextFollowsTheDescriptionModeReadFromTheElement)
 {
     struct Case
