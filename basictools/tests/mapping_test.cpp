@@ -675,3 +675,20 @@ TEST(ValueFormatting, PrecisionResidueIsFineMinusCoarseRounding)
         EXPECT_NEAR(mapper.PrecisionResidue(c.value), c.residue, 1e-5f) << c.value;
     }
 }
+
+TEST(ValueFormatting, PrecisionResidueRefusesATextThatDoesNotReadBack)
+{
+    // 1e30 with 60 decimals does not fit the formatting buffer, so its text is empty.
+    PotardMapper mapper;
+    mapper.SetPrecision(0);
+    mapper.SetFinePrecision(60);
+    try
+    {
+        mapper.PrecisionResidue(1.0e30f);
+        FAIL() << "no exception";
+    }
+    catch (const std::invalid_argument& e)
+    {
+        EXPECT_STREQ(e.what(), "invalid stof argument");
+    }
+}

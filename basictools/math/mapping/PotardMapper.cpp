@@ -130,7 +130,8 @@ std::string PotardMapper::FormatValue(float value, int mode) const
 
 float PotardMapper::PrecisionResidue(float value) const
 {
-    return std::stof(FormatFloatValue(value, mFinePrecision)) - std::stof(FormatFloatValue(value, mPrecision));
+    return StringToFloat(FormatFloatValue(value, mFinePrecision)) -
+           StringToFloat(FormatFloatValue(value, mPrecision));
 }
 
 } // namespace Corvane::MappingTools

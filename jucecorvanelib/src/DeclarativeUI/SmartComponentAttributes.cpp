@@ -39,7 +39,8 @@ void AddImageAttribute(AttributesDescription& description, const std::string& ke
     AddAccessorAttribute<SmartComponent>(
         description, key, AttributeValue(std::string()),
         [key](const SmartComponent& c) { return c.GetImagePath(key); },
-        [key](SmartComponent& c, std::string name) { c.SetImagePath(key, name, true); });
+        [key](SmartComponent& c, std::string name) { c.SetImagePath(key, name, true); },
+        AttributeInfo::kImagePath);
 }
 } // namespace
 

@@ -111,6 +111,7 @@ struct AttributeInfo
 {
     static constexpr uint32_t kReadOnly = 1;  ///< bound and animated attributes refuse it
     static constexpr uint32_t kNotCopied = 2; ///< CopyAttributesFrom skips it
+    static constexpr uint32_t kImagePath = 4; ///< a text naming an image of the image manager
 
     using Getter = std::function<AttributeValue(const AttributesHolder&)>;
     using Setter = std::function<void(AttributesHolder&, const AttributeValue&)>;

@@ -176,7 +176,7 @@ TEST_F(SmartComponentAttributes, ImageEntriesAreWritableCopiedTexts)
     {
         const AttributeInfo& info = description.GetAttributeInfo(key);
         EXPECT_EQ(info.mType, AttributeType::String) << key;
-        EXPECT_EQ(info.mFlags, 0u) << key << ": no flags";
+        EXPECT_EQ(info.mFlags, AttributeInfo::kImagePath) << key << ": an image name, copied and writable";
         EXPECT_EQ(info.mDefault.GetIndex(), AttributeValue::kOwnedText) << key;
         EXPECT_TRUE(info.mDefault.ToStringView().empty()) << key;
 

@@ -155,7 +155,13 @@ TEST_F(SmartComponentEvents, ListenerRegistrationAndRemovalDuringWalk)
         Recorder recorder;
     } pair(log);
     pair.remover.other = &pair.recorder;
-    element->RemoveListener(&recorder);
+    {
+        // Only a registered listener's removal is logged.
+        LogCapture capture({"gui"});
+        element->RemoveListener(&recorder);
+        element->RemoveListener(&recorder);
+        EXPECT_EQ(capture.CountMessage("gui", CLog::kDebug, "Remove Listeners for widget Knob : rec"), 1u);
+    }
     element->AddListener(&pair.remover);
     element->AddListener(&pair.recorder);
     log.clear();

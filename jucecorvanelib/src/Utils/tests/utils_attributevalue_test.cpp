@@ -101,6 +101,7 @@ TEST(AttributeValueConversion, EveryCellAndMessage)
         {"largest float", 3.4028234663852886e38, AsFloat, Expect::Ok, std::to_string(3.4028234663852886e38f)},
         {"beyond float", -3.5e38, AsFloat, Expect::OutOfRange,
          "Attribute value '" + Fixed(-3.5e38) + "' doesn't fit in a float."},
+        {"NaN->float", std::nan(""), AsFloat, Expect::OutOfRange, "Attribute value 'nan' doesn't fit in a float."},
         {"0.0->bool", 0.0, AsBool, Expect::Ok, "false"},
         {"0.25->bool", 0.25, AsBool, Expect::Ok, "true"},
         {"0.5->text", 0.5, AsText, Expect::InvalidArgument,

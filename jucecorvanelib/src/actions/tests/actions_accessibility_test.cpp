@@ -149,6 +149,15 @@ TEST_F(AccessibilityLayers, DeclarationsBuildTheTree)
              EXPECT_TRUE(p->AddComponent(b.FindComponent("c"), 1)) << "at the count: appended";
              EXPECT_TRUE(p->AddComponent(b.FindComponent("d"), 0));
              EXPECT_EQ(Names(p->GetComponents()), (Strings{"d", "a", "c"}));
+             EXPECT_FALSE(b.FindComponent("c")->getWantsKeyboardFocus()) << "adding leaves the focus flag";
+             // Inserting also lets the component take the keyboard focus.
+             SmartComponent* e = b.FindComponent("e");
+             ASSERT_FALSE(e->getWantsKeyboardFocus());
+             EXPECT_FALSE(p->InsertComponent(e, 4)) << "past the count";
+             EXPECT_FALSE(e->getWantsKeyboardFocus());
+             EXPECT_TRUE(p->InsertComponent(e, 1));
+             EXPECT_TRUE(e->getWantsKeyboardFocus());
+             EXPECT_EQ(Names(p->GetComponents()), (Strings{"d", "e", "a", "c"}));
          }},
         {"an empty main layer has neither first nor last",
          R"(<accessibilitylayer title="Main Layer"/>)", "",

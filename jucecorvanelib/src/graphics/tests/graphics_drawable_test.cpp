@@ -153,6 +153,10 @@ TEST(DrawableBase, ColourFromHexString)
         {"FF102030", 0xFF102030u}, {"  0x80ff0000", 0x80FF0000u},
         {"ff00zz", 0x0000FF00u},   {"zz", 0x00FFFFFFu},
         {"", 0x00FFFFFFu},         {"1FFFFFFFF", 0x00FFFFFFu},
+        // A sign is read as the C library reads it: a minus negates modulo 2^64, which leaves
+        // 32 bits only for zero.
+        {"+80ff0000", 0x80FF0000u}, {" -0x0", 0x00000000u},
+        {"-1", 0x00FFFFFFu},        {"-FFFFFFFF", 0x00FFFFFFu},
     };
     for (const auto& [text, argb] : cases)
         EXPECT_EQ(ColourFromHexString(text).getARGB(), argb) << text;

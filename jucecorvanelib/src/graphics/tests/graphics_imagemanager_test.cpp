@@ -189,6 +189,11 @@ TEST_F(ImageManager, FindingFilesAndSizeVariants)
 
     Manager().InitSharedFolder();
     EXPECT_EQ(Manager().GetSharedFolder(), mTree.Root() + "/Shared");
+    // "__SHARED__" in a name stands for that folder.
+    WritePng(mTree.Path("Shared/logo.png"), 5, 5, juce::Colours::red);
+    EXPECT_EQ(Manager().ResolveImagePath("__SHARED__/logo.png"), mTree.Root() + "/Shared/logo.png");
+    Manager().ReloadImage("__SHARED__/logo.png");
+    EXPECT_EQ(Manager().GetCachedImage("__SHARED__/logo.png").getWidth(), 5);
 }
 
 TEST_F(ImageManager, SvgDrawings)

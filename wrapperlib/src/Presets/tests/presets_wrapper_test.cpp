@@ -614,6 +614,35 @@ TEST_F(PresetWrapper, ChildrenOfOneSingleId)
     EXPECT_FLOAT_EQ(Live("Voice1_TestGain"), 0.7f);
 }
 
+TEST_F(PresetWrapper, CopyingAChildIsOneLoadOfTheCurrentSlot)
+{
+    // The manager counts as loading while the controller loads or restores.
+    EXPECT_FALSE(mManager.IsLoadingOrRestoring());
+    mController.mRestoring = true;
+    EXPECT_TRUE(mManager.IsLoadingOrRestoring());
+    mController.mRestoring = false;
+    mController.mPresetLoading = true;
+    EXPECT_TRUE(mManager.IsLoadingOrRestoring());
+    mController.mPresetLoading = false;
+
+    mManager.GetEditedPreset().id.instrumentId = 13;
+    SetLive("Voice1_TestGain", 0.7f);
+    SetLive("Voice2_TestGain", 0.1f);
+    std::vector<bool> loadingWhileWritten;
+    CallingListener watcher([&] { loadingWhileWritten.push_back(mManager.IsLoadingOrRestoring()); });
+    mController.mNotifier.AddListener(Id("Voice2_TestGain"), &watcher);
+    LogCapture log({"audio_engine"});
+    const bool copied = mManager.CopyPresetChild(0, 1);
+    mController.mNotifier.RemoveListener(Id("Voice2_TestGain"), &watcher);
+    ASSERT_TRUE(copied);
+    EXPECT_FLOAT_EQ(Live("Voice2_TestGain"), 0.7f);
+    EXPECT_EQ(loadingWhileWritten, std::vector<bool>{true});
+    EXPECT_FALSE(mManager.IsLoadingOrRestoring());
+    for (const char* line :
+         {"[Controller] set param PresetLoading to 1", "[Controller] set param PresetLoading to 0"})
+        EXPECT_EQ(log.CountMessage("audio_engine", CLog::kNotice, line), 1u) << line;
+}
+
 TEST_F(PresetWrapper, TheInterfaceDefaultLoadAppliesTheListedSlot)
 {
     JuceCorvaneLib::IPresetParamWrapper& wrapper = *mWrapper;

@@ -40,6 +40,7 @@
 #include "wrapperlib/src/Params/ParameterDescriptors.h"
 #include "wrapperlib/src/VST3/BaseControllerMessageListener.h"
 #include "wrapperlib/src/VST3/ControllerDiagnostics.h"
+#include "wrapperlib/src/Presets/PresetManager.h"
 #include "wrapperlib/src/VST3/ControllerPresetAdapter.h"
 #include "wrapperlib/src/Params/HostDetection.h"
 #include "wrapperlib/src/VST3/SpeechOutput.h"
@@ -1338,6 +1339,39 @@ TEST_F(ControllerEditor, APartGuiIsBuiltWhileItsPlaceholderIsInBuildingMode)
     // A build that fails restores the mode too.
     EXPECT_FALSE(Controller().BuildSlotViews(1, "widepart", false, false));
     EXPECT_FALSE(placeholder->IsInBuildingMode());
+}
+
+TEST_F(ControllerEditor, TheControllerIsBusyWhileAPartGuiBuildsAPresetLoadsOrAStateIsRestored)
+{
+    const platform::vst3::HostCallLock lock;
+    ASSERT_TRUE(Controller().BuildGui(false));
+    EXPECT_FALSE(Controller().IsBusy());
+    auto* presets = dynamic_cast<Corvane::WrapperLib::PresetManager*>(Controller().GetPresetManager());
+    ASSERT_NE(presets, nullptr);
+
+    std::vector<bool> busy;
+    auto& controller = static_cast<TestController&>(Controller());
+    controller.mOnSlotBuilder = [&](int32_t, SmartComponent*) {
+        busy.push_back(Controller().IsBusy());
+        busy.push_back(presets->IsLoadingOrRestoring());
+    };
+    EXPECT_TRUE(Controller().BuildSlotViews(1, "partfixture", false, false));
+    controller.mOnSlotBuilder = nullptr;
+    EXPECT_EQ(busy, (std::vector<bool>{true, false})) << "a part GUI in the making is no load";
+    EXPECT_FALSE(Controller().IsBusy());
+
+    presets->SetPresetLoading(true, 1);
+    EXPECT_TRUE(Controller().IsBusy());
+    EXPECT_TRUE(presets->IsLoadingOrRestoring());
+    presets->SetPresetLoading(false, 1);
+    EXPECT_FALSE(Controller().IsBusy());
+    EXPECT_FALSE(presets->IsLoadingOrRestoring());
+
+    BaseControllerTestAccess::SetRestoring(Controller(), true);
+    EXPECT_TRUE(Controller().IsBusy());
+    EXPECT_TRUE(presets->IsLoadingOrRestoring());
+    BaseControllerTestAccess::SetRestoring(Controller(), false);
+    EXPECT_FALSE(Controller().IsBusy());
 }
 
 TEST_F(ControllerEditor, APartGuiIsBuiltIntoItsPlaceholderAndRemoved)

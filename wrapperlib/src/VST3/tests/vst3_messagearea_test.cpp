@@ -245,5 +245,52 @@ TEST_F(MessageAreaOnTheController, AChoiceIsOneGestureAndAnItemClickWritesWithou
     EXPECT_FALSE(stereo->IsOpen());
 }
 
+TEST_F(MessageAreaOnTheController, AHostChangeHidesTheParameterTooltip)
+{
+    const platform::vst3::HostCallLock lock;
+    ASSERT_TRUE(mController->BuildGui(false)) << mController->GetMainUIBuilder()->GetLastError();
+    UI::TooltipManager* tooltips = mController->GetMainUIBuilder()->GetShared().mParamTooltipManager;
+    auto* threshold = Find<UI::SmartComponent>("Threshold");
+    ASSERT_NE(tooltips, nullptr);
+    ASSERT_NE(threshold, nullptr);
+    const juce::MouseEvent enter(juce::Desktop::getInstance().getMainMouseSource(), {2, 2}, juce::ModifierKeys(),
+                                 1.0f, 0, 0, 0, 0, threshold, threshold, juce::Time(), {2, 2}, juce::Time(), 0,
+                                 false);
+    tooltips->onSmartComponentMouseEnter(threshold, enter);
+    ASSERT_EQ(tooltips->GetCurrent(), threshold);
+
+    EXPECT_EQ(mController->setParamNormalized(Tag(ProductParamId("CompKestrane_Threshold")), 0.2),
+              Steinberg::kResultOk);
+    EXPECT_EQ(tooltips->GetCurrent(), nullptr);
+    EXPECT_FALSE(tooltips->isTimerRunning());
+}
+
+TEST_F(MessageAreaOnTheController, APartGuisMessageAreaShowsInTheMainOne)
+{
+    // Each GUI has a message area of its own.
+    const std::string area = R"(<sharedcomponents><messagemanager x="0" y="0" w="1" h="1" popup-active="0">
+      <multiple_params param="ToolTipUpdate"/><multiple_params param="ToolTipText"/></messagemanager>
+      </sharedcomponents>)";
+    ProductTree::Get().Tree().Touch("strikefront_gui.xml", R"(<?xml version="1.0"?><rootnode>)" + area +
+                                                               R"(<components x="0" y="0" w="400" h="400">
+      <smartcomponent title="Slot 1 View" x="0" y="100" w="300" h="200"/></components></rootnode>)");
+    ProductTree::Get().Tree().Touch("messagepart_gui.xml", R"(<?xml version="1.0"?><rootnode>)" + area +
+                                                               R"(<components x="0" y="0" w="300" h="200">
+      <smartcomponent title="part body" x="0" y="0" w="300" h="200"/></components></rootnode>)");
+    const platform::vst3::HostCallLock lock;
+    ASSERT_TRUE(mController->BuildGui(false)) << mController->GetMainUIBuilder()->GetLastError();
+    ASSERT_TRUE(mController->BuildSlotViews(1, "messagepart", false, false));
+    ASSERT_NE(mController->GetSlotUIBuilder(1), nullptr);
+    auto* main = dynamic_cast<JuceCorvaneLib::MessageManager*>(
+        UI::FindMessageArea(mController->GetMainUIBuilder()->GetShared()));
+    auto* part = dynamic_cast<JuceCorvaneLib::MessageManager*>(
+        UI::FindMessageArea(mController->GetSlotUIBuilder(1)->GetShared()));
+    ASSERT_NE(main, nullptr);
+    ASSERT_NE(part, nullptr);
+    ASSERT_NE(part, main);
+    EXPECT_EQ(part->GetDelegate(), main);
+    EXPECT_EQ(main->GetDelegate(), nullptr);
+}
+
 } // namespace
 #endif

@@ -159,6 +159,31 @@ TEST_F(ButtonIconTest, TheGlyphHeightFollowsTheWidth)
     EXPECT_NEAR(b.GetIcon().mFont.getHeight(), 2.0f * height, 1e-3) << "a button that keeps its glyph size";
 }
 
+TEST_F(ButtonIconTest, TheGlyphHeightStaysBetweenATenthAndTenThousandPixels)
+{
+    // On the 100 px wide button: "icon-fontsize" in pixels while the glyph follows the width;
+    // with a fixed glyph size a new "icon-font" loads the font at the stored ratio itself.
+    struct Row
+    {
+        bool followsWidth;
+        double fontSize;
+        float height;
+    };
+    Button& b = BuildIcon("");
+    for (const Row& row : {Row{true, 20000.0, 10000.0f}, Row{true, 9000.0, 9000.0f}, Row{true, 0.001, 0.1f},
+                           Row{true, 0.5, 0.5f}, Row{false, 2.0e6, 10000.0f}, Row{false, 900000.0, 9000.0f},
+                           Row{false, 0.001, 0.1f}})
+    {
+        const std::string context =
+            std::to_string(row.fontSize) + (row.followsWidth ? " following the width" : " fixed");
+        b.SetIconFontFollowsWidth(row.followsWidth);
+        SetAttribute(b, "icon-fontsize", AttributeValue(row.fontSize));
+        if (!row.followsWidth)
+            SetAttribute(b, "icon-font", AttributeValue(std::string("DejaVu Sans Mono")));
+        EXPECT_NEAR(b.GetIcon().mFont.getHeight(), row.height, 1e-3f) << context;
+    }
+}
+
 TEST_F(ButtonIconTest, TheIconAttributesReadAndWriteInPixels)
 {
     Button& b = BuildIcon("");

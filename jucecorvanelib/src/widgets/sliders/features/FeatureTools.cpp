@@ -117,7 +117,8 @@ void AddImagePathEntry(AttributesDescription& description, const std::string& ke
         [key](AttributesHolder& h, const AttributeValue& v) {
             (void)DeclarativeUI::detail::OwnerOf<DeclarativeUI::SmartComponent>(h).SetImagePath(
                 key, std::string(v.ToStringView()), true);
-        });
+        },
+        {}, AttributeInfo::kImagePath);
 }
 
 namespace

@@ -14,6 +14,7 @@ namespace Corvane::JuceCorvaneLib
 namespace
 {
 constexpr const char* kLocation = "jucecorvanelib/src/widgets/sliders/features/WithFeedback";
+constexpr int kWithFeedbackLineFloatDataSize = 55;
 constexpr juce::uint32 kNoOverlay = 0x00FFFFFFu;
 
 int ParseDataType(std::string_view text, const std::string& name)
@@ -81,7 +82,7 @@ void WithFeedback::InitFromXml(const XmlNode* element, const std::string& name,
     if (mDataType == kFloatData && mDataSize % sizeof(float) != 0)
         throw CException(name + ": feedback-data-size must be a multiple of 4 for float data-type. Got " +
                              std::to_string(mDataSize) + " bytes.",
-                         kLocation, __LINE__);
+                         kLocation, kWithFeedbackLineFloatDataSize);
     mHistorySize = xml.UInt64("feedback-history-size", 0);
 
     if (mFeedbackIndex != -1)

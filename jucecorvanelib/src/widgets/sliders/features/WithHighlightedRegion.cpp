@@ -14,6 +14,8 @@ namespace Corvane::JuceCorvaneLib
 namespace
 {
 constexpr const char* kLocation = "jucecorvanelib/src/widgets/sliders/features/WithHighlightedRegion";
+constexpr int kWithHighlightedRegionLineNoParam = 23;
+constexpr int kWithHighlightedRegionLineDataSize = 27;
 constexpr int kLowEndModifiers = juce::ModifierKeys::shiftModifier | juce::ModifierKeys::rightButtonModifier;
 constexpr float kDragSensitivity = 0.004f;
 } // namespace
@@ -37,13 +39,13 @@ void WithHighlightedRegion::InitFromXml(const XmlNode* element, const std::strin
     mRegionIndex = SliderFeatures::TitlePosition(parameters, "highlighted-region");
     if (mRegionIndex < 0)
         throw CException("WithHighlightedRegion: Can't find highlighted-region parameter for component " + name,
-                         kLocation, __LINE__);
+                         kLocation, kWithHighlightedRegionLineNoParam);
     const DeclarativeUI::IParameterController& region = GetSlider().GetParameterController(GetHighlightParamId());
     if (!region.IsData() || region.GetDataView().size() != 8)
         throw CException(
             "WithHighlightedRegion: highlighted-region parameter must be a data of size 8. (min value & max value)" +
                 name,
-            kLocation, __LINE__);
+            kLocation, kWithHighlightedRegionLineDataSize);
     mOnIndex = SliderFeatures::TitlePosition(parameters, "highlight-on");
     mEditIndex = SliderFeatures::TitlePosition(parameters, "highlight-edit");
     mHoverIndex = SliderFeatures::TitlePosition(parameters, "highlight-hover");

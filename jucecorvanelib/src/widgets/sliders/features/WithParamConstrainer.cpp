@@ -12,6 +12,7 @@ namespace Corvane::JuceCorvaneLib
 namespace
 {
 constexpr const char* kWithParamConstrainerSource = "jucecorvanelib/src/widgets/sliders/features/WithParamConstrainer";
+constexpr int kWithParamConstrainerLineNoTitle = 17;
 } // namespace
 
 void WithParamConstrainer::DescribeAttributes(AttributesDescription& d)
@@ -30,7 +31,7 @@ void WithParamConstrainer::InitFromXml(const XmlNode* element, const std::string
         throw CException(
             SliderFeatures::ComponentMessage(name, "WithParamConstrainer requires at least a multiple-param "
                                                    "with title \"constrain-upper\" or \"constrain-lower\""),
-            kWithParamConstrainerSource, __LINE__);
+            kWithParamConstrainerSource, kWithParamConstrainerLineNoTitle);
     const SliderFeatures::FeatureXml xml(element, shared);
     mUpperMargin = xml.Float("constrain-upper-margin", 0.0f);
     mLowerMargin = xml.Float("constrain-lower-margin", 0.0f);

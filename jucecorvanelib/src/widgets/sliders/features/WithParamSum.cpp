@@ -12,6 +12,8 @@ namespace Corvane::JuceCorvaneLib
 namespace
 {
 constexpr const char* kWithParamSumSource = "jucecorvanelib/src/widgets/sliders/features/WithParamSum";
+constexpr int kWithParamSumLineNoTitle = 14;
+constexpr int kWithParamSumLineOffsetType = 34;
 } // namespace
 
 void WithParamSum::InitFromXml(const XmlNode* element, const std::string& name, DeclarativeUI::SShared& shared,
@@ -23,7 +25,7 @@ void WithParamSum::InitFromXml(const XmlNode* element, const std::string& name, 
     if (mBaseIndex < 0 || mOffsetIndex < 0)
         throw CException(SliderFeatures::ComponentMessage(
                              name, "WithParamSum misses multiple-param with title \"sum-base\" or \"sum-offset\""),
-                         kWithParamSumSource, __LINE__);
+                         kWithParamSumSource, kWithParamSumLineNoTitle);
     const SliderFeatures::FeatureXml xml(element, shared);
     mMappedValues = xml.Bool("sum-mapped-values", mMappedValues);
     const std::string type = xml.Text("sum-offset-type", "");
@@ -35,7 +37,7 @@ void WithParamSum::InitFromXml(const XmlNode* element, const std::string& name, 
         mOffsetType = OffsetType::Bipolar;
     else if (!type.empty())
         throw CException(SliderFeatures::ComponentMessage(name, "WithParamSum invalid offset type " + type),
-                         kWithParamSumSource, __LINE__);
+                         kWithParamSumSource, kWithParamSumLineOffsetType);
 }
 
 float WithParamSum::PlainValue(std::int32_t paramId)

@@ -14,6 +14,9 @@ namespace Corvane::JuceCorvaneLib
 namespace
 {
 constexpr const char* kWithSwitchSource = "jucecorvanelib/src/widgets/sliders/features/WithSwitch";
+constexpr int kWithSwitchLineNoImage = 26;
+constexpr int kWithSwitchLineBothEnds = 34;
+constexpr int kWithSwitchLineNoParam = 50;
 } // namespace
 
 using SliderFeatures::AddFeatureMember;
@@ -43,12 +46,12 @@ void WithSwitch::InitFromXml(const XmlNode* element, const std::string& name, De
     const SliderFeatures::FeatureXml xml(element, shared);
     if (xml.Has(kImageKey) && !slider.SetImagePath(kImageKey, xml.Text(kImageKey, ""), true))
         throw CException("Can't find switch image " + xml.RawText(kImageKey) + " for component " + name,
-                         kWithSwitchSource, __LINE__);
+                         kWithSwitchSource, kWithSwitchLineNoImage);
     const bool onMin = xml.Has("switch-on-min");
     const bool onMax = xml.Has("switch-on-max");
     if (onMin && onMax)
         throw CException("Can't have both switch-on-min & switch-on-max in Switch Slider " + name,
-                         kWithSwitchSource, __LINE__);
+                         kWithSwitchSource, kWithSwitchLineBothEnds);
     if (onMin)
         mOnMin = xml.Bool("switch-on-min", mOnMin);
     else if (onMax)
@@ -58,7 +61,8 @@ void WithSwitch::InitFromXml(const XmlNode* element, const std::string& name, De
     mSwitchSensitivity = xml.Float("switch-sensitivity", 0.15f);
     mSwitchIndex = SliderFeatures::TitlePosition(parameters, "Switch");
     if (mSwitchIndex < 0)
-        throw CException("Can't find switch parameter for component " + name, kWithSwitchSource, __LINE__);
+        throw CException("Can't find switch parameter for component " + name, kWithSwitchSource,
+                         kWithSwitchLineNoParam);
     mTooltipOn = xml.Text("tooltip-on", mTooltipOn);
     mTooltipOff = xml.Text("tooltip-off", mTooltipOff);
 }

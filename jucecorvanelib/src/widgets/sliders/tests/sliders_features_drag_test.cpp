@@ -99,7 +99,7 @@ TEST_F(DragFeatures, TheConstrainedValueStaysBetweenItsBounds)
 
     EXPECT_EQ(BuildError(R"(<softbar title="s" param="200" type="constrained"/>)"),
               "(s) WithParamConstrainer requires at least a multiple-param with title \"constrain-upper\" or "
-              "\"constrain-lower\"(jucecorvanelib/src/widgets/sliders/features/WithParamConstrainer:33)");
+              "\"constrain-lower\"(jucecorvanelib/src/widgets/sliders/features/WithParamConstrainer:17)");
 }
 
 TEST_F(DragFeatures, ADoubleClickResetsToTheFeaturesOwnValueWhileActive)

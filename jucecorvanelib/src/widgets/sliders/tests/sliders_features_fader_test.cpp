@@ -359,7 +359,7 @@ TEST_F(FaderFeature, ImageNameEntriesAreWritableCopiedTexts)
     {
         const AttributeInfo& info = description.GetAttributeInfo(entry);
         EXPECT_EQ(info.mType, AttributeType::String) << entry;
-        EXPECT_EQ(info.mFlags, 0u) << entry << ": no flags";
+        EXPECT_EQ(info.mFlags, AttributeInfo::kImagePath) << entry << ": an image name, copied and writable";
         EXPECT_EQ(info.mDefault.GetIndex(), AttributeValue::kOwnedText) << entry;
         EXPECT_TRUE(info.mDefault.ToStringView().empty()) << entry;
     }

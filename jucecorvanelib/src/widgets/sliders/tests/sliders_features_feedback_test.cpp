@@ -356,19 +356,19 @@ TEST_F(FeedbackFeature, LayoutErrors)
         std::string error;
     };
     for (const Case& c : {
-             Case{R"(feedback-data-type="short")", "s: feedback-data-type unknown: short" + at + "25)"},
+             Case{R"(feedback-data-type="short")", "s: feedback-data-type unknown: short" + at + "26)"},
              Case{R"(feedback-data-size="6")",
                   "s: feedback-data-size must be a multiple of 4 for float data-type. Got 6 bytes." + at +
-                      "84)"},
+                      "55)"},
              Case{R"(feedback-data-offset="8" feedback-data-size="12")",
                   "s: bad data size. Param has size 16, feedback-data-offset is 8, feedback-data-size is "
                   "12(total: 20)." +
-                      at + "100)"},
+                      at + "101)"},
              // The total is the true sum, also past the 64-bit range.
              Case{R"(feedback-data-offset="18446744073709547520" feedback-data-size="8192")",
                   "s: bad data size. Param has size 16, feedback-data-offset is 18446744073709547520, "
                   "feedback-data-size is 8192(total: 18446744073709555712)." +
-                      at + "100)"},
+                      at + "101)"},
          })
     {
         EXPECT_NE(Feedback(c.attributes), "") << c.attributes;

@@ -401,9 +401,9 @@ TEST_F(RandomFeatures, TheSumHoldsBothWays)
     const std::string at = "(jucecorvanelib/src/widgets/sliders/features/WithParamSum:";
     EXPECT_EQ(BuildError(R"(<softbar title="s" param="200" type="parametersum">)"
                          R"(<multiple_params param="201" title="sum-base"/></softbar>)"),
-              R"((s) WithParamSum misses multiple-param with title "sum-base" or "sum-offset")" + at + "26)");
+              R"((s) WithParamSum misses multiple-param with title "sum-base" or "sum-offset")" + at + "14)");
     EXPECT_NE(build("upwards"), "");
-    EXPECT_EQ(mBuilder->GetLastErrorMessage(), "(s) WithParamSum invalid offset type upwards" + at + "38)");
+    EXPECT_EQ(mBuilder->GetLastErrorMessage(), "(s) WithParamSum invalid offset type upwards" + at + "34)");
 }
 
 } // namespace

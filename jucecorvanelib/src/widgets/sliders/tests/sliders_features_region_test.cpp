@@ -218,18 +218,31 @@ TEST_F(RegionFeature, RemovingWritesOnceAndEditingNeedsItsParameter)
     EXPECT_EQ(mBuilder->GetLastErrorMessage(),
               "WithHighlightedRegion: highlighted-region parameter must be a data of "
               "size 8. (min value & max value)s" +
-                  at + "46)");
+                  at + "27)");
     EXPECT_EQ(BuildError(R"(<softbar title="s" param="200" type="highlight"/>)"),
-              "WithHighlightedRegion: Can't find highlighted-region parameter for component s" + at + "40)");
+              "WithHighlightedRegion: Can't find highlighted-region parameter for component s" + at + "23)");
 }
 
 /// Whether column 20 of the painted slider shows the highlight colour.
-bool ShowsRegion(const juce::Image& image)
+bool ShowsRegion(const juce::Image& image, juce::Colour highlight = juce::Colour(0xffff00ffu))
 {
     for (int y = 0; y < image.getHeight(); ++y)
-        if (image.getPixelAt(20, y) == juce::Colour(0xffff00ffu))
+        if (image.getPixelAt(20, y) == highlight)
             return true;
     return false;
+}
+
+TEST_F(RegionFeature, WithoutAColourTheRegionIsYellow)
+{
+    ASSERT_EQ(Build(R"(<softbar title="s" param="200" type="highlight" h="250" bg-color="00000000"
+                        fg-color="00000000">)"
+                    R"(<multiple_params param="203" title="highlighted-region"/>)"
+                    R"(<multiple_params param="205" title="highlight-on"/></softbar>)",
+                    [&](WidgetTestBuilder& builder) { builder.mParameters.mDataSizes[203] = 8; }),
+              "");
+    Store({0.3f, 0.5f});
+    SetValue(205, 1.0f);
+    EXPECT_TRUE(ShowsRegion(Paint(), juce::Colour(0xffffff00u)));
 }
 
 TEST_F(RegionFeature, HasHighlightFollowsEditingHoverAndTheRegion)

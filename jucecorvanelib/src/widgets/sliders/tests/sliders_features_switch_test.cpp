@@ -3,6 +3,7 @@
 // the model's on value moving the painted one, and its tooltip rows.
 
 #include "jucecorvanelib/src/widgets/sliders/features/WithSwitch.h"
+#include "jucecorvanelib/src/Utils/AttributeValue.h"
 #include "jucecorvanelib/src/widgets/sliders/tests/helpers/SliderFeatureFixture.h"
 
 #include <gtest/gtest.h>
@@ -156,6 +157,8 @@ TEST_F(SwitchFeature, TheEndTheOnValueAndTheModelsOnValue)
     SetValue(201, 1.0f);
     EXPECT_FLOAT_EQ(Param(200).mValue, 1.0f);
     EXPECT_EQ(Slider().GetDisplayMode(), 1);
+    EXPECT_EQ(Slider().GetAttributesDescription().GetAttributeInfo("switch-img").mFlags,
+              AttributeInfo::kImagePath);
 
     const std::string at = "(jucecorvanelib/src/widgets/sliders/features/WithSwitch:";
     struct Error
@@ -167,12 +170,12 @@ TEST_F(SwitchFeature, TheEndTheOnValueAndTheModelsOnValue)
         const Error& e : {
             Error{
                 R"(<slider title="s" param="200" type="switch" switch-on-min="1" switch-on-max="1"><multiple_params param="201" title="Switch"/></slider>)",
-                "Can't have both switch-on-min & switch-on-max in Switch Slider s" + at + "51)"},
+                "Can't have both switch-on-min & switch-on-max in Switch Slider s" + at + "34)"},
             Error{R"(<slider title="s" param="200" type="switch"/>)",
-                  "Can't find switch parameter for component s" + at + "61)"},
+                  "Can't find switch parameter for component s" + at + "50)"},
             Error{
                 R"(<slider title="s" param="200" type="switch" switch-img="none.png"><multiple_params param="201" title="Switch"/></slider>)",
-                "Can't find switch image none.png for component s" + at + "46)"},
+                "Can't find switch image none.png for component s" + at + "26)"},
         })
         EXPECT_EQ(BuildError(e.element), e.text) << e.element;
 }

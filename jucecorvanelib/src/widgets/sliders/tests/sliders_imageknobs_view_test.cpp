@@ -262,6 +262,7 @@ TEST_F(ImageKnobs, DescriptionEntriesStoreAndRepaintAsDescribed)
         SCOPED_TRACE(entry);
         EXPECT_TRUE(knob.GetAttributesDescription().GetAttributeInfo(entry).mDefault ==
                     AttributeValue(std::string()));
+        EXPECT_EQ(knob.GetAttributesDescription().GetAttributeInfo(entry).mFlags, AttributeInfo::kImagePath);
         SetAttribute(knob, entry, AttributeValue(std::string("hover.png")));
         EXPECT_EQ(GetAttribute(knob, entry).ToStringView(), mTree.Path("hover.png"));
         EXPECT_EQ(knob.GetImage(entry).getPixelAt(5, 5), kHoverPicture);

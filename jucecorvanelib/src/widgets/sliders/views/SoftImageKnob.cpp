@@ -4,6 +4,7 @@
 #include "jucecorvanelib/src/graphics/AColour.h"
 #include "jucecorvanelib/src/DeclarativeUI/SShared.h"
 #include "jucecorvanelib/src/graphics/IDrawable.h"
+#include "jucecorvanelib/src/widgets/sliders/features/FeatureTools.h"
 #include "jucecorvanelib/src/Utils/XMLUtils.h"
 #include "jucecorvanelib/src/widgets/sliders/handlers/SliderHandlers.h"
 
@@ -18,19 +19,6 @@ constexpr const char* kLocation = "jucecorvanelib/src/widgets/sliders/views/Soft
 constexpr int kSoftImageKnobLineCentreImage = 36;
 constexpr int kSoftImageKnobLineCentreHoverImage = 43;
 constexpr int kSoftImageKnobLineSpanHoverImage = 47;
-
-/// An image entry: the path stored under the key of the same name.
-void AddImageEntry(AttributesDescription& description, const std::string& key)
-{
-    description.AddAttribute(
-        key, AttributeValue(std::string()),
-        [key](const AttributesHolder& h) {
-            return AttributeValue(DeclarativeUI::detail::OwnerOf<SoftImageKnob>(h).GetImagePath(key));
-        },
-        [key](AttributesHolder& h, const AttributeValue& v) {
-            DeclarativeUI::detail::OwnerOf<SoftImageKnob>(h).SetImagePath(key, std::string(v.ToStringView()), true);
-        });
-}
 
 /// The image drawn over `area`, then, for a tint with alpha, once more with the tint filling
 /// its alpha channel.
@@ -63,7 +51,7 @@ const AttributesDescription& SoftImageKnob::GetAttributesDescription() const
     static const AttributesDescription description = [this] {
         AttributesDescription d("softimageknob", SoftKnob::GetAttributesDescription());
         for (const char* key : {"center-image", "center-hover-image", "span-hover-image"})
-            AddImageEntry(d, key);
+            SliderFeatures::AddImagePathEntry(d, key);
         const AttributeValue unset{juce::Colour(kSoftKnobUnsetColour)};
         AddViewMember(d, "bg-image-color", unset, &SoftImageKnob::mBgImageColour);
         AddViewMember(d, "span-hover-image-color", unset, &SoftImageKnob::mSpanHoverImageColour);
