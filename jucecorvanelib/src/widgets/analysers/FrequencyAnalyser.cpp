@@ -227,7 +227,8 @@ void Spectrum::ReadSpectrumAttributes(const XmlNode* element, const std::string&
     if (settings.mOverlapFactor >= 0.0f && settings.mOverlapFactor < 1.0f)
         Fail(name + ": Parameter overlap-factor must be at least 1 (read " + std::to_string(settings.mOverlapFactor) + ").",
              __LINE__);
-    mPaddingRatio = std::clamp(readFloat("padding-ratio", 0.0f), 0.0f, 0.5f);
+    // Above one half the columns, (1 - 2 x ratio) x width, would be fewer than none.
+    mPaddingRatio = std::min(readFloat("padding-ratio", 0.0f), 0.5f);
 
     const std::string mode = shared.ExpandConstants(GetStringAttributeOrDefault("display-mode", element, style, "curve"));
     static const std::pair<const char*, int> kModes[] = {{"curve", kCurve},

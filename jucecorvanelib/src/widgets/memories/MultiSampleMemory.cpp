@@ -11,6 +11,7 @@
 
 #include "basictools/common/CException.h"
 #include "basictools/math/expression/ArithmeticExpression.h"
+#include "basictools/math/mapping/PotardMapper.h"
 
 #include <algorithm>
 #include <array>
@@ -425,10 +426,11 @@ void SwappableSampleMemory::UpdateViewFromModel(std::int32_t paramId)
         MultiSampleMemory::UpdateViewFromModel(paramId);
         return;
     }
-    // A discrete selection names its slot by its item; any other by its value.
+    // The slot is the selection's plain value: a discrete one's item, any other's value in its range.
     const DeclarativeUI::IParameterController& selection = GetParameterController(paramId);
-    const float value = selection.IsDiscrete() ? static_cast<float>(selection.GetItemIndex())
-                                               : selection.GetNormalizedValue();
+    const float value = selection.IsDiscrete()
+                            ? static_cast<float>(selection.GetItemIndex())
+                            : selection.GetMapping().NormalizedToValue(selection.GetNormalizedValue());
     const auto chosen = value > 0.0f ? static_cast<std::uint64_t>(value) : std::uint64_t{0};
     if (chosen >= mSlotCount || chosen == mCurrentSlot)
         return;

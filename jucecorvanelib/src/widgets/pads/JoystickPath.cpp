@@ -7,6 +7,7 @@
 #include "jucecorvanelib/src/widgets/base/WidgetParameters.h"
 
 #include "basictools/common/CException.h"
+#include "basictools/log/CLog.h"
 
 #include <algorithm>
 #include <cmath>
@@ -144,7 +145,12 @@ void JoystickPath::ReadAttributes(const XmlNode* element, DeclarativeUI::SShared
 {
     ReadPointStyle(mPointStyle, element, shared);
     const XmlNode* style = shared.GetStyleNode(element);
-    mMinPoints = std::clamp(ReadLeadingIntAttribute("min-points", element, style, 1), 1, static_cast<int>(mCount));
+    // Above the point count removing points would read the ids of another block.
+    const int minPoints = ReadLeadingIntAttribute("min-points", element, style, 1);
+    mMinPoints = std::clamp(minPoints, 1, static_cast<int>(mCount));
+    if (mMinPoints != minPoints)
+        CLOG("gui", CLog::kError, "JoystickPath ", getName().toStdString(), ": min-points ", minPoints,
+             " is outside 1..", mCount, ", ", mMinPoints, " is used");
     mImageIndex = ReadLeadingIntAttribute("pt-img-index", element, style, -1);
     mSegmentColour = GetOptionalColourAttribute("segment-color", element, style, juce::Colour(0xFF358ABEu), shared);
     PointStyle plain = mPointStyle;

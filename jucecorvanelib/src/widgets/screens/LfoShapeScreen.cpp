@@ -462,7 +462,7 @@ void LfoShapeScreen::RenderOpenGL()
 
 void LfoShapeScreen::mouseDown(const juce::MouseEvent& event)
 {
-    if (!isEnabled())
+    if (!isEnabled() && !IsReactingWhenDisabled())
         return;
     GetPressEditScope().EndAll();
     GetPressEditScope().BeginPress();
@@ -472,6 +472,9 @@ void LfoShapeScreen::mouseDown(const juce::MouseEvent& event)
 
 void LfoShapeScreen::mouseDrag(const juce::MouseEvent& event)
 {
+    // The press was not taken: a drag would otherwise still write from the last position.
+    if (!isEnabled() && !IsReactingWhenDisabled())
+        return;
     const auto move = mDrag.Drag(event.getPosition());
     if (!move)
         return;
@@ -486,7 +489,7 @@ void LfoShapeScreen::mouseDrag(const juce::MouseEvent& event)
 void LfoShapeScreen::mouseUp(const juce::MouseEvent& event)
 {
     // Disabled during a drag: the host still gets the end of the gesture the press began.
-    if (!isEnabled())
+    if (!isEnabled() && !IsReactingWhenDisabled())
     {
         GetPressEditScope().EndPress();
         return;

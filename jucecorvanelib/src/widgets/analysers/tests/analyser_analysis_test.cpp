@@ -10,7 +10,9 @@
 
 #include <cmath>
 #include <complex>
+#include <cstddef>
 #include <numbers>
+#include <vector>
 
 namespace Corvane::JuceCorvaneLib::test
 {
@@ -268,6 +270,47 @@ TEST(SpectrumAxis, LinearAxisHasSixteenLinesAndFourLabels)
     EXPECT_EQ(analysis.GetLabelTexts(), (std::vector<std::string>{"5kHz", "10kHz", "15kHz", "20kHz"}));
     EXPECT_NEAR(analysis.GetLabelXs()[3], 500.0f, 1e-2f);
     EXPECT_NEAR(analysis.FrequencyToX(10000.5f), 249.5f, 0.05f);
+}
+
+TEST(SpectrumAxis, ColumnEdgesLieHalfAStepOutsideTheCentresWithinZeroAndTheHighestFrequency)
+{
+    // At 48 kHz the highest usable frequency is 23997 Hz.
+    const double t = std::log10(22050.0 / 20.0) / 4.0 / 2.0;
+    struct Case
+    {
+        const char* name;
+        bool log;
+        float min, max;
+        std::size_t columns;
+        std::vector<double> edges;
+    };
+    const Case cases[] = {
+        // t = 19999 / 4 / 2: the first edge 1 - t is negative, so edge 0 is 0 and the fill starts at 1 + t.
+        {"linear from 1 Hz", false, 1.0f, 20000.0f, 5, {0.0, 2500.875, 7500.625, 12500.375, 17500.125, 22499.875}},
+        // t = 21050 / 2 / 2: both ends cut, the two inner edges run from g + t to b - t.
+        {"linear near the top", false, 1000.0f, 22050.0f, 3, {0.0, 6262.5, 16787.5, 23997.0}},
+        // b x 10^t is above 23997: the last edge is cut, the fill runs from g / 10^t to b / 10^t over four points.
+        {"log near the top",
+         true,
+         20.0f,
+         22050.0f,
+         4,
+         {20.0 * std::pow(10.0, -t), 20.0 * std::pow(10.0, 5.0 * t / 3.0), 20.0 * std::pow(10.0, 13.0 * t / 3.0),
+          22050.0 / std::pow(10.0, t), 23997.0}},
+    };
+    for (const Case& c : cases)
+    {
+        SpectrumSettings settings;
+        settings.mLogAxis = c.log;
+        settings.mMinFrequency = c.min;
+        settings.mMaxFrequency = c.max;
+        const SpectrumAnalysis analysis = Configured(48000.0f, c.columns, settings);
+        ASSERT_FLOAT_EQ(analysis.GetHighestFrequency(), 23997.0f);
+        const std::vector<float>& edges = analysis.GetColumnEdges();
+        ASSERT_EQ(edges.size(), c.edges.size()) << c.name;
+        for (std::size_t e = 0; e < edges.size(); ++e)
+            EXPECT_NEAR(edges[e], c.edges[e], 1e-4 * c.edges[e] + 1e-3) << c.name << ", edge " << e;
+    }
 }
 
 TEST(SpectrumAxis, FastLogFollowsTheLibraryLog)

@@ -6,10 +6,14 @@
 #include "jucecorvanelib/src/widgets/tests/helpers/WidgetSnapshots.h"
 #include "jucecorvanelib/src/DeclarativeUI/tests/helpers/SyntheticMouse.h"
 
+#include "basictools/math/mapping/PotardMapping.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <vector>
 
 namespace Corvane::JuceCorvaneLib::test
 {
@@ -114,6 +118,102 @@ TEST_F(SpectrumDrawing, GridAndLabelsSitAtTheirComputedPixels)
         EXPECT_TRUE(inked({0, y, 30, 10}, kLabels)) << level;
     // The frequency labels, on top, centred on their lines.
     EXPECT_TRUE(inked({static_cast<int>(hundred) - 15, 0, 30, 10}, kLabels));
+}
+
+TEST_F(SpectrumDrawing, TheExponentialAlphaMappingBendsTheGradientsAlphas)
+{
+    std::vector<float> linear;
+    for (const bool exponential : {false, true})
+    {
+        Spectrum& spectrum = Fed(std::string(R"(display-mode="gradient" min-db="-60" alpha-mapping-order="4" )") +
+                                 (exponential ? R"(want-exp-alpha-mapping="1")" : ""));
+        spectrum.BuildStreamGeometry(0);
+        const std::vector<float>& alphas = spectrum.GetStreamLook(0).mAlphas;
+        const std::vector<float>& levels = spectrum.GetAnalysis().GetStream(0).mDb;
+        ASSERT_EQ(alphas.size(), levels.size());
+        if (!exponential)
+        {
+            for (std::size_t j = 0; j < alphas.size(); ++j)
+                EXPECT_NEAR(alphas[j], (std::clamp(levels[j], -60.0f, 0.0f) + 60.0f) / 60.0f, 1e-5f) << j;
+            linear = alphas;
+            continue;
+        }
+        const MappingTools::ExponentialPotardMapping mapping(4.0f);
+        std::size_t bent = 0;
+        for (std::size_t j = 0; j < alphas.size(); ++j)
+        {
+            EXPECT_NEAR(alphas[j], mapping.Map(linear[j]), 1e-5f) << j;
+            bent += std::abs(alphas[j] - linear[j]) > 0.05f ? 1u : 0u;
+        }
+        EXPECT_GT(bent, 0u) << "some alphas between the ends move";
+    }
+}
+
+TEST_F(SpectrumDrawing, UnclippedCurvesLeaveTheDbRange)
+{
+    for (const bool clip : {true, false})
+    {
+        Spectrum& spectrum = Fed(std::string(R"(display-mode="curve" min-db="-60" max-db="-20" )") +
+                                 (clip ? "" : R"(clip-curve-in-bounds="0")"));
+        spectrum.BuildStreamGeometry(0);
+        const std::vector<juce::Point<float>>& points = spectrum.GetStreamLook(0).mPoints;
+        const std::vector<float>& levels = spectrum.GetAnalysis().GetStream(0).mDb;
+        ASSERT_EQ(points.size(), levels.size());
+        bool above = false;
+        for (std::size_t j = 0; j < points.size(); ++j)
+        {
+            const float u = clip ? std::clamp(levels[j], -60.0f, -20.0f) : levels[j];
+            EXPECT_NEAR(points[j].y, (u + 60.0f) / 40.0f * 160.0f, 1e-2f) << j;
+            above = above || points[j].y > 160.5f;
+        }
+        EXPECT_EQ(above, !clip) << "the sine's column above the top only when unclipped";
+    }
+}
+
+TEST_F(SpectrumDrawing, BottomLabelsShortenTheLinesFromTheBottomAndLinesCanBeHidden)
+{
+    Spectrum& spectrum = Fed(R"(text-fontsize="10" frequency-labels-on-top="0")");
+    const juce::Image image = Draw(spectrum);
+    KeepWidgetSnapshot(image, "spectrum_labels_at_the_bottom");
+    const float hundred = spectrum.GetAnalysis().GetLabelXs()[0];
+    const auto inked = [&](const juce::Image& picture, juce::Rectangle<int> box) {
+        for (int y = box.getY(); y < box.getBottom(); ++y)
+            for (int x = box.getX(); x < box.getRight(); ++x)
+                if (picture.getPixelAt(x, y).getAlpha() > 0x80 && picture.getPixelAt(x, y).withAlpha(1.0f) == kLabels)
+                    return true;
+        return false;
+    };
+    EXPECT_TRUE(inked(image, {static_cast<int>(hundred) - 15, 150, 30, 10})) << "the label at the bottom";
+    EXPECT_FALSE(inked(image, {static_cast<int>(hundred) - 15, 0, 30, 10})) << "none on top";
+    EXPECT_EQ(image.getPixelAt(static_cast<int>(hundred) + 1, 5), kBold) << "the bold line reaches the top";
+    EXPECT_NE(image.getPixelAt(static_cast<int>(hundred) + 1, 155), kBold) << "and stops above the label";
+    // 80 Hz is shortened, 200 Hz is not: at the bottom only the full line shows. A one-pixel line
+    // between pixels shows in the grid's colour on one of the two, partly covered.
+    const auto gridAt = [](const juce::Image& picture, float x, int y) {
+        for (const int column : {static_cast<int>(x), static_cast<int>(x) + 1})
+        {
+            const juce::Colour pixel = picture.getPixelAt(column, y);
+            if (pixel.getAlpha() > 0x30 && pixel.withAlpha(1.0f).getRed() < 0x40 &&
+                pixel.withAlpha(1.0f).getBlue() > pixel.withAlpha(1.0f).getGreen())
+                return true;
+        }
+        return false;
+    };
+    const std::vector<float>& xs = spectrum.GetAnalysis().GetLineXs();
+    ASSERT_EQ(spectrum.GetAnalysis().GetLineShortened()[5], 1.0f) << "80 Hz";
+    ASSERT_EQ(spectrum.GetAnalysis().GetLineShortened()[7], 0.0f) << "200 Hz";
+    const float eighty = xs[5];
+    const float twoHundred = xs[7];
+    EXPECT_TRUE(gridAt(image, eighty, 5));
+    EXPECT_FALSE(gridAt(image, eighty, 151)) << "shortened by the label height";
+    EXPECT_TRUE(gridAt(image, twoHundred, 151));
+
+    Spectrum& hidden = Fed(R"(text-fontsize="10" display-vertical-lines="0")");
+    const juce::Image bare = Draw(hidden);
+    EXPECT_TRUE(gridAt(image, twoHundred, 80));
+    EXPECT_FALSE(gridAt(bare, twoHundred, 80)) << "no vertical line";
+    EXPECT_NE(bare.getPixelAt(static_cast<int>(hundred) + 1, 80), kBold) << "no bold label line";
+    EXPECT_TRUE(inked(bare, {static_cast<int>(hundred) - 15, 0, 30, 10})) << "the labels stay";
 }
 
 TEST_F(SpectrumDrawing, AutomaticRangeStartsAtMinus220To180)

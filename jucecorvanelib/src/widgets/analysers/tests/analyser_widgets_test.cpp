@@ -8,8 +8,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstddef>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Corvane::JuceCorvaneLib::test
@@ -128,6 +130,23 @@ TEST_F(SpectrumWidgets, AttributesSetTheAnalysis)
     EXPECT_EQ(two.GetStreamLook(1).mColour, juce::Colour(0xFF222222u));
     EXPECT_EQ(two.GetStreamLook(1).mOutline, juce::Colour(0xFF333333u));
     EXPECT_EQ(two.GetAnalysis().GetColumns(), 240u) << "80 % of 300 pixels";
+}
+
+TEST_F(SpectrumWidgets, ThePaddingRatioIsBoundedOnlyAtOneHalf)
+{
+    struct Case
+    {
+        const char* ratio;
+        float kept;
+        std::size_t columns;
+    };
+    for (const Case& c : {Case{"0.1", 0.1f, 240u}, Case{"-0.1", -0.1f, 360u}, Case{"0.5", 0.5f, 0u},
+                          Case{"0.7", 0.5f, 0u}})
+    {
+        Spectrum& spectrum = Analyser(std::string("param=\"200\" padding-ratio=\"") + c.ratio + "\"");
+        EXPECT_FLOAT_EQ(spectrum.GetPaddingRatio(), c.kept) << c.ratio;
+        EXPECT_EQ(spectrum.GetAnalysis().GetColumns(), c.columns) << c.ratio << " of 300 pixels";
+    }
 }
 
 TEST_F(SpectrumWidgets, StreamsResolveAtEveryPullAndUnknownOnesStayStill)
@@ -287,6 +306,41 @@ TEST_F(SpectrumWidgets, ForceEqCurveFollowsItsParametersOnTheTimer)
     EXPECT_NEAR(*std::max_element(curve.begin(), curve.end()), 12.0f, 0.2f);
     EXPECT_NEAR(peak, eq.GetHandlePosition(1).x, 2.0f);
     EXPECT_NEAR(eq.GetHandlePosition(1).y, 0.9f * 200.0f, 1e-3f);
+}
+
+TEST_F(SpectrumWidgets, ADisabledEqualiserDragsOnlyWhenItReactsToTheMouseWhenDisabled)
+{
+    for (const bool reacting : {false, true})
+    {
+        EQSpectrum& eq = ForceEq(reacting ? R"(react-to-mouse-when-disabled="1")" : "");
+        Connect(eq);
+        const juce::Point<float> bell = eq.GetHandlePosition(1);
+        const juce::Point<float> down{bell.x + 3.0f, 200.0f - bell.y + 2.0f};
+        eq.mouseDown(DeclarativeUI::MouseOn(eq, down, down));
+        ASSERT_EQ(eq.GetDraggedHandle(), 1) << reacting;
+        eq.setEnabled(false);
+        const juce::Point<float> to = down + juce::Point<float>(-100.0f, -40.0f);
+        eq.mouseDrag(DeclarativeUI::MouseOn(eq, to, down));
+        const juce::Point<float> after = eq.GetHandlePosition(1);
+        EXPECT_EQ(std::abs(after.x - (bell.x - 100.0f)) < 2.0f, reacting) << reacting;
+        EXPECT_EQ(std::abs(after.x - bell.x) < 0.5f, !reacting) << reacting;
+        eq.setEnabled(true);
+        eq.mouseUp(DeclarativeUI::MouseOn(eq, to, down));
+    }
+}
+
+TEST_F(SpectrumWidgets, TheDocumentsFillPairIsReadFromTheNodeCountedFromOne)
+{
+    const std::vector<std::pair<std::size_t, std::size_t>> none;
+    const std::pair<const char*, std::vector<std::pair<std::size_t, std::size_t>>> cases[] = {
+        {"", none},
+        {R"(fill-between-filters="1,2")", {{0u, 1u}}},
+        {R"(fill-between-filters="2,1")", {{1u, 0u}}},
+        {R"(fill-between-filters="0,1")", none},
+        {R"(fill-between-filters="a,b")", none},
+    };
+    for (const auto& [attributes, pairs] : cases)
+        EXPECT_EQ(ForceEq(attributes).GetFillPairs(), pairs) << attributes;
 }
 
 TEST_F(SpectrumWidgets, DraggingTheBellMovesItsFrequencyAndGain)

@@ -246,6 +246,50 @@ TEST_F(MiniFileBrowsing, SaveAndDeleteShowOnlyWhereTheyApplyAndSaveAsAsksBeforeR
     EXPECT_TRUE(log.Contains("] Failed to remove file" + mTree.Path("presets/b.xml") + "Error code:\n"));
 }
 
+TEST_F(MiniFileBrowsing, SaveAsOffersTheCurrentNameWithinTheNameRulesAndCancelOnlyCloses)
+{
+    const std::string entries = Folder("presets") + R"(<save_as/><delete/>)";
+    auto& browser = Make(R"(extension=".xml")", entries, kPopups);
+    browser.SetFile("b.xml");
+    TakeSignals();
+    auto& input = Find<TextInputPopup>("TextInputPopup");
+    // Left behind by another owner of the shared popup.
+    int foreignCancels = 0;
+    input.SetCancelCallback([&foreignCancels] { ++foreignCancels; });
+    input.SetMessage("stale");
+
+    Choose(browser, "Save as...");
+    ASSERT_TRUE(input.isVisible());
+    EXPECT_FALSE(input.GetMessageComponent()->isVisible()) << "an empty second line";
+    EXPECT_EQ(input.GetTextEntry()->GetText(), "b") << "the current file's name without its extension";
+    juce::TextEditor& editor = input.GetTextEntry()->GetEditor();
+    const std::pair<std::string, std::string> typed[] = {
+        {std::string(40, 'a'), std::string(32, 'a')},
+        {"Az09._- (){}[]&'", "Az09._- (){}[]&'"},
+        {"a%b#c/d\\e:f*g?h\"i<j>k|l", "abcdefghijkl"},
+    };
+    for (const auto& [text, kept] : typed)
+    {
+        editor.setText("");
+        editor.insertTextAtCaret(juce::String(text));
+        EXPECT_EQ(editor.getText().toStdString(), kept) << text;
+    }
+    input.OnButtonClicked(input.GetButtonComponent(1));
+    EXPECT_FALSE(input.isVisible());
+    EXPECT_EQ(foreignCancels, 0) << "Cancel only closes";
+    EXPECT_TRUE(TakeSignals().empty());
+
+    // The delete question's "Cancel" closes and keeps the file.
+    auto& question = Find<MessagePopup>("MessagePopup");
+    Choose(browser, "Delete");
+    ASSERT_TRUE(question.isVisible());
+    question.OnButtonClicked(question.GetButtonComponent(1));
+    EXPECT_FALSE(question.isVisible());
+    EXPECT_TRUE(std::filesystem::exists(mTree.Path("presets/b.xml")));
+    EXPECT_TRUE(TakeSignals().empty());
+    EXPECT_EQ(browser.GetCurrentPath(), mTree.Path("presets/b.xml"));
+}
+
 TEST_F(MiniFileBrowsing, AFolderGoneSinceTheBuildIsLoggedWhenTheMenuOpens)
 {
     mTree.MakeDir("gone");

@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -98,6 +99,39 @@ protected:
         for (int y = std::max(0, row - 1); y <= std::min(kScreenH - 1, row + 1); ++y)
             red = std::max(red, static_cast<int>(Pixel(x, y).getRed()));
         return red;
+    }
+
+    /// The lo-fi screen over its seven filter parameters at `values` (freq, freq-cont, jitter,
+    /// pre-filter on and freq, post-filter on and freq), at a sample rate of 48 kHz.
+    LoFiFilterScreen& BuildLoFi(const std::array<float, 7>& values)
+    {
+        Resources::GetInstance().SetResourcesFolder(SourceResources());
+        root.DeleteAllChildren();
+        mBuilder = std::make_unique<test::WidgetTestBuilder>(&root);
+        const char* const roles[] = {
+            "freq",           "freq-cont",       "jitter", "pre-filter-on", "pre-filter-freq",
+            "post-filter-on", "post-filter-freq"};
+        std::string rows = R"(<multiple_params param="970" title="audio-input"/>)"
+                           R"(<multiple_params param="971" title="audio-output"/>)";
+        for (std::int32_t id : {970, 971})
+            mBuilder->mTable.mRows[id] = {FakeParameter::Kind::Data,      "Stream", 0, 0.0f, 0.0f,
+                                          std::vector<std::uint8_t>(8, 0)};
+        for (int i = 0; i < 7; ++i)
+        {
+            mBuilder->mTable.mRows[972 + i] = {
+                FakeParameter::Kind::Continuous, roles[i], 0, values[i], values[i], {}};
+            rows += "<multiple_params param=\"" + std::to_string(972 + i) + "\" title=\"" + roles[i] + "\"/>";
+        }
+        mBuilder->mTable.mMappings[972] =
+            MappingTools::PotardMapper(0.0f, 48000.0f, MappingTools::kMappingLinear, 1.0f);
+        const bool built = mBuilder->BuildText(
+            R"(<rootnode syntax_version="2"><components x="0" y="0" w="320" h="240">)"
+            R"(<filterscreen_lofi title="l" x="0" y="0" w="200" h="100" min-frequency="20" max-frequency="20000" )"
+            R"(nyquist-color="#FFFF0000" filter-curve-color="#FF00FF00" nyquist-thickness="3">)" +
+            rows + "</filterscreen_lofi></components></rootnode>");
+        EXPECT_TRUE(built) << mBuilder->GetLastError();
+        root.NewOpenGLContextCreated();
+        return dynamic_cast<LoFiFilterScreen&>(*mBuilder->FindComponent("l"));
     }
 
     std::unique_ptr<test::WidgetTestBuilder> mBuilder;
@@ -200,36 +234,9 @@ TEST_F(FilterScreenFrame, APendingErrorIsLoggedByNameAtTheEndOfTheFrame)
 
 TEST_F(FilterScreenFrame, TheLoFiScreensCurveAndNyquistMarkerWhereTheRatePutsThem)
 {
-    Resources::GetInstance().SetResourcesFolder(SourceResources());
-    root.DeleteAllChildren();
-    mBuilder = std::make_unique<test::WidgetTestBuilder>(&root);
     // A reduced rate of 8 kHz (Nyquist 4 kHz), the pre-filter on at its Nyquist offset, the
     // post-filter off.
-    const char* const roles[] = {
-        "freq",           "freq-cont",       "jitter", "pre-filter-on", "pre-filter-freq",
-        "post-filter-on", "post-filter-freq"};
-    const float values[] = {8000.0f / 48000.0f, 0.5f, 0.5f, 1.0f, 0.5f, 0.0f, 0.5f};
-    std::string rows = R"(<multiple_params param="970" title="audio-input"/>)"
-                       R"(<multiple_params param="971" title="audio-output"/>)";
-    for (std::int32_t id : {970, 971})
-        mBuilder->mTable.mRows[id] = {FakeParameter::Kind::Data,      "Stream", 0, 0.0f, 0.0f,
-                                      std::vector<std::uint8_t>(8, 0)};
-    for (int i = 0; i < 7; ++i)
-    {
-        mBuilder->mTable.mRows[972 + i] = {
-            FakeParameter::Kind::Continuous, roles[i], 0, values[i], values[i], {}};
-        rows += "<multiple_params param=\"" + std::to_string(972 + i) + "\" title=\"" + roles[i] + "\"/>";
-    }
-    mBuilder->mTable.mMappings[972] =
-        MappingTools::PotardMapper(0.0f, 48000.0f, MappingTools::kMappingLinear, 1.0f);
-    ASSERT_TRUE(mBuilder->BuildText(
-        R"(<rootnode syntax_version="2"><components x="0" y="0" w="320" h="240">)"
-        R"(<filterscreen_lofi title="l" x="0" y="0" w="200" h="100" min-frequency="20" max-frequency="20000" )"
-        R"(nyquist-color="#FFFF0000" filter-curve-color="#FF00FF00" nyquist-thickness="3">)" +
-        rows + "</filterscreen_lofi></components></rootnode>"))
-        << mBuilder->GetLastError();
-    root.NewOpenGLContextCreated();
-    auto& screen = dynamic_cast<LoFiFilterScreen&>(*mBuilder->FindComponent("l"));
+    auto& screen = BuildLoFi({8000.0f / 48000.0f, 0.5f, 0.5f, 1.0f, 0.5f, 0.0f, 0.5f});
     if (IsSkipped())
         return;
     ASSERT_TRUE(screen.IsPreOn());
@@ -265,5 +272,24 @@ TEST_F(FilterScreenFrame, TheLoFiScreensCurveAndNyquistMarkerWhereTheRatePutsThe
     const int stop = greenestRow(std::min(kScreenW - 2, marker + 20));
     EXPECT_TRUE(stop == -1 || stop > pass + 5) << stop << ": past the Nyquist frequency the curve falls";
     EXPECT_TRUE(ColourIs(Pixel(10, 3), juce::Colours::black)) << "nothing above the curve";
+}
+TEST_F(FilterScreenFrame, TheLoFiPostFilterFillFadesFromAFifthOfItsAlphaAtTheTopToNoneAtFifteenPercent)
+{
+    // The post-filter alone, its pass band flat over the left of the screen.
+    auto& screen = BuildLoFi({8000.0f / 48000.0f, 0.5f, 0.5f, 0.0f, 0.5f, 1.0f, 0.5f});
+    if (IsSkipped())
+        return;
+    ASSERT_TRUE(screen.IsPostOn());
+    RenderTree();
+    test::KeepFrameSnapshot(*mSurface, kScreenW, kScreenH, "filterscreen_lofi_post_fill_frame");
+    // Green over the grey grid: the fill's alpha of the curve's 255 at each row (y from the bottom).
+    const auto lead = [&](int row) { return Pixel(10, row).getGreen() - Pixel(10, row).getRed(); };
+    const auto expected = [](int row) {
+        const float y = static_cast<float>(kScreenH) - (static_cast<float>(row) + 0.5f);
+        return 51.0f * std::max(0.0f, y - 0.15f * kScreenH) / (0.85f * kScreenH);
+    };
+    for (const int row : {25, 50, 75})
+        EXPECT_NEAR(lead(row), expected(row), 4.0f) << row;
+    EXPECT_LE(lead(90), 2) << "nothing below 15 % of the height";
 }
 } // namespace

@@ -13,7 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <cstddef>
 #include <functional>
 #include <numbers>
 
@@ -469,21 +471,32 @@ TEST_F(FilterResponses, FormantVowelsAndPhaserStages)
     auto& formant = MakeScreen<FormantFilterScreen>(
         "filterscreen_formant",
         BaseRoles() + Role(kModelFirstId, "FreqShift") + Role(kModelFirstId + 2, "Q") + Role(kModelFirstId + 4, "Vowel"));
-    const auto& vowels = FormantFilterScreen::Vowels();
+    struct Vowel
+    {
+        std::array<double, 4> frequencies, gains, bandwidths;
+    };
+    // The five vowels' formants: frequencies (Hz), gains (dB) and bandwidths (Hz).
+    const std::array<Vowel, 5> vowels{{
+        {{650, 1080, 2650, 2900}, {0, -6, -7, -8}, {80, 90, 120, 130}},
+        {{400, 1620, 2400, 2800}, {0, -12, -9, -12}, {40, 80, 100, 120}},
+        {{290, 1870, 2800, 3250}, {0, -15, -18, -20}, {40, 90, 100, 120}},
+        {{400, 800, 2600, 2800}, {0, -10, -12, -12}, {40, 80, 100, 120}},
+        {{202, 1400, 2200, 3800}, {0, -12, -19, -20}, {40, 60, 100, 120}},
+    }};
     struct Case
     {
         double shift, q;
         float vowel;
     };
     // The shift moves every formant's centre, the Q factor multiplies every formant's Q.
-    for (const Case& c : {Case{1.0, 1.0, 0.5f}, Case{1.0, 1.0, 4.0f}, Case{1.5, 1.0, 0.5f}, Case{1.0, 2.0, 0.5f},
-                          Case{0.75, 3.0, 4.0f}})
+    for (const Case& c : {Case{1.0, 1.0, 0.5f}, Case{1.0, 1.0, 1.5f}, Case{1.0, 1.0, 2.5f}, Case{1.0, 1.0, 3.5f},
+                          Case{1.0, 1.0, 4.0f}, Case{1.5, 1.0, 0.5f}, Case{1.0, 2.0, 0.5f}, Case{0.75, 3.0, 4.0f}})
     {
         Set(kModelFirstId, static_cast<float>((c.shift - 0.5) / 1.5));
         Set(kModelFirstId + 2, static_cast<float>((c.q - 0.5) / 3.5));
         const float vowel = c.vowel;
         Set(kModelFirstId + 4, vowel / 4.0f);
-        const std::size_t i = vowel >= 4.0f ? 4 : 0;
+        const auto i = static_cast<std::size_t>(std::floor(vowel));
         const std::size_t j = (i + 1) % 5;
         const double t = vowel - static_cast<double>(i);
         ExpectCurve(
@@ -493,15 +506,16 @@ TEST_F(FilterResponses, FormantVowelsAndPhaserStages)
                 for (std::size_t n = 0; n < 4; ++n)
                 {
                     const auto lerp = [t](double a, double b) { return a + (b - a) * t; };
-                    const double f = lerp(vowels[i].mFrequencies[n], vowels[j].mFrequencies[n]);
-                    const double gain = std::pow(10.0, 0.05 * lerp(vowels[i].mGains[n], vowels[j].mGains[n]));
-                    const double q = c.q * f / lerp(vowels[i].mBandwidths[n], vowels[j].mBandwidths[n]);
+                    const double f = lerp(vowels[i].frequencies[n], vowels[j].frequencies[n]);
+                    const double gain = std::pow(10.0, 0.05 * lerp(vowels[i].gains[n], vowels[j].gains[n]));
+                    const double q = c.q * f / lerp(vowels[i].bandwidths[n], vowels[j].bandwidths[n]);
                     const double r = g * kFc / (c.shift * f);
                     sum += r * gain / (q * std::sqrt(r * r / (q * q) + (1 - r * r) * (1 - r * r)));
                 }
                 return 20.0 * std::log10(sum) + 15.0;
             },
-            2e-3, "formant shift " + std::to_string(c.shift) + " q " + std::to_string(c.q));
+            2e-3, "formant shift " + std::to_string(c.shift) + " q " + std::to_string(c.q) + " vowel " +
+                std::to_string(c.vowel));
     }
 
     Discrete(kModelFirstId, "Order", 4, 0);

@@ -12,6 +12,7 @@
 #include "jucecorvanelib/src/widgets/tests/helpers/SndfileWav.h"
 #include "jucecorvanelib/src/widgets/tests/helpers/WidgetTestBuilder.h"
 
+#include "basictools/math/mapping/PotardMapper.h"
 #include "basictools/resources/Resources.h"
 #include "basictools/tests/helpers/LogCapture.h"
 #include "basictools/tests/helpers/TempTree.h"
@@ -20,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -272,6 +274,10 @@ TEST_F(SampleMemories, PathChangesLoadTellTheListenersAndShowErrors)
     SetPath(1, mTree.Path("broken.wav"));
     EXPECT_TRUE(popup.isVisible());
     EXPECT_EQ(popup.GetTitle(), "Error");
+    ASSERT_NE(popup.GetMessageComponent(), nullptr);
+    EXPECT_EQ(popup.GetMessageComponent()->GetText(), "An error occured when trying to load the sample " +
+                                                          mTree.Path("broken.wav") +
+                                                          ". The file may be missing or is not a valid audio file.");
     EXPECT_FALSE(Memory().IsSlotEmpty(1)) << "the previous sample stays";
     SetPath(1, "");
     EXPECT_TRUE(Memory().IsSlotEmpty(1));
@@ -333,6 +339,22 @@ TEST_F(SampleMemories, TheSwappableMemoryKeepsOnlyTheSelectedSlot)
     EXPECT_FALSE(mBuilder->FindComponent("MessagePopup")->isVisible()) << "no error shown";
     EXPECT_EQ(all.mLog.size(), 1u);
     EXPECT_EQ(mSignals.size(), 1u) << "a selection emits nothing";
+}
+
+TEST_F(SampleMemories, AContinuousSelectionNamesItsSlotByItsPlainValue)
+{
+    ASSERT_TRUE(Build(Slots("swappable_sample_memory", {1, 2, 3},
+                            R"(<multiple_params title="selected-slot" param="711"/>)")))
+        << mBuilder->GetLastError();
+    mBuilder->mTable.mMappings[kSelectionId + 1] =
+        MappingTools::PotardMapper(0.0f, 2.0f, MappingTools::kMappingLinear, 1.0f);
+    auto& swappable = dynamic_cast<SwappableSampleMemory&>(Memory());
+    const std::pair<float, std::uint64_t> cases[] = {{0.5f, 1u}, {1.0f, 2u}, {0.25f, 0u}, {0.75f, 1u}};
+    for (const auto& [normalised, slot] : cases)
+    {
+        mBuilder->mTable.SetValue(kSelectionId + 1, normalised);
+        EXPECT_EQ(swappable.GetCurrentSlot(), slot) << normalised;
+    }
 }
 
 TEST_F(SampleMemories, TheBuilderRefusesBrokenMemories)

@@ -7,6 +7,9 @@
 #include "jucecorvanelib/src/widgets/tests/helpers/PadChainGui.h"
 #include "jucecorvanelib/src/widgets/tests/helpers/WidgetSnapshots.h"
 #include "jucecorvanelib/src/widgets/pads/JoystickPath.h"
+#include "jucecorvanelib/src/widgets/points/DraggablePoint.h"
+
+#include "basictools/tests/helpers/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -80,6 +83,48 @@ TEST_F(JoystickPathTest, RolesComeFromTheNamesAndTheBlocksFromTheFirstIds)
     EXPECT_EQ(path.RoleId(JoystickPath::kFeedbackPositionInSegment), kPosition);
     EXPECT_EQ(path.GetSegmentColour(), juce::Colour(0xFF358ABEu));
     EXPECT_EQ(Path(R"(nb-points="8" segment-color="#FF00FF00")").GetSegmentColour(), juce::Colour(0xFF00FF00u));
+}
+
+TEST_F(JoystickPathTest, MinPointsOutsideOneToNIsLimitedWithALoggedError)
+{
+    struct Case
+    {
+        const char* minPoints;
+        int kept;
+        bool logged;
+    };
+    for (const Case& c : {Case{"0", 1, true}, Case{"3", 3, false}, Case{"8", 8, false}, Case{"9", 8, true}})
+    {
+        LogCapture log({"gui"});
+        JoystickPath& path = Path(std::string("nb-points=\"8\" min-points=\"") + c.minPoints + "\"");
+        EXPECT_EQ(path.GetMinPoints(), c.kept) << c.minPoints;
+        bool found = false;
+        for (const std::string& line : log.Lines())
+            found = found || line.find(std::string("JoystickPath jp: min-points ") + c.minPoints + " is outside 1..8, " +
+                                       std::to_string(c.kept) + " is used") != std::string::npos;
+        EXPECT_EQ(found, c.logged) << c.minPoints;
+    }
+}
+
+TEST_F(JoystickPathTest, OnlyThePointAtPtImgIndexShowsThePointImage)
+{
+    struct Case
+    {
+        const char* attributes;
+        int imagePoint;
+    };
+    for (const Case& c : {Case{"", -1}, Case{R"(pt-img-index="2")", 2}, Case{R"(pt-img-index="0")", 0},
+                          Case{R"(pt-img-index="8")", -1}})
+    {
+        JoystickPath& path =
+            Path(std::string(R"(nb-points="8" diplay-pt-img="1" pt-img="dot.png" )") + c.attributes);
+        for (unsigned i = 0; i < 8; ++i)
+        {
+            EXPECT_EQ(path.GetPoint(i)->GetStyle().mUseImage, static_cast<int>(i) == c.imagePoint)
+                << c.attributes << ", point " << i;
+            EXPECT_EQ(path.GetPoint(i)->GetStyle().mImagePath, "dot.png") << c.attributes << ", point " << i;
+        }
+    }
 }
 
 TEST_F(JoystickPathTest, PointsAreEightyPixelsTimesTheUiScale)

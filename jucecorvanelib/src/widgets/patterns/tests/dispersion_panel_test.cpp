@@ -9,10 +9,13 @@
 #include "jucecorvanelib/src/widgets/base/FileChooserRunner.h"
 #include "jucecorvanelib/src/widgets/lists/Led.h"
 #include "jucecorvanelib/src/widgets/buttons/Button.h"
+#include "jucecorvanelib/src/widgets/combobox/Combobox.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <utility>
+#include <vector>
 
 namespace Corvane::JuceCorvaneLib::test
 {
@@ -104,6 +107,60 @@ TEST_F(DispersionPanelTest, ItBuildsItsChildrenWithLedsOnlyForTheExtraParameters
     EXPECT_EQ(panel.GetImportButton()->getBounds(), juce::Rectangle<int>(200, 120, 100, 70));
     EXPECT_EQ(panel.GetImportButton()->GetText(), "IMP");
     EXPECT_EQ(Make(4).GetLed(0), nullptr);
+}
+
+TEST_F(DispersionPanelTest, ItsChildrenHaveTheirFixedPlacesAndLooks)
+{
+    DispersionPanel& panel = Make();
+    const juce::Colour black(0xFF000000u);
+    const juce::Colour white(0xFFFFFFFFu);
+    Combobox& combobox = *panel.GetCombobox();
+    EXPECT_EQ(combobox.getBounds(), juce::Rectangle<int>(0, 0, 300, 75));
+    EXPECT_FLOAT_EQ(combobox.Text().GetFontSize(), 30.0f);
+    EXPECT_EQ(combobox.Text().GetTextColour(), white);
+    const std::pair<Button*, const char*> buttons[] = {
+        {panel.GetResetButton(), "RST"}, {panel.GetExportButton(), "EXP"}, {panel.GetImportButton(), "IMP"}};
+    int x = 0;
+    for (const auto& [button, text] : buttons)
+    {
+        EXPECT_EQ(button->getBounds(), juce::Rectangle<int>(x, 120, 100, 70)) << text;
+        EXPECT_EQ(button->GetText(), text);
+        EXPECT_EQ(button->Background().GetColour(), black) << text;
+        EXPECT_EQ(button->Text().GetTextColour(), white) << text;
+        x += 100;
+    }
+    for (int v = 0; v < panel.GetVoiceCount(); ++v)
+    {
+        Led& led = *panel.GetLed(v);
+        EXPECT_EQ(led.getBounds(), juce::Rectangle<int>(320 + 90 * v, 120, 70, 70)) << v;
+        EXPECT_EQ(led.Background().GetColour(), black) << "off, " << v;
+        EXPECT_EQ(led.Foreground().GetColour(), juce::Colour(0xFFFF0000u)) << "on, " << v;
+        DispersionSlider& slider = *panel.GetSlider(v);
+        EXPECT_TRUE(slider.IsBipolar()) << v;
+        EXPECT_EQ(slider.Background().GetColour(), black) << v;
+        EXPECT_EQ(slider.Text().GetTextColour(), white) << v;
+        EXPECT_FLOAT_EQ(slider.Text().GetFontSize(), 25.0f) << v;
+        EXPECT_TRUE(slider.getMouseCursor() == juce::MouseCursor(juce::MouseCursor::UpDownResizeCursor)) << v;
+    }
+}
+
+TEST_F(DispersionPanelTest, TheFileDialogsAreTitledAndOnlyTheExportWarnsBeforeOverwriting)
+{
+    DispersionPanel& panel = Make();
+    std::vector<FileChooserRunner::Request> requests;
+    FileChooserRunner::SetChooser([&requests](const FileChooserRunner::Request& request, juce::Array<juce::File>&) {
+        requests.push_back(request);
+        return false;
+    });
+    panel.Export();
+    panel.Import();
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[0].mTitle, "Export");
+    EXPECT_NE(requests[0].mFlags & juce::FileBrowserComponent::saveMode, 0);
+    EXPECT_NE(requests[0].mFlags & juce::FileBrowserComponent::warnAboutOverwriting, 0);
+    EXPECT_EQ(requests[1].mTitle, "Import");
+    EXPECT_NE(requests[1].mFlags & juce::FileBrowserComponent::openMode, 0);
+    EXPECT_EQ(requests[1].mFlags & juce::FileBrowserComponent::warnAboutOverwriting, 0);
 }
 
 TEST_F(DispersionPanelTest, ADragIsOneEditOfTheSelectedSetAndResetZeroesOnlyThatSet)

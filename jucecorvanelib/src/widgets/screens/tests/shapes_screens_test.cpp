@@ -189,6 +189,36 @@ TEST_F(LfoScreenTest, DisablingDuringADragStillEndsItsGesture)
     EXPECT_EQ(journal.back(), "end 311") << "no begin-edit left open";
 }
 
+TEST_F(LfoScreenTest, ADisabledScreenDragsOnlyWhenItReactsToTheMouseWhenDisabled)
+{
+    struct Case
+    {
+        const char* attributes;
+        std::size_t entries;
+    };
+    for (const Case& c : {Case{"", 0u}, Case{R"(react-to-mouse-when-disabled="true")", 4u}})
+    {
+        RecordGestures();
+        LfoShapeScreen& screen = Screen(c.attributes);
+        screen.setEnabled(false);
+        // The first move stays within 15 pixels of the press: the drag starts from the press.
+        const juce::Point<float> down{50.0f, 25.0f};
+        screen.mouseDown(At(screen, down.x, down.y, down.x, down.y));
+        screen.mouseDrag(At(screen, down.x + 10.0f, down.y, down.x, down.y));
+        screen.mouseDrag(At(screen, down.x + 16.0f, down.y, down.x, down.y));
+        screen.mouseDrag(At(screen, down.x + 316.0f, down.y, down.x, down.y));
+        screen.mouseUp(At(screen, down.x + 316.0f, down.y, down.x, down.y));
+        const Journal journal = TakeGestures();
+        ASSERT_EQ(journal.size(), c.entries) << c.attributes;
+        if (c.entries != 0u)
+        {
+            EXPECT_EQ(journal.front(), "begin 311");
+            EXPECT_EQ(journal[2].rfind("set 311 0.5", 0), 0u) << journal[2];
+            EXPECT_EQ(journal.back(), "end 311");
+        }
+    }
+}
+
 TEST_F(LfoScreenTest, FeedbackDefaultsComeFromTheWidgetWhenRead)
 {
     BuildOrFail(R"(<lfoscreen title="L" x="0" y="0" w="100" h="50" fg-color="#FF00FF00">)"

@@ -6,6 +6,7 @@
 // the LFO's point feedback and fade overlay, and a stream trace's filled audio envelope under its
 // value line.
 
+#include "basictools/math/mapping/PotardMapper.h"
 #include "basictools/resources/Resources.h"
 #include "basictools/tests/helpers/LogCapture.h"
 #include "jucecorvanelib/src/DeclarativeUI/tests/helpers/ElementTestTools.h"
@@ -30,6 +31,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 using namespace Corvane;
 using namespace Corvane::JuceCorvaneLib;
@@ -298,6 +300,62 @@ TEST_F(ShapeFrames, TheFeedbackTracesProgramReceivesItsClockWidthsSwitchesAndCol
     }
 }
 
+// The LFO screen's curve program: the thickness, the glow, polarity and the feedback switches
+// per case, and the bottom margin of the 80 % band. ("looped" is not read: the shader leaves it
+// unused, so it has no location.)
+TEST_F(ShapeFrames, TheLfoCurvesProgramReceivesItsGlowPolarityAndFeedbackKind)
+{
+    struct Case
+    {
+        const char* attributes;
+        float glow;
+        int bipolar, scanner, type;
+    };
+    for (const Case& c : {Case{R"(draw-glow="1" feedback-type="point")", 6.0f, 1, 0, 0},
+                          Case{R"(draw-glow="0" feedback-type="vertical-bar" unipolar="1")", 0.0f, 0, 1, 2},
+                          Case{R"(feedback-type="hard-scanner")", 6.0f, 1, 1, 1}})
+    {
+        SCOPED_TRACE(c.attributes);
+        mRows.clear();
+        mRows[910] = {FakeParameter::Kind::Continuous, "Shape", 0, 0.0f, 0.0f, {}};
+        Build<LfoShapeScreen>(std::string(R"(<lfoscreen title="w" x="0" y="0" w="200" h="100" )") + c.attributes +
+                              R"(><multiple_params param="910" title="Shape"/></lfoscreen>)");
+        if (IsSkipped())
+            return;
+        struct Read
+        {
+            float thickness = -1.0f, glow = -1.0f, x0 = -1.0f, x1 = -1.0f, margin = -1.0f;
+            int bipolar = -1, curveFeedback = -1, fillFeedback = -1, type = -1;
+        } u;
+        RenderTree([&] {
+            using namespace juce::gl;
+            state.UseShaderProgram("common/FunctionTracer");
+            juce::OpenGLShaderProgram* program = state.GetCurrentProgram();
+            ASSERT_NE(program, nullptr);
+            const GLuint id = program->getProgramID();
+            glGetUniformfv(id, glGetUniformLocation(id, "thickness"), &u.thickness);
+            glGetUniformfv(id, glGetUniformLocation(id, "glow_size"), &u.glow);
+            glGetUniformfv(id, glGetUniformLocation(id, "feedback_x0"), &u.x0);
+            glGetUniformfv(id, glGetUniformLocation(id, "feedback_x1"), &u.x1);
+            glGetUniformfv(id, glGetUniformLocation(id, "margin_bottom"), &u.margin);
+            glGetUniformiv(id, glGetUniformLocation(id, "bipolar"), &u.bipolar);
+            glGetUniformiv(id, glGetUniformLocation(id, "curve_feedback"), &u.curveFeedback);
+            glGetUniformiv(id, glGetUniformLocation(id, "fill_feedback"), &u.fillFeedback);
+            glGetUniformiv(id, glGetUniformLocation(id, "feedback_type"), &u.type);
+            state.UseShaderProgram(GLRenderState::kDefaultProgram);
+        });
+        EXPECT_FLOAT_EQ(u.thickness, 3.0f);
+        EXPECT_FLOAT_EQ(u.glow, c.glow);
+        EXPECT_EQ(u.bipolar, c.bipolar);
+        EXPECT_EQ(u.curveFeedback, c.scanner);
+        EXPECT_EQ(u.fillFeedback, c.scanner);
+        EXPECT_EQ(u.type, c.type);
+        EXPECT_FLOAT_EQ(u.x0, 0.0f) << "no phase fed yet";
+        EXPECT_FLOAT_EQ(u.x1, 0.0f);
+        EXPECT_FLOAT_EQ(u.margin, 10.0f) << "(100 - 80) / 2";
+    }
+}
+
 TEST_F(ShapeFrames, AShowingScopeDrawsSilenceOnceAndTheGlowingTraceAroundTheMiddle)
 {
     mRows[940] = {FakeParameter::Kind::Data, "Stream", 0, 0.0f, 0.0f, std::vector<std::uint8_t>(8, 0)};
@@ -477,6 +535,37 @@ TEST_F(ShapeFrames, TheTranceGatesPulseAndAStreamTraceUnderItsValueLine)
 // The stream trace's other frames: the zero line in the element's stroke colour, a mirrored
 // envelope drawn again upside down, and a value stream's gradient fill, strongest at the bottom
 // and clear towards the top.
+TEST_F(ShapeFrames, TheEnvelopeFollowersThresholdBarIsTwoPixelsAtItsLevelUntilHidden)
+{
+    mRows[800] = {FakeParameter::Kind::Data, "Audio", 0, 0.0f, 0.0f, std::vector<std::uint8_t>(8, 0)};
+    mRows[801] = {FakeParameter::Kind::Data, "Out", 0, 0.0f, 0.0f, std::vector<std::uint8_t>(8, 0)};
+    mRows[802] = {FakeParameter::Kind::Continuous, "Threshold", 0, 0.0f, 0.0f, {}};
+    auto& follower = Build<EnvFollowerVisualizer>(
+        R"(<env-follower-visualizer title="w" x="0" y="0" w="200" h="102" threshold-color="#FF00FF00">)"
+        R"(<multiple_params param="800" title="audio-in"/><multiple_params param="801" title="env-follower-out"/>)"
+        R"(<multiple_params param="802" title="threshold"/></env-follower-visualizer>)");
+    mBuilder->mTable.mMappings[802] = MappingTools::PotardMapper(-60.0f, 0.0f, MappingTools::kMappingLinear, 1.0f);
+    // -6.02 dB: half of the 100 rows above the bar's own 2, the bar over rows 52 to 50 from the bottom.
+    mBuilder->mTable.SetValue(802, (60.0f + 20.0f * std::log10(0.5f)) / 60.0f);
+    ASSERT_NEAR(follower.ThresholdBarY(), 50.0f, 1e-3f);
+    RenderTree();
+    if (IsSkipped())
+        return;
+    test::KeepFrameSnapshot(*mSurface, 200, 102, "envfollower_threshold_frame");
+    for (const int x : {0, 100, 199})
+    {
+        EXPECT_GT(Pixel(x, 50).getGreen(), 200) << "the bar across the whole width, " << x;
+        EXPECT_GT(Pixel(x, 51).getGreen(), 200) << x;
+        EXPECT_LT(Pixel(x, 48).getGreen(), 40) << "2 px high, " << x;
+        EXPECT_LT(Pixel(x, 53).getGreen(), 40) << x;
+    }
+
+    ASSERT_TRUE(CallSlot<void(int)>(follower, "DisplayEnvFollowerThreshold", 0));
+    RenderTree();
+    EXPECT_LT(Pixel(100, 50).getGreen(), 40) << "hidden";
+    EXPECT_LT(Pixel(100, 51).getGreen(), 40);
+}
+
 TEST_F(ShapeFrames, TheStreamTracesZeroLineMirrorAndGradientFill)
 {
     mRows[960] = {FakeParameter::Kind::Data, "Audio", 0, 0.0f, 0.0f, std::vector<std::uint8_t>(8, 0)};
