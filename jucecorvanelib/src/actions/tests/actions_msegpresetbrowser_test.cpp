@@ -145,12 +145,34 @@ TEST_F(MsegPresetBrowserTest, ScrollStepsStopAtTheEndsAndAStepThatIsNoNumberScro
     }
 }
 
+// The scroll arithmetic from any first index: a negative step moves a left scroll on by its size, and a
+// right scroll never goes below 0.
+TEST(MsegPresetBrowserScroll, LeftAndRightScrollsMoveByTheSignedStep)
+{
+    const struct
+    {
+        std::size_t first;
+        int step;
+        std::size_t left, right; // with 3 as the last first index
+    } cases[] = {
+        {2, 1, 1, 3}, {2, 2, 0, 3}, {2, 9, 0, 3}, {2, 0, 2, 2},
+        {2, -1, 3, 1}, {1, -3, 4, 0}, {0, -1, 0, 0}, {0, 1, 0, 1}, {3, 1, 2, 3},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.first) + " by " + std::to_string(c.step));
+        EXPECT_EQ(MsegPresetBrowser::LeftScrollTarget(c.first, c.step), c.left);
+        EXPECT_EQ(MsegPresetBrowser::RightScrollTarget(c.first, c.step, 3), c.right);
+    }
+}
+
 TEST_F(MsegPresetBrowserTest, AfterAWatchedComponentIsDeletedTheBrowserLeavesItsButtonsAlone)
 {
     ASSERT_TRUE(mGui.Build(kPopup + Browser(5), kManager)) << mGui.Error();
     auto& browser = dynamic_cast<MsegPresetBrowser&>(mGui.Component("mb"));
     SmartComponent& left = mGui.Component("mb_ScrollLeft");
-    PagesGui::Click(mGui.Component("mb_ScrollRight"));
+    SmartComponent& right = mGui.Component("mb_ScrollRight");
+    PagesGui::Click(right);
     ASSERT_EQ(Shown(), "01100");
     int loaded = 0;
     SignalSlotEntry signal;
@@ -162,6 +184,9 @@ TEST_F(MsegPresetBrowserTest, AfterAWatchedComponentIsDeletedTheBrowserLeavesIts
     PagesGui::Click(left);
     EXPECT_EQ(browser.GetFirstShown(), 1u) << "the left scroll button is forgotten";
     EXPECT_TRUE(left.isEnabled());
+    // With no preset button left the last first index is 0: a right scroll known still would go there.
+    PagesGui::Click(right);
+    EXPECT_EQ(browser.GetFirstShown(), 1u) << "the right scroll button is forgotten too";
     PagesGui::Click(mGui.Component("mb_Preset2"));
     EXPECT_EQ(loaded, 0) << "no preset button is known any more";
     for (int k = 1; k <= 5; ++k)

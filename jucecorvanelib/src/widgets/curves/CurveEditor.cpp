@@ -237,6 +237,9 @@ void CurveEditor::mouseUp(const juce::MouseEvent& event)
             {
                 mEdited[static_cast<std::size_t>(i)] = mPreview[static_cast<std::size_t>(i)];
             }
+        mUpPoint = Normalised(event);
+        mUpStartX = mStartX;
+        mUpEndX = mEndX;
         if (mTool == kExponential)
         {
             mTool = kExponentialShown;
@@ -322,8 +325,10 @@ void CurveEditor::RebuildPaths()
     const auto xOf = [&](int k) { return static_cast<float>(k) * w / static_cast<float>(n); };
     // Inside a drag the curve shows the edited copy; the preview stands for the selected span.
     const std::vector<float>& shown = mEdited.size() == mPointCount ? mEdited : curve;
-    const int i0 = Index(mStartX);
-    const int i1 = Index(mEndX);
+    // A released ramp stays shown over the span it was drawn on; the selection itself is cleared.
+    const bool keptRamp = mTool == kExponentialShown && !mPreviewing;
+    const int i0 = Index(keptRamp ? mUpStartX : mStartX);
+    const int i1 = Index(keptRamp ? mUpEndX : mEndX);
     const float middle = static_cast<float>(getHeight() / 2);
     float y = YOf(HeldValue(shown, 0));
     mCurve.startNewSubPath(0.0f, y);

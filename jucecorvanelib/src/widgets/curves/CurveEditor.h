@@ -87,6 +87,9 @@ private:
     juce::Point<float> mLastPoint;
     juce::Point<float> mDownPoint;
     float mStartX = 0.0f, mEndX = 0.0f, mStartY = 0.0f, mEndY = 0.0f;
+    /// The released selection's x span and the release point: the span of the ramp kept shown.
+    float mUpStartX = 0.0f, mUpEndX = 0.0f;
+    juce::Point<float> mUpPoint;
     std::vector<float> mPreview;
     /// The curve being edited: a copy of the parameter's, written back whole.
     std::vector<float> mEdited;

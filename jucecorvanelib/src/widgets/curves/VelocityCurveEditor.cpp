@@ -188,7 +188,7 @@ void VelocityCurveEditor::timerCallback()
     repaint();
 }
 
-std::optional<juce::Point<int>> VelocityCurveEditor::GetHitBar(int k) const
+std::optional<juce::Point<float>> VelocityCurveEditor::GetHitBar(int k) const
 {
     const int count = GetPointCount();
     if (k < 0 || k >= kHitCount || count < 2 || mHitLives[static_cast<std::size_t>(k)] <= 0)
@@ -206,7 +206,7 @@ std::optional<juce::Point<int>> VelocityCurveEditor::GetHitBar(int k) const
         y += static_cast<float>(b.y - a.y) * static_cast<float>(x - a.x) / static_cast<float>(b.x - a.x);
     if (!(y < static_cast<float>(getHeight())))
         return std::nullopt;
-    return juce::Point<int>{x, static_cast<int>(y)};
+    return juce::Point<float>{static_cast<float>(x), y};
 }
 
 void VelocityCurveEditor::DrawComponent(juce::Graphics& g)
@@ -214,14 +214,13 @@ void VelocityCurveEditor::DrawComponent(juce::Graphics& g)
     BasicCurveEditor::DrawComponent(g);
     for (int k = 0; k < kHitCount; ++k)
     {
-        const std::optional<juce::Point<int>> bar = GetHitBar(k);
+        const std::optional<juce::Point<float>> bar = GetHitBar(k);
         if (!bar)
             continue;
         const float strength = static_cast<float>(mHitLives[static_cast<std::size_t>(k)]) * 0.05f;
         const auto alpha = strength >= 1.0f ? std::uint8_t{255} : static_cast<std::uint8_t>(std::lround(strength * 255.0f));
         g.setColour(juce::Colour(211, 211, 211).withAlpha(alpha));
-        g.fillRect(juce::Rectangle<float>(static_cast<float>(bar->x), static_cast<float>(bar->y), 1.0f,
-                                          static_cast<float>(getHeight()) - static_cast<float>(bar->y)));
+        g.fillRect(juce::Rectangle<float>(bar->x, bar->y, 1.0f, static_cast<float>(getHeight()) - bar->y));
     }
 }
 

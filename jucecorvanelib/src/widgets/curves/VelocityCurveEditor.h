@@ -54,8 +54,9 @@ public:
     void WritePointsToParameters();
 
     int GetHitLife(int k) const { return mHitLives.at(static_cast<std::size_t>(k)); }
-    /// The x of hit k's bar and the top of it (the curve there), when it shows.
-    std::optional<juce::Point<int>> GetHitBar(int k) const;
+    /// The x of hit k's bar (a whole pixel) and the top of it (the curve there, not cut to a pixel),
+    /// when it shows.
+    std::optional<juce::Point<float>> GetHitBar(int k) const;
     /// One fading step of the hit bars, as the timer takes it; whether the bars still fade.
     void StepHitBars() { timerCallback(); }
     bool AreHitBarsFading() const { return isTimerRunning(); }

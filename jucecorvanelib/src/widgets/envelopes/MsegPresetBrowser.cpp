@@ -128,27 +128,43 @@ void MsegPresetBrowser::UpdateViewFromModel(std::int32_t paramId)
     mCurrentSlot = GetParameterController(paramId).GetItemIndex() - (mIndexAtZero ? 0 : 1);
 }
 
-void MsegPresetBrowser::onSmartComponentClicked(SmartComponent* component, const juce::MouseEvent&)
+std::size_t MsegPresetBrowser::LeftScrollTarget(std::size_t first, int step) noexcept
+{
+    // Signed: the step may be negative.
+    const auto from = static_cast<std::int64_t>(first);
+    if (from == 0)
+        return first;
+    return step >= from ? 0 : static_cast<std::size_t>(from - step);
+}
+
+std::size_t MsegPresetBrowser::RightScrollTarget(std::size_t first, int step, std::size_t last) noexcept
 {
     // Signed: the step may be negative, and the first index never goes below 0.
-    const std::int64_t step = mScrollStep;
-    const auto first = static_cast<std::int64_t>(mFirstShown);
-    const auto last = static_cast<std::int64_t>(LastFirstShown());
+    const auto from = static_cast<std::int64_t>(first);
+    const auto to = static_cast<std::int64_t>(last);
+    if (from == to)
+        return first;
+    return static_cast<std::size_t>(std::max<std::int64_t>(std::min(from + step, to), 0));
+}
+
+void MsegPresetBrowser::onSmartComponentClicked(SmartComponent* component, const juce::MouseEvent&)
+{
     if (component == nullptr)
         return;
     if (component == mScrollLeft)
     {
-        if (first == 0)
+        if (mFirstShown == 0)
             return;
-        mFirstShown = step >= first ? 0 : static_cast<std::size_t>(first - step);
+        mFirstShown = LeftScrollTarget(mFirstShown, mScrollStep);
         ShowPage();
         return;
     }
     if (component == mScrollRight)
     {
-        if (first == last)
+        const std::size_t last = LastFirstShown();
+        if (mFirstShown == last)
             return;
-        mFirstShown = static_cast<std::size_t>(std::max<std::int64_t>(std::min(first + step, last), 0));
+        mFirstShown = RightScrollTarget(mFirstShown, mScrollStep, last);
         ShowPage();
         return;
     }

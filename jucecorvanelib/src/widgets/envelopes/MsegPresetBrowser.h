@@ -48,6 +48,14 @@ public:
     /// Loads preset `index` into the current slot, as a click on its button does.
     void LoadPresetAt(int index);
 
+    /// The first shown index after a left scroll by `step` from `first`: `first` when it is 0,
+    /// else first - step, or 0 when the step is not smaller than `first` (a negative step
+    /// moves on by its size).
+    static std::size_t LeftScrollTarget(std::size_t first, int step) noexcept;
+    /// The first shown index after a right scroll by `step` from `first`: `first` when it is
+    /// `last`, else the smaller of first + step and `last`, never below 0.
+    static std::size_t RightScrollTarget(std::size_t first, int step, std::size_t last) noexcept;
+
     std::size_t GetFirstShown() const noexcept { return mFirstShown; }
     int GetCurrentSlot() const noexcept { return mCurrentSlot; }
     std::size_t GetSlotCount() const noexcept { return mSlots.size(); }

@@ -50,12 +50,14 @@ BrunolaWaveDrawer* BrunolaWaveDrawer::Create(const XmlNode* element, const std::
     if (ids.empty() && parameters.mParamId != -1)
         ids.push_back(parameters.mParamId);
     const std::string image = shared.GetRequiredAttribute("image", element, nullptr, "");
-    const std::string count = shared.GetRequiredAttribute("nb-sliders", element, nullptr, "");
-    // The count comes from the document: refused above what one parameter list may hold, before
-    // the bars are allocated.
-    const int bars = std::stoi(count);
+    shared.GetRequiredAttribute("nb-sliders", element, nullptr, "");
+    // The count is read as the other integer attributes are: a text that is no number is
+    // refused with the reader's own message. It comes from the document: refused above what
+    // one parameter list may hold, before the bars are allocated.
+    const int bars = XMLUtils::GetAttributeInt("nb-sliders", element, nullptr, 0, shared.mDoubleConstants,
+                                               std::numeric_limits<std::int32_t>::max());
     if (bars > DeclarativeUI::kMaxMultiParamCount)
-        throw CException("brunola-wavedrawer " + name + ": nb-sliders " + count + " above " +
+        throw CException("brunola-wavedrawer " + name + ": nb-sliders " + std::to_string(bars) + " above " +
                              std::to_string(DeclarativeUI::kMaxMultiParamCount),
                          "jucecorvanelib/src/widgets/BrunolaWaveDrawer", __LINE__);
     return new BrunolaWaveDrawer(name, shared.mParameterControllerGenerator, ids, bars, image);

@@ -52,11 +52,6 @@ juce::Path DistortionScreen::CurvePath(int w, int h, float m, float value)
     return path;
 }
 
-std::int32_t DistortionScreen::GetMainParamId()
-{
-    return GetEntries().empty() ? -1 : GetEntries().front().mParamId;
-}
-
 void DistortionScreen::UpdateViewFromModel(std::int32_t)
 {
     if (!HasControllers() || GetEntries().empty())

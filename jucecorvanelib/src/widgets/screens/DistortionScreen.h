@@ -25,7 +25,6 @@ public:
     static juce::Path CurvePath(int w, int h, float m, float value);
 
     void UpdateViewFromModel(std::int32_t paramId) override;
-    std::int32_t GetMainParamId() override;
     void DrawComponent(juce::Graphics& g) override;
     /// The thickness follows the owner's UI scale (3 px at scale 1); unchanged without an owner.
     void UpdateChildrenBounds() override;

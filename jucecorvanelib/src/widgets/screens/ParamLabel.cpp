@@ -53,14 +53,9 @@ std::string ParamLabel::Format(float value, std::int32_t minValue, std::int32_t 
     return std::to_string(static_cast<std::int64_t>(n)) + " " + unit;
 }
 
-std::int32_t ParamLabel::GetMainParamId()
-{
-    return GetEntries().empty() ? -1 : GetEntries().front().mParamId;
-}
-
 void ParamLabel::UpdateAfterChildrenLoading()
 {
-    UpdateViewFromModel(GetMainParamId());
+    UpdateViewFromModel(GetEntries().empty() ? -1 : GetEntries().front().mParamId);
 }
 
 void ParamLabel::UpdateViewFromModel(std::int32_t)

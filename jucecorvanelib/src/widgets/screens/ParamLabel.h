@@ -31,7 +31,6 @@ public:
     /// The text again once the element's own attributes are read (they may set a text of their own).
     void UpdateAfterChildrenLoading() override;
     void UpdateViewFromModel(std::int32_t paramId) override;
-    std::int32_t GetMainParamId() override;
 
 private:
     std::string mUnit;

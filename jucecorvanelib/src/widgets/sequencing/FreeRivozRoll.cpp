@@ -328,7 +328,13 @@ template <std::uint32_t N> bool FreeRivozRoll<N>::CreateSlot(const std::string& 
     if (name == "clear")
         RegisterSlot<void()>(name, [this] { Clear(); });
     else if (name == "transpose")
-        RegisterSlot<void(int)>(name, [this](int semitones) { TransposeAll(semitones); });
+        RegisterSlot<void(int)>(name, [this](int semitones) {
+            // The notes are written also when the shift is refused and nothing moved.
+            AsOneEdit([this, semitones] {
+                TransposeAll(semitones);
+                WriteNotesToParameter(*mNotes);
+            });
+        });
     else if (name == "loadfile")
         RegisterSlot<void(const std::string&)>(name, [this](const std::string& path) { LoadMidiFile(path); });
     else if (name == "applyscale")

@@ -1,9 +1,11 @@
-// The stackable cable sockets and the voice lights built from GUI documents: stacking, the
-// highlight ring and its slot, the lights in single and list modes and their 300 ms.
+// The cable sockets and the voice lights built from GUI documents: the plain sockets' indexes,
+// target and colour, stacking, the highlight ring and its slot, the lights in single and list
+// modes and their 300 ms.
 
 #include "jucecorvanelib/src/widgets/tests/helpers/PadChainGui.h"
 #include "jucecorvanelib/src/widgets/tests/helpers/WidgetSnapshots.h"
 #include "jucecorvanelib/src/widgets/pads/VoiceModulator.h"
+#include "jucecorvanelib/src/widgets/cables/CableSockets.h"
 #include "jucecorvanelib/src/widgets/cables/StackableCableInput.h"
 #include "jucecorvanelib/src/widgets/cables/StackableCableOutput.h"
 
@@ -105,6 +107,39 @@ TEST_F(StackableTest, HighlightColoursComeFromTheNodeOrItsStyle)
     EXPECT_EQ(Find<StackableCableInput>("in").GetHighlightColour(), juce::Colour(0xFF112233u)) << "from the node";
     EXPECT_EQ(Find<StackableCableOutput>("out").GetHighlightColour(), juce::Colour(0xFF445566u)) << "from the style";
     EXPECT_EQ(Find<StackableCableInput>("in2").GetHighlightColour(), juce::Colour(0xFF445566u)) << "from the style";
+}
+
+TEST_F(StackableTest, PlainSocketsReadTheirIndexesOnTheNodeOrStyleAndTheirTargetOnTheNodeWithConstants)
+{
+    mPrepareBuilder = [](WidgetTestBuilder& builder) { builder.GetShared().AddStringConstant("TARGET", "item2", false); };
+    BuildOrFail(R"(<cableinput title="bare" x="0" y="0" w="10" h="10" param="1400"/>)"
+                R"(<cableinput title="node" x="0" y="0" w="10" h="10" param="1400" none-index="1" bypass-index="3rd"/>)"
+                R"(<cableinput title="styled" x="0" y="0" w="10" h="10" param="1400" predefined-style="socket"/>)"
+                R"(<cableinput title="words" x="0" y="0" w="10" h="10" param="1400" bypass-index="none"/>)"
+                R"(<cableoutput title="out" x="0" y="0" w="10" h="10" out-target="${TARGET}"/>)"
+                R"(<cableoutput title="out2" x="0" y="0" w="10" h="10" out-target="item1" predefined-style="socket"/>)",
+                R"(<predefined-style title="socket" none-index="2" bypass-index="1" cable-color="#FF445566"/>)");
+    const struct
+    {
+        const char* name;
+        int none, bypass;
+    } inputs[] = {{"bare", -1, -1}, {"node", 1, 3}, {"styled", 2, 1}, {"words", -1, 0}};
+    for (const auto& c : inputs)
+    {
+        SCOPED_TRACE(c.name);
+        const auto& input = Find<CableInput>(c.name);
+        EXPECT_EQ(input.GetParamId(), 1400);
+        EXPECT_EQ(input.GetNoneIndex(), c.none);
+        EXPECT_EQ(input.GetBypassIndex(), c.bypass) << "leading digits; a text without any gives 0";
+    }
+    EXPECT_EQ(Find<CableOutput>("out").GetOutTarget(), "item2") << "the string constant expanded";
+    EXPECT_EQ(Find<CableOutput>("out").GetCableColour(), juce::Colour(0x00000000u)) << "transparent black";
+    EXPECT_EQ(Find<CableOutput>("out2").GetCableColour(), juce::Colour(0xFF445566u)) << "from the style";
+
+    // The target stands on the node only: a style cannot give it.
+    const std::string error = Build(R"(<cableoutput title="out" x="0" y="0" w="10" h="10" predefined-style="target"/>)",
+                                    R"(<predefined-style title="target" out-target="item1"/>)");
+    EXPECT_NE(error.find("Attribute (out-target) required not defined"), std::string::npos) << error;
 }
 
 class VoiceLightTest : public PadChainGui

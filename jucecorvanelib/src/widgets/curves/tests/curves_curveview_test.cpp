@@ -696,6 +696,36 @@ TEST_F(CurveViewTest, AnEnabledEditorFillsItsAreaAtThreeTenthsOfTheAlphaValueUnd
     }
 }
 
+TEST_F(CurveViewTest, AReleasedExponentialRampStaysHighlightedOverItsSpanUntilTheNextPress)
+{
+    // A ramp drawn over the middle half (x 48 to 144) up to 0.5: after the release the selection is cleared,
+    // yet the edit path still runs over the drawn span, in the highlight colour, and only there (the
+    // trails, drawn last, cover it up to x 80).
+    CurveEditor& editor = MakeFlat("glow-size=\"0\" alpha-value=\"0\" color=\"#000080\"", 100);
+    const auto magentaRows = [](const juce::Image& image, int x)
+    {
+        int rows = 0;
+        for (int y = 0; y < image.getHeight(); ++y)
+            rows += image.getPixelAt(x, y).getARGB() == 0xFFFF00FFu ? 1 : 0;
+        return rows;
+    };
+    editor.SetTool(CurveEditor::kExponential);
+    Drag(editor, {48.0f, YFor(0.5f)}, {144.0f, YFor(0.5f)});
+    editor.UpdateViewFromModel(-1);
+    ASSERT_EQ(editor.GetTool(), CurveEditor::kExponentialShown);
+    const juce::Image released = DrawnAlone(editor);
+    for (const int x : {96, 112, 128})
+        EXPECT_GT(magentaRows(released, x), 0) << "the ramp at column " << x;
+    for (const int x : {20, 150, 170})
+        EXPECT_EQ(magentaRows(released, x), 0) << "outside the ramp at column " << x;
+
+    // A press and release without a drag selects nothing: no ramp is shown any more.
+    editor.mouseDown(At(editor, 20.0f, 50.0f, 20.0f, 50.0f));
+    editor.mouseUp(At(editor, 20.0f, 50.0f, 20.0f, 50.0f));
+    editor.UpdateViewFromModel(-1);
+    EXPECT_EQ(magentaRows(DrawnAlone(editor), 112), 0);
+}
+
 TEST_F(CurveViewTest, TheCurveAndTheEditPathAreThreePixelsThickAtTheLoadHeightAndScaleWithTheHeight)
 {
     // Loaded at 100 pixels: drawn at 200 the strokes double, at 50 they halve. Both lines are level, so a

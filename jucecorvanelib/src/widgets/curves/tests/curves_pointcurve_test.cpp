@@ -287,6 +287,35 @@ TEST_F(PointCurveTest, VelocityEditsWriteEveryPairInSteppedValuesInsideOneGestur
         EXPECT_NEAR(std::stof(line.substr(line.find(' ', 4) + 1)), 3.0f / kPairs, 1e-6f) << line;
 }
 
+// Written pairs are the nearest of the 128 steps, not the step below: 381 pixels wide, a step is 3 pixels
+// across, so centres a third or two thirds of a step past a whole one tell rounding from cutting.
+TEST_F(PointCurveTest, WrittenPairsTakeTheNearestOfTheStepsOfOneHundredAndTwentySeventh)
+{
+    const struct
+    {
+        int x, y; ///< where point 1 is dragged (the written steps then place it back on a step)
+        int steps[2]; ///< its written x and y in 1/127 steps
+    } cases[] = {
+        {101, 51, {34, 76}}, // 33.67 steps across: up
+        {97, 51, {32, 76}},  // 32.33 steps across: down
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.x) + ", " + std::to_string(c.y));
+        AddVelocityRows(2);
+        AddDiscrete(kCount, "Count", kPairs + 1, 2); // items 0..4: the written count n / 4 reads back as n
+        std::string xml = VelocityXml(kPairs);
+        xml.replace(xml.find("w=\"254\""), 7, "w=\"381\"");
+        BuildOrFail(xml);
+        VelocityCurveEditor& editor = Find<VelocityCurveEditor>("velocity");
+        Click(editor, 190.0f, 60.0f);
+        ASSERT_EQ(editor.GetPointCount(), 3);
+        editor.PointDragged(&editor.GetPoint(1), 1, {c.x, c.y}, At(editor, 0, 0, 0, 0));
+        EXPECT_FLOAT_EQ(Value(kPair0 + 2), static_cast<float>(c.steps[0]) * (1.0f / 127.0f));
+        EXPECT_FLOAT_EQ(Value(kPair0 + 3), static_cast<float>(c.steps[1]) * (1.0f / 127.0f));
+    }
+}
+
 TEST_F(PointCurveTest, ModelChangesPlaceOrRebuildThePoints)
 {
     AddVelocityRows(3);
@@ -315,9 +344,9 @@ TEST_F(PointCurveTest, HitsShowABarUnderTheCurve)
     AddVelocityRows(2);
     VelocityCurveEditor& editor = MakeVelocity();
     SetFromModel(kHit0 + 5, 1.0f);
-    const std::optional<juce::Point<int>> bar = editor.GetHitBar(5);
+    const std::optional<juce::Point<float>> bar = editor.GetHitBar(5);
     ASSERT_TRUE(bar.has_value());
-    EXPECT_EQ(bar->x, 254 - 50 / 2) << "width - s/2";
+    EXPECT_EQ(bar->x, static_cast<float>(254 - 50 / 2)) << "width - s/2";
     EXPECT_EQ(editor.GetHitLife(5), VelocityCurveEditor::kHitLife);
     EXPECT_EQ(editor.GetHitTimerPeriod(), 60) << "the bars fade one step every 60 ms";
     SetFromModel(kHit0 + 6, 0.0f);
@@ -327,7 +356,7 @@ TEST_F(PointCurveTest, HitsShowABarUnderTheCurve)
     EXPECT_EQ(editor.GetHitLife(7), 0);
     // A fresh bar is opaque light grey from the curve down to the bottom edge.
     const juce::Image image = DrawWidget(editor);
-    const juce::Colour bottom = image.getPixelAt(bar->x, editor.getHeight() - 1);
+    const juce::Colour bottom = image.getPixelAt(static_cast<int>(bar->x), editor.getHeight() - 1);
     EXPECT_EQ(bottom, juce::Colour(211, 211, 211)) << bottom.toString();
 }
 
@@ -343,9 +372,17 @@ TEST_F(PointCurveTest, HitBarsStandOnTheCurveAndFadeTickByTick)
     SetFromModel(kHit0 + 5, 0.5f);
     SetFromModel(kHit0 + 6, 1.0f);
     ASSERT_TRUE(editor.GetHitBar(5).has_value());
-    EXPECT_EQ(*editor.GetHitBar(5), juce::Point<int>(127, 63)) << "on the line from (0, 127) to (254, 0)";
-    EXPECT_EQ(*editor.GetHitBar(6), juce::Point<int>(229, 12));
+    // The top is the curve's own y there, between two pixel rows: only x is cut to a whole pixel.
+    EXPECT_EQ(*editor.GetHitBar(5), juce::Point<float>(127.0f, 63.5f)) << "on the line from (0, 127) to (254, 0)";
+    EXPECT_EQ(*editor.GetHitBar(6), juce::Point<float>(229.0f, 12.5f));
     EXPECT_TRUE(editor.AreHitBarsFading());
+    {
+        // A fresh opaque bar covers the row under its top whole and the row of its top by half only.
+        const juce::Image fresh = DrawWidget(editor);
+        const juce::Colour grey(211, 211, 211);
+        EXPECT_EQ(fresh.getPixelAt(127, 64), grey) << fresh.getPixelAt(127, 64).toString();
+        EXPECT_NE(fresh.getPixelAt(127, 63), grey) << "half of the curve's colour shows in the top row";
+    }
 
     for (int tick = 0; tick < VelocityCurveEditor::kHitLife / 2; ++tick)
         editor.StepHitBars();

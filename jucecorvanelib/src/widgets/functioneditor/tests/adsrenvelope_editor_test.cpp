@@ -857,6 +857,31 @@ TEST_F(ADSREditing, TheDotFollowsTheRunningPhase)
     EXPECT_FLOAT_EQ(dot->y, 240.0f);
 }
 
+TEST_F(ADSREditing, WithoutPositionOrValueTheDotSitsAtItsSegmentsStartAlsoWhenBipolar)
+{
+    // Unbound, the phase position would read half the height in a bipolar editor: the dot then
+    // left its segment. It stands at the segment's start instead, as in a unipolar one.
+    for (const char* attributes : {"", R"(bipolar="1")"})
+    {
+        SCOPED_TRACE(attributes);
+        ADSREnvelope& e = Make(With({"feedback_current_phase"}), attributes, 0.5f);
+        const struct
+        {
+            int item;
+            int from; ///< the point the segment starts at
+        } cases[] = {{1, 1}, {2, 2}, {4, 3}};
+        for (const auto& c : cases)
+        {
+            Rec(e, ADSREnvelope::kFeedbackPhase).mItemIndex = c.item;
+            Set(e, ADSREnvelope::kFeedbackPhase, 0.5f);
+            const auto dot = e.GetFeedbackDot();
+            ASSERT_TRUE(dot.has_value()) << c.item;
+            EXPECT_NEAR(dot->x, static_cast<float>(CentreX(e, c.from)), 0.5f) << c.item;
+            EXPECT_NEAR(dot->y, static_cast<float>(CentreY(e, c.from)), 0.5f) << c.item;
+        }
+    }
+}
+
 TEST_F(ADSREditing, OnACurvedSegmentTheDotSitsWhereTheCurveReachesTheRunningLevel)
 {
     ADSREnvelope& e = Make(With({"dec_curve", "feedback_current_phase", "feedback_value"}), "", 0.5f);

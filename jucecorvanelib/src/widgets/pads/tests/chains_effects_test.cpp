@@ -347,6 +347,31 @@ TEST_F(ModuleManagerTest, AHeldModuleKeepsItsSlotAsItsStoredLayout)
     EXPECT_EQ(manager.GetModules()[2]->getY(), 10);
 }
 
+TEST_F(ModuleManagerTest, AResizePutsTheHeldModulesAtTheirSlotsAgainWithoutAnnouncingThem)
+{
+    ModuleManager& manager = Manager();
+    const auto& modules = manager.GetModules();
+    std::vector<std::pair<int, int>> changes;
+    auto listening = ListenTo<void(int, int)>(manager, "ModuleChanged",
+                                              [&](int module, int shown) { changes.emplace_back(module, shown); });
+    // 333 wide: slot 2 starts at trunc(333 / 2) = 166, where the stored half of the width would round to 167.
+    const struct
+    {
+        int width;
+        int second;
+    } cases[] = {{333, 166}, {401, 200}, {400, 200}};
+    for (const auto& c : cases)
+    {
+        manager.setSize(c.width, 100);
+        EXPECT_EQ(modules[2]->getX(), 0) << c.width;
+        EXPECT_EQ(modules[1]->getX(), c.second) << c.width;
+        EXPECT_EQ(modules[1]->getY(), 10) << c.width;
+        EXPECT_TRUE(modules[1]->isVisible());
+        EXPECT_FALSE(modules[0]->isVisible()) << "the empty choice stays hidden";
+    }
+    EXPECT_TRUE(changes.empty()) << "a layout announces nothing";
+}
+
 TEST_F(ModuleManagerTest, OneSlotIsRefused)
 {
     ExpectLocatedText(

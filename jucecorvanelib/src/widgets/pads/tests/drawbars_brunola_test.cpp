@@ -165,5 +165,25 @@ TEST_F(DrawbarTest, DocumentsWithoutImageOrCountAreRefused)
                       "jucecorvanelib/src/widgets/BrunolaWaveDrawer");
 }
 
+TEST_F(DrawbarTest, ACountThatIsNoNumberIsRefusedWithTheIntegerReadersMessage)
+{
+    const struct
+    {
+        const char* count;
+        const char* error;
+    } cases[] = {
+        {"abc", "Unknown constant: abc"},
+        {"9x", "Unknown character or missing operator"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.count);
+        const std::string error = Build(std::string("<brunola-wavedrawer title=\"db\" x=\"0\" y=\"0\" w=\"300\" h=\"200\" "
+                                                    "image=\"images/bar.png\" nb-sliders=\"") +
+                                        c.count + "\"/>");
+        EXPECT_NE(error.find(c.error), std::string::npos) << error;
+    }
+}
+
 } // namespace
 } // namespace Corvane::JuceCorvaneLib::test

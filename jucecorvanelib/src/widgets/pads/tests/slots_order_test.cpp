@@ -3,14 +3,17 @@
 // drag as one gesture, slots of another container, and the documents it refuses.
 
 #include "jucecorvanelib/src/widgets/tests/helpers/PadChainGui.h"
+#include "jucecorvanelib/src/widgets/tests/helpers/CableTestFixture.h"
 #include "jucecorvanelib/src/widgets/pads/DraggableSlot.h"
 #include "jucecorvanelib/src/widgets/pads/DraggableSlotContainer.h"
 #include "jucecorvanelib/src/builder/ViewComp.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace Corvane::JuceCorvaneLib::test
 {
@@ -144,6 +147,58 @@ TEST_F(SlotOrderTest, BrokenStoredOrdersAreRewrittenAsTheIdentity)
     {
         Editor(3, stored, false);
         EXPECT_EQ(Row(1300).mData, (Bytes{0, 1, 2})) << int(stored[2]);
+    }
+}
+
+/// An undo history that can be switched off, journaling each switch with the stored order at that moment.
+class SwitchJournalUndo : public GroupRecordingUndo
+{
+public:
+    bool IsEnabled() const override { return mEnabled; }
+    void SetEnabled(bool on) override
+    {
+        std::string line = on ? "on" : "off";
+        for (const std::uint8_t b : mStored())
+            line += " " + std::to_string(b);
+        mSwitches.push_back(line);
+        mEnabled = on;
+    }
+    bool mEnabled = true;
+    std::function<Bytes()> mStored;
+    std::vector<std::string> mSwitches;
+};
+
+class SwitchJournalPresets : public IPresetManager
+{
+public:
+    IUndoSystem* GetUndoSystem() override { return &mUndo; }
+    SwitchJournalUndo mUndo;
+};
+
+TEST_F(SlotOrderTest, TheRepairOfABrokenOrderIsKeptOutOfTheUndoHistory)
+{
+    const struct
+    {
+        Bytes stored;
+        bool enabled;                       ///< the history records when the editor is built
+        std::vector<std::string> switches;  ///< its switches, each with the stored order at that moment
+    } cases[] = {
+        {{0, 0, 1}, true, {"off 0 0 1", "on 0 1 2"}}, // off around the repair's write only
+        {{0, 0, 1}, false, {}},                       // an history already off stays off
+        {{2, 0, 1}, true, {}},                        // a sound order is no repair
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.switches.size());
+        SwitchJournalPresets presets;
+        presets.mUndo.mEnabled = c.enabled;
+        presets.mUndo.mStored = [this] { return Row(1300).mData; };
+        mPresets = &presets;
+        Editor(3, c.stored, false);
+        EXPECT_EQ(presets.mUndo.mSwitches, c.switches);
+        EXPECT_EQ(presets.mUndo.mEnabled, c.enabled) << "left as it was found";
+        mPresets = nullptr;
+        Build(""); // the editor goes before the history it knows
     }
 }
 

@@ -6,6 +6,7 @@
 #include "jucecorvanelib/src/DeclarativeUI/tests/helpers/ElementTestTools.h"
 #include "jucecorvanelib/src/widgets/patterns/StepSequencer.h"
 #include "jucecorvanelib/src/widgets/sliders/ISlider.h"
+#include "jucecorvanelib/src/widgets/sliders/Slider.h"
 
 #include <gtest/gtest.h>
 
@@ -209,6 +210,30 @@ TEST_F(StepSequencerTest, TheSlotsRotateEraseAndRandomizeEachWriteAnEditOfItsOwn
     ASSERT_TRUE(CallSlot<void()>(seq, "Randomize"));
     for (const float v : Values(seq))
         EXPECT_TRUE(v >= 0.0f && v < 1.0f) << v;
+}
+
+TEST_F(StepSequencerTest, TheShiftSlotsRotateTheValuesOfPlainSliderStepsToo)
+{
+    AddDiscrete(kLength, "Length", 3, 2);
+    AddDiscrete(kCurrent, "Current", 3, 0);
+    for (std::int32_t i = 0; i < 3; ++i)
+        AddContinuous(kFirstStep + i, "Step " + std::to_string(i));
+    std::string xml = Xml(3, "link=\"false\" accent=\"false\"");
+    for (std::size_t at = xml.find("<softbar "); at != std::string::npos; at = xml.find("<softbar ", at))
+        xml.replace(at, 9, "<fader ");
+    BuildOrFail(xml);
+    StepSequencer& seq = Find<StepSequencer>("seq");
+    ASSERT_NE(dynamic_cast<Slider*>(&Find<SmartComponent>("st0")), nullptr) << "the steps are plain sliders";
+    for (std::size_t i = 0; i < 3; ++i)
+        seq.SetStepValue(i, 0.1f * static_cast<float>(i + 1));
+    ExpectValues(Values(seq), {0.1f, 0.2f, 0.3f});
+    ASSERT_TRUE(CallSlot<void()>(seq, "ShiftRight"));
+    ExpectValues(Values(seq), {0.3f, 0.1f, 0.2f});
+    ASSERT_TRUE(CallSlot<void()>(seq, "ShiftLeft"));
+    ExpectValues(Values(seq), {0.1f, 0.2f, 0.3f});
+    for (std::size_t i = 0; i < 3; ++i)
+        EXPECT_NEAR(Value(kFirstStep + static_cast<std::int32_t>(i)), 0.1f * static_cast<float>(i + 1), 1e-5f)
+            << "the parameters hold the rotated values";
 }
 
 TEST_F(StepSequencerTest, LengthAndCurrentStepFollowTheirParameters)

@@ -147,6 +147,32 @@ TEST_F(ScopeTest, AFrameDropsOnePeriodFromItsTriggerOrTheWholeLastReadIfLonger)
     }
 }
 
+TEST_F(ScopeTest, APullAsksForTheSamplesOfThePauseButNoMoreThanOneSecond)
+{
+    const struct
+    {
+        std::int64_t pauseNs;
+        std::size_t asked;
+    } cases[] = {
+        {500'000'000, 22050},     // half a second at 44.1 kHz
+        {1'000'000'000, 44100},   // one second
+        {30'000'000'000, 44100},  // a long pause (a suspended editor): still one second
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.pauseNs);
+        TestAudioStream stream(44100.0f);
+        stream.AppendSilence(100000);
+        Oscilloscope& scope = Build<Oscilloscope>("oscilloscope", 200, {100.0f});
+        std::int64_t now = 0;
+        scope.SetClock([&now] { return now; });
+        Bind(stream);
+        now += c.pauseNs;
+        scope.timerCallback();
+        EXPECT_EQ(stream.mRead, c.asked) << "what the stream was asked for and could give";
+    }
+}
+
 TEST(OscilloscopeSearchStart, TheNextSearchStartsAtTheTriggersPlaceAfterTheWholePeriodsOfTheLastRead)
 {
     const struct

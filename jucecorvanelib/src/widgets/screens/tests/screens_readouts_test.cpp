@@ -49,6 +49,11 @@ TEST_F(ReadoutTest, ParamLabelShowsTheTruncatedValueAndItsUnit)
     ParamLabel& label = BuildOne<ParamLabel>(
         R"(<param-label title="T" x="0" y="0" w="60" h="20" param="7" min-val="-12" max-val="12" unit="st"/>)", "T");
     EXPECT_EQ(label.GetText(), "0 st") << "the value at creation";
+    // Bound to its parameter, the label names no main parameter: the main tooltip row carries none.
+    std::vector<DeclarativeUI::ParamInfoRow> rows;
+    label.FillMainParamInfoList(rows);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].mParamId, -1);
     struct Case
     {
         float value;
@@ -66,6 +71,19 @@ TEST_F(ReadoutTest, ParamLabelShowsTheTruncatedValueAndItsUnit)
     // Every step of a 25-step parameter shows its own number, not the one below.
     for (int k = 0; k <= 24; ++k)
         EXPECT_EQ(ParamLabel::Format(static_cast<float>(k) / 24.0f, -12, 12, "st"), std::to_string(k - 12) + " st");
+}
+
+TEST_F(ReadoutTest, ParamLabelShowsTheValueOverATextItsElementOrStyleGives)
+{
+    // The element's own attributes are read after the label is made: a text among them (here from a shared
+    // style) would stand in for the value until the parameter first moves.
+    Reset();
+    ASSERT_TRUE(mBuilder->BuildText(
+        R"(<rootnode><predefined-styles><predefined-style title="readout" text="---"/></predefined-styles>)"
+        R"(<components x="0" y="0" w="400" h="300"><param-label title="T" x="0" y="0" w="60" h="20" param="7" )"
+        R"(min-val="-12" max-val="12" unit="st" predefined-style="readout"/></components></rootnode>)"))
+        << mBuilder->GetLastError();
+    EXPECT_EQ(Get<ParamLabel>("T").GetText(), "0 st");
 }
 
 TEST_F(ReadoutTest, ParamLabelNeedsItsBounds)
@@ -209,6 +227,49 @@ TEST_F(ReadoutTest, DistortionCurveFollowsTheDriveAndTheTruncatedInset)
     DistortionScreen& screen = BuildOne<DistortionScreen>(
         R"(<distortion-screen title="D" x="0" y="0" w="101" h="61" param="8"/>)", "D");
     EXPECT_FLOAT_EQ(screen.GetValue(), 0.75f);
+}
+
+TEST_F(ReadoutTest, DistortionCurveHasOnePointPerColumnDownToASingleOne)
+{
+    struct Case
+    {
+        int width;
+        int points;
+    };
+    for (const Case& c : {Case{1, 1}, Case{2, 2}, Case{7, 7}})
+    {
+        const juce::Path curve = DistortionScreen::CurvePath(c.width, 63, 3.0f, 0.5f);
+        int points = 0;
+        int lines = 0;
+        for (juce::Path::Iterator it(curve); it.next();)
+        {
+            ++points;
+            lines += it.elementType == juce::Path::Iterator::lineTo ? 1 : 0;
+        }
+        EXPECT_EQ(points, c.points) << c.width;
+        EXPECT_EQ(lines, c.points - 1) << c.width << ": one start, then lines";
+    }
+}
+
+TEST_F(ReadoutTest, DistortionScreenIsPassiveNamesNoMainParameterAndEndsItsCurveFlat)
+{
+    DistortionScreen& screen = BuildOne<DistortionScreen>(
+        R"(<distortion-screen title="D" x="0" y="0" w="101" h="61" param="8" bg-color="#FF102030" fg-color="#FFE0A030"/>)",
+        "D");
+    EXPECT_FALSE(screen.RepaintsOnMouseActivity()) << "mouse activity does not repaint it";
+
+    // The screen is bound to its parameter but names no main parameter: the main tooltip row carries none.
+    std::vector<DeclarativeUI::ParamInfoRow> rows;
+    screen.FillMainParamInfoList(rows);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].mParamId, -1);
+
+    // At full drive the curve's last point (x 100) lies about 3 px down, almost level: a butt end stops the
+    // 3 px stroke at x 100, so the last column keeps the quadrant's colour; a square or round end would cover it.
+    mBuilder->SetFromElsewhere(8, 1.0f);
+    const juce::Image image = DrawWidget(screen);
+    EXPECT_EQ(image.getPixelAt(99, 3).getARGB(), 0xFFE0A030u) << "the curve";
+    EXPECT_EQ(image.getPixelAt(100, 3).getARGB(), 0xFF102030u) << "past the curve's end";
 }
 
 TEST_F(ReadoutTest, ReverbScreenReadsBothValuesWhenBuilt)

@@ -742,6 +742,56 @@ TEST_F(FreeRivozRollTest, OnlyTheUsersOwnEditsWriteTheNotesInsideAGesture)
     EXPECT_EQ(TakeGestures(), (Journal{"begin 3002", "data 3002 " + std::to_string(kFreeNoteBlobSize), "end 3002"}));
 }
 
+TEST_F(FreeRivozRollTest, TheTransposeSlotWritesTheNotesAlsoWhenTheShiftIsRefused)
+{
+    // The parameter is put out of step with the roll first (a value of the wrong size, which the roll
+    // ignores): the slot's write brings the roll's notes back into it, whether they moved or not.
+    const struct
+    {
+        int semitones;
+        int pitches[2];
+    } cases[] = {{2, {62, 66}}, {8, {60, 64}}}; // 8 would take 64 above the rows: refused
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.semitones);
+        Roll& roll = Make();
+        Load({{1.0f, 1.0f, 60}, {3.0f, 2.0f, 64}});
+        mBuilder->mTable.SetData(kData, std::vector<std::uint8_t>(100, 1));
+        ASSERT_EQ(roll.GetNotes().mCount, 2u);
+        mBuilder->mTable.mLastDataNotify.reset();
+        ASSERT_TRUE(DeclarativeUI::CallSlot<void(int)>(roll, "transpose", c.semitones));
+        EXPECT_TRUE(mBuilder->mTable.mLastDataNotify.has_value()) << "the notes are written";
+        ASSERT_EQ(Row(kData).mData.size(), kFreeNoteBlobSize);
+        const FreeNoteList stored = Stored();
+        ASSERT_EQ(stored.mCount, 2u);
+        EXPECT_EQ(stored.mNotes[0].mPitch, c.pitches[0]);
+        EXPECT_EQ(stored.mNotes[1].mPitch, c.pitches[1]);
+    }
+}
+
+TEST_F(FreeRivozRollTest, AnEchoOfTheRollsOwnNotesKeepsTheSelectionTheRangeAndTheKeyboardEdit)
+{
+    Roll& roll = Make();
+    DoubleClick(roll, At(3.7f, 62)); // a new note, selected, the range over it
+    ASSERT_TRUE(Key(roll, juce::KeyPress::rightKey)); // a keyboard edit: one step on
+    const FreeNote moved = Stored().mNotes[0];
+    ASSERT_FLOAT_EQ(moved.mStart, 4.0f);
+    const TimeRange range = roll.GetRange();
+
+    // The host hands the roll's own value back: the same bytes, read again.
+    roll.UpdateViewFromModel(kData);
+    ASSERT_EQ(roll.GetNotes().mCount, 1u);
+    EXPECT_NE(roll.GetNotes().mNotes[0].mFlags & DeclarativeUI::kRivozNoteSelected, 0) << "still selected";
+    EXPECT_EQ(roll.GetRange(), range);
+    ASSERT_TRUE(Key(roll, juce::KeyPress::rightKey));
+    EXPECT_FLOAT_EQ(Stored().mNotes[0].mStart, 5.0f) << "the keyboard edit goes on from where it was";
+
+    // Other bytes are read: the notes come back unselected and the range empty.
+    Load({{1.0f, 1.0f, 60}});
+    EXPECT_EQ(roll.GetNotes().mNotes[0].mFlags & DeclarativeUI::kRivozNoteSelected, 0);
+    EXPECT_EQ(roll.GetRange(), (TimeRange{0.0f, 0.0f}));
+}
+
 TEST_F(FreeRivozRollTest, TheDrawingPutsNotesSelectionAndCursorWhereTheStepsAre)
 {
     Roll& roll = Make();
