@@ -1105,7 +1105,8 @@ TEST_F(ProductGuiReadouts, TheRoomTheTranspositionAndTheScalesAreBound)
 
     auto* label = dynamic_cast<JuceCorvaneLib::ParamLabel*>(mBuilder.FindComponent("Pitch Transpose Label"));
     ASSERT_NE(label, nullptr);
-    EXPECT_EQ(label->GetMainParamId(), mTranspose);
+    ASSERT_EQ(label->GetEntries().size(), 1u);
+    EXPECT_EQ(label->GetEntries()[0].mParamId, mTranspose);
     EXPECT_EQ(label->GetText(), "0 st");
     for (int st : {-12, -1, 5, 12})
     {
