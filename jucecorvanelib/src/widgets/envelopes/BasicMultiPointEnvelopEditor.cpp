@@ -654,9 +654,11 @@ float BasicMultiPointEnvelopEditor::GetYParamValue(std::int32_t paramId)
 
 void BasicMultiPointEnvelopEditor::ApplyLinkChange(bool on)
 {
+    // Only a link that turns on copies the first point to the last.
+    const bool turnedOn = on && !mLinkFirstLast;
     mLinkFirstLast = on;
     const int last = mPointCount - 1;
-    if (!on || last < 1)
+    if (!turnedOn || last < 1)
         return;
     const auto l = static_cast<std::size_t>(last);
     if (mRandomY[l] != mRandomY[0])

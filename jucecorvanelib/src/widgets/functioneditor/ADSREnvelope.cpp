@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <limits>
 
 namespace Corvane::JuceCorvaneLib
 {
@@ -133,8 +134,10 @@ ADSREnvelope::ADSREnvelope(const XmlNode* element, const std::string& name, SSha
                                                                 mFakeDecayReleaseCurve, constants, FLT_MAX);
     mFakeReleaseCurve =
         XMLUtils::GetFloatAttributeWithMax("fake-release-curve", element, style, mFakeReleaseCurve, constants, FLT_MAX);
-    mWidgetsScale = XMLUtils::GetBoundedFloatAttribute("widgets-scale", element, style, mWidgetsScale, constants, 0.0,
-                                                       XMLUtils::kMaxGuiScale);
+    // Any factor whose point side (64 x the factor) still fits an int; NaN is refused with it.
+    const double widestScale = static_cast<double>(std::numeric_limits<int>::max()) / 64.0;
+    mWidgetsScale = XMLUtils::GetBoundedFloatAttribute("widgets-scale", element, style, mWidgetsScale, constants,
+                                                       -widestScale, widestScale);
     mAllowCurveEdition =
         GetOptionalBoolAttributeOrConstant("allow-curve-edition", element, style, mAllowCurveEdition, constants);
     mGridColour = GetOptionalColourAttribute("grid-color", element, style, mGridColour, shared);

@@ -84,8 +84,11 @@ FunctionEditorAttributes::FunctionEditorAttributes(const XmlNode* element, SShar
         GetOptionalBoolAttributeOrConstant("selected-point-circle-around", element, style, mSelectedPointRing, constants);
     mSegmentHandleSize =
         XMLUtils::GetAttributeInt("segment-handle-size", element, style, mSegmentHandleSize, constants, INT_MAX);
-    mPointsLimit = std::max(1, XMLUtils::GetAttributeInt("points-limit", element, style, mPointsLimit, constants,
-                                                         static_cast<int>(kFunctionBlobMaxPoints)));
+    const int pointsLimit = XMLUtils::GetAttributeInt("points-limit", element, style, mPointsLimit, constants,
+                                                      static_cast<int>(kFunctionBlobMaxPoints));
+    if (pointsLimit < 1)
+        CLOG("gui", CLog::kError, "FunctionEditor: points-limit ", pointsLimit, " is below 1, 1 is used");
+    mPointsLimit = std::max(1, pointsLimit);
     mMaxTension = XMLUtils::GetFloatAttributeWithMax("max-tension", element, style, mMaxTension, constants, 1000.0f);
     mStereoFeedback = GetOptionalBoolAttributeOrConstant("stereo-feedback", element, style, mStereoFeedback, constants);
     mFeedbackColour = GetOptionalColourAttribute("feedback-color", element, style, mFeedbackColour, shared);
@@ -102,7 +105,7 @@ FunctionEditorAttributes::FunctionEditorAttributes(const XmlNode* element, SShar
     }
     if (mFeedbackType == 3)
         mFeedbackPointSize =
-            XMLUtils::GetAttributeInt("feedback-point-size", element, style, mFeedbackPointSize, constants, 1000);
+            XMLUtils::GetAttributeInt("feedback-point-size", element, style, mFeedbackPointSize, constants, INT_MAX);
     mIsSamplePath = GetOptionalBoolAttributeOrConstant("is-sample-path", element, style, mIsSamplePath, constants);
     mPresetFolder = shared.SubstituteConstants(GetStringAttributeOrDefault("preset-folder", element, style, ""));
     ReadLooperPinAttributes(element, shared);

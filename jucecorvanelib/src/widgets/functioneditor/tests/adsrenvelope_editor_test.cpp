@@ -134,6 +134,16 @@ TEST_F(ADSREditing, TheBuilderRefusesBadElementsWithTheirExactTexts)
     EXPECT_NE(unsupported.find("adsr : unsupported parameter wobble"), std::string::npos) << unsupported;
 }
 
+// The widgets scale has no bound of its own: only a factor whose 64-pixel point side would
+// leave the int range (or NaN) is refused.
+TEST_F(ADSREditing, AnyWidgetsScaleWhosePointSideFitsAnIntIsTaken)
+{
+    for (const char* scale : {"65", "100", "-2"})
+        EXPECT_TRUE(Build(Xml(kRequired, std::string("widgets-scale=\"") + scale + "\""))) << scale << ": "
+                                                                                             << mBuilder->GetLastError();
+    EXPECT_FALSE(Build(Xml(kRequired, R"(widgets-scale="1e12")")));
+}
+
 TEST_F(ADSREditing, PointsFollowTheBoundRolesAndTheirFallbacks)
 {
     {
