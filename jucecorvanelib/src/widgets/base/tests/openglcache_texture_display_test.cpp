@@ -118,6 +118,19 @@ TEST_F(CachedTextureTest, TextureShowsTheSoftwarePaintingAndTheComponentLayerSti
     EXPECT_EQ(parent.getPixelAt(100, 70), software.getPixelAt(60, 40));
 }
 
+TEST_F(CachedTextureTest, TheCachedSubtreeNeverRaisesTheSharedDirtyFlag)
+{
+    Cached& cached = MakeCached({40, 30, 120, 80}, juce::Colours::blue);
+    EXPECT_TRUE(cached.NeedsOpenGLRepaint()) << "drawn with OpenGL from construction";
+    painted->SetOpenGLRendered(true);
+    EXPECT_FALSE(cached.NeedsOpenGLRepaintRecursive()) << "its changes land in the texture's own list";
+
+    state.mDirty = false;
+    cached.MarkOpenGLDirty();
+    cached.AttachToParentRenderState();
+    EXPECT_FALSE(state.mDirty);
+}
+
 TEST_F(CachedTextureTest, ElementStaysVisibleUnderTheViewComponentsLayer)
 {
     // The view component is opaque with a 0xEE2A2A2A background, and the context draws the

@@ -25,6 +25,7 @@
 #include <random>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace Corvane;
@@ -1448,6 +1449,44 @@ TEST_F(LoopPins, PinsTakeTheNearestPointWithinTheClamps)
     }
 }
 
+TEST_F(LoopPins, OnlyTheEditableStateShowsThePinsAndTheySizeWithTheEditor)
+{
+    LoopableMultipointEnvelopEditor& editor = BuildLoop("pin-size=\"0.25\"");
+    ASSERT_EQ(editor.GetStatus(), 3);
+    ASSERT_TRUE(editor.IsLoopDisplay());
+    const auto pinsLive = [&](bool live) {
+        for (LooperPin* pin : {editor.GetStartPin(), editor.GetEndPin()})
+        {
+            bool children = false, self = false;
+            pin->getInterceptsMouseClicks(self, children);
+            EXPECT_EQ(pin->isVisible(), live);
+            EXPECT_EQ(pin->isEnabled(), live);
+            EXPECT_EQ(self, live);
+        }
+    };
+    pinsLive(true);
+    for (const int status : {0, 1, 2})
+    {
+        SCOPED_TRACE(status);
+        editor.SetStatus(status);
+        pinsLive(false);
+        // The loop display outside the editable state leaves them off.
+        editor.SetLoopDisplay(true);
+        pinsLive(false);
+        editor.SetStatus(3);
+        pinsLive(true);
+    }
+
+    // A new height re-sizes the square pins and puts them back on their points.
+    editor.setSize(editor.getWidth(), 300);
+    for (LooperPin* pin : {editor.GetStartPin(), editor.GetEndPin()})
+    {
+        EXPECT_EQ(pin->getWidth(), 75);
+        EXPECT_EQ(pin->getHeight(), 75);
+    }
+    EXPECT_EQ(editor.GetEndPin()->getRight(), CentreOf(editor.GetLoopEnd()).x);
+}
+
 TEST_F(LoopPins, InsertionsAndRemovalsBeforeTheLoopShiftAndWriteBothIndices)
 {
     LoopableMultipointEnvelopEditor& editor = BuildLoop();
@@ -1596,6 +1635,25 @@ TEST_F(RegenDrawing, TheSwitchDrawsSeededTargetsAndTheAmountBlendsThem)
     EXPECT_EQ(editor.GetTargets().size(), 5u);
 }
 
+TEST_F(RegenDrawing, AHiddenEditorNeitherDrawsTargetsNorBlends)
+{
+    RegenEditor& editor = BuildRegen();
+    editor.setVisible(false);
+    Set(kRegenOn, 1.0f);
+    EXPECT_FALSE(editor.IsRegenActive());
+    EXPECT_TRUE(editor.GetTargets().empty());
+    editor.setVisible(true);
+    Set(kRegenOn, 0.9f);
+    ASSERT_TRUE(editor.IsRegenActive());
+    editor.setVisible(false);
+    const float before = Value(kX + 1);
+    Set(kRegenAmount, 1.0f);
+    EXPECT_EQ(Value(kX + 1), before) << "no blend while hidden";
+    editor.setVisible(true);
+    Set(kRegenAmount, 0.9f);
+    EXPECT_NE(Value(kX + 1), before);
+}
+
 TEST_F(RegenDrawing, TwoEditorsOfOneDescriptionDrawTheSameTargets)
 {
     const std::string document = "<rootnode><components x=\"0\" y=\"0\" w=\"PW\" h=\"PH\">" +
@@ -1717,6 +1775,8 @@ TEST_F(RegenDrawing, TheCursorsAreTheIconGlyphsInTheCursorColourAndTheRangeIsFil
     EXPECT_EQ(overlay.getPixelAt(200, 70).getAlpha(), 0) << "outside the range";
     editor.mouseUp(MouseOn(editor, {150.0f, 50.0f}, {50.0f, 50.0f}, right));
     EXPECT_TRUE(editor.getMouseCursor() == editor.GetDrawingCursor()) << "back to the tool's cursor";
+    Set(kTool, 0.0f);
+    EXPECT_TRUE(editor.getMouseCursor() == juce::MouseCursor::CrosshairCursor) << "no tool: the crosshair again";
 }
 
 // ---- loop repairs and regeneration tools -------------------------------------------------------
@@ -1878,6 +1938,51 @@ TEST_F(RegenDrawing, TheToolsShapeTheColumnAndTheEdgeColumnsKeepTheirEnds)
     }
 }
 
+
+TEST_F(RegenDrawing, AColumnIsCutToFourPointsThatStartAndEndOnTheCurveAtItsEdges)
+{
+    // 4 columns of 70 pixels; a value v sits at y 124 - 108 v.
+    struct Case
+    {
+        const char* what;
+        std::vector<float> xs, ys; ///< empty: the fixture's points 0, 70, 140, 280
+        float pressX;
+        std::vector<std::pair<int, int>> centres; ///< every point after the press at y 100
+    };
+    const Case cases[] = {
+        // The press first puts a point under the mouse at (175, 100); column 2's right edge then lies a
+        // third of the way along the straight segment from it to (280, 16), at y 72.
+        {"edge levels", {}, {}, 175.0f, {{0, 124}, {70, 16}, {140, 70}, {140, 100}, {210, 100}, {210, 72}, {280, 16}}},
+        // Five points in column 1 and the one the press adds: those before its last go.
+        {"crowded",
+         {0.0f, 0.25f, 0.3f, 0.35f, 0.4f, 0.5f, 1.0f},
+         {0.0f, 1.0f, 0.5f, 0.5f, 0.5f, 0.5f, 1.0f},
+         100.0f,
+         {{0, 124}, {70, 16}, {70, 100}, {140, 100}, {140, 70}, {280, 16}}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        for (std::size_t i = 0; i < c.xs.size(); ++i)
+        {
+            mBuilder->mTable.mRows[kX + 2 * static_cast<std::int32_t>(i)] = Continuous("X", c.xs[i]);
+            mBuilder->mTable.mRows[kX + 2 * static_cast<std::int32_t>(i) + 1] = Continuous("Y", c.ys[i]);
+        }
+        if (!c.xs.empty())
+            mBuilder->mTable.mRows[kCount].mValue = StepIndexToNormalized(static_cast<int>(c.xs.size()) - 1, kMax);
+        RegenEditor& editor = BuildRegen(kGridRoles, "grid-size=\"4\"");
+        Set(kTool, StepIndexToNormalized(1, 4));
+        const juce::Point<float> down(c.pressX, 100.0f);
+        editor.mouseDown(MouseOn(editor, down, down));
+        std::vector<std::pair<int, int>> centres;
+        for (int i = 0; i < editor.GetLivePointCount(); ++i)
+            centres.emplace_back(CentreOf(i).x, CentreOf(i).y);
+        EXPECT_EQ(centres, c.centres);
+        editor.mouseUp(MouseOn(editor, down, down));
+        TearDown();
+    }
+}
 
 // A change from outside that the editor corrects or mirrors is written back without a gesture
 // of its own (a host reading automation must not see touches); while the user holds a press of

@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <string>
@@ -742,6 +743,90 @@ TEST_F(FunctionEditing, APinFollowsItsPointWhenAnotherSelectedPointIsDragged)
     EXPECT_EQ(editor.GetPin(1).getX(), endPin + 10) << "the sustain point moved with the pressed one";
 }
 
+TEST_F(FunctionEditing, CtrlTogglesSegmentsAndTheSelectedSegmentsBendTogether)
+{
+    FunctionEditor& editor = Make(kFivePoints);
+    BendableSegment& falling = *editor.GetPoints()[1].mSegment; // 0.8 down to 0.4
+    BendableSegment& rising = *editor.GetPoints()[2].mSegment;  // 0.4 up to 0.6
+    const int ctrl = juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::ctrlModifier;
+    const juce::Point<float> at{13.0f, 19.0f};
+    const auto press = [&](BendableSegment& segment, int mods, juce::Point<float> where) {
+        segment.mouseDown(MouseOn(segment, where, at, Mods(mods)));
+        editor.SegmentReleased(&segment, segment.GetIndex(), {}, MouseOn(segment, where, at, Mods(mods)));
+    };
+    using Selection = std::vector<BendableSegment*>;
+    press(falling, ctrl, at);
+    press(rising, ctrl, at);
+    EXPECT_EQ(editor.GetSelectedSegments(), (Selection{&falling, &rising}));
+    EXPECT_FALSE(rising.GetShowArrowsOnHoverOnly()) << "a selected segment shows its arrows";
+    press(rising, ctrl, at);
+    EXPECT_EQ(editor.GetSelectedSegments(), (Selection{&falling}));
+    EXPECT_TRUE(rising.GetShowArrowsOnHoverOnly()) << "a deselected one only on hover";
+    press(rising, ctrl, at);
+    ASSERT_EQ(editor.GetSelectedSegments().size(), 2u);
+
+    // The press reports 6 px of travel: every selected segment starts from it, so a drag to -4 px
+    // bends both by 10 px (0.2). The falling segment bends up, the rising one down.
+    const juce::Point<float> pressed{13.0f, 25.0f};
+    falling.mouseDown(MouseOn(falling, pressed, at, Mods(juce::ModifierKeys::leftButtonModifier)));
+    EXPECT_EQ(editor.GetSelectedSegments().size(), 2u) << "a press on a selected segment keeps the selection";
+    TakeLog();
+    falling.mouseDrag(MouseOn(falling, {13.0f, 15.0f}, at, Mods(juce::ModifierKeys::leftButtonModifier)));
+    EXPECT_NEAR(falling.GetTension(), std::exp(0.2f) - 1.0f, 1e-5f);
+    EXPECT_NEAR(rising.GetTension(), std::exp(-0.2f) - 1.0f, 1e-5f);
+    // Each curve is the tension mapped onto 0..1 by its range: (range + t) x 0.5 / range.
+    for (const std::size_t i : {1u, 2u})
+    {
+        const FunctionPoint& p = editor.GetPoints()[i];
+        EXPECT_NEAR(p.mCurve, (p.mTensionRange + p.mSegment->GetTension()) * 0.5f / p.mTensionRange, 1e-6f) << i;
+        EXPECT_NE(p.mCurve, 0.5f) << i;
+    }
+    editor.SegmentReleased(&falling, 1, {}, MouseOn(falling, {13.0f, 15.0f}, at));
+    std::string problem;
+    const auto stored = DecodeFunctionBlob(mBuilder->mTable.Find(kDataId)->mData, problem);
+    ASSERT_TRUE(stored.has_value()) << problem;
+    for (const std::size_t i : {1u, 2u})
+        EXPECT_FLOAT_EQ((*stored)[i].mCurve, editor.GetPoints()[i].mCurve) << "written: " << i;
+    EXPECT_EQ(editor.GetPoints()[3].mCurve, 0.5f) << "an unselected segment keeps its curve";
+
+    // A press on an unselected segment without Ctrl drops the selection.
+    press(*editor.GetPoints()[3].mSegment, juce::ModifierKeys::leftButtonModifier, at);
+    EXPECT_TRUE(editor.GetSelectedSegments().empty());
+}
+
+TEST_F(FunctionEditing, HoveringRingsAPointAndLeavingUnringsItUnlessItIsSelected)
+{
+    for (const bool ring : {true, false})
+    {
+        SCOPED_TRACE(ring);
+        FunctionEditor& editor = Make(kFivePoints, ring ? "" : R"(selected-point-circle-around="0")");
+        DraggablePoint& selected = *editor.GetPoints()[1].mPoint;
+        DraggablePoint& other = *editor.GetPoints()[2].mPoint;
+        const int ctrl = juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::ctrlModifier;
+        Press(selected, {20, 20}, ctrl);
+        ASSERT_EQ(editor.GetSelectedPoints().size(), 1u);
+        for (DraggablePoint* point : {&selected, &other})
+        {
+            editor.PointEntered(point, point->GetIndex(), MouseOn(*point, {20, 20}, {20, 20}));
+            EXPECT_EQ(point->GetStyle().mRing, ring) << point->GetIndex();
+            editor.PointExited(point, point->GetIndex(), MouseOn(*point, {20, 20}, {20, 20}));
+        }
+        EXPECT_EQ(selected.GetStyle().mRing, ring) << "a selected point keeps its ring";
+        EXPECT_FALSE(other.GetStyle().mRing);
+    }
+
+    // A new point dragged away from under the mouse loses the ring at the release (it is not selected).
+    FunctionEditor& editor = Make(kFivePoints);
+    const juce::Point<float> at = Pixel(0.4f, 0.5f);
+    editor.mouseDown(MouseOn(editor, at, at));
+    ASSERT_EQ(editor.GetPoints().size(), 6u);
+    DraggablePoint& added = *editor.GetPoints()[2].mPoint;
+    EXPECT_TRUE(added.GetStyle().mRing) << "a new point is ringed";
+    editor.mouseUp(MouseOn(editor, at, at));
+    ASSERT_FALSE(added.isMouseOver());
+    EXPECT_FALSE(added.GetStyle().mRing);
+}
+
 TEST_F(FunctionEditing, ADisabledEditorIgnoresTheBackgroundUnlessItReactsWhenDisabled)
 {
     const struct
@@ -835,6 +920,55 @@ TEST_F(FunctionEditing, TheDrawToolFillsTheClickedColumn)
                            [](const FunctionPoint& p) { return std::abs(p.mX - 0.25f) < 1e-4f && p.mY == 0.25f; }),
               editor.GetPoints().end());
     editor.mouseUp(MouseOn(editor, lower, at));
+    EXPECT_EQ(Stored(), Positions(editor));
+}
+
+TEST_F(FunctionEditing, ADrawStrokeFillsEveryColumnItCrossesAndThePinsKeepTheirPoints)
+{
+    FunctionEditor& editor = Make({{0.0f, 0.5f, 0.5f}, {0.6f, 0.5f, 0.5f}, {0.8f, 0.3f, 0.5f}, {1.0f, 0.5f, 0.5f}},
+                                  R"(edge-continuity="0")");
+    editor.SetFunctionMode(2);
+    editor.SetSustainIndex(2);
+    editor.SetLoopStartIndex(1);
+    SetModel(kDrawModeId, 0.6f); // draw mode 2: ramps up
+    ASSERT_EQ(editor.GetDrawMode(), 2);
+    // Columns of 1/16: the stroke starts in column 1 and goes right to column 4, then back to column 2.
+    const juce::Point<float> from = Pixel(0.07f, 0.75f);
+    editor.mouseDown(MouseOn(editor, from, from));
+    editor.mouseDrag(MouseOn(editor, Pixel(0.3f, 0.5f), from));
+    const auto levelAt = [&](float x) {
+        std::vector<float> levels;
+        for (const FunctionPoint& p : editor.GetPoints())
+            if (std::abs(p.mX - x) < 1e-4f)
+                levels.push_back(std::round(p.mY * 1000.0f) / 1000.0f);
+        return levels;
+    };
+    const auto has = [&](float x, float level) {
+        const std::vector<float> levels = levelAt(x);
+        return std::find(levels.begin(), levels.end(), level) != levels.end();
+    };
+    EXPECT_TRUE(has(2.0f / 16.0f, 0.75f)) << "column 1 ends at its level";
+    for (const int k : {2, 3, 4})
+    {
+        EXPECT_TRUE(has(static_cast<float>(k) / 16.0f, 0.0f)) << "column " << k << " ramps from 0";
+        EXPECT_TRUE(has(static_cast<float>(k + 1) / 16.0f, 0.5f)) << "column " << k << " is drawn";
+    }
+    for (const FunctionPoint& p : editor.GetPoints())
+        for (int k = 1; k <= 4; ++k)
+            EXPECT_FALSE(p.mX > k / 16.0f + 1e-4f && p.mX < (k + 1) / 16.0f - 1e-4f) << "inside column " << k;
+    // The new points came before both pins: each still sits on its own point.
+    EXPECT_FLOAT_EQ(editor.GetPoints()[editor.GetLoopStartIndex()].mX, 0.6f);
+    EXPECT_FLOAT_EQ(editor.GetPoints()[editor.GetSustainIndex()].mX, 0.8f);
+    EXPECT_EQ(mBuilder->mTable.Find(kSustainId)->mValue, static_cast<float>(editor.GetSustainIndex()) / 31.0f);
+
+    // Back to the left: the columns from 2 up to the one before the last drawn are drawn again.
+    editor.mouseDrag(MouseOn(editor, Pixel(0.13f, 0.25f), from));
+    for (const int k : {2, 3})
+        EXPECT_TRUE(has(static_cast<float>(k + 1) / 16.0f, 0.25f)) << "column " << k << " is drawn again";
+    EXPECT_TRUE(has(5.0f / 16.0f, 0.5f)) << "column 4 keeps its level";
+    EXPECT_FALSE(has(5.0f / 16.0f, 0.25f));
+    editor.mouseUp(MouseOn(editor, Pixel(0.13f, 0.25f), from));
+    EXPECT_FLOAT_EQ(editor.GetPoints()[editor.GetSustainIndex()].mX, 0.8f);
     EXPECT_EQ(Stored(), Positions(editor));
 }
 

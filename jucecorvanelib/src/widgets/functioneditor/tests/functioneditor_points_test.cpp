@@ -249,6 +249,44 @@ TEST_F(FunctionCurve, AShiftMovesByOneColumnAndWraps)
     EXPECT_EQ(mPoints.ShiftOneColumn(false), 0) << "an open curve does not shift";
 }
 
+TEST_F(FunctionCurve, AtEqualXAfterAShiftTheWrappedPointComesFirst)
+{
+    mPoints.mGridColumns = 2; // a quarter per column
+    Load({{0.0f, 0.2f, 0.5f}, {0.5f, 0.5f, 0.5f}, {1.0f, 0.8f, 0.5f}});
+    EXPECT_EQ(mPoints.ShiftOneColumn(false), 1);
+    // The point at 1 wraps onto 0.25, where the first point lands too: it goes before it.
+    EXPECT_EQ(Positions(), (std::vector<std::pair<float, float>>{{0.25f, 0.8f}, {0.25f, 0.2f}, {0.75f, 0.5f}}));
+    for (std::size_t i = 0; i < mPoints.size(); ++i)
+        EXPECT_EQ(mPoints[i].mPoint->GetIndex(), static_cast<int>(i));
+}
+
+TEST_F(FunctionCurve, AnInsertionInFrontAlsoMovesTheClosingSegmentsHandle)
+{
+    // The closing segment ends on the first point: a new first point moves its handle.
+    const struct
+    {
+        const char* how;
+        bool atPixel;
+    } cases[] = {{"at a pixel", true}, {"at a value", false}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.how);
+        mPoints.clear();
+        Load({{0.4f, 0.2f, 0.5f}, {0.8f, 0.9f, 0.5f}});
+        const juce::Rectangle<int> before = mPoints[1].mSegment->getBounds();
+        if (c.atPixel)
+            mPoints.InsertPointAtPixel(60.0f, 220.0f, &mOwner, &mOwner, true);
+        else
+            mPoints.InsertPoint(0.1f, 0.0f, &mOwner, &mOwner, 0.0f, false);
+        ASSERT_EQ(mPoints.size(), 3u);
+        ASSERT_FLOAT_EQ(mPoints[0].mX, 0.1f);
+        const juce::Rectangle<int> closing = mPoints[2].mSegment->getBounds();
+        EXPECT_NE(closing, before);
+        mPoints.PlaceSegmentHandle(2);
+        EXPECT_EQ(mPoints[2].mSegment->getBounds(), closing) << "already where its curve puts it";
+    }
+}
+
 TEST_F(FunctionCurve, TwoHorizontalFlipsRestoreTheCurve)
 {
     Load({{0.0f, 0.1f, 0.6f}, {0.3f, 0.9f, 0.2f}, {0.7f, 0.4f, 0.5f}, {0.9f, 0.6f, 0.95f}});

@@ -613,6 +613,27 @@ TEST_F(PointTest, SegmentPressStartsTheDragAndDrawsLightenedDisc)
     EXPECT_EQ(drawn().getPixelAt(12, 27), juce::Colour(0xFF000000u));
 }
 
+TEST_F(PointTest, SegmentDragsReachTheOwnerWithTheirPosition)
+{
+    struct Recorder : Editor
+    {
+        void SegmentDragged(BendableSegment* segment, int index, juce::Point<int> at, const juce::MouseEvent&) override
+        {
+            mDrags.push_back({index, at});
+            segment->DragTension(static_cast<float>(at.y - 19), false);
+        }
+        std::vector<std::pair<int, juce::Point<int>>> mDrags;
+    } owner;
+    owner.mCentresY = {50, 50, 50};
+    BendableSegment segment("s", &owner, 1);
+    segment.mouseDown(MouseOn(segment, {13, 19}, {13, 19}));
+    segment.mouseDrag(MouseOn(segment, {13, 9}, {13, 19}));
+    EXPECT_NEAR(segment.GetTension(), std::expm1(-0.2f), 1e-5f) << "the owner bent it by 10 px";
+    segment.mouseDrag(MouseOn(segment, {14, -31}, {13, 19}));
+    using Drags = std::vector<std::pair<int, juce::Point<int>>>;
+    EXPECT_EQ(owner.mDrags, (Drags{{1, {13, 9}}, {1, {14, -31}}}));
+}
+
 TEST_F(PointTest, MarkerDrawsOnlyBeyondItsCap)
 {
     RandomnessMarker marker("m", 0, {50, 50});
