@@ -15,6 +15,7 @@
 #include "jucecorvanelib/src/widgets/tests/helpers/RootSampleSource.h"
 #include "jucecorvanelib/src/widgets/tests/helpers/SignalListen.h"
 #include "jucecorvanelib/src/widgets/tests/helpers/StandAloneSliderFixture.h"
+#include "basictools/tests/helpers/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -429,6 +430,14 @@ TEST_F(FunctionEditing, SizesAndTheResetLevelHaveNoCapOfTheirOwn)
 {
     for (const char* attribute : {R"(point-size="1200")", R"(segment-handle-size="1200")", R"(reset-value="1.5")"})
         EXPECT_TRUE(Build(Xml(attribute, AllRoles()))) << attribute << ": " << mBuilder->GetLastError();
+    // The feedback point has no cap of its own either.
+    EXPECT_EQ(Make({}, R"(feedback-type="point" feedback-point-size="1200")").mFeedbackPointSize, 1200);
+    {
+        // A limit below 1 is said and taken as 1.
+        Corvane::LogCapture log({"gui"});
+        EXPECT_EQ(Make({}, R"(points-limit="0")").mPointsLimit, 1);
+        EXPECT_TRUE(log.Contains("FunctionEditor: points-limit 0 is below 1, 1 is used"));
+    }
     // The blob holds 72 points and the stored tension +-1000: those two stay capped.
     for (const char* attribute : {R"(points-limit="73")", R"(max-tension="1001")"})
     {
