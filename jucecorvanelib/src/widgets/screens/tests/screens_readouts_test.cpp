@@ -86,6 +86,20 @@ TEST_F(ReadoutTest, ParamLabelShowsTheValueOverATextItsElementOrStyleGives)
     EXPECT_EQ(Get<ParamLabel>("T").GetText(), "0 st");
 }
 
+// The bounds and the unit may come from a shared style, and the unit expands named constants.
+TEST_F(ReadoutTest, ParamLabelTakesItsBoundsAndUnitFromItsStyle)
+{
+    Reset();
+    mBuilder->GetShared().AddStringConstant("UNIT", "dB", false);
+    ASSERT_TRUE(mBuilder->BuildText(
+        R"(<rootnode><predefined-styles><predefined-style title="readout" min-val="0" max-val="10" )"
+        R"(unit="UNIT"/></predefined-styles><components x="0" y="0" w="400" h="300">)"
+        R"(<param-label title="T" x="0" y="0" w="60" h="20" param="7" predefined-style="readout"/>)"
+        R"(</components></rootnode>)"))
+        << mBuilder->GetLastError();
+    EXPECT_EQ(Get<ParamLabel>("T").GetText(), "5 dB");
+}
+
 TEST_F(ReadoutTest, ParamLabelNeedsItsBounds)
 {
     struct Case
