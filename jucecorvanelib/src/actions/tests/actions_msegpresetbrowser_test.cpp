@@ -108,6 +108,14 @@ TEST_F(MsegPresetBrowserTest, PagesByTheScrollStepAndLoadsIntoTheSelectedSlot)
     EXPECT_TRUE(popup.isVisible());
     EXPECT_EQ(popup.GetTitleComponent()->GetText(), "Error");
     EXPECT_EQ(popup.GetMessageComponent()->GetText(), "Corrupted file.");
+    // Its one button reads "Ok" and closes it.
+    SmartComponent* ok = popup.GetButtonComponent(0);
+    ASSERT_NE(ok, nullptr);
+    EXPECT_TRUE(ok->isVisible());
+    EXPECT_EQ(ok->GetText(), "Ok");
+    EXPECT_TRUE(popup.HasButtonAction(0));
+    PagesGui::Click(*ok);
+    EXPECT_FALSE(popup.isVisible());
 }
 
 TEST_F(MsegPresetBrowserTest, ScrollStepsStopAtTheEndsAndAStepThatIsNoNumberScrollsNothing)
