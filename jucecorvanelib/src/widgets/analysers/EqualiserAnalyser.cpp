@@ -946,6 +946,12 @@ bool EQSpectrum::IsCurveDrawn(std::size_t index) const
            curve.mValid && (curve.mDisplayed || !curve.mFade.IsIdle());
 }
 
+bool EQSpectrum::IsFillDrawn(std::size_t a, std::size_t b) const
+{
+    return a < mCurves.size() && b < mCurves.size() && mCurves[a].mValid && mCurves[b].mValid &&
+           ((mCurves[a].mDisplayed && mCurves[b].mDisplayed) || !mFillFade.IsIdle());
+}
+
 void EQSpectrum::BuildCurvePoints(Curve& curve)
 {
     const auto height = static_cast<float>(getHeight());
@@ -1005,9 +1011,7 @@ void EQSpectrum::RenderOpenGL()
     }
     for (const auto& [a, b] : mFillPairs)
     {
-        if (a >= mCurves.size() || b >= mCurves.size() || !mCurves[a].mValid || !mCurves[b].mValid)
-            continue;
-        if (!((mCurves[a].mDisplayed && mCurves[b].mDisplayed) || !mFillFade.IsIdle()))
+        if (!IsFillDrawn(a, b))
             continue;
         GLSetColour(mFillFade.mCurrent);
         const std::vector<juce::Point<float>>& pa = mCurves[a].mPoints;
@@ -1093,8 +1097,7 @@ void EQSpectrum::PaintPicture(juce::Graphics& g)
     }
     for (const auto& [a, b] : mFillPairs)
     {
-        if (a >= mCurves.size() || b >= mCurves.size() || !mCurves[a].mValid || !mCurves[b].mValid ||
-            mCurves[a].mPoints.empty() || mCurves[b].mPoints.empty())
+        if (!IsFillDrawn(a, b) || mCurves[a].mPoints.empty() || mCurves[b].mPoints.empty())
             continue;
         juce::Path area = pathOf(mCurves[a].mPoints);
         for (auto it = mCurves[b].mPoints.rbegin(); it != mCurves[b].mPoints.rend(); ++it)

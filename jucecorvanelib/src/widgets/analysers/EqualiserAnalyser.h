@@ -152,6 +152,8 @@ public:
     bool IsCurveDisplayed(std::size_t index) const { return mCurves.at(index).mDisplayed; }
     /// Drawn at the next render: full width, valid, and displayed or fading.
     bool IsCurveDrawn(std::size_t index) const;
+    /// The fill between curves `a` and `b` is drawn at the next render: both valid, and both displayed or the fill fading.
+    bool IsFillDrawn(std::size_t a, std::size_t b) const;
     juce::Colour GetCurveColour(std::size_t index) const { return mCurves.at(index).mColour; }
     ColourFade& GetCurveFade(std::size_t index) { return mCurves.at(index).mFade; }
     ColourFade& GetFillFade() noexcept { return mFillFade; }

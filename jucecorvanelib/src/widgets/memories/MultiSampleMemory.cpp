@@ -10,6 +10,7 @@
 #include "jucecorvanelib/src/widgets/memories/SwappableSampleMemory.h"
 
 #include "basictools/common/CException.h"
+#include "basictools/log/CLog.h"
 #include "basictools/math/expression/ArithmeticExpression.h"
 #include "basictools/math/mapping/PotardMapper.h"
 
@@ -123,8 +124,10 @@ SlotParameters ReadSlotParameters(const XmlNode* element, DeclarativeUI::SShared
 
 MultiSampleMemory::Listener::~Listener()
 {
+    // While the memory goes away, a listener deleted from MemoryDeleted() leaves every set it is in, so the
+    // memory's walk over its sets never reaches it again.
     if (mMemory != nullptr)
-        mMemory->RemoveListener(this, mListenedSlot);
+        mMemory->RemoveListener(this, mMemory->mTearingDown ? kAllSlots : mListenedSlot);
 }
 
 MultiSampleMemory::MultiSampleMemory(DeclarativeUI::IParameterControllerGenerator* generator,
@@ -143,11 +146,21 @@ MultiSampleMemory::MultiSampleMemory(DeclarativeUI::IParameterControllerGenerato
 
 MultiSampleMemory::~MultiSampleMemory()
 {
-    for (std::set<Listener*>& listeners : mListeners)
-        for (Listener* listener : std::set<Listener*>(listeners))
+    // Each listener is told once per set it is in. The sets are walked as they are, not copied: one that deletes
+    // itself while told has left them all by then. Its link is cleared once it has been told for its last set.
+    mTearingDown = true;
+    for (std::size_t s = 0; s < mListeners.size(); ++s)
+        while (!mListeners[s].empty())
         {
-            listener->mMemory = nullptr;
+            Listener* listener = *mListeners[s].begin();
             listener->MemoryDeleted();
+            if (mListeners[s].erase(listener) == 0)
+                continue;
+            const bool inLaterSet = std::any_of(mListeners.begin() + static_cast<std::ptrdiff_t>(s) + 1,
+                                                mListeners.end(), [listener](const std::set<Listener*>& later)
+                                                { return later.count(listener) != 0; });
+            if (!inLaterSet)
+                listener->mMemory = nullptr;
         }
 }
 
@@ -176,7 +189,15 @@ std::uint64_t MultiSampleMemory::GetListenSlot(const XmlNode* viewer, Declarativ
     const std::string text = shared.GetRequiredAttribute("listen-slot", viewer, shared.GetStyleNode(viewer), "");
     if (text == "all")
         return kAllSlots;
-    return static_cast<std::uint64_t>(ArithmeticExpression::Evaluate(text, shared.mDoubleConstants));
+    const double value = ArithmeticExpression::Evaluate(text, shared.mDoubleConstants);
+    // 2^64: the first value an unsigned 64-bit index cannot hold. NaN fails both comparisons.
+    if (!(value >= 0.0 && value < 18446744073709551616.0))
+    {
+        CLOG("gui", CLog::kError, "MultiSampleMemory : listen-slot \"", text,
+             "\" is no slot index; listening to no slot.");
+        return kNoSlot;
+    }
+    return static_cast<std::uint64_t>(value);
 }
 
 void MultiSampleMemory::SetReaderLibrary(const std::string& libraryPath)

@@ -45,6 +45,8 @@ class MultiSampleMemory : public DeclarativeUI::IViewControlled, public Declarat
 public:
     /// The listened slot that stands for every slot.
     static constexpr std::uint64_t kAllSlots = ~std::uint64_t{0};
+    /// An index past every memory's slots: a viewer given it registers nowhere and shows no sample.
+    static constexpr std::uint64_t kNoSlot = kAllSlots - 1;
     static constexpr const char* kSlotPrefix = "sample-path-";
 
     /// What a sample viewer implements to follow a slot.
@@ -53,7 +55,7 @@ public:
     public:
         virtual ~Listener();
         virtual void SampleChanged(std::uint64_t slot) = 0;
-        /// The memory is going away; it cleared this listener's link first.
+        /// The memory is going away (once per slot set the listener is in); the link is cleared after the last.
         virtual void MemoryDeleted() = 0;
 
         std::uint64_t mListenedSlot = kAllSlots;
@@ -119,6 +121,7 @@ protected:
     DeclarativeUI::SmartComponent* mRoot; ///< not owned
     DeclarativeUI::IMessagePopup* mMessagePopup = nullptr;
     bool mMessagePopupSearched = false; ///< the popup is looked for once, a miss remembered too
+    bool mTearingDown = false; ///< set while the destructor tells the listeners
     boost::signals2::signal<void(int, int)> mHasSampleInSlot;
 };
 

@@ -331,9 +331,6 @@ DispersionPanel::ImportResult DispersionPanel::ParseImport(const std::string& te
                 break;
             start = comma + 2;
         }
-        // Only as many values as there are voices.
-        if (set.mValues.size() > mSliders.size())
-            set.mValues.resize(mSliders.size());
         result.mSets.push_back(std::move(set));
     }
     return result;

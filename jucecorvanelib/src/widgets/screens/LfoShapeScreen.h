@@ -95,6 +95,8 @@ public:
     bool IsFadeDisplayed() const noexcept { return mDisplayFade; }
     float GetFeedbackPointSize() const noexcept { return mFeedbackPointSize; }
     juce::Colour GetFeedbackColour() const noexcept { return mFeedbackColour; }
+    /// "line-thickness" as kept after loading: divided by the UI scale, which the drawing multiplies back.
+    float GetLineThickness() const noexcept { return mLineThickness; }
     /// The scanner's width as the shader gets it: scale x width, a quarter of W while negative.
     float FeedbackWidthUniform() const;
     /// The clock of the shader's "time".

@@ -313,6 +313,23 @@ TEST(SpectrumAxis, ColumnEdgesLieHalfAStepOutsideTheCentresWithinZeroAndTheHighe
     }
 }
 
+TEST(SpectrumAxis, FastLogIsTheCubicOnTheMantissaPlusTheExponent)
+{
+    // x = 2^e m with m in [1, 2): ((0.049381733 t - 0.18264623) t + 0.4342945) t + 0.30103 e, t = m - 1.
+    struct Case
+    {
+        float x;
+        double t;
+        int e;
+    };
+    for (const Case& c : {Case{1.0f, 0.0, 0}, Case{1.5f, 0.5, 0}, Case{3.5f, 0.75, 1}, Case{8.0f, 0.0, 3},
+                          Case{0.3125f, 0.25, -2}, Case{1000.0f, 0.953125, 9}})
+    {
+        const double expected = ((0.049381733 * c.t - 0.18264623) * c.t + 0.4342945) * c.t + 0.30103 * c.e;
+        EXPECT_NEAR(FastLog10(c.x), expected, 2e-6) << c.x;
+    }
+}
+
 TEST(SpectrumAxis, FastLogFollowsTheLibraryLog)
 {
     for (const float x : {1.0f, 1.5f, 2.0f, 19.9f, 20.0f, 440.0f, 1000.0f, 22050.0f, 0.001f})

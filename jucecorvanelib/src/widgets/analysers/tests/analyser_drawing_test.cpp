@@ -5,6 +5,7 @@
 #include "jucecorvanelib/src/widgets/tests/helpers/AnalyserTestGui.h"
 #include "jucecorvanelib/src/widgets/tests/helpers/WidgetSnapshots.h"
 #include "jucecorvanelib/src/DeclarativeUI/tests/helpers/SyntheticMouse.h"
+#include "jucecorvanelib/src/DeclarativeUI/tests/helpers/ElementTestTools.h"
 
 #include "basictools/math/mapping/PotardMapping.h"
 
@@ -13,6 +14,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string>
 #include <vector>
 
 namespace Corvane::JuceCorvaneLib::test
@@ -256,6 +260,31 @@ TEST_F(SpectrumDrawing, DrawnValuesWidenTheAutomaticRangeUntilAClick)
     EXPECT_EQ(spectrum.GetVisibleDbRange().mBottom, -220.0f);
 }
 
+TEST_F(SpectrumDrawing, AClickResetRepaintsTheLabelStripOnlyWhereTheLabelsShowOverCurves)
+{
+    // With amplitude labels over a curve the 3 x font-size strip is repainted; in the gradient mode or
+    // without labels the OpenGL layer is rendered again instead, and no strip is asked for.
+    struct Case
+    {
+        const char* attributes;
+        bool strip;
+    };
+    for (const Case& c : {Case{"", true}, Case{"display-mode=\"gradient\"", false},
+                          Case{"display-amplitude-labels=\"0\"", false}})
+    {
+        const std::string error = Build("<spectrum title=\"s\" x=\"0\" y=\"0\" w=\"300\" h=\"160\" param=\"200\" "
+                                         "db-auto-scale=\"1\" text-fontsize=\"10\" " +
+                                         std::string(c.attributes) + "/>");
+        ASSERT_EQ(error, "") << c.attributes;
+        Spectrum& spectrum = Find<Spectrum>("s");
+        DeclarativeUI::RepaintCounter& repaints = DeclarativeUI::RepaintCounter::InstallOn(spectrum);
+        spectrum.mouseDown(DeclarativeUI::MouseOn(spectrum, {2.0f, 2.0f}, {2.0f, 2.0f}));
+        // The press itself repaints the whole component (an empty area).
+        const juce::Rectangle<int> strip(0, 0, 30, 160);
+        EXPECT_EQ(std::count(repaints.areas.begin(), repaints.areas.end(), strip), c.strip ? 1 : 0) << c.attributes;
+    }
+}
+
 TEST_F(SpectrumDrawing, AClickOnTheEqualiserKeepsItsAutomaticRange)
 {
     EQSpectrum& eq = ForceEq("db-auto-scale=\"1\" text-fontsize=\"10\"");
@@ -293,6 +322,36 @@ TEST_F(SpectrumDrawing, EqualiserLegendIsCentredOnItsLineAgainstTheRightEdge)
         EXPECT_GE(ink.getRight(), width - 2) << level << ": the text ends at the right edge";
         EXPECT_NEAR(ink.getCentreY(), line, 3) << level << ": the text is centred on its line";
     }
+}
+
+TEST_F(SpectrumDrawing, TheFillBetweenTwoFiltersGoesWithEitherCurveHidden)
+{
+    // Two feedback curves at +12 and -12 dB over -30..30: the fill covers the 0 dB row between them.
+    constexpr std::int32_t kSecondFeedback = 234;
+    Data(kSecondFeedback, "Feedback Two", 0);
+    const std::string error =
+        Build("<eq_spectrum title=\"e\" x=\"0\" y=\"0\" w=\"100\" h=\"60\" nb-spectrum-streams=\"1\" "
+              "nb-filter-feedbacks=\"2\" filter-curve-type=\"feedback\" filter-min-db=\"-30\" filter-max-db=\"30\" "
+              "fill-between-filters=\"1,2\" fill-between-filters-color=\"#FF00FF00\">"
+              "<multiple_params param=\"200\"/><multiple_params param=\"230\"/><multiple_params param=\"234\"/>"
+              "<multiple_params param=\"231\"/></eq_spectrum>");
+    ASSERT_EQ(error, "");
+    EQSpectrum& eq = Find<EQSpectrum>("e");
+    const auto send = [&](std::int32_t id, float db) {
+        const std::vector<float> values(100, db);
+        std::vector<std::uint8_t> bytes(values.size() * sizeof(float));
+        std::memcpy(bytes.data(), values.data(), bytes.size());
+        mBuilder->mTable.SetData(id, bytes);
+    };
+    send(kFeedback, 12.0f);
+    send(kSecondFeedback, -12.0f);
+    ASSERT_TRUE(eq.IsCurveDrawn(0) && eq.IsCurveDrawn(1));
+    const juce::Colour kFill(0xFF00FF00u);
+    EXPECT_EQ(Draw(eq).getPixelAt(50, 30), kFill) << "both shown";
+
+    eq.DisplayFilter(2, 0);
+    ASSERT_TRUE(eq.GetFillFade().IsIdle());
+    EXPECT_NE(Draw(eq).getPixelAt(50, 30), kFill) << "a hidden curve takes the fill with it";
 }
 
 TEST_F(SpectrumDrawing, FlipMirrorsTheDbLabels)

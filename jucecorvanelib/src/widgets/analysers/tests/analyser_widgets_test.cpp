@@ -132,6 +132,35 @@ TEST_F(SpectrumWidgets, AttributesSetTheAnalysis)
     EXPECT_EQ(two.GetAnalysis().GetColumns(), 240u) << "80 % of 300 pixels";
 }
 
+TEST_F(SpectrumWidgets, TheDocumentsDisplayTimingAndTiltAttributesReachTheAnalyser)
+{
+    Spectrum& plain = Analyser("param=\"200\"");
+    const SpectrumSettings& defaults = plain.GetAnalysis().Settings();
+    EXPECT_TRUE(plain.GetAnalysis().GetStream(0).mDisplayed);
+    EXPECT_FLOAT_EQ(defaults.mTimeAverageMs, 70.0f);
+    EXPECT_EQ(plain.GetPullPeriodMs(), 10);
+    EXPECT_FALSE(defaults.mWindowFollowsSampleRate);
+    EXPECT_FLOAT_EQ(defaults.mTiltAmount, 0.0f);
+    EXPECT_FLOAT_EQ(defaults.mTiltCentre, 1000.0f);
+    EXPECT_EQ(plain.GetBoldLinesColour(), plain.GetGridHighlightColour());
+
+    Spectrum& spectrum = Analyser("param=\"200\" display-spectrum=\"0\" spectrum-outline-color=\"#FF445566\" "
+                                  "grid-highlight-color=\"#FF0A0B0C\" time-avg-ms=\"250\" pull-period-ms=\"33\" "
+                                  "window-size-follows-sample-rate=\"1\" tilt-amount=\"4.5\" "
+                                  "tilt-center-frequency=\"2000\"");
+    const SpectrumSettings& settings = spectrum.GetAnalysis().Settings();
+    EXPECT_FALSE(spectrum.GetAnalysis().GetStream(0).mDisplayed);
+    EXPECT_EQ(spectrum.GetStreamLook(0).mOutline, juce::Colour(0xFF445566u)) << "one stream: the plain name";
+    EXPECT_EQ(spectrum.GetGridHighlightColour(), juce::Colour(0xFF0A0B0Cu));
+    EXPECT_EQ(spectrum.GetBoldLinesColour(), juce::Colour(0xFF0A0B0Cu)) << "falls back on the grid highlight";
+    EXPECT_EQ(spectrum.GetAmplitudeLabelsColour(), juce::Colour(0xFF0A0B0Cu)) << "falls back on the grid highlight";
+    EXPECT_FLOAT_EQ(settings.mTimeAverageMs, 250.0f);
+    EXPECT_EQ(spectrum.GetPullPeriodMs(), 33);
+    EXPECT_TRUE(settings.mWindowFollowsSampleRate);
+    EXPECT_FLOAT_EQ(settings.mTiltAmount, 4.5f);
+    EXPECT_FLOAT_EQ(settings.mTiltCentre, 2000.0f);
+}
+
 TEST_F(SpectrumWidgets, ThePaddingRatioIsBoundedOnlyAtOneHalf)
 {
     struct Case

@@ -220,6 +220,23 @@ TEST_F(LoFiScreen, DisplayModeHighlightsAFilterAndReturnsToIdleAfterTheDelay)
     EXPECT_EQ(screen.GetFilterDisplayMode(), LoFiFilterScreen::kIdle);
 }
 
+TEST_F(LoFiScreen, APressStartsTheAutomaticRangeAgain)
+{
+    LoFiFilterScreen& screen = Screen("db-auto-scale=\"1\" text-fontsize=\"10\"");
+    const Spectrum::DbRange initial = screen.GetVisibleDbRange();
+    Connect(screen);
+    mStream1.AppendSine(1000.0f, 1.0f, 4 * 16384);
+    mStream2.AppendSine(1000.0f, 1.0f, 4 * 16384);
+    screen.PullNow();
+    Draw(screen);
+    ASSERT_GT(screen.GetVisibleDbRange().mTop, initial.mTop) << "a full-scale sine widens the range";
+    const juce::Point<float> down{100.0f, 100.0f};
+    screen.mouseDown(DeclarativeUI::MouseOn(screen, down, down));
+    EXPECT_EQ(screen.GetVisibleDbRange().mTop, initial.mTop);
+    EXPECT_EQ(screen.GetVisibleDbRange().mBottom, initial.mBottom);
+    screen.mouseUp(DeclarativeUI::MouseOn(screen, down, down));
+}
+
 TEST_F(LoFiScreen, DragsMoveRateAndJitterAsOneGesture)
 {
     LoFiFilterScreen& screen = Screen();

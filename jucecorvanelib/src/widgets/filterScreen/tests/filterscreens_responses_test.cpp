@@ -13,11 +13,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstddef>
 #include <functional>
 #include <numbers>
+#include <string>
+#include <vector>
 
 namespace Corvane::JuceCorvaneLib::test
 {
@@ -318,6 +321,70 @@ TEST_F(FilterResponses, ClusterModesAndCounts)
     levelAndRange(ClusterFilterScreen::kNotch24, 2000.0f, -60.0f, 10.0f);
     EXPECT_NEAR(levelAndRange(ClusterFilterScreen::kPeak9, 1000.0f, -1.0f, 5.0f), (std::pow(10.0, 0.45) - 1.0) * 1.05,
                 1e-4);
+}
+
+
+TEST_F(FilterResponses, ClusterBandPassAndPeakTakeTheLargestFilterAtEachPoint)
+{
+    Discrete(kModelFirstId, "Mode", 7, ClusterFilterScreen::kBP12);
+    Continuous(kModelFirstId + 1, "Spread", 1.0f, {});
+    Discrete(kModelFirstId + 2, "NbFilters", 8, 3);
+    auto& cluster = MakeScreen<ClusterFilterScreen>("filterscreen_cluster",
+                                                    BaseRoles() + Role(kModelFirstId, "Mode") +
+                                                        Role(kModelFirstId + 1, "Spread") +
+                                                        Role(kModelFirstId + 2, "NbFilters"));
+    // Four filters: 4^(offset) x fc with the offsets -1, -0.3333, 0.3333, 1 (0.3333, not a third).
+    const std::vector<double> offsets{-1.0, -0.3333, 0.3333, 1.0};
+    std::vector<double> filters;
+    for (const double offset : offsets)
+        filters.push_back(std::pow(4.0, offset) * kFc);
+    const std::vector<float> shown = cluster.FilterFrequencies();
+    ASSERT_EQ(shown.size(), filters.size());
+    for (std::size_t k = 0; k < filters.size(); ++k)
+        EXPECT_NEAR(shown[k], filters[k], 2e-3) << k;
+
+    struct ModeCase
+    {
+        int mode;
+        double q; // the resonance at 0.5 through the mode's Q range
+        std::function<double(double r, double q)> filter;
+        double tolerance;
+    };
+    const auto bandPass = [](double s) {
+        return [s](double r, double q) {
+            const double u = r * r;
+            return s * std::log10(u / (((1.0 - u) * (1.0 - u) + u / (q * q)) * q));
+        };
+    };
+    const auto peak = [](double gain, double scale) {
+        return [gain, scale](double r, double q) {
+            const double a2 = std::pow(10.0, gain / 20.0);
+            const double u = r * r / (q * q);
+            const double w = 1.0 - r * r;
+            return (std::sqrt((u * a2 + w * w) / (u / a2 + w * w)) - 1.0) * scale;
+        };
+    };
+    const ModeCase cases[] = {
+        {ClusterFilterScreen::kBP12, ExpQ(1.5, 8.0, 5.0, 0.5), bandPass(10.0), 2e-3},
+        {ClusterFilterScreen::kBP24, ExpQ(1.5, 8.0, 5.0, 0.5), bandPass(20.0), 4e-3},
+        {ClusterFilterScreen::kPeak9, ExpQ(1.5, 8.0, 5.0, 0.5), peak(9.0, 1.05), 1e-4},
+        {ClusterFilterScreen::kPeak18, ExpQ(1.5, 8.0, 5.0, 0.5), peak(18.0, 0.6), 1e-4},
+    };
+    // Points between and beside the filters, where the largest one changes.
+    const std::vector<double> ratios{0.1, 0.2, 0.4, 0.7, 1.0, 1.3, 2.5, 4.5, 9.0};
+    for (const ModeCase& c : cases)
+    {
+        SetItem(kModelFirstId, c.mode);
+        ExpectCurve(
+            cluster, ratios,
+            [&](double g) {
+                double best = -1e30;
+                for (const double f : filters)
+                    best = std::max(best, c.filter(g * kFc / f, c.q));
+                return best;
+            },
+            c.tolerance, "mode " + std::to_string(c.mode));
+    }
 }
 
 TEST_F(FilterResponses, CombFeedbackAndFeedForward)

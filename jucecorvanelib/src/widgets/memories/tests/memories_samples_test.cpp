@@ -16,6 +16,7 @@
 #include "basictools/resources/Resources.h"
 #include "basictools/tests/helpers/LogCapture.h"
 #include "basictools/tests/helpers/TempTree.h"
+#include "basictools/xml/XmlDocument.h"
 
 #include "libsndfile/include/sndfile_wrapper.h"
 
@@ -25,6 +26,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <new>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -290,6 +292,86 @@ TEST_F(SampleMemories, PathChangesLoadTellTheListenersAndShowErrors)
     EXPECT_EQ(all.mLog, (std::vector<std::string>{"changed 0", "changed 1", "changed 1", "deleted", "deleted"}))
         << "once per set it is in";
     EXPECT_EQ(all.mMemory, nullptr);
+}
+
+/// What a listener that deletes itself when told saw; it lives outside the listener.
+struct SelfDeletingState
+{
+    int mTold = 0;
+    bool mDestroyed = false;
+    bool mReachedAfterDelete = false;
+};
+
+/// Destroys itself (its storage stays, in the test) the first time it is told the memory goes away.
+class SelfDeletingListener : public MultiSampleMemory::Listener
+{
+public:
+    explicit SelfDeletingListener(SelfDeletingState* state) : mState(state) {}
+    ~SelfDeletingListener() override { mState->mDestroyed = true; }
+    void SampleChanged(std::uint64_t) override {}
+    void MemoryDeleted() override
+    {
+        if (mState->mDestroyed)
+        {
+            mState->mReachedAfterDelete = true;
+            return;
+        }
+        ++mState->mTold;
+        this->~SelfDeletingListener();
+    }
+    SelfDeletingState* mState;
+};
+
+TEST_F(SampleMemories, AListenerDeletingItselfWhenToldIsNotReachedAgain)
+{
+    ASSERT_TRUE(Build(Slots("multi_sample_memory", {1, 2, 3}))) << mBuilder->GetLastError();
+    SelfDeletingState state;
+    alignas(SelfDeletingListener) unsigned char storage[sizeof(SelfDeletingListener)];
+    auto* listener = new (storage) SelfDeletingListener(&state);
+    listener->mMemory = &Memory();
+    Memory().AddListener(listener, MultiSampleMemory::kAllSlots);
+    RecordingListener last;
+    last.mListenedSlot = 2;
+    last.mMemory = &Memory();
+    Memory().AddListener(&last, 2);
+
+    mRoot.DeleteAllChildren();
+    mBuilder->ReleaseSharedComponents();
+    EXPECT_EQ(state.mTold, 1);
+    EXPECT_FALSE(state.mReachedAfterDelete) << "told again from the next slot's set after it deleted itself";
+    EXPECT_EQ(last.mLog, (std::vector<std::string>{"deleted"}));
+    EXPECT_EQ(last.mMemory, nullptr);
+}
+
+TEST_F(SampleMemories, TheListenSlotIsAnExpressionOverTheConstants)
+{
+    ASSERT_TRUE(Build(Slots("multi_sample_memory", {1}))) << mBuilder->GetLastError();
+    mBuilder->GetShared().mDoubleConstants["N"] = 2.0;
+    struct Case
+    {
+        const char* text;
+        std::uint64_t slot;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"all", MultiSampleMemory::kAllSlots, false},
+        {"0", 0, false},
+        {"N+1", 3, false},
+        {"N*3-1.5", 4, false}, // the fraction is dropped
+        {"N-3", MultiSampleMemory::kNoSlot, true},
+        {"-1", MultiSampleMemory::kNoSlot, true},
+        {"N*10000000000000000000", MultiSampleMemory::kNoSlot, true}, // past 2^64
+    };
+    for (const Case& c : cases)
+    {
+        XmlDocument viewer(std::string("<sampleviewer listen-slot=\"") + c.text + "\"/>", true, "v");
+        LogCapture log({"gui"});
+        EXPECT_EQ(MultiSampleMemory::GetListenSlot(viewer.GetFirstNode(), mBuilder->GetShared()), c.slot) << c.text;
+        EXPECT_EQ(log.Contains(std::string("MultiSampleMemory : listen-slot \"") + c.text +
+                               "\" is no slot index; listening to no slot."),
+                  c.refused)
+            << c.text;
+    }
 }
 
 TEST_F(SampleMemories, TheMessagePopupIsLookedForOnce)

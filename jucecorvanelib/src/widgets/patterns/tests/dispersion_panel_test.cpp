@@ -252,7 +252,7 @@ TEST_F(DispersionPanelTest, ExportThenImportRoundTripsAndABrokenFileChangesNothi
     file.replaceWithText("no separator here\nP2402 : 0.1, 0.2, 0.3, 0.4, 0.5, 0.6\nUnknown : 1\n");
     Answer(file);
     panel.Import();
-    EXPECT_EQ(Set(panel, 1), (std::vector<float>{0.1f, 0.2f, 0.3f, 0.4f})) << "as many values as voices";
+    EXPECT_EQ(Set(panel, 1), (std::vector<float>{0.1f, 0.2f, 0.3f, 0.4f, 0.5f, 0.6f})) << "every value is kept";
     EXPECT_EQ(Popup().GetTitle(), "Warning");
     EXPECT_EQ(Popup().GetMessageComponent()->GetText(), "Import: lines without \" : \" skipped: 1.");
 }

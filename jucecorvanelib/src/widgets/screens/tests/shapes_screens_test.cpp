@@ -3,6 +3,7 @@
 // per pixel; and their creation errors.
 
 #include "jucecorvanelib/src/widgets/tests/helpers/PadChainGui.h"
+#include "jucecorvanelib/src/DeclarativeUI/GLRenderState.h"
 #include "jucecorvanelib/src/widgets/screens/GrainShapeScreen.h"
 #include "jucecorvanelib/src/widgets/screens/LfoShapeScreen.h"
 #include "jucecorvanelib/src/widgets/screens/TranceGateShapeScreen.h"
@@ -217,6 +218,17 @@ TEST_F(LfoScreenTest, ADisabledScreenDragsOnlyWhenItReactsToTheMouseWhenDisabled
             EXPECT_EQ(journal.back(), "end 311");
         }
     }
+}
+
+TEST_F(LfoScreenTest, TheLineThicknessIsKeptUnscaled)
+{
+    EXPECT_FLOAT_EQ(Screen(R"(line-thickness="3")").GetLineThickness(), 3.0f) << "at scale 1";
+    DeclarativeUI::GLRenderState state;
+    state.mUIScale = 2.0f;
+    mRoot.SetRenderState(&state);
+    EXPECT_FLOAT_EQ(Screen(R"(line-thickness="3")").GetLineThickness(), 1.5f) << "at scale 2 the drawing doubles it back";
+    mRoot.DeleteAllChildren();
+    mRoot.SetRenderState(nullptr);
 }
 
 TEST_F(LfoScreenTest, FeedbackDefaultsComeFromTheWidgetWhenRead)

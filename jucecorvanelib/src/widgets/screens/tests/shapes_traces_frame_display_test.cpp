@@ -123,6 +123,24 @@ TEST_F(ShapeFrames, GrainEnvelopeAndLfoCycle)
     EXPECT_GT(Strongest(100, 8, 12, Blue), 180);
 }
 
+TEST_F(ShapeFrames, ADisabledLfoDrawsItsCurveInTheDisabledColour)
+{
+    mRows[910] = {FakeParameter::Kind::Continuous, "Shape", 0, 0.0f, 0.0f, {}};
+    auto& lfo = Build<LfoShapeScreen>(R"(<lfoscreen title="w" x="0" y="0" w="200" h="100" fg-color="#FF0000FF" )"
+                                      R"(disable-color="#FFFF0000" draw-glow="0">)"
+                                      R"(<multiple_params param="910" title="Shape"/></lfoscreen>)");
+    lfo.setEnabled(false);
+    RenderTree();
+    if (IsSkipped())
+        return;
+    // The sine's top half way across, as in the enabled frame, in red instead of blue.
+    EXPECT_GT(Strongest(100, 8, 12, Red), 180);
+    EXPECT_LT(Strongest(100, 8, 12, Blue), 60);
+    lfo.setEnabled(true);
+    RenderTree();
+    EXPECT_GT(Strongest(100, 8, 12, Blue), 180) << "enabled again: the foreground";
+}
+
 TEST_F(ShapeFrames, PendingOpenGLErrorsNameTheScreensOwnSource)
 {
     mRows[910] = {FakeParameter::Kind::Continuous, "Shape", 0, 0.0f, 0.0f, {}};
