@@ -410,7 +410,7 @@ TEST_F(FreeRivozRollTest, ArrowKeysStepAnOffGridNoteBetweenGridLinesAndItsOwnOff
     for (const auto& step : steps)
     {
         ASSERT_TRUE(Key(roll, step.key, step.mods)) << n;
-        const FreeNote& note = Stored().mNotes[0];
+        const FreeNote note = Stored().mNotes[0];
         EXPECT_NEAR(note.mStart, step.start, 1e-5f) << "key " << n;
         EXPECT_NEAR(note.mLength, step.length, 1e-5f) << "key " << n;
         ++n;
