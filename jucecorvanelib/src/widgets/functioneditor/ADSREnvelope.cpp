@@ -68,7 +68,7 @@ ADSREnvelope::LeadingAttributes ADSREnvelope::ReadLeadingAttributes(const XmlNod
     const XmlNode* style = shared.GetStyleNode(element);
     const ConstantsTable& constants = shared.mDoubleConstants;
     LeadingAttributes a;
-    a.mIndex = static_cast<int>(GetDoubleAttribute("index", element, style, -1.0, constants, 1.0e9));
+    a.mIndex = XMLUtils::GetAttributeInt("index", element, style, -1, constants, INT_MAX);
     const std::string sustainStyle =
         shared.SubstituteConstants(GetStringAttributeOrDefault("sustain-style", element, style, "none"));
     if (sustainStyle == "img")

@@ -110,7 +110,7 @@ TEST_F(ADSREditing, TheBuilderRefusesBadElementsWithTheirExactTexts)
         {With({}), R"(horizontal-grid="255")", "attribute horizontal-grid too big: 255 (max 254)"},
         // The leading attributes are read before the parameters are checked, the others after.
         {{"attack", "decay", "sustain"}, R"(index="3000000000")",
-         "attribute index too big: 3000000000.000000 (max 1000000000.000000)"},
+         "attribute index too big: 3000000000 (max 2147483647)"},
         {With({"feedback_value", "feedback_phase_position"}), "pretty-alpha-amount=\"1" + std::string(39, '0') + "\"",
          "attribute pretty-alpha-amount too big: inf (max 340282346638528859811704183484516925440.000000)"},
         {{"attack", "decay", "sustain"}, R"(vertical-grid="300")", "adsr: Missing required parameter ."},
@@ -142,6 +142,8 @@ TEST_F(ADSREditing, AnyWidgetsScaleWhosePointSideFitsAnIntIsTaken)
         EXPECT_TRUE(Build(Xml(kRequired, std::string("widgets-scale=\"") + scale + "\""))) << scale << ": "
                                                                                              << mBuilder->GetLastError();
     EXPECT_FALSE(Build(Xml(kRequired, R"(widgets-scale="1e12")")));
+    // Any index an int holds is taken, its fraction cut.
+    EXPECT_TRUE(Build(Xml(kRequired, R"(index="2000000000.7")"))) << mBuilder->GetLastError();
 }
 
 TEST_F(ADSREditing, PointsFollowTheBoundRolesAndTheirFallbacks)
