@@ -327,6 +327,12 @@ TEST_F(DispersionPanelTest, RefusedParameterLists)
                       "[DispersionPanel] Dispersion panel must define a discrete parameter named "
                       "Dispersion_ParameterSelection",
                       source);
+    // A discrete parameter under another name is no selection either.
+    AddDiscrete(kSelection, "Dispersion_Selection", 3, 0);
+    ExpectLocatedText(Build(Xml(4)),
+                      "[DispersionPanel] Dispersion panel must define a discrete parameter named "
+                      "Dispersion_ParameterSelection",
+                      source);
 }
 
 } // namespace
