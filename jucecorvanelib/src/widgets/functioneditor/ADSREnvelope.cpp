@@ -147,22 +147,7 @@ ADSREnvelope::ADSREnvelope(const XmlNode* element, const std::string& name, SSha
     mVerticalGrid =
         static_cast<int>(std::max(1u, XMLUtils::GetAttributeUInt("vertical-grid", element, style, 1, constants, 255)));
     mSegmentPointColour = GetOptionalColourAttribute("seg-pt-color", element, style, mSegmentPointColour, shared);
-    mFeedbackColour = GetOptionalColourAttribute("feedback-color", element, style, mFeedbackColour, shared);
-    mFeedbackWidth =
-        XMLUtils::GetFloatAttributeWithMax("feedback-width", element, style, mFeedbackWidth, constants, FLT_MAX);
-    mFeedbackPointSize = XMLUtils::GetFloatAttributeWithMax("feedback-point-size", element, style,
-                                                            25.6f * mWidgetsScale, constants, FLT_MAX);
-    mPointSize =
-        XMLUtils::GetFloatAttributeWithMax("point-size", element, style, 64.0f * mWidgetsScale, constants, FLT_MAX);
-    const std::string type = GetStringAttributeOrDefault("feedback-type", element, style, "");
-    if (type == "smooth-scanner")
-        mFeedbackType = 0;
-    else if (type == "hard-scanner")
-        mFeedbackType = 1;
-    else if (type == "vertical-bar")
-        mFeedbackType = 2;
-    else if (!type.empty())
-        throw CException("[ADSR] Unknown feedback type " + type, kADSREnvelopeSource, __LINE__);
+    ReadFeedbackAttributes(element, style, shared);
 
     RegisterSlot<void(int, int)>("adsrenvelope_status", [this](int editor, int status) {
         if (mIndex == editor + 1)
@@ -200,6 +185,29 @@ ADSREnvelope::ADSREnvelope(const XmlNode* element, const std::string& name, SSha
         GetPoint(0).setVisible(false);
         GetPoint(0).setEnabled(false);
     }
+}
+
+void ADSREnvelope::ReadFeedbackAttributes(const XmlNode* element, const XmlNode* style, SShared& shared)
+{
+    const ConstantsTable& constants = shared.mDoubleConstants;
+    mFeedbackColour = GetOptionalColourAttribute("feedback-color", element, style, mFeedbackColour, shared);
+    mFeedbackWidth =
+        XMLUtils::GetFloatAttributeWithMax("feedback-width", element, style, mFeedbackWidth, constants, FLT_MAX);
+    // The sizes become whole pixels: any size an int holds; NaN is refused with it.
+    constexpr double kWidestSize = static_cast<double>(std::numeric_limits<int>::max());
+    mFeedbackPointSize = XMLUtils::GetBoundedFloatAttribute("feedback-point-size", element, style,
+                                                            25.6f * mWidgetsScale, constants, -kWidestSize, kWidestSize);
+    mPointSize = XMLUtils::GetBoundedFloatAttribute("point-size", element, style, 64.0f * mWidgetsScale, constants,
+                                                    -kWidestSize, kWidestSize);
+    const std::string type = GetStringAttributeOrDefault("feedback-type", element, style, "");
+    if (type == "smooth-scanner")
+        mFeedbackType = 0;
+    else if (type == "hard-scanner")
+        mFeedbackType = 1;
+    else if (type == "vertical-bar")
+        mFeedbackType = 2;
+    else if (!type.empty())
+        throw CException("[ADSR] Unknown feedback type " + type, kADSREnvelopeSource, __LINE__);
 }
 
 ADSREnvelope::~ADSREnvelope() = default;
@@ -420,7 +428,7 @@ void ADSREnvelope::SetStatus(int status)
     mStatus = status;
     if (status == 0)
         toBack();
-    else
+    else if (status >= 1 && status <= 3)
         toFront(false);
     if (status == 3)
         SendLastPointPosition();
@@ -530,6 +538,44 @@ void ADSREnvelope::PointPressed(DraggablePoint*, int index, juce::Point<int>, co
         mDragOriginX = CentreX(index - 1);
 }
 
+float ADSREnvelope::LimitPointX(int index, float x, bool shift, bool shiftHeld) const
+{
+    const auto w = static_cast<float>(getWidth());
+    const float u = TimeUnit();
+    if (index == 0)
+        return 0.0f;
+    const float upper = shift ? CentreX(index + 1) : w;
+    x = x >= upper ? upper : std::max(x, CentreX(index - 1));
+    if (shiftHeld)
+    {
+        float lower = 0.0f;
+        float higher = w;
+        switch (index)
+        {
+        case 1:
+            lower = CentreX(2) - u;
+            higher = u;
+            break;
+        case 2:
+            lower = CentreX(3) - u;
+            higher = CentreX(1) + u;
+            break;
+        case 3:
+            lower = CentreX(4) - u;
+            higher = CentreX(2) + u;
+            break;
+        default:
+            lower = CentreX(3);
+            higher = CentreX(3) + u;
+            break;
+        }
+        lower = std::clamp(lower, 0.0f, w);
+        higher = std::clamp(higher, 0.0f, w);
+        x = std::min(std::max(x, lower), higher); // the upper bound wins when they cross
+    }
+    return x;
+}
+
 void ADSREnvelope::PointDragged(DraggablePoint* point, int index, juce::Point<int> centre,
                                 const juce::MouseEvent& event)
 {
@@ -541,41 +587,7 @@ void ADSREnvelope::PointDragged(DraggablePoint* point, int index, juce::Point<in
     const auto w = static_cast<float>(getWidth());
     const auto h = static_cast<float>(getHeight());
     const float u = TimeUnit();
-    auto x = static_cast<float>(centre.x);
-    if (index == 0)
-        x = 0.0f;
-    else
-    {
-        const float upper = shift ? CentreX(index + 1) : w;
-        x = x >= upper ? upper : std::max(x, CentreX(index - 1));
-        if (shiftHeld)
-        {
-            float lower = 0.0f;
-            float higher = w;
-            switch (index)
-            {
-            case 1:
-                lower = CentreX(2) - u;
-                higher = u;
-                break;
-            case 2:
-                lower = CentreX(3) - u;
-                higher = CentreX(1) + u;
-                break;
-            case 3:
-                lower = CentreX(4) - u;
-                higher = CentreX(2) + u;
-                break;
-            default:
-                lower = CentreX(3);
-                higher = CentreX(3) + u;
-                break;
-            }
-            lower = std::clamp(lower, 0.0f, w);
-            higher = std::clamp(higher, 0.0f, w);
-            x = std::min(std::max(x, lower), higher); // the upper bound wins when they cross
-        }
-    }
+    const float x = LimitPointX(index, static_cast<float>(centre.x), shift, shiftHeld);
     const float d = (index == 4 && mSustainStyle == 2) ? mSustainWidth : 0.0f;
     float along = u > 0.0f ? ClampUnit((x - mDragOriginX - d) / u) : 0.0f;
     float next = 0.0f;

@@ -158,6 +158,11 @@ private:
     bool UpdateRoleValue(int role);
     void PlacePointsForRole(int role);
     float TimeUnit() const;
+    /// The feedback look and the point sizes, read last (the sizes default from "widgets-scale").
+    void ReadFeedbackAttributes(const XmlNode* element, const XmlNode* style, DeclarativeUI::SShared& shared);
+    /// Where a dragged point may go: point 0 stays at x 0; the others stay between their
+    /// neighbours, within one time unit of them while shift-dragging.
+    float LimitPointX(int index, float x, bool shift, bool shiftHeld) const;
     float CentreX(int point) const;
     float CentreY(int point) const;
     /// The tension of the segment that ends at `point` (1..4).

@@ -142,6 +142,8 @@ TEST_F(ADSREditing, AnyWidgetsScaleWhosePointSideFitsAnIntIsTaken)
         EXPECT_TRUE(Build(Xml(kRequired, std::string("widgets-scale=\"") + scale + "\""))) << scale << ": "
                                                                                              << mBuilder->GetLastError();
     EXPECT_FALSE(Build(Xml(kRequired, R"(widgets-scale="1e12")")));
+    // A point size becomes whole pixels: one no int holds is refused.
+    EXPECT_FALSE(Build(Xml(kRequired, R"(feedback-point-size="1e12")")));
     // Any index an int holds is taken, its fraction cut.
     EXPECT_TRUE(Build(Xml(kRequired, R"(index="2000000000.7")"))) << mBuilder->GetLastError();
 }
@@ -754,6 +756,13 @@ TEST_F(ADSREditing, TheInactiveStatusPutsTheEditorBehindItsSiblingsAndTheOthersI
         EXPECT_EQ(parent->getIndexOfChildComponent(&e), 0) << "behind, coming from " << status;
         e.SetStatus(status);
         EXPECT_EQ(parent->getIndexOfChildComponent(&e), last) << status;
+    }
+    // Any other status leaves the order alone.
+    for (const int status : {4, -1})
+    {
+        e.SetStatus(0);
+        e.SetStatus(status);
+        EXPECT_EQ(parent->getIndexOfChildComponent(&e), 0) << status;
     }
     parent->removeChildComponent(&sibling);
 }
