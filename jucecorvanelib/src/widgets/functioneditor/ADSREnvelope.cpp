@@ -454,14 +454,18 @@ float ADSREnvelope::GetLastPointPosition() const
 
 void ADSREnvelope::SendLastPointPosition()
 {
-    if ((mStatus != 2 && mStatus != 3) || !isVisible() || getParentComponent() == nullptr ||
-        getParentComponent()->getWidth() <= 0)
+    if ((mStatus != 2 && mStatus != 3) || !isVisible() || getParentComponent() == nullptr)
         return;
     const DraggablePoint& last = *mPoints[4];
-    const double p = last.getX() <= 0 ? 0.3
-                                      : static_cast<double>(last.getRight()) /
-                                            static_cast<double>(getParentComponent()->getWidth());
-    mLastPointSignal(p);
+    if (last.getX() <= 0)
+    {
+        mLastPointSignal(0.3);
+        return;
+    }
+    // An unlaid parent has no width to divide by.
+    if (getParentComponent()->getWidth() <= 0)
+        return;
+    mLastPointSignal(static_cast<double>(last.getRight()) / static_cast<double>(getParentComponent()->getWidth()));
 }
 
 bool ADSREnvelope::CreateSlot(const std::string& name)
@@ -589,10 +593,11 @@ void ADSREnvelope::PointDragged(DraggablePoint* point, int index, juce::Point<in
     const float u = TimeUnit();
     const float x = LimitPointX(index, static_cast<float>(centre.x), shift, shiftHeld);
     const float d = (index == 4 && mSustainStyle == 2) ? mSustainWidth : 0.0f;
-    float along = u > 0.0f ? ClampUnit((x - mDragOriginX - d) / u) : 0.0f;
+    // Only a time unit of 0 has nothing to divide by.
+    float along = u != 0.0f ? ClampUnit((x - mDragOriginX - d) / u) : 0.0f;
     float next = 0.0f;
     if (shift)
-        next = u > 0.0f ? ClampUnit((CentreX(index + 1) - x - d) / u) : 0.0f;
+        next = u != 0.0f ? ClampUnit((CentreX(index + 1) - x - d) / u) : 0.0f;
     // The auto-scroll follows this drag.
     SetDraggedPoint(static_cast<std::int32_t>(w * 0.25f * along + (index == 0 ? 0.0f : CentreX(index - 1))), index,
                     event);

@@ -602,6 +602,15 @@ TEST_F(ADSREditing, TheLastPointPositionIsSentWhenAskedInTheShownStatuses)
     ASSERT_TRUE(CallSlot<void(int, int)>(e, "adsrenvelope_status", 0, 3));
     e.setVisible(false);
     EXPECT_EQ(e.GetLastPointPosition(), 0.0f) << "hidden";
+
+    // A parent not laid out yet: a last point at the left edge still says 0.3.
+    e.setVisible(true);
+    e.getParentComponent()->setSize(0, e.getParentComponent()->getHeight());
+    for (const int role : {ADSREnvelope::kAttack, ADSREnvelope::kDecay, ADSREnvelope::kRelease})
+        Set(e, role, 0.0f);
+    sent.clear();
+    ASSERT_TRUE(CallSlot<void()>(e, "LastPtPositionAsked"));
+    EXPECT_EQ(sent, std::vector<double>{0.3});
 }
 
 // Only the active editor's line glows, and only with "draw-glow": (56, 125) lies 8.7 px above
