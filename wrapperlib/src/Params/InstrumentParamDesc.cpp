@@ -4,6 +4,9 @@
 #include "basictools/log/CLog.h"
 #include "basictools/math/mapping/PotardMapping.h"
 
+#include <stdexcept>
+#include <string>
+
 namespace Corvane
 {
 
@@ -279,7 +282,16 @@ bool InstrumentParamDescArray::Contains(uint32_t instrumentId) const
 
 InstrumentParamDesc& InstrumentParamDescArray::Get(uint32_t instrumentId) const
 {
-    return *mTables.at(instrumentId);
+    InstrumentParamDesc* table = Find(instrumentId);
+    if (table == nullptr)
+        throw std::out_of_range("no parameter table for instrument " + std::to_string(instrumentId));
+    return *table;
+}
+
+InstrumentParamDesc* InstrumentParamDescArray::Find(uint32_t instrumentId) const
+{
+    const auto found = mTables.find(instrumentId);
+    return found != mTables.end() ? found->second.get() : nullptr;
 }
 
 std::unique_ptr<InstrumentParamDesc> InstrumentParamDescArray::Exchange(uint32_t instrumentId,
@@ -288,6 +300,12 @@ std::unique_ptr<InstrumentParamDesc> InstrumentParamDescArray::Exchange(uint32_t
     std::lock_guard<std::mutex> lock(mAddMutex);
     std::unique_ptr<InstrumentParamDesc> previous;
     const auto found = mTables.find(instrumentId);
+    if (found != mTables.end() && table)
+    {
+        // Swapped in place: a reader on another thread sees the old table or the new one, never none.
+        found->second.swap(table);
+        return table;
+    }
     if (found != mTables.end())
     {
         previous = std::move(found->second);

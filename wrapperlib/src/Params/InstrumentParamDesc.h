@@ -211,6 +211,8 @@ public:
     bool Contains(uint32_t instrumentId) const;
     /// The table; an unknown id throws std::out_of_range.
     InstrumentParamDesc& Get(uint32_t instrumentId) const;
+    /// The table, or null for an unknown id.
+    InstrumentParamDesc* Find(uint32_t instrumentId) const;
     /// Puts `table` in the id's place and returns the table it held (null when none); a null
     /// `table` removes the id. Only while nothing reads or loads that id's table.
     std::unique_ptr<InstrumentParamDesc> Exchange(uint32_t instrumentId, std::unique_ptr<InstrumentParamDesc> table);

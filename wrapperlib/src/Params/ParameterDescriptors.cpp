@@ -18,8 +18,7 @@ constexpr std::string_view kSlotPrefix = "_Slot";
 
 const InstrumentParamDesc* FindTable(uint32_t instrumentId)
 {
-    InstrumentParamDescArray& array = InstrumentParamDescArray::GetInstance();
-    return array.Contains(instrumentId) ? &array.Get(instrumentId) : nullptr;
+    return InstrumentParamDescArray::GetInstance().Find(instrumentId);
 }
 } // namespace
 
