@@ -31,7 +31,7 @@ class SmartComponent;
 class ISmartComponentListener;
 class IParameterControllerGenerator;
 class MessageManager;
-class TooltipManager;
+class ParamTooltipManager;
 class TextTooltipManager;
 
 /// The builder's parameter-id lookup: (component name, parameter text, internal flag in and out)
@@ -148,7 +148,7 @@ public:
     /// The root component of the build (not owned).
     SmartComponent* mRootComponent = nullptr;
     /// The tooltip manager that parameter widgets register with (not owned).
-    TooltipManager* mParamTooltipManager = nullptr;
+    ParamTooltipManager* mParamTooltipManager = nullptr;
     /// The text tooltip manager of the shared components (not owned).
     TextTooltipManager* mTextTooltipManager = nullptr;
     /// The samples manager of the slot being built, as the sample widgets see it (not owned;

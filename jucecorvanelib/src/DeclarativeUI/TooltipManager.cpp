@@ -82,46 +82,46 @@ void Tooltip::timerCallback()
 // ---- the common manager -------------------------------------------------------------------------
 
 template <class T>
-TooltipManagerOf<T>::TooltipManagerOf(juce::Component* display)
+TooltipManager<T>::TooltipManager(juce::Component* display)
     : ISmartComponentListener("Tooltip_Listener"), mDisplay(display)
 {
 }
 
 template <class T>
-TooltipManagerOf<T>::~TooltipManagerOf()
+TooltipManager<T>::~TooltipManager()
 {
     HideTooltip(kHideDelayMs);
 }
 
 template <class T>
-IMessageArea* TooltipManagerOf<T>::GetMessageArea() const
+IMessageArea* TooltipManager<T>::GetMessageArea() const
 {
     auto* area = dynamic_cast<IMessageArea*>(mDisplay.getComponent());
     return area == nullptr ? nullptr : &area->GetTarget();
 }
 
 template <class T>
-Tooltip* TooltipManagerOf<T>::GetBubble() const
+Tooltip* TooltipManager<T>::GetBubble() const
 {
     return dynamic_cast<Tooltip*>(mDisplay.getComponent());
 }
 
 template <class T>
-T* TooltipManagerOf<T>::Find(SmartComponent* component) const
+T* TooltipManager<T>::Find(SmartComponent* component) const
 {
     const auto it = mComponents.find(component);
     return it == mComponents.end() ? nullptr : it->second;
 }
 
 template <class T>
-void TooltipManagerOf<T>::Register(SmartComponent* component, T* item)
+void TooltipManager<T>::Register(SmartComponent* component, T* item)
 {
     if (component != nullptr && mComponents.emplace(component, item).second)
         component->AddListener(this);
 }
 
 template <class T>
-void TooltipManagerOf<T>::timerCallback()
+void TooltipManager<T>::timerCallback()
 {
     if (mCurrent != nullptr)
     {
@@ -139,7 +139,7 @@ void TooltipManagerOf<T>::timerCallback()
 }
 
 template <class T>
-void TooltipManagerOf<T>::HideTooltip(int delayMs)
+void TooltipManager<T>::HideTooltip(int delayMs)
 {
     stopTimer();
     if (mCurrent != nullptr)
@@ -153,14 +153,14 @@ void TooltipManagerOf<T>::HideTooltip(int delayMs)
 }
 
 template <class T>
-void TooltipManagerOf<T>::ShowNow(SmartComponent* component)
+void TooltipManager<T>::ShowNow(SmartComponent* component)
 {
     mCurrent = component;
     timerCallback();
 }
 
 template <class T>
-void TooltipManagerOf<T>::onSmartComponentClicked(SmartComponent* component, const juce::MouseEvent&)
+void TooltipManager<T>::onSmartComponentClicked(SmartComponent* component, const juce::MouseEvent&)
 {
     if (dynamic_cast<IHidesTooltipOnClick*>(component) == nullptr)
     {
@@ -177,26 +177,26 @@ void TooltipManagerOf<T>::onSmartComponentClicked(SmartComponent* component, con
 }
 
 template <class T>
-void TooltipManagerOf<T>::onSmartComponentDoubleClicked(SmartComponent* component, const juce::MouseEvent&)
+void TooltipManager<T>::onSmartComponentDoubleClicked(SmartComponent* component, const juce::MouseEvent&)
 {
     ShowNow(component);
 }
 
 template <class T>
-void TooltipManagerOf<T>::onSmartComponentMouseExit(SmartComponent*, const juce::MouseEvent&)
+void TooltipManager<T>::onSmartComponentMouseExit(SmartComponent*, const juce::MouseEvent&)
 {
     HideTooltip(kHideDelayMs);
 }
 
 template <class T>
-void TooltipManagerOf<T>::onSmartComponentDeleted(SmartComponent* component)
+void TooltipManager<T>::onSmartComponentDeleted(SmartComponent* component)
 {
     HideTooltip(kHideDelayMs);
     mComponents.erase(component);
 }
 
-template class TooltipManagerOf<IViewControlled>;
-template class TooltipManagerOf<SmartComponent>;
+template class TooltipManager<IViewControlled>;
+template class TooltipManager<SmartComponent>;
 
 namespace
 {
@@ -222,10 +222,12 @@ std::string JoinValueTexts(const std::vector<ParamInfoRow>& rows)
 
 // ---- parameter tooltips -------------------------------------------------------------------------
 
-TooltipManager::TooltipManager(juce::Component* display) : TooltipManagerOf<IViewControlled>(display) {}
+ParamTooltipManager::ParamTooltipManager(juce::Component* display) : TooltipManager<IViewControlled>(display) {}
 
-void TooltipManager::AddComponent(SmartComponent* component, IViewControlled& widget, TooltipManager* manager,
-                                       const ParametersAttributes& attributes)
+template <>
+void TooltipManager<IViewControlled>::AddComponent(SmartComponent* component, IViewControlled& widget,
+                                                   ParamTooltipManager* manager,
+                                                   const ParametersAttributes& attributes)
 {
     if (manager == nullptr || !attributes.mTooltip || component == nullptr)
         return;
@@ -235,14 +237,14 @@ void TooltipManager::AddComponent(SmartComponent* component, IViewControlled& wi
     manager->Register(component, &widget);
 }
 
-IViewControlled* TooltipManager::ViewOf(SmartComponent* component) const
+IViewControlled* ParamTooltipManager::ViewOf(SmartComponent* component) const
 {
     if (auto* view = dynamic_cast<IViewControlled*>(component))
         return view;
     return Find(component);
 }
 
-void TooltipManager::ShowTooltip(IViewControlled* view)
+void ParamTooltipManager::ShowTooltip(IViewControlled* view)
 {
     IMessageArea* target = GetMessageArea();
     if (target == nullptr)
@@ -285,7 +287,7 @@ void TooltipManager::ShowTooltip(IViewControlled* view)
     }
 }
 
-void TooltipManager::ShowControlledView(IMessageArea& target, SmartComponent* component)
+void ParamTooltipManager::ShowControlledView(IMessageArea& target, SmartComponent* component)
 {
     IViewControlled* view = ViewOf(component);
     if (view == nullptr || !view->IsTooltipEnabled())
@@ -295,7 +297,7 @@ void TooltipManager::ShowControlledView(IMessageArea& target, SmartComponent* co
     target.SetControlledView(view);
 }
 
-void TooltipManager::onSmartComponentMouseEnter(SmartComponent* component, const juce::MouseEvent&)
+void ParamTooltipManager::onSmartComponentMouseEnter(SmartComponent* component, const juce::MouseEvent&)
 {
     IMessageArea* target = GetMessageArea();
     if (target != nullptr && target->IsPopupActive())
@@ -312,7 +314,7 @@ void TooltipManager::onSmartComponentMouseEnter(SmartComponent* component, const
         ShowControlledView(*target, component);
 }
 
-void TooltipManager::onSmartComponentMouseExit(SmartComponent* component, const juce::MouseEvent&)
+void ParamTooltipManager::onSmartComponentMouseExit(SmartComponent* component, const juce::MouseEvent&)
 {
     IMessageArea* target = GetMessageArea();
     if (target == nullptr || !target->IsControlled())
@@ -328,14 +330,14 @@ void TooltipManager::onSmartComponentMouseExit(SmartComponent* component, const 
     target->SetControlledView(nullptr);
 }
 
-void TooltipManager::onSmartComponentMouseMove(SmartComponent* component, const juce::MouseEvent&)
+void ParamTooltipManager::onSmartComponentMouseMove(SmartComponent* component, const juce::MouseEvent&)
 {
     IMessageArea* target = GetMessageArea();
     if (target != nullptr && target->IsControlled() && mCurrent != nullptr)
         ShowControlledView(*target, component);
 }
 
-void TooltipManager::onSmartComponentMouseDrag(SmartComponent* component, const juce::MouseEvent&)
+void ParamTooltipManager::onSmartComponentMouseDrag(SmartComponent* component, const juce::MouseEvent&)
 {
     IMessageArea* target = GetMessageArea();
     if (target == nullptr)
@@ -352,10 +354,10 @@ void TooltipManager::onSmartComponentMouseDrag(SmartComponent* component, const 
 
 // ---- text tooltips ------------------------------------------------------------------------------
 
-TextTooltipManager::TextTooltipManager(juce::Component* display) : TooltipManagerOf<SmartComponent>(display) {}
+TextTooltipManager::TextTooltipManager(juce::Component* display) : TooltipManager<SmartComponent>(display) {}
 
 TextTooltipManager::TextTooltipManager(std::unique_ptr<Tooltip> bubble)
-    : TooltipManagerOf<SmartComponent>(bubble.get()), mOwnedBubble(std::move(bubble))
+    : TooltipManager<SmartComponent>(bubble.get()), mOwnedBubble(std::move(bubble))
 {
 }
 

@@ -4,7 +4,7 @@
 // decides when and what to show; it draws nothing itself but hands every show and hide to its
 // display: the editor's message area (IMessageArea, the widgets' MessageManager) or a Tooltip
 // bubble window.
-// - TooltipManager (the builder's parameter tooltip manager, also called ParamTooltipManager):
+// - ParamTooltipManager (the builder's parameter tooltip manager, also called ParamTooltipManager):
 //   parameter views, their names, value texts and description texts.
 // - TextTooltipManager: the free "tooltip" text of a component.
 // Message thread only.
@@ -98,17 +98,19 @@ private:
     std::uint32_t mExpiry = 0;
 };
 
+class ParamTooltipManager;
+
 /// The common part of both managers over the watched type T (IViewControlled or SmartComponent).
 template <class T>
-class TooltipManagerOf : public juce::Timer, public ISmartComponentListener
+class TooltipManager : public juce::Timer, public ISmartComponentListener
 {
 public:
     static constexpr int kRefreshMs = 50;
     static constexpr int kHideDelayMs = 50;
 
     /// `display` (not owned, may be null): a message area or a Tooltip.
-    explicit TooltipManagerOf(juce::Component* display);
-    ~TooltipManagerOf() override;
+    explicit TooltipManager(juce::Component* display);
+    ~TooltipManager() override;
 
     /// Shows the tooltip of the mapped item (may be null).
     virtual void ShowTooltip(T* item) = 0;
@@ -117,6 +119,13 @@ public:
     /// Stops the refresh and hides the current tooltip: the message area clears its message,
     /// a bubble fades after `delayMs`.
     void HideTooltip(int delayMs);
+
+    /// Parameter views only (defined for T = IViewControlled). Registers `component` with
+    /// `manager` (nothing without a manager or when the attributes ask for no tooltip): the
+    /// widget takes the attributes' popup (when given) and description flags; a component not
+    /// yet registered is added and listened to.
+    static void AddComponent(SmartComponent* component, IViewControlled& widget, ParamTooltipManager* manager,
+                             const ParametersAttributes& attributes);
 
     /// The mapped item of a registered component; null when none.
     T* Find(SmartComponent* component) const;
@@ -151,18 +160,17 @@ private:
     bool mEnabled = true;
 };
 
-/// The parameter tooltip manager (also called ParamTooltipManager), which the widget factories
-/// register their views with.
-class TooltipManager : public TooltipManagerOf<IViewControlled>
+template <>
+void TooltipManager<IViewControlled>::AddComponent(SmartComponent* component, IViewControlled& widget,
+                                                   ParamTooltipManager* manager,
+                                                   const ParametersAttributes& attributes);
+
+/// The parameter tooltip manager, which the widget factories register their views with.
+class ParamTooltipManager : public TooltipManager<IViewControlled>
 {
 public:
-    explicit TooltipManager(juce::Component* display = nullptr);
+    explicit ParamTooltipManager(juce::Component* display = nullptr);
 
-    /// Registers `component` with `manager` (nothing without a manager or when the attributes
-    /// ask for no tooltip): the widget takes the attributes' popup (when given) and description
-    /// flags; a component not yet registered is added and listened to.
-    static void AddComponent(SmartComponent* component, IViewControlled& widget, TooltipManager* manager,
-                             const ParametersAttributes& attributes);
     /// The controlled view registered for the component; null when none.
     IViewControlled* FindView(SmartComponent* component) const { return Find(component); }
 
@@ -185,9 +193,7 @@ private:
     std::vector<ParamInfoRow> mMessageRows;
 };
 
-using ParamTooltipManager = TooltipManager;
-
-class TextTooltipManager : public TooltipManagerOf<SmartComponent>
+class TextTooltipManager : public TooltipManager<SmartComponent>
 {
 public:
     explicit TextTooltipManager(juce::Component* display);

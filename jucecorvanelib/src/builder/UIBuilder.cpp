@@ -957,7 +957,7 @@ void UIBuilder::BuildSharedComponent(const XmlNode* element)
         if (dynamic_cast<IMessageArea*>(manager.get()) == nullptr)
             Fail("messagemanager: the created component is no message area", __LINE__);
         SmartComponent::GetSmartComponentAttribute(element, *manager, mShared);
-        mParamTooltipManager = std::make_unique<TooltipManager>(manager.get());
+        mParamTooltipManager = std::make_unique<ParamTooltipManager>(manager.get());
         mShared.mParamTooltipManager = mParamTooltipManager.get();
         mTextTooltipManager = std::make_unique<TextTooltipManager>(manager.get());
         mShared.mTextTooltipManager = mTextTooltipManager.get();

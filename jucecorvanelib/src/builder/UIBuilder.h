@@ -567,7 +567,7 @@ protected:
     std::unique_ptr<SmartComponent> mMessageManager;
     /// The tooltip managers of "messagemanager" and "text_tooltip", published in the shared
     /// state; declared after the message manager, so that they go first.
-    std::unique_ptr<TooltipManager> mParamTooltipManager;
+    std::unique_ptr<ParamTooltipManager> mParamTooltipManager;
     std::unique_ptr<TextTooltipManager> mTextTooltipManager;
     /// The name of the message manager's parent component; empty: the root.
     std::string mMessageManagerParent;

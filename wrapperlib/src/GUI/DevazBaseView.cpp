@@ -435,8 +435,8 @@ void DevazBaseView::timerCallback()
             mController->SetEditorVisible(visible);
         if (mWindowFocused.exchange(focused) && !focused)
             if (UIBuilder* builder = GetBuilder())
-                if (JuceCorvaneLib::DeclarativeUI::TooltipManager* tooltips = builder->GetShared().mParamTooltipManager)
-                    tooltips->HideTooltip(JuceCorvaneLib::DeclarativeUI::TooltipManager::kHideDelayMs);
+                if (JuceCorvaneLib::DeclarativeUI::ParamTooltipManager* tooltips = builder->GetShared().mParamTooltipManager)
+                    tooltips->HideTooltip(JuceCorvaneLib::DeclarativeUI::ParamTooltipManager::kHideDelayMs);
     }
     catch (...)
     {

@@ -797,7 +797,7 @@ void EndTouchedDisplays(const BaseController& controller)
             continue;
         if (JuceCorvaneLib::DeclarativeUI::IMessageArea* area = FindMessageArea(builder->GetShared()))
             area->SetControlledView(nullptr);
-        if (JuceCorvaneLib::DeclarativeUI::TooltipManager* tooltips = builder->GetShared().mParamTooltipManager)
+        if (JuceCorvaneLib::DeclarativeUI::ParamTooltipManager* tooltips = builder->GetShared().mParamTooltipManager)
             tooltips->HideTooltip(0);
     }
 }

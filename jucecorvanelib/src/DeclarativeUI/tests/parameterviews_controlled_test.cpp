@@ -333,27 +333,27 @@ TEST_F(ControlledView, SharedAttributesAndInfoRows)
 
 TEST_F(ControlledView, TooltipRegistration)
 {
-    TooltipManager manager;
+    ParamTooltipManager manager;
     RecordingWidget& w = Make({1});
     ParametersAttributes attributes;
 
     attributes.mTooltip = false;
-    TooltipManager::AddComponent(&w, w, &manager, attributes);
+    ParamTooltipManager::AddComponent(&w, w, &manager, attributes);
     EXPECT_TRUE(manager.GetComponents().empty());
 
     attributes.mTooltip = true;
     attributes.mTooltipPopup = 1;
     attributes.mTooltipDescription = false;
-    TooltipManager::AddComponent(&w, w, nullptr, attributes);
+    ParamTooltipManager::AddComponent(&w, w, nullptr, attributes);
     EXPECT_FALSE(w.IsTooltipPopup()) << "no manager: nothing";
-    TooltipManager::AddComponent(&w, w, &manager, attributes);
+    ParamTooltipManager::AddComponent(&w, w, &manager, attributes);
     EXPECT_TRUE(w.IsTooltipPopup());
     EXPECT_FALSE(w.IsTooltipDescription());
     EXPECT_EQ(manager.FindView(&w), &w);
 
     attributes.mTooltipPopup = 2;
     attributes.mTooltipDescription = true;
-    TooltipManager::AddComponent(&w, w, &manager, attributes);
+    ParamTooltipManager::AddComponent(&w, w, &manager, attributes);
     EXPECT_TRUE(w.IsTooltipPopup()) << "popup 2 leaves the flag";
     EXPECT_TRUE(w.IsTooltipDescription());
     EXPECT_EQ(manager.GetComponents().size(), 1u);

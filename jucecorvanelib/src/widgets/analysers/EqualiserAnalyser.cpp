@@ -314,7 +314,7 @@ SmartComponent* EQSpectrum::Create(const XmlNode* element, const std::string& na
                                           std::move(named));
     widget->ReadSpectrumAttributes(element, name, shared, streams);
     if (kind == kSimpleHpLp && shared.mParamTooltipManager != nullptr)
-        DeclarativeUI::TooltipManager::AddComponent(widget.get(), *widget, shared.mParamTooltipManager, parameters);
+        DeclarativeUI::ParamTooltipManager::AddComponent(widget.get(), *widget, shared.mParamTooltipManager, parameters);
     if (editedBand && editedBandId != -1)
         widget->SetEditedBand(editedBandId);
     return widget.release();

@@ -125,7 +125,7 @@ void ButtonControlled::BindFromXml(Button& button, DeclarativeUI::IViewControlle
 {
     view.SetIViewControlledAttributes(element, componentName, shared, parameters, &view, false);
     MidiAssignable::Init(view, shared.mMidiAssignmentLookup, &button);
-    DeclarativeUI::TooltipManager::AddComponent(&button, view, shared.mParamTooltipManager, parameters);
+    DeclarativeUI::ParamTooltipManager::AddComponent(&button, view, shared.mParamTooltipManager, parameters);
 }
 
 void ButtonControlled::SetButtonControlledAttributes(const XmlNode* element, const std::string& componentName,

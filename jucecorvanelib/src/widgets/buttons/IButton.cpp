@@ -88,7 +88,7 @@ std::unique_ptr<IButton> IButton::Create(const XmlNode* element, const std::stri
     {
         button->SetIViewControlledAttributes(element, title, shared, parameters, button.get(), false);
         MidiAssignable::Init(*button, shared.mMidiAssignmentLookup, button.get());
-        TooltipManager::AddComponent(button.get(), *button, shared.mParamTooltipManager, parameters);
+        ParamTooltipManager::AddComponent(button.get(), *button, shared.mParamTooltipManager, parameters);
     }
     if (shared.mCollectUsedTags)
     {

@@ -84,7 +84,7 @@ ModulableButton* ModulableButton::Create(const XmlNode* element, const std::stri
             }
         }
     }
-    DeclarativeUI::TooltipManager::AddComponent(button.get(), *button, shared.mParamTooltipManager, parameters);
+    DeclarativeUI::ParamTooltipManager::AddComponent(button.get(), *button, shared.mParamTooltipManager, parameters);
     return button.release();
 }
 

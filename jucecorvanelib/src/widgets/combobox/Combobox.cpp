@@ -434,7 +434,7 @@ void Combobox::SetComboboxAttributes(const XmlNode* element, SShared& shared,
     mForceNotify = GetOptionalBoolAttributeOrConstant("force-notify-param", element, style, false, shared.mDoubleConstants);
     mAlignPopupRight =
         GetOptionalBoolAttributeOrConstant("align-popup-right", element, style, false, shared.mDoubleConstants);
-    DeclarativeUI::TooltipManager::AddComponent(this, *this, shared.mParamTooltipManager, parameters);
+    DeclarativeUI::ParamTooltipManager::AddComponent(this, *this, shared.mParamTooltipManager, parameters);
 }
 
 int Combobox::ItemCount()

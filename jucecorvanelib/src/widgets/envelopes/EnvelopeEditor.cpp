@@ -52,7 +52,7 @@ std::unique_ptr<Widget> MakeFromElement(const XmlNode* element, const std::strin
         DeclarativeUI::GetParametersAttributes(element, title, shared, "param");
     auto widget = std::make_unique<Widget>(title, Widget::Attributes::Read(element, shared),
                                            shared.mParameterControllerGenerator, parameters.mParamIds);
-    DeclarativeUI::TooltipManager::AddComponent(widget.get(), *widget, shared.mParamTooltipManager, parameters);
+    DeclarativeUI::ParamTooltipManager::AddComponent(widget.get(), *widget, shared.mParamTooltipManager, parameters);
     return widget;
 }
 

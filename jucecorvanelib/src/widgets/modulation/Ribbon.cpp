@@ -69,7 +69,7 @@ std::unique_ptr<ModulationCurve> ModulationCurve::Create(const XmlNode* element,
         DeclarativeUI::GetParametersAttributes(element, title, shared, "param");
     auto widget = std::make_unique<ModulationCurve>(title, Attributes::Read(element, shared),
                                                     shared.mParameterControllerGenerator, parameters.mParamIds);
-    DeclarativeUI::TooltipManager::AddComponent(widget.get(), *widget, shared.mParamTooltipManager, parameters);
+    DeclarativeUI::ParamTooltipManager::AddComponent(widget.get(), *widget, shared.mParamTooltipManager, parameters);
     return widget;
 }
 

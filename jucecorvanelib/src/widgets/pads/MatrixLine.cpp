@@ -79,7 +79,7 @@ MatrixLine* MatrixLine::Create(const XmlNode* element, const std::string& name, 
     if (line->HasControllers())
         line->mValue = line->CurrentBits();
     MidiAssignable::Init(*line, midi, line.get());
-    DeclarativeUI::TooltipManager::AddComponent(line.get(), *line, shared.mParamTooltipManager, parameters);
+    DeclarativeUI::ParamTooltipManager::AddComponent(line.get(), *line, shared.mParamTooltipManager, parameters);
     return line.release();
 }
 

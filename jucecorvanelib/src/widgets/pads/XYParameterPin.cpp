@@ -70,7 +70,7 @@ XYParameterPin* XYParameterPin::Create(const XmlNode* element, const std::string
     }
     pin->mResetFromParent =
         GetOptionalBoolAttributeOrConstant("reset-from-parent", element, style, false, shared.mDoubleConstants);
-    DeclarativeUI::TooltipManager::AddComponent(pin.get(), *pin, shared.mParamTooltipManager, parameters);
+    DeclarativeUI::ParamTooltipManager::AddComponent(pin.get(), *pin, shared.mParamTooltipManager, parameters);
     return pin.release();
 }
 

@@ -54,7 +54,7 @@ public:
         bar->SetCloseOnHide(GetOptionalBoolAttributeOrConstant("close-on-hide", element, style, false,
                                                                          shared.mDoubleConstants));
         bar->SetIViewControlledAttributes(element, title, shared, parameters, bar.get(), false);
-        DeclarativeUI::TooltipManager::AddComponent(bar.get(), *bar, shared.mParamTooltipManager, parameters);
+        DeclarativeUI::ParamTooltipManager::AddComponent(bar.get(), *bar, shared.mParamTooltipManager, parameters);
         return bar.release();
     }
 

@@ -158,7 +158,7 @@ StepSequencer* StepSequencer::Create(const XmlNode* element, const std::string& 
     auto sequencer = std::make_unique<StepSequencer>(name, shared.mParameterControllerGenerator, parameters.mParamIds,
                                                      ReadAttributes(element, shared.GetStyleNode(element), shared));
     MidiAssignable::Init(*sequencer, midi, sequencer.get());
-    DeclarativeUI::TooltipManager::AddComponent(sequencer.get(), *sequencer, shared.mParamTooltipManager, parameters);
+    DeclarativeUI::ParamTooltipManager::AddComponent(sequencer.get(), *sequencer, shared.mParamTooltipManager, parameters);
     return sequencer.release();
 }
 

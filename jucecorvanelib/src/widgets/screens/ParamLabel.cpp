@@ -39,7 +39,7 @@ ParamLabel* ParamLabel::Create(const XmlNode* element, const std::string& compon
     const std::int32_t maxValue = required("max-val");
     auto label = std::make_unique<ParamLabel>(componentName, unit, minValue, maxValue,
                                               shared.mParameterControllerGenerator, parameters.mParamId);
-    DeclarativeUI::TooltipManager::AddComponent(label.get(), *label, shared.mParamTooltipManager, parameters);
+    DeclarativeUI::ParamTooltipManager::AddComponent(label.get(), *label, shared.mParamTooltipManager, parameters);
     return label.release();
 }
 

@@ -33,7 +33,7 @@ ReverbScreen* ReverbScreen::Create(const XmlNode* element, const std::string& co
     auto screen = std::make_unique<ReverbScreen>(componentName, shared.mParameterControllerGenerator,
                                                  parameters.mParamIds, colour);
     screen->UpdateViewFromModel(-1);
-    DeclarativeUI::TooltipManager::AddComponent(screen.get(), *screen, shared.mParamTooltipManager, parameters);
+    DeclarativeUI::ParamTooltipManager::AddComponent(screen.get(), *screen, shared.mParamTooltipManager, parameters);
     return screen.release();
 }
 

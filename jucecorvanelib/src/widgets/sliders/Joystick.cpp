@@ -110,7 +110,7 @@ std::unique_ptr<Joystick> Joystick::Create(const XmlNode* element, const std::st
         joystick->SetSizeFromImage("image");
     }
     MidiAssignable::Init(*joystick, midi, joystick.get());
-    DeclarativeUI::TooltipManager::AddComponent(joystick.get(), *joystick, shared.mParamTooltipManager, parameters);
+    DeclarativeUI::ParamTooltipManager::AddComponent(joystick.get(), *joystick, shared.mParamTooltipManager, parameters);
     return joystick;
 }
 

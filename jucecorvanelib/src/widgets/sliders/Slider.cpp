@@ -258,7 +258,7 @@ void Slider::Bind(const XmlNode* element, const std::string& name, IMidiAssignme
 {
     SetIViewControlledAttributes(element, name, shared, parameters, this, resetIds);
     MidiAssignable::Init(*this, midi, this);
-    DeclarativeUI::TooltipManager::AddComponent(this, *this, shared.mParamTooltipManager, parameters);
+    DeclarativeUI::ParamTooltipManager::AddComponent(this, *this, shared.mParamTooltipManager, parameters);
 }
 
 Slider::Slider(const std::string& name, const SliderAttributes& a,

@@ -227,7 +227,7 @@ TEST_F(BaseViewTest, TheRootPushesOnlyAChangeOfSizeAndPutsTheViewAtTheOrigin)
 TEST_F(BaseViewTest, LosingTheWindowFocusHidesTheShownTooltip)
 {
     // A tooltip manager whose shown tooltip the test chooses.
-    struct ShownTooltip : Corvane::JuceCorvaneLib::DeclarativeUI::TooltipManager
+    struct ShownTooltip : Corvane::JuceCorvaneLib::DeclarativeUI::ParamTooltipManager
     {
         void Show(Corvane::JuceCorvaneLib::DeclarativeUI::SmartComponent* component) { mCurrent = component; }
     } tooltips;

@@ -249,7 +249,7 @@ TEST_F(MessageAreaOnTheController, AHostChangeHidesTheParameterTooltip)
 {
     const platform::vst3::HostCallLock lock;
     ASSERT_TRUE(mController->BuildGui(false)) << mController->GetMainUIBuilder()->GetLastError();
-    UI::TooltipManager* tooltips = mController->GetMainUIBuilder()->GetShared().mParamTooltipManager;
+    UI::ParamTooltipManager* tooltips = mController->GetMainUIBuilder()->GetShared().mParamTooltipManager;
     auto* threshold = Find<UI::SmartComponent>("Threshold");
     ASSERT_NE(tooltips, nullptr);
     ASSERT_NE(threshold, nullptr);

@@ -1130,7 +1130,7 @@ TEST_F(ComboboxTest, TheComboboxJoinsTheParameterTooltipsUnlessItsTooltipIsOff)
             << mBuilder->GetLastError();
         auto* box = dynamic_cast<Combobox*>(mBuilder->FindComponent("C"));
         ASSERT_NE(box, nullptr);
-        const TooltipManager* tooltips = mBuilder->GetShared().mParamTooltipManager;
+        const ParamTooltipManager* tooltips = mBuilder->GetShared().mParamTooltipManager;
         ASSERT_NE(tooltips, nullptr);
         EXPECT_EQ(tooltips->FindView(box), registered ? box : nullptr) << attribute;
     }

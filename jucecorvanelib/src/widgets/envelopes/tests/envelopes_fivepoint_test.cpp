@@ -412,7 +412,7 @@ TEST_F(FivePointEnvelopeTest, BothJoinTheParameterTooltipsAndReportClicksAtPress
     BuildWithMessageArea("<envelopeeditor title=\"env\" x=\"0\" y=\"0\" w=\"400\" h=\"106\">" + Params(kEnv, 11) +
                          "</envelopeeditor><envelopemixer title=\"mix\" x=\"0\" y=\"110\" w=\"117\" h=\"117\">" +
                          Params(kMix, 10) + "</envelopemixer>");
-    const DeclarativeUI::TooltipManager* tooltips = mBuilder->GetShared().mParamTooltipManager;
+    const DeclarativeUI::ParamTooltipManager* tooltips = mBuilder->GetShared().mParamTooltipManager;
     ASSERT_NE(tooltips, nullptr);
     auto& editor = Find<EnvelopeEditor>("env");
     auto& mixer = Find<EnvelopeMixer>("mix");

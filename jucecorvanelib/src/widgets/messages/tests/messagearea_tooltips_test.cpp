@@ -199,7 +199,7 @@ TEST_F(MessageArea, TheBuilderMakesOneAreaWithBothManagersAndRefusesATextTooltip
     for (const auto* manager : std::initializer_list<const juce::Timer*>{mBuilder->GetShared().mParamTooltipManager,
                                                                          mBuilder->GetShared().mTextTooltipManager})
         EXPECT_FALSE(manager->isTimerRunning()) << "a manager starts without its refresh";
-    const TooltipManager& params = *mBuilder->GetShared().mParamTooltipManager;
+    const ParamTooltipManager& params = *mBuilder->GetShared().mParamTooltipManager;
     EXPECT_EQ(params.GetListenerName(), "Tooltip_Listener");
     EXPECT_EQ(params.GetCurrent(), nullptr) << "no tooltip shown";
     EXPECT_TRUE(params.IsEnabled()) << "a manager starts enabled";

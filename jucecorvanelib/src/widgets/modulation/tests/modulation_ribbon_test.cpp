@@ -250,7 +250,7 @@ TEST_F(ModulationRibbonTest, TheCurveJoinsTheParameterTooltipsAndReportsClicksAt
         xml + "</modulation-curve></components></rootnode>"))
         << mBuilder->GetLastErrorMessage();
     ModulationCurve& curve = Find<ModulationCurve>("curve");
-    const DeclarativeUI::TooltipManager* tooltips = mBuilder->GetShared().mParamTooltipManager;
+    const DeclarativeUI::ParamTooltipManager* tooltips = mBuilder->GetShared().mParamTooltipManager;
     ASSERT_NE(tooltips, nullptr);
     EXPECT_EQ(tooltips->FindView(&curve), &curve);
 

@@ -316,7 +316,7 @@ TEST_F(ReadoutTest, ReverbScreenJoinsTheParameterTooltipsUnlessTheyAreOff)
             R"(><multiple_params param="8"/><multiple_params param="9"/></reverb-screen></components></rootnode>)"))
             << mBuilder->GetLastError();
         ReverbScreen& screen = Get<ReverbScreen>("R");
-        const DeclarativeUI::TooltipManager* tooltips = mBuilder->GetShared().mParamTooltipManager;
+        const DeclarativeUI::ParamTooltipManager* tooltips = mBuilder->GetShared().mParamTooltipManager;
         ASSERT_NE(tooltips, nullptr);
         EXPECT_EQ(tooltips->FindView(&screen), registered ? &screen : nullptr) << attribute;
     }

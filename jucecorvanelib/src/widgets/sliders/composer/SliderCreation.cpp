@@ -34,7 +34,7 @@ void BindSlider(ISlider& slider, const XmlNode* element, const std::string& name
 {
     slider.SetIViewControlledAttributes(element, name, shared, parameters, &slider, false);
     MidiAssignable::Init(slider, midi, &slider);
-    TooltipManager::AddComponent(&slider, slider, shared.mParamTooltipManager, parameters);
+    ParamTooltipManager::AddComponent(&slider, slider, shared.mParamTooltipManager, parameters);
 }
 
 void MarkActiveRow(std::vector<ParamInfoRow>& rows, std::int32_t paramId) noexcept

@@ -384,7 +384,7 @@ TEST_F(SliderFactoryFixture, TheMainParameterComesFirstAndTheSetUpRunsInOrder)
 
 TEST_F(SliderFactoryFixture, ASliderWhoseSetUpFailsIsDestroyedAndLeavesTheTooltipManager)
 {
-    TooltipManager tooltips;
+    ParamTooltipManager tooltips;
     mShared.mParamTooltipManager = &tooltips;
     XmlFixture xml(R"(<slider param="10"/>)");
     {
