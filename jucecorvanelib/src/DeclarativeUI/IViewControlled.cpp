@@ -252,7 +252,7 @@ void IViewControlled::FillParamInfoList(std::vector<ParamInfoRow>& rows)
     row.mValueText = GetParamValueText(GetMainParamId());
     row.mColour = mParamColour;
     row.mValueString = GetParamValueString(-1);
-    row.mParamName = GetParamName(-1);
+    row.mParamName = GetParameterController(-1).GetDescription();
     rows.push_back(std::move(row));
 }
 
@@ -297,9 +297,8 @@ void IViewControlled::SetParamValueFromText(std::int32_t paramId, const std::str
 
 void IViewControlled::SetParamStep(std::int32_t paramId, int step, bool notify)
 {
-    const int steps = GetParamNbItems(paramId) - 1;
-    const float value = steps == 0 ? 0.0f : static_cast<float>(step) / static_cast<float>(steps);
-    SetParamValue(paramId, value, notify);
+    // A parameter without items (a continuous one) has no steps to divide by, like one item.
+    SetParamValue(paramId, StepIndexToNormalized(step, GetParamNbItems(paramId)), notify);
 }
 
 void IViewControlled::ResetParam(bool notify)

@@ -314,11 +314,8 @@ void BrowserCombobox::focusGained(FocusChangeType cause)
 
 void BrowserCombobox::focusLost(FocusChangeType cause)
 {
-    if (mTextBox != nullptr && mTextBox->IsEditing())
-    {
-        mTextBox->CommitEditorText();
-        mTextBox->SetEditMode(false);
-    }
+    if (mTextBox != nullptr)
+        mTextBox->CommitIfEditing();
     SmartComponent::focusLost(cause);
 }
 

@@ -41,10 +41,8 @@ std::string Characters(bool extra)
 
 void CommitIfEditing(TextBox* box)
 {
-    if (box == nullptr || !box->IsEditing())
-        return;
-    box->CommitEditorText();
-    box->SetEditMode(false);
+    if (box != nullptr)
+        box->CommitIfEditing();
 }
 
 /// The instrument a preset is filed under: its own, or its first part's for a two-part preset.

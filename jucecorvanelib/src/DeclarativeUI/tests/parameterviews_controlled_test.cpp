@@ -224,7 +224,10 @@ TEST_F(ControlledView, StepsAndDiscreteCounts)
     RecordingWidget& w = Make({1, 2, 3, 4});
     w.SetParamStep(1, 2, false);
     w.SetParamStep(2, 3, true);
-    EXPECT_EQ(mGenerator.mJournal, (std::vector<std::string>{"set 1 0.500000", "set 2 0.000000 notify"}));
+    w.SetParamStep(4, 2, false);
+    EXPECT_EQ(mGenerator.mJournal, (std::vector<std::string>{"set 1 0.500000", "set 2 0.000000 notify",
+                                                             "set 4 0.000000"}))
+        << "one item or none (a continuous parameter) writes 0";
 
     EXPECT_EQ(w.GetDiscreteStepCount(3), 4);
     EXPECT_NO_THROW(w.CheckDiscreteStepCount(3, 4));
@@ -316,7 +319,7 @@ TEST_F(ControlledView, SharedAttributesAndInfoRows)
     EXPECT_EQ(rows[0].mValueText, "V2");
     EXPECT_EQ(rows[0].mColour, juce::Colour(0xFF102030u));
     EXPECT_EQ(rows[0].mValueString, "0.000000");
-    EXPECT_EQ(rows[0].mParamName, "P2");
+    EXPECT_EQ(rows[0].mParamName, "D2") << "the detail text is the descriptor's description";
     w.FillMainParamInfoList(rows);
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0].mParamId, -1);

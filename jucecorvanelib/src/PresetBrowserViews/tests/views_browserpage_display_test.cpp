@@ -291,6 +291,37 @@ TEST_F(BrowserPageOnDisplay, AnEditInTheViewerGivesTheListTheFocusAndKeepsTheSel
     }
 }
 
+// Applying the viewer's changes first commits an editor that still holds the keyboard focus,
+// even once it is no longer marked editing.
+TEST_F(BrowserPageOnDisplay, ApplyingCommitsTheFocusedEditorFirst)
+{
+    ASSERT_EQ(BuildPage("", InfoViewerXml()), "");
+    library->RefreshResults(true, true);
+    PumpMessages(60);
+    auto& viewer = Find<PresetInfoViewer>("Viewer");
+    auto& designer = Find<TextBox>("Preset Sound Designer Editor");
+    List().SetSelectedRows({RowOf("Alpha"), RowOf("Beta")}, false);
+    CallSlot(viewer, "UpdateInfo");
+    ASSERT_EQ(viewer.GetShownInfo().keys.size(), 2u);
+    ASSERT_TRUE(designer.isEnabled());
+
+    designer.SetEditMode(true);
+    designer.GetEditor().grabKeyboardFocus();
+    if (!PumpUntil([&designer] { return designer.GetEditor().hasKeyboardFocus(false); }))
+        GTEST_SKIP() << "the virtual display gives the window no keyboard focus";
+    designer.SetEditMode(false);
+    ASSERT_TRUE(designer.EditorHasFocus());
+    designer.GetEditor().setText("Zed", false);
+    viewer.ApplyChanges();
+    EXPECT_EQ(designer.GetText(), "Zed");
+    for (std::size_t k = 0; k < 2; ++k)
+    {
+        PresetData preset;
+        ASSERT_TRUE(PresetData::ReadPresetFile(paths[k], preset, 0));
+        EXPECT_EQ(preset.id.soundDesigner, "Zed") << paths[k];
+    }
+}
+
 TEST_F(BrowserPageOnDisplay, StoringTheHomePageStateKeepsWhetherTheHomePageIsShowing)
 {
     ASSERT_EQ(BuildPage("", "<button title=\"Home Page Button\" x=\"0\" y=\"0\" w=\"10\" h=\"10\"/>"

@@ -64,6 +64,22 @@ protected:
         }
     }
     juce::Rectangle<int> Shown() { return mGui.Component("m").getBoundsInParent(); }
+    /// Forwards lands on the last step's end and backwards on the first step's start, with no
+    /// timer left running; `after` are the signals each request ends with after its direction.
+    void ExpectPlacedAtOnce(MultipleStepComponentAnimator& animator, const std::vector<std::string>& after)
+    {
+        PagesGui::CallSlot<void(int)>(animator, "animate", 1);
+        EXPECT_EQ(Shown(), juce::Rectangle<int>(200, 100, 80, 40));
+        EXPECT_FALSE(animator.isTimerRunning());
+        std::vector<std::string> expected{"direction(1)"};
+        expected.insert(expected.end(), after.begin(), after.end());
+        EXPECT_EQ(TakeSignals(), expected);
+        PagesGui::CallSlot<void(int)>(animator, "animate", 0);
+        EXPECT_EQ(Shown(), juce::Rectangle<int>(0, 0, 40, 20)) << "backwards: the first step's start";
+        EXPECT_FALSE(animator.isTimerRunning());
+        expected.front() = "direction(0)";
+        EXPECT_EQ(TakeSignals(), expected);
+    }
     std::vector<std::string> TakeSignals() { return std::exchange(mSignals, {}); }
 
     ManualActionClock mClock;
@@ -141,18 +157,23 @@ TEST_F(MultiStepTest, OneWayIgnoresBackwardsButStillSignalsTheDirection)
     EXPECT_EQ(Shown(), juce::Rectangle<int>(200, 100, 80, 40));
 }
 
+// Disabled by its parameter, or switched to jump to the end (as a tutorial does), the animator
+// places its components at the last or first step at once.
 TEST_F(MultiStepTest, DisabledJumpsToTheEndAtOnce)
 {
     auto& animator = Make(R"(param="101")");
     mGui.Builder().mTable.SetValue(101, 0.5f);
     ASSERT_TRUE(animator.IsDisabled());
-    PagesGui::CallSlot<void(int)>(animator, "animate", 1);
-    EXPECT_EQ(Shown(), juce::Rectangle<int>(200, 100, 80, 40));
-    EXPECT_FALSE(animator.isTimerRunning());
-    EXPECT_EQ(TakeSignals(), (std::vector<std::string>{"direction(1)", "running(0)", "ended"}));
-    PagesGui::CallSlot<void(int)>(animator, "animate", 0);
-    EXPECT_EQ(Shown(), juce::Rectangle<int>(0, 0, 40, 20)) << "backwards: the first step's start";
-    EXPECT_EQ(TakeSignals(), (std::vector<std::string>{"direction(0)", "running(0)", "ended"}));
+    ExpectPlacedAtOnce(animator, {"running(0)", "ended"});
+}
+
+// Nothing runs while jumping, so no run or end is reported.
+TEST_F(MultiStepTest, JumpToEndPlacesAtOnce)
+{
+    auto& animator = Make("");
+    animator.SetJumpToEnd(true);
+    ASSERT_FALSE(animator.IsDisabled());
+    ExpectPlacedAtOnce(animator, {});
 }
 
 /// The animator of `MultiStepAnimator` with `params` (<multiple_params> children) before its components.

@@ -175,6 +175,7 @@ void CorvaneDialog::AddTextEditor(const std::string& name, const std::string& la
     auto editor = std::make_unique<juce::TextEditor>(Utf8ToJuce(name));
     addAndMakeVisible(*editor);
     editor->setWantsKeyboardFocus(true);
+    editor->setSelectAllWhenFocused(true);
     mMaxTextLength = maxLength;
     editor->setInputRestrictions(maxLength);
     editor->addListener(this);

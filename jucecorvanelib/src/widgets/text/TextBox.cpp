@@ -476,6 +476,16 @@ void TextBox::CommitOrMoveCaretToEnd()
         MoveCaretToEnd();
 }
 
+void TextBox::CommitIfEditing()
+{
+    if (!EditorHasFocus() && !IsEditing())
+        return;
+    const juce::Component::SafePointer<TextBox> self(this);
+    CommitEditorText();
+    if (self != nullptr)
+        SetEditMode(false);
+}
+
 void TextBox::SetInputRestriction(int maxLength, const std::string& allowedCharacters)
 {
     mEditor->setInputRestrictions(maxLength, Utf8ToJuce(allowedCharacters));
@@ -631,19 +641,10 @@ void TextBox::textEditorEscapeKeyPressed(juce::TextEditor&)
     if (!mEditor->isEnabled())
         return;
     const juce::Component::SafePointer<TextBox> self(this);
-    // Only an editor that held an uncommitted text changes back; otherwise (every keystroke
-    // already committed) Escape reports no change, which would start a search over again.
-    const juce::String committed = Utf8ToJuce(GetText());
-    const bool reverted = mEditor->getText() != committed;
-    mEditor->setText(committed, false);
-    if (reverted)
-    {
-        NotifyTextChanged();
-        if (self == nullptr)
-        {
-            return;
-        }
-    }
+    mEditor->setText(Utf8ToJuce(GetText()), false);
+    NotifyTextChanged();
+    if (self == nullptr)
+        return;
     SetEditMode(false);
     if (self == nullptr)
         return;

@@ -141,6 +141,9 @@ public:
     /// Commits and leaves edit mode when the editor has the focus; otherwise the caret goes to
     /// the end.
     void CommitOrMoveCaretToEnd();
+    /// Commits and leaves edit mode when the editor (or a child) has the focus or the box is
+    /// marked editing; nothing otherwise.
+    void CommitIfEditing();
     /// Replaces the editor's input filter by a length and character restriction.
     void SetInputRestriction(int maxLength, const std::string& allowedCharacters);
     void ApplyEditModeColours(bool editing);

@@ -1,6 +1,7 @@
 // The spectrum analysis without a component: configuration per sample rate, the FFT layer's
 // transform, the level of a sine, the decay of silence and the axis tables.
 
+#include "jucecorvanelib/src/widgets/analysers/LogFrequencyRange.h"
 #include "jucecorvanelib/src/widgets/streams/FrequencyAnalysis.h"
 #include "jucecorvanelib/src/widgets/streams/SpectrumFFT.h"
 
@@ -340,6 +341,26 @@ TEST(SpectrumAxis, FastLogFollowsTheLibraryLog)
     EXPECT_NEAR(range[3], 10000.0f, 1.0f);
     FillRange(0.0f, 3.0f, 0, range.data(), range.size());
     EXPECT_FLOAT_EQ(range[2], 2.0f);
+}
+
+// The axis position maps to a frequency on a log scale and both ends stay within the limits,
+// also where the power of ten rounds just outside them.
+TEST(LogFrequencyRange, PositionToFrequencyStaysWithinTheLimits)
+{
+    struct Case
+    {
+        float minimum, maximum, position, frequency;
+    };
+    for (const Case& c : {Case{20.0f, 20000.0f, 1.0f, 20000.0f}, Case{20.0f, 20000.0f, 3.0f, 20000.0f},
+                          Case{30.0f, 16000.0f, 0.0f, 30.0f}, Case{30.0f, 16000.0f, -2.0f, 30.0f},
+                          Case{20.0f, 20000.0f, 0.5f, 632.455532f}, Case{10.0f, 1000.0f, 0.25f, 31.6227766f}})
+    {
+        const LogFrequencyRange range(c.minimum, c.maximum);
+        EXPECT_FLOAT_EQ(range.PositionToFrequency(c.position), c.frequency)
+            << c.minimum << ".." << c.maximum << " at " << c.position;
+        const float f = range.PositionToFrequency(c.position);
+        EXPECT_TRUE(f >= c.minimum && f <= c.maximum) << c.minimum << ".." << c.maximum << " at " << c.position;
+    }
 }
 
 } // namespace

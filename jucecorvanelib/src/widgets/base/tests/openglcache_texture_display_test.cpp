@@ -11,6 +11,7 @@
 
 #include <atomic>
 #include <filesystem>
+#include <functional>
 #include <mutex>
 
 using namespace Corvane;
@@ -49,15 +50,41 @@ struct Painted : SmartComponent
     juce::Rectangle<int> lastClip;
 };
 
-/// The cached element, counting its two hooks.
+/// The cached element, counting its two hooks; a test may give each hook something to draw
+/// (set before the first frame, run on the OpenGL thread).
 struct Cached : OpenGLRenderedSmartComponent
 {
     using OpenGLRenderedSmartComponent::OpenGLRenderedSmartComponent;
-    void RenderOpenGLBeforeTexture() override { ++before; }
-    void RenderOpenGLAfterTexture() override { ++after; }
+    void RenderOpenGLBeforeTexture() override
+    {
+        ++before;
+        if (drawBefore)
+            drawBefore();
+    }
+    void RenderOpenGLAfterTexture() override
+    {
+        ++after;
+        if (drawAfter)
+            drawAfter();
+    }
     std::atomic<int> before{0};
     std::atomic<int> after{0};
+    std::function<void()> drawBefore;
+    std::function<void()> drawAfter;
 };
+
+/// Fills `area` of a window `windowHeight` high (y downwards) with `colour`, leaving the
+/// scissor and clear colour state as it was.
+void FillWindowArea(juce::Rectangle<int> area, int windowHeight, juce::Colour colour)
+{
+    using namespace juce::gl;
+    glPushAttrib(GL_SCISSOR_BIT | GL_COLOR_BUFFER_BIT);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(area.getX(), windowHeight - area.getBottom(), area.getWidth(), area.getHeight());
+    glClearColor(colour.getFloatRed(), colour.getFloatGreen(), colour.getFloatBlue(), 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glPopAttrib();
+}
 
 /// Total area of the rectangles of a list (overlaps counted twice).
 int SummedArea(const juce::RectangleList<int>& list)
@@ -221,6 +248,19 @@ TEST_F(CachedTextureTest, OnlyInvalidatedAreasArePaintedAgain)
     EXPECT_EQ(painted->paints.load(), 4);
     EXPECT_EQ(painted->LastClip(), painted->getLocalBounds());
     EXPECT_TRUE(ColourIs(Pixel(120, 100), juce::Colours::blue));
+}
+
+// The hook under the texture draws first, the opaque texture covers it, and the hook over the
+// texture draws last, on top of it.
+TEST_F(CachedTextureTest, TheHooksDrawUnderAndOverTheTexture)
+{
+    Cached& cached = MakeCached({40, 30, 120, 80}, juce::Colours::blue);
+    cached.drawBefore = [] { FillWindowArea({40, 30, 120, 80}, kH, juce::Colours::green); };
+    cached.drawAfter = [] { FillWindowArea({100, 60, 10, 10}, kH, juce::Colours::yellow); };
+    root.NewOpenGLContextCreated();
+    RenderTree();
+    EXPECT_TRUE(ColourIs(Pixel(140, 90), juce::Colours::blue)) << "the texture covers the under hook";
+    EXPECT_TRUE(ColourIs(Pixel(105, 65), juce::Colours::yellow)) << "the over hook covers the texture";
 }
 
 // Hiding the element releases its cached image's resources; the frame buffer goes only where a

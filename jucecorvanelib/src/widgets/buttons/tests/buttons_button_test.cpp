@@ -383,6 +383,25 @@ TEST_F(ButtonTest, TheHoverTextAndBorderColoursFollowTheState)
     }
 }
 
+// A later on-state text colour takes effect at once on a button that is on, and at the next
+// switch on a button that is off; the off state keeps the colour the button was built with.
+TEST_F(ButtonTest, TheOnTextColourAppliesToTheCurrentStateAtOnce)
+{
+    const juce::Colour on(0xFF445566u);
+    for (const bool startOn : {true, false})
+    {
+        Reset();
+        Button& b = BuildOne("");
+        const juce::Colour off = b.Text().GetTextColour();
+        ASSERT_NE(off, on);
+        b.SetToggleState(startOn);
+        b.SetOnTextColour(on);
+        EXPECT_EQ(b.Text().GetTextColour(), startOn ? on : off) << "on " << startOn;
+        b.SetToggleState(!startOn);
+        EXPECT_EQ(b.Text().GetTextColour(), startOn ? off : on) << "on " << startOn << ", switched";
+    }
+}
+
 // The on hover background is "hover-active-color" when given, else the on background.
 TEST_F(ButtonTest, TheOnHoverBackgroundIsTheHoverActiveColourOrTheOnColour)
 {

@@ -57,7 +57,7 @@ TEST(CorvaneDialog, ButtonRowAndFields)
     juce::TextEditor& first = *wide.GetField("first");
     first.setHighlightedRegion({});
     first.focusGained(juce::Component::focusChangedByTabKey);
-    EXPECT_TRUE(first.getHighlightedRegion().isEmpty()) << "focus leaves the text unselected";
+    EXPECT_EQ(first.getHighlightedRegion(), juce::Range<int>(0, 3)) << "focus selects the whole text";
 
     wide.CollectValues();
     EXPECT_EQ(wide.GetAttributeValue("first"), "uno");

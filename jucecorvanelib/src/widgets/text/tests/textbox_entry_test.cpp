@@ -215,9 +215,9 @@ TEST_F(TextBoxTest, ReturnCommitsAndEscapeRestores)
     EXPECT_EQ(mListener.Take(), (std::vector<std::string>{"changed", "abandoned"}));
 }
 
-// Escape reports a text change only when it puts back an uncommitted editor text: with every
-// keystroke committed there is nothing to change back.
-TEST_F(TextBoxTest, EscapeReportsAChangeOnlyWhenItRevertsTheEditor)
+// Escape puts the box's text back into the editor and reports a text change, whether or not
+// the keystrokes were already committed.
+TEST_F(TextBoxTest, EscapeReportsAChangeWithOrWithoutImmediateUpdate)
 {
     struct Row
     {
@@ -225,7 +225,7 @@ TEST_F(TextBoxTest, EscapeReportsAChangeOnlyWhenItRevertsTheEditor)
         std::vector<std::string> atEscape;
     };
     const Row rows[] = {
-        {"editable=\"true\"", {"abandoned"}},
+        {"editable=\"true\"", {"changed", "abandoned"}},
         {"editable=\"true\" immediate-text-update=\"false\"", {"changed", "abandoned"}},
     };
     for (const Row& row : rows)

@@ -181,4 +181,53 @@ TEST(TextBoxDisplay, AFocusedBoxShowsTheWholeTextAndFiltersOnlyItsOwn)
     root.DeleteAllChildren();
 }
 
+// Committing on behalf of a dialog or a viewer: a box whose editor holds the focus commits even
+// when it is no longer marked editing, a box marked editing commits without the focus, and a
+// box that is neither keeps its text.
+TEST(TextBoxDisplay, CommitIfEditingCommitsWhenFocusedOrMarkedEditing)
+{
+    VirtualDisplay display("640x480x24");
+    SKIP_WITHOUT_VIRTUAL_DISPLAY(display);
+    juce::ScopedJuceInitialiser_GUI juceInit;
+    struct Case
+    {
+        const char* name;
+        bool focused;
+        bool marked;
+        const char* committed;
+    };
+    for (const Case& c : {Case{"focused only", true, false, "typed"}, Case{"marked only", false, true, "typed"},
+                          Case{"neither", false, false, "first"}})
+    {
+        DeclarativeUI::SmartComponent root("root");
+        root.setBounds(40, 40, 300, 100);
+        WidgetTestBuilder builder(&root);
+        ASSERT_TRUE(builder.BuildText("<rootnode><components x=\"0\" y=\"0\" w=\"PW\" h=\"PH\">"
+                                      "<textbox title=\"t\" x=\"0\" y=\"0\" w=\"120\" h=\"24\" editable=\"true\" "
+                                      "immediate-text-update=\"false\"/></components></rootnode>"))
+            << builder.GetLastError();
+        auto& box = dynamic_cast<TextBox&>(*builder.FindComponent("t"));
+        root.addToDesktop(0);
+        root.setVisible(true);
+        ASSERT_TRUE(WaitFor([&] { return root.isShowing(); })) << c.name;
+        box.SetSelectAllOnEdit(false);
+        box.SetTextBoxText("first");
+        if (c.focused)
+        {
+            box.FocusAndSelectAll();
+            ASSERT_TRUE(WaitFor([&] { return box.EditorHasFocus(); })) << c.name;
+        }
+        box.SetEditMode(c.marked);
+        if (c.focused && !c.marked)
+            ASSERT_TRUE(box.EditorHasFocus()) << "leaving edit mode keeps a shown editor focused";
+        box.GetEditor().setText("typed", false);
+
+        box.CommitIfEditing();
+        EXPECT_EQ(box.GetText(), c.committed) << c.name;
+        EXPECT_FALSE(box.IsEditing()) << c.name;
+        root.removeFromDesktop();
+        root.DeleteAllChildren();
+    }
+}
+
 } // namespace
