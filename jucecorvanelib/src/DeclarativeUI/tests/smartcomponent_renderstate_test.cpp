@@ -70,6 +70,35 @@ TEST(GLRenderStateOffscreen, ReleasedWhileCleanReusedWhileLargeEnoughElseReplace
     }
 }
 
+// Attaching an element marks the shared state dirty when it renders with OpenGL and never clears
+// a frame that an element attached before it asked for.
+TEST(SmartComponentGLDirty, AttachingAddsToTheDirtyFlag)
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+    struct Case
+    {
+        bool dirtyBefore;
+        bool openGL;
+        bool dirtyAfter;
+    };
+    const Case cases[] = {{false, false, false}, {false, true, true}, {true, false, true}, {true, true, true}};
+    for (const Case& c : cases)
+    {
+        GLRenderState state;
+        state.mDirty = c.dirtyBefore;
+        SmartComponent root("Root");
+        root.SetRenderState(&state);
+        SmartComponent element("Element");
+        element.SetOpenGLRendered(c.openGL);
+        root.addChildComponent(element);
+        element.AttachToParentRenderState();
+        EXPECT_EQ(element.GetRenderState(), &state);
+        EXPECT_EQ(state.mDirty, c.dirtyAfter) << (c.dirtyBefore ? "dirty, " : "clean, ")
+                                              << (c.openGL ? "OpenGL element" : "software element");
+        root.removeChildComponent(&element);
+    }
+}
+
 namespace
 {
 

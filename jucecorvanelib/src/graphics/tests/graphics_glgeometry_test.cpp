@@ -37,6 +37,24 @@ TEST(GLGeometry, ArcsRingsAndEllipses)
     EXPECT_EQ(fan.front(), GLPoint(1, 2));
 }
 
+TEST(GLGeometry, RingSegmentQuadsRunInnerForwardThenOuterBack)
+{
+    // Two steps over a half turn around (1, 2): the arcs' points at 0, 90 and 180 degrees.
+    const auto quads = BuildRingSegmentQuads(2, {1, 2}, 5, 10, 0.0f, kPi);
+    const GLPoint inner[3] = {{6, 2}, {1, 7}, {-4, 2}};
+    const GLPoint outer[3] = {{11, 2}, {1, 12}, {-9, 2}};
+    ASSERT_EQ(quads.size(), 2u);
+    for (std::size_t i = 0; i < quads.size(); ++i)
+    {
+        const GLPoint expected[4] = {inner[i], inner[i + 1], outer[i + 1], outer[i]};
+        for (std::size_t v = 0; v < 4; ++v)
+        {
+            EXPECT_NEAR(quads[i][v].x, expected[v].x, 1e-4f) << "quad " << i << " vertex " << v;
+            EXPECT_NEAR(quads[i][v].y, expected[v].y, 1e-4f) << "quad " << i << " vertex " << v;
+        }
+    }
+}
+
 TEST(GLGeometry, CubicsAndPathsFlatten)
 {
     GLPolyline out{{99, 99}};

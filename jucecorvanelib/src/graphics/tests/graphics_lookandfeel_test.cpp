@@ -321,3 +321,42 @@ TEST_F(LookAndFeelTest, GlowHelpers)
     EXPECT_NEAR(farAlpha, 5, 2); // 0.02 of 255
     EXPECT_EQ(canvas.getPixelAt(30, 17).getAlpha(), 0);
 }
+
+// The glow is four strokes, 1, 0.8, 0.65 and 0.4 times the glow width wide, at 0.02, 0.04, 0.06 and
+// 0.1 of the colour's alpha, each over the wider ones, with curved joints and rounded ends.
+TEST_F(LookAndFeelTest, GlowStrokeWidthsAlphasJointsAndEnds)
+{
+    BaseLookAndFeel lookAndFeel("glow");
+    juce::Image canvas(juce::Image::ARGB, 320, 320, true, juce::SoftwareImageType());
+    // Up the left side, then along the top: the corner at (60.5, 100.5) and the open end at
+    // (240.5, 100.5), both pixel centres.
+    juce::Path corner;
+    corner.startNewSubPath(60.5f, 300.0f);
+    corner.lineTo(60.5f, 100.5f);
+    corner.lineTo(240.5f, 100.5f);
+    {
+        juce::Graphics g(canvas);
+        lookAndFeel.StrokePathWithGlow(g, corner, 2.0f, 100.0f, juce::Colours::white);
+    }
+    const auto alpha = [&](int x, int y) { return canvas.getPixelAt(x, y).getAlpha(); };
+
+    // Below the top line, just outside and just inside each stroke's half width (50, 40, 32.5, 20):
+    // 5, 10, 15 and 26 of 255 laid over one another.
+    struct Band
+    {
+        int distance;
+        int alpha;
+    };
+    const Band bands[] = {{52, 0}, {48, 5}, {42, 5}, {38, 15}, {34, 15}, {31, 29}, {22, 29}, {18, 52}};
+    for (const Band& band : bands)
+        EXPECT_NEAR(alpha(150, 100 + band.distance), band.alpha, 1) << band.distance << " below the line";
+
+    // Past the end: 45 along the line is within the widest stroke's round cap, 40 + 40 diagonally
+    // (56.6) is not, where a square cap would reach.
+    EXPECT_NEAR(alpha(285, 100), 5, 1);
+    EXPECT_EQ(alpha(280, 60), 0);
+    // Out of the corner: 30 + 30 diagonally (42.4) lies in the round joint, where a bevel cuts it off;
+    // 40 + 40 (56.6) does not, where a mitre would reach.
+    EXPECT_NEAR(alpha(30, 70), 5, 1);
+    EXPECT_EQ(alpha(20, 60), 0);
+}

@@ -271,6 +271,42 @@ TEST_F(Drawing, ResizerTitleBarBubbleAndGetters)
 }
 
 // A review sheet of the controls in their states, written beside the test binaries.
+// The grips against the lines drawn directly: for k = 1, 2, 3 a dark line from (w - 4k, h - 2) to
+// (w - 2, h - 4k), then a light one a pixel further out; hover and drag change nothing.
+TEST_F(Drawing, CornerResizerGripLines)
+{
+    struct Size
+    {
+        int w, h;
+    };
+    for (const Size size : {Size{20, 20}, Size{31, 17}})
+    {
+        const float w = static_cast<float>(size.w);
+        const float h = static_cast<float>(size.h);
+        const juce::Image expected = Paint(size.w, size.h, [&](juce::Graphics& g) {
+            for (int k = 1; k <= 3; ++k)
+            {
+                const float step = static_cast<float>(4 * k);
+                g.setColour(juce::Colour(0xFF555555));
+                g.drawLine(w - step, h - 2.0f, w - 2.0f, h - step);
+                g.setColour(juce::Colour(0xFFD3D3D3));
+                g.drawLine(w - step - 1.0f, h - 2.0f, w - 2.0f, h - step - 1.0f);
+            }
+        });
+        for (const bool active : {false, true})
+        {
+            const juce::Image grips = Paint(size.w, size.h, [&](juce::Graphics& g) {
+                mLookAndFeel->drawCornerResizer(g, size.w, size.h, active, active);
+            });
+            int differing = 0;
+            for (int y = 0; y < size.h; ++y)
+                for (int x = 0; x < size.w; ++x)
+                    differing += Pixel(grips, x, y) != Pixel(expected, x, y) ? 1 : 0;
+            EXPECT_EQ(differing, 0) << size.w << " x " << size.h << (active ? " active" : "");
+        }
+    }
+}
+
 TEST_F(Drawing, ReviewSheet)
 {
     Configure(R"(<constants name="popupmenu-rounded-corner-size" value="0.25"/>
