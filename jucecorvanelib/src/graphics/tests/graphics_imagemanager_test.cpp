@@ -497,3 +497,12 @@ TEST(CaseCheck, ExactTextsAndOneCheckPerPath)
     checker.ClearCheckedPaths();
     EXPECT_NE(ErrorOf([&] { checker.CheckPathCase(tree.Path("Images/Knob.png")); }), "no error");
 }
+
+TEST(ImageManagerTransparency, AnyVisiblePixelMakesAnImageNotFullyTransparent)
+{
+    const juce::Image clear(juce::Image::ARGB, 3, 2, true, juce::SoftwareImageType());
+    juce::Image lastPixelFaint = clear.createCopy();
+    lastPixelFaint.setPixelAt(2, 1, juce::Colour(0x01FFFFFFu));
+    EXPECT_TRUE(CorvaneImageManager::IsImageFullyTransparent(clear));
+    EXPECT_FALSE(CorvaneImageManager::IsImageFullyTransparent(lastPixelFaint));
+}
