@@ -105,6 +105,8 @@ TEST(TextNumberTest, IsFloatStringAcceptsExactlyOneNumber)
     const std::pair<std::string, bool> cases[] = {
         {"1.5", true}, {"-2e3", true}, {"0", true},     {" 1.5", false}, {"1.5 ", false},
         {"1.5f", false}, {"", false},  {"abc", false},  {"1.5.2", false},
+        // The float range decides, not the double one.
+        {"3e38", true},  {"1e39", false}, {"-1e39", false},
     };
     for (const auto& [text, expected] : cases)
         EXPECT_EQ(IsFloatString(text), expected) << "'" << text << "'";

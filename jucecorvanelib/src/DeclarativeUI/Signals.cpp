@@ -219,6 +219,12 @@ bool SignalConnector::Disconnect(const std::string& signalName, const std::strin
     return DisconnectEntries(*mSource, *mDestination, signal, slot);
 }
 
+bool SignalConnector::HasSlot(const std::string& slotName)
+{
+    SignalSlotEntry slot;
+    return mDestination->GetSlot(slotName, slot);
+}
+
 bool SignalConnector::CheckConnection(const std::string& signalName, const std::string& slotName,
                                       SignalSlotEntry& signal, SignalSlotEntry& slot)
 {

@@ -217,6 +217,8 @@ public:
     bool Connect(const std::string& signalName, const std::string& slotText);
     /// Ends the connection made for the same signal name and slot name (any argument list).
     bool Disconnect(const std::string& signalName, const std::string& slotText);
+    /// True when the destination has a slot of that name, registered or created on demand.
+    bool HasSlot(const std::string& slotName);
     /// Looks both names up and accepts the pair when their signatures are equal.
     bool CheckConnection(const std::string& signalName, const std::string& slotName, SignalSlotEntry& signal,
                          SignalSlotEntry& slot);

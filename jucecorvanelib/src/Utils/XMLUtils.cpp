@@ -148,6 +148,9 @@ const XmlAttribute* FindPrefixedAttribute(std::string_view name, std::string_vie
 {
     if (element == nullptr)
         XMLUTILS_FAIL("Node null when accessing to attribute " + std::string(prefix) + std::string(name));
+    // An empty wanted name stands for the first attribute, as in FindAttribute.
+    if (prefix.empty() && name.empty())
+        return FindAttribute(name, element, style);
     for (const XmlNode* holder : {element, style})
     {
         if (holder == nullptr)

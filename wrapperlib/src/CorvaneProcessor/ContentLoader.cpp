@@ -153,7 +153,7 @@ ElementCount CountElement(const XmlNode* element, SectionParsingHelper& helper, 
     for (const XmlNode* condition = FindChildElement(element, "if"); condition;
          condition = FindNextSiblingElement(condition, "if"))
     {
-        if (!IsIfConditionMet(condition, context))
+        if (!IsIfConditionMet(condition, context, IfConditionValue::kTruncated))
             continue;
         const ElementCount inside = CountElement(condition, helper, context, depth + 1);
         total.mParams += inside.mParams;

@@ -197,7 +197,7 @@ double EvaluateExpression(std::string_view expression, const ContentLoaderContex
     return ArithmeticExpression::Evaluate(expression, context.mNumericConstants);
 }
 
-bool IsIfConditionMet(const XmlNode* ifElement, const ContentLoaderContext& context)
+bool IsIfConditionMet(const XmlNode* ifElement, const ContentLoaderContext& context, IfConditionValue how)
 {
     // Description files are checked against these fixed lines of the two errors.
     constexpr int kIfLineMissingConstant = 223;
@@ -205,7 +205,8 @@ bool IsIfConditionMet(const XmlNode* ifElement, const ContentLoaderContext& cont
     const std::string constant =
         GetRequiredAttribute(ifElement, "constant", kContentLoaderSource, kIfLineMissingConstant, "if");
     const std::string resolved = ReplaceConstantNames(constant, context.mTextConstants);
-    const double value = EvaluateExpression(resolved, context);
+    const double evaluated = EvaluateExpression(resolved, context);
+    const double value = how == IfConditionValue::kTruncated ? std::trunc(evaluated) : evaluated;
     if (value == 1.0)
         return true;
     if (value == 0.0)

@@ -74,10 +74,18 @@ int32_t TruncateToInt32(double value) noexcept;
 /// An arithmetic expression evaluated against the context's numeric constants.
 double EvaluateExpression(std::string_view expression, const ContentLoaderContext& context);
 
+/// How the value of an "if" condition is taken: the counting pass truncates it toward zero,
+/// the reading pass takes it as evaluated.
+enum class IfConditionValue
+{
+    kExact,
+    kTruncated
+};
+
 /// The condition of an "if" element: its required "constant" attribute (missing: the
-/// missing-attribute error with the context "if"), with the text constants applied, evaluated
-/// and truncated. 1 gives true, 0 false, anything else throws
+/// missing-attribute error with the context "if"), with the text constants applied and
+/// evaluated (then truncated when asked). 1 gives true, 0 false, anything else throws
 /// "<if>: constant must evaluate to 0 or 1.".
-bool IsIfConditionMet(const XmlNode* ifElement, const ContentLoaderContext& context);
+bool IsIfConditionMet(const XmlNode* ifElement, const ContentLoaderContext& context, IfConditionValue how);
 
 } // namespace Corvane::WrapperLib

@@ -141,7 +141,7 @@ void ReadItemChildren(const XmlNode* element, ItemList& list, const std::string&
         const std::string_view name = XmlName(child);
         if (name == "if")
         {
-            if (IsIfConditionMet(child, context))
+            if (IsIfConditionMet(child, context, IfConditionValue::kExact))
                 ReadItemChildren(child, list, contextName, context, counter, valuesRequired, depth + 1);
         }
         else if (name == "item_list")

@@ -178,7 +178,7 @@ void ContentLoader::ReadAndInsertParamsTags(const XmlNode* element, ContentLoade
         const std::string_view name = XmlName(child);
         if (name == "if")
         {
-            if (IsIfConditionMet(child, context))
+            if (IsIfConditionMet(child, context, IfConditionValue::kExact))
                 ReadAndInsertParamsTags(child, context, helper, blockContext, loadArgument);
         }
         else if (name == "param")

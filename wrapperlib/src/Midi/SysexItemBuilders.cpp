@@ -54,18 +54,33 @@ uint8_t SubCommandOrZero(const OutputMidiAction& action) noexcept
     return action.mSubCommandId < 0 ? 0 : Low(action.mSubCommandId);
 }
 
-int ScaledValue(float f, const OutputMidiAction& action, int steps) noexcept
+CLog& Log()
+{
+    return CLog::GetInstance();
+}
+
+/// A parameter value to place on a scale of steps or items. No scale can place a NaN (its
+/// conversion to a whole number is undefined): it is logged and read as 0.
+double PlaceableValue(float f)
+{
+    if (!std::isnan(f))
+        return static_cast<double>(f);
+    Log().Log("midi", CLog::kError, "Output MIDI value is not a number, read as 0");
+    return 0.0;
+}
+
+int ScaledValue(float f, const OutputMidiAction& action, int steps)
 {
     if (action.mDiscreteItemCount < 0)
         return 0;
     const int count = action.mDiscreteItemCount != 0 ? action.mDiscreteItemCount : steps;
-    const double scaled = std::trunc(static_cast<double>(f) * count);
+    const double scaled = std::trunc(PlaceableValue(f) * count);
     return static_cast<int>(std::clamp(scaled, 0.0, static_cast<double>(count - 1)));
 }
 
-std::size_t SelectedIndex(float f, std::size_t count) noexcept
+std::size_t SelectedIndex(float f, std::size_t count)
 {
-    const double scaled = std::trunc(static_cast<double>(f) * static_cast<double>(count));
+    const double scaled = std::trunc(PlaceableValue(f) * static_cast<double>(count));
     return static_cast<std::size_t>(std::clamp(scaled, 0.0, static_cast<double>(count - 1)));
 }
 
@@ -80,11 +95,6 @@ std::string JoinItems(const std::vector<int>& items)
     for (std::size_t i = 0; i < items.size(); ++i)
         text += (i == 0 ? "" : ",") + std::to_string(items[i]);
     return text;
-}
-
-CLog& Log()
-{
-    return CLog::GetInstance();
 }
 
 // The value of a text action: its data bytes, or the 4 bytes of a float.

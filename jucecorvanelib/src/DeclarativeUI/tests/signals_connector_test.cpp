@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <thread>
 
 namespace Corvane::JuceCorvaneLib::DeclarativeUI::test
@@ -94,6 +95,40 @@ TEST_F(ConnectorFixture, OneConnectionPerKeyUntilDisconnected)
     EXPECT_EQ(source.mConnections.size(), 1u);
     source.Signal<e_void_int>()(3);
     EXPECT_EQ(destination.calls.back(), "t1(i5)");
+}
+
+/// A destination that registers its slot "late" only when it is first asked for it.
+class LateSlotElement : public TestElement
+{
+public:
+    bool CreateSlot(const std::string& name) override
+    {
+        if (name != "late")
+            return false;
+        RegisterSlot<void()>("late", [] {});
+        return true;
+    }
+};
+
+TEST_F(ConnectorFixture, HasSlotLooksTheNameUpInTheDestination)
+{
+    LateSlotElement late;
+    const struct
+    {
+        const char* name;
+        bool found;
+    } cases[] = {
+        {"t1", true},
+        {"t12", true},
+        {"late", true},
+        {"s1", false}, // a signal of both elements, not a slot
+        {"nope", false},
+        {"t1(1)", false}, // a name, not a slot text
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(SignalConnector(&source, &late).HasSlot(c.name), c.found) << c.name;
+    EXPECT_TRUE(source.mConnections.empty());
+    EXPECT_FALSE(log.Contains("does not exist in this component")) << "a question, not a failed connection";
 }
 
 TEST_F(ConnectorFixture, DisconnectLooksBothNamesUpFirst)

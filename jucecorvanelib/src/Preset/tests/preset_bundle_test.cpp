@@ -283,7 +283,13 @@ TEST_F(Bundles, ImportEdgeCases)
 {
     std::vector<PresetData> imported;
     std::vector<PresetDataId> failed;
-    EXPECT_FALSE(Import(mRoot / "presets", imported, failed, {}, mRoot / "images", Roots())); // a folder
+    for (const fs::path& notAFile : {mRoot / "presets", mRoot / "missing.zip"})
+    {
+        Corvane::LogCapture log({"preset"});
+        EXPECT_FALSE(Import(notAFile, imported, failed, {}, mRoot / "images", Roots())) << notAFile;
+        EXPECT_TRUE(log.HasLocatedMessage("preset", Corvane::CLog::kError, "Import",
+                                          "can only import regular files : " + notAFile.string()));
+    }
     WriteText(mRoot / "not.zip", "plain text, not an archive");
     EXPECT_TRUE(Import(mRoot / "not.zip", imported, failed, {}, mRoot / "images", Roots()));
     EXPECT_TRUE(imported.empty());

@@ -34,6 +34,11 @@ TEST(XmlLookup, StyleFallbackPrefixesAndIteration)
 
     EXPECT_EQ(AttributeText(FindPrefixedAttribute("x", "hover-", element, style)), "2");
     EXPECT_EQ(FindPrefixedAttribute("hover-x", "", bare, style), nullptr);
+    // An empty wanted name gives the first attribute; a prefix alone is a name of its own.
+    EXPECT_EQ(AttributeText(FindPrefixedAttribute("", "", element, style)), "1");
+    EXPECT_EQ(AttributeText(FindPrefixedAttribute("", "", bare, style)), "styled");
+    EXPECT_EQ(FindPrefixedAttribute("", "", bare, nullptr), nullptr);
+    EXPECT_EQ(AttributeText(FindPrefixedAttribute("", "b", element, style)), "own");
     ExpectLocatedText(ErrorOf([] { FindPrefixedAttribute("x", "fx1-", nullptr, nullptr); }),
                       "Node null when accessing to attribute fx1-x", "jucecorvanelib/src/Utils/XMLUtils");
     EXPECT_TRUE(HasAttributeWithPrefix("hover-", element, nullptr));

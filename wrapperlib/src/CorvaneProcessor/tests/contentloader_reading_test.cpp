@@ -6,9 +6,16 @@
 #include "basictools/tests/helpers/CExceptionCheck.h"
 #include "basictools/tests/helpers/LogCapture.h"
 #include "basictools/xml/XmlDocument.h"
+#include "wrapperlib/src/CorvaneProcessor/ContentLoaderContext.h"
+#include "wrapperlib/src/CorvaneProcessor/SectionParsingHelper.h"
+#include "wrapperlib/src/Params/InstrumentParamDesc.h"
 #include "wrapperlib/src/Params/ReservedParameters.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
 
 namespace
 {
@@ -283,8 +290,14 @@ TEST_F(DescriptionTest, StructureErrorsGiveTheirMessages)
          {},
          {},
          "<if>: constant must evaluate to 0 or 1.(wrapperlib/src/CorvaneProcessor/ContentLoader:229)"},
+        // Counted as 1 and as 0 (the counting truncates), refused when read.
         {"if between 1 and 2",
          "<if constant=\"1.5\"><param name=\"C\"/></if>",
+         {},
+         {},
+         "<if>: constant must evaluate to 0 or 1.(wrapperlib/src/CorvaneProcessor/ContentLoader:229)"},
+        {"if between 0 and 1",
+         "<if constant=\"0.7\"><param name=\"C\"/></if>",
          {},
          {},
          "<if>: constant must evaluate to 0 or 1.(wrapperlib/src/CorvaneProcessor/ContentLoader:229)"},
@@ -539,6 +552,38 @@ TEST_F(DescriptionTest, DeepNestingIsRefused)
     EXPECT_TRUE(IsLoaderError(
         Load(Description("<param name=\"P\"><item text=\"first\"/>" + items + "</param>")).mError,
         "P: <if> nested too deeply (at most 64 levels)"));
+}
+
+TEST(ContentLoaderCounting, IfValuesAreTruncatedWhenCounted)
+{
+    // Reading takes the value as it is (see the error table); counting truncates it first.
+    const struct
+    {
+        const char* constant;
+        uint64_t params;
+    } cases[] = {{"1", 2}, {"1.5", 2}, {"0", 0}, {"0.7", 0}, {"-0.5", 0}};
+    for (const auto& c : cases)
+    {
+        const std::unique_ptr<XmlDocument> document = ParseXmlString(
+            std::string("<vst><if constant=\"") + c.constant + "\"><param name=\"A\"/><param name=\"B\"/></if></vst>",
+            false);
+        InstrumentParamDesc table;
+        SectionParsingHelper helper(table, true, false, false, false);
+        ContentLoaderContext context(&table);
+        EXPECT_EQ(ContentLoader::CountParameters(document->GetFirstNode(), helper, context), c.params) << c.constant;
+    }
+
+    for (const char* constant : {"2.5", "-1"})
+    {
+        const std::unique_ptr<XmlDocument> document =
+            ParseXmlString(std::string("<vst><if constant=\"") + constant + "\"><param name=\"A\"/></if></vst>", false);
+        InstrumentParamDesc table;
+        SectionParsingHelper helper(table, true, false, false, false);
+        ContentLoaderContext context(&table);
+        ExpectCException([&] { ContentLoader::CountParameters(document->GetFirstNode(), helper, context); },
+                         "<if>: constant must evaluate to 0 or 1.", "wrapperlib/src/CorvaneProcessor/ContentLoader",
+                         229);
+    }
 }
 
 TEST_F(DescriptionTest, SectionCountsAreCheckedBeforeReading)

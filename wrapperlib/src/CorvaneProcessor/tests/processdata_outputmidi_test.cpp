@@ -12,6 +12,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <mutex>
 #include <vector>
 
@@ -169,6 +170,22 @@ TEST_F(OutputMidiFeedTest, KeyboardNotesAreForwardedWhenTheOutputManagerIsOn)
     EXPECT_FLOAT_EQ(sent.values[0].second, 64.0f / 127.0f);
     // Forward mode 1: the note itself goes out too, on the packet's channel.
     EXPECT_EQ(sent.messages, (std::vector<std::vector<uint8_t>>{{0x91, 60, 64}}));
+}
+
+TEST_F(OutputMidiFeedTest, AForwardedNoteKeepsItsVelocity)
+{
+    ForwardNotes();
+    // Note n with velocity n, for every velocity of a note-on.
+    std::vector<std::vector<uint8_t>> expected;
+    for (uint8_t velocity = 1; velocity <= 127; ++velocity)
+    {
+        ASSERT_TRUE(manager.GetBlock().uiMidi[0].TryPush(CorvaneMIDIPacket{0x90, velocity, velocity, 0, 0, 3}));
+        expected.push_back({0x90, velocity, velocity});
+    }
+    RunBlocks(1);
+    sent.WaitFor([&] { return sent.messages.size() >= expected.size(); });
+    std::lock_guard<std::mutex> lock(sent.mutex);
+    EXPECT_EQ(sent.messages, expected);
 }
 
 TEST_F(OutputMidiFeedTest, SettingUpTheMainSlotSilencesBothPartChannelsWhenPartsAreForwarded)

@@ -243,6 +243,25 @@ TEST_F(PreviewTest, ANewUrlWhilePlayingHandsOverToANewSource)
     EXPECT_NEAR(RightToLeft(), 0.25f, 0.05f);
 }
 
+TEST_F(PreviewTest, AStoppedStreamerStaysStoppedWhenGivenAUrl)
+{
+    const TempTree files; // an absolute path goes through WriteSine as it is
+    streamer.SetUpProcessing(512, 48000.0);
+    streamer.SetUrl(UrlOf(WriteSine(files.Path("first.wav"), 48000.0, 100.0, 2.0))); // never started
+    EXPECT_FALSE(streamer.HasActiveSource());
+
+    streamer.SetPlaying(true);
+    ASSERT_GT(WaitForSound(), 0.0f);
+    streamer.SetPlaying(false);
+    for (int i = 0; i < 24; ++i)
+        Block();
+    streamer.SetUrl(UrlOf(WriteSine(files.Path("second.wav"), 48000.0, 100.0, 2.0))); // stopped again
+    EXPECT_FALSE(streamer.IsPlaying());
+    EXPECT_FALSE(streamer.HasActiveSource());
+    WaitForReadAhead();
+    EXPECT_EQ(Block(), 0.0f);
+}
+
 TEST_F(PreviewTest, FailedStartsStopAndReport)
 {
     Corvane::LogCapture log(SystemTempPath("processdata_preview_log_" + std::to_string(::getpid()) + ".conf"), {"web"});

@@ -158,6 +158,47 @@ TEST_F(MacroEngineTest, LookupsFollowTheMappingParameters)
     EXPECT_FALSE(mManager->DrivesMacro(Macro(2)));
 }
 
+TEST_F(MacroEngineTest, OnlyTheOneMacroDrivingATargetGivesItsValue)
+{
+    EXPECT_FALSE(mManager->IsParamMappedInSlot(mTarget));
+    EXPECT_FALSE(mManager->GetMappedValue(mTarget).has_value());
+
+    // A single-mapping source maps the target, but it is no macro.
+    MappingFamilyConfig config;
+    config.name = "Chain";
+    SingleSourceChain(config, {mTarget, -1});
+    EXPECT_TRUE(mManager->IsParamMappedInSlot(mTarget));
+    EXPECT_FALSE(mManager->GetMappedValue(mTarget).has_value());
+
+    Assign(1, 1, mTarget, 1.0f);
+    Set(Macro(1), 0.3f);
+    ASSERT_TRUE(mManager->GetMappedValue(mTarget).has_value());
+    EXPECT_FLOAT_EQ(*mManager->GetMappedValue(mTarget), 0.3f);
+    EXPECT_FALSE(mManager->IsParamMappedInSlot(mOther));
+    EXPECT_FALSE(mManager->GetMappedValue(mOther).has_value());
+
+    mManager->mCurrentSlot = 3;
+    EXPECT_FALSE(mManager->GetMappedValue(mTarget).has_value()) << "no slot is current";
+    mManager->mCurrentSlot = 0;
+
+    Assign(2, 1, mTarget, 1.0f);
+    EXPECT_TRUE(mManager->IsParamMappedInSlot(mTarget));
+    EXPECT_FALSE(mManager->GetMappedValue(mTarget).has_value()) << "two macros";
+
+    EXPECT_FALSE(mManager->IsParamMappedInSlot(-1));
+    EXPECT_FALSE(mManager->GetMappedValue(-1).has_value());
+}
+
+TEST_F(MacroEngineTest, AParameterIsMappedInItsOwnSlotOnly)
+{
+    AddPart(1);
+    Assign(1, 1, Part(mTarget), 1.0f, 1); // a part macro maps the part's target
+    Assign(1, 2, Part(mOther), 1.0f, 0);  // an entry of the main slot names a part parameter
+    EXPECT_TRUE(mManager->IsParamMappedInSlot(Part(mTarget)));
+    EXPECT_FALSE(mManager->IsParamMappedInSlot(Part(mOther)));
+    EXPECT_FALSE(mManager->IsParamMappedInSlot(mTarget));
+}
+
 TEST_F(MacroEngineTest, PagesAndSelectedMacro)
 {
     EXPECT_EQ(mManager->GetCurrentMappingPage(0), 0u);

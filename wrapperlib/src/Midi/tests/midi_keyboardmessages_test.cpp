@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <map>
 #include <sstream>
 
@@ -110,6 +111,8 @@ struct BuilderCase
 
 using ActionKind = OutputMidiActionKind;
 const std::string k120(120, 'a');
+const float kNotANumber = std::numeric_limits<float>::quiet_NaN();
+constexpr const char* kNotANumberText = "Output MIDI value is not a number, read as 0";
 
 TEST_F(KeyboardBuildersTest, GoldenBytesThroughTheDispatch)
 {
@@ -249,6 +252,20 @@ TEST_F(KeyboardBuildersTest, BuildersLogWhatTheySend)
          {"F0 00 7E 5D 7F 42 00 33 0C 44 F7"}, {}},
         {"property over a plain list", {.kind = ActionKind::SetProperty, .version = 3, .items = {3, 4}}, 0.5f, {},
          {{CLog::kError, "SetProperty: Group ids classic behavior not implemented."}}},
+        // A value that is not a number is read as 0: the first step, item or string.
+        {"value item not a number", {ActionKind::SetValue, 1, 9}, kNotANumber, {"F0 00 7E 5D 02 02 03 09 00 F7"},
+         {{CLog::kError, kNotANumberText}}},
+        {"value list not a number", {.kind = ActionKind::SetValue, .version = 1, .items = {5, 0, 7}}, kNotANumber,
+         {"F0 00 7E 5D 02 02 03 05 00 F7", "F0 00 7E 5D 02 02 03 07 00 F7", "F0 00 7E 5D 02 02 03 05 7F F7"},
+         {{CLog::kError, kNotANumberText}}},
+        {"led list not a number", {.kind = ActionKind::SetLed, .version = 1, .items = {5, 7}}, kNotANumber,
+         {"F0 00 7E 5D 02 08 03 05 00 F7", "F0 00 7E 5D 02 08 03 07 00 F7", "F0 00 7E 5D 02 08 03 05 7F F7"},
+         {{CLog::kError, kNotANumberText}}},
+        {"colour string not a number",
+         {.kind = ActionKind::SetLedColorString, .version = 2, .itemId = 0x12, .values = {"ab", "cd"}}, kNotANumber,
+         {"F0 00 7E 5D 7F 42 04 33 16 12 61 62 F7"}, {{CLog::kError, kNotANumberText}}},
+        {"property not a number", {.kind = ActionKind::SetProperty, .version = 3, .itemId = 0x44, .subCommand = 2, .index = 7},
+         kNotANumber, {"F0 00 7E 5D 7F 42 00 21 02 44 07 00 00 F7"}, {{CLog::kError, kNotANumberText}}},
     };
     for (const LoggedCase& c : cases)
     {

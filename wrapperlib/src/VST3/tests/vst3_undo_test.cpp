@@ -13,6 +13,8 @@
 #include "basictools/tests/helpers/LogCapture.h"
 #include "basictools/tests/helpers/TempTree.h"
 #include "platform/vst3/MessageThread.h"
+#include "wrapperlib/src/Macros/MappingRecords.h"
+#include "wrapperlib/src/Macros/ParamMappingMgr.h"
 #include "wrapperlib/src/Params/ParamInterface.h"
 #include "wrapperlib/src/Params/ParameterDescriptors.h"
 #include "wrapperlib/src/VST3/BaseController.h"
@@ -191,6 +193,37 @@ TEST_F(UndoControllerTest, TheUndoRuleFollowsOriginsAndDescriptorFlags)
     ASSERT_EQ(Undo().GetTransactionCount(), 1);
     EXPECT_FLOAT_EQ(LastChange()->GetAfter().GetFloat(), 0.9f);
     EXPECT_FLOAT_EQ(LastChange()->GetBefore().GetFloat(), 0.7f);
+}
+
+TEST_F(UndoControllerTest, TheEditAfterAHostEditThatOneMacroDroveIsTheMacrosToRecord)
+{
+    const platform::vst3::HostCallLock lock;
+    ParamMappingMgr* mappings = controller->GetParamMappingMgr();
+    ASSERT_NE(mappings, nullptr);
+    const std::optional<ParamId> volume =
+        ParameterDescriptors::GetSlotParamIdFromName(BaseController::kProductInstrumentId, 0, "Master Volume");
+    ASSERT_TRUE(volume.has_value());
+    // The product declares no macro: one entry of a family of the main slot makes the master
+    // volume the one macro that drives the gain.
+    const std::string familyName = "UndoTest_Mapped";
+    MappingFamily& family = mappings->mSlots[0].families[familyName];
+    family.targets = {static_cast<int32_t>(gain)};
+    family.owners = {static_cast<int32_t>(*volume)};
+    family.amountIds = {static_cast<int32_t>(*volume)};
+
+    controller->AddParamUndoRecord(0, gain, 0.6f, false); // the host, following the macro
+    controller->AddParamUndoRecord(10, gain, 0.8f, false);
+    EXPECT_EQ(Undo().GetTransactionCount(), 0);
+    controller->AddParamUndoRecord(10, gain, 0.9f, false); // only the first edit after it
+    ASSERT_NE(LastChange(), nullptr);
+    EXPECT_FLOAT_EQ(LastChange()->GetAfter().GetFloat(), 0.9f);
+
+    // Without the macro the edit after a host edit is recorded.
+    mappings->mSlots[0].families.erase(familyName);
+    controller->AddParamUndoRecord(0, gain, 0.5f, false);
+    controller->AddParamUndoRecord(10, gain, 0.4f, false);
+    ASSERT_NE(LastChange(), nullptr);
+    EXPECT_FLOAT_EQ(LastChange()->GetAfter().GetFloat(), 0.4f);
 }
 
 TEST_F(UndoControllerTest, AGestureThroughTheEditRoadIsOneUndoableChange)
