@@ -861,10 +861,7 @@ void IMCBBrowser::AskRemoveNode(MCBTreeNode* node)
 {
     if (!node || !mMessagePopup)
         return;
-    // The question keeps the popup's own title; only a title that an earlier use of the shared
-    // popup left there (an error, a save question) is reset to the removal's.
-    if (mMessagePopup->GetTitle() != mPopupTitleAtLoad)
-        mMessagePopup->SetType(DeclarativeUI::IMessagePopup::kDelete);
+    mMessagePopup->SetType(DeclarativeUI::IMessagePopup::kDelete);
     mMessagePopup->SetMessage("Are you sure you want to remove this file ?");
     // The answer may come after the browser or its tree went away: a rebuilt tree no longer
     // holds the node, so nothing is removed then.
@@ -886,11 +883,11 @@ bool IMCBBrowser::RemoveNode(MCBTreeNode* node)
 {
     if (!node || !node->GetParent())
         return false;
-    // A refusal leaves the tree and the selection as they are.
-    if (!DeleteNodeContent(*node))
-        return false;
+    // A selection inside the node is forgotten first; a refusal then leaves the tree as it is.
     if (IsStrictAncestor(*node, mSelected))
         mSelected = nullptr;
+    if (!DeleteNodeContent(*node))
+        return false;
     if (node == mSelected)
     {
         MCBBrowserListContainer* column = ExistingColumn(node->GetLevel());
@@ -1056,8 +1053,6 @@ void IMCBBrowser::InitAfterAllGUILoaded()
 {
     SmartComponent::InitAfterAllGUILoaded();
     mMessagePopup = mShared.GetRequiredComponentAs<MessagePopup>("MessagePopup", "", "");
-    if (mMessagePopup)
-        mPopupTitleAtLoad = mMessagePopup->GetTitle();
     if (mShared.mRootComponent && !mListensToRoot)
     {
         mListensToRoot = true;

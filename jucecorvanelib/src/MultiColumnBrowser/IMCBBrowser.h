@@ -258,8 +258,6 @@ private:
     UniformIndex mUniformIndex;
     MessagePopup* mMessagePopup = nullptr;
     OnScreenCheck mOnScreenCheck;
-    /// The popup's title as the loaded GUI left it, before any use.
-    std::string mPopupTitleAtLoad;
     bool mListensToRoot = false;
     std::shared_ptr<MCBBrowserListContainer> mListTemplate;
     std::shared_ptr<IMCBBrowserItem> mDefaultItemTemplate;

@@ -265,8 +265,10 @@ void IMCBBrowserItem::ApplyVisualState(const IMCBBrowserItem& itemTemplate, int 
             mSubMenuIcon->setVisible(true);
         SetSelected(true);
         return;
-    default:
+    case kNormal:
         SetSelected(false);
+        return;
+    default:
         return;
     }
 }

@@ -57,6 +57,12 @@ struct PlaylistEntry
     PlaylistPresetInfo preset;
 };
 
+/// True when the two rows are different objects and at least one of them is a song header.
+inline bool IsDistinctFromSongHeader(const PlaylistEntry& first, const PlaylistEntry& second)
+{
+    return &first != &second && (first.isSongHeader || second.isSongHeader);
+}
+
 /// A playlist as listed.
 struct PlaylistInfo
 {

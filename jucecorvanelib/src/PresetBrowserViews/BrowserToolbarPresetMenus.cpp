@@ -245,7 +245,7 @@ void BrowserToolbarPreset::AddDeveloperEntries(juce::PopupMenu& menu)
                      Guarded(*this, [](BrowserToolbarPreset& toolbar) { toolbar.OpenTutorialEditorWindow(); }));
     if (mUiBuilder != nullptr && DeclarativeUI::UIBuilder::ReadGuiModeFile("nks2"))
         menu.addItem("NKS2 Viewer ", Guarded(*this, [](BrowserToolbarPreset& toolbar) {
-                         if (toolbar.mUiBuilder != nullptr && !toolbar.mUiBuilder->ShowNksPages())
+                         if (!toolbar.mPresetManager->DumpNKSPages())
                              CLOG("gui", CLog::kError, "[BrowserToolbarPreset] the NKS pages file was not written");
                      }));
     if (mUiBuilder != nullptr && DeclarativeUI::UIBuilder::ReadGuiModeFile(mDebugModeName))

@@ -517,7 +517,7 @@ std::pair<PresetData, bool> IPresetManager::GetPresetDataFromId(const PresetData
     const fs::path path = mBrowserController->GetPresetFilePath(id);
     if (path.empty())
         return result;
-    result.second = PresetData::ReadPresetFile(path, result.first, 1);
+    result.second = PresetData::ReadPresetFile(path, result.first, kReadCheckFileSystem | kReadApplyFixes);
     return result;
 }
 

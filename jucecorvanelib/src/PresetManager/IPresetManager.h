@@ -117,7 +117,8 @@ public:
     bool CanLoadPresetVersion(const PresetData& preset, int instrument) const;
     /// Whether anything exists at the path an identity would be saved to.
     bool PresetFileExists(const PresetDataId& id) const;
-    /// Reads the preset of an identity through the browser controller; second is valid.
+    /// Reads the preset file of an identity through the browser controller, with the name and
+    /// bank of the file's place and the repairs of older presets; second is valid.
     std::pair<PresetData, bool> GetPresetDataFromId(const PresetDataId& id) const;
 
     // --- save checks, saving and import ------------------------------------------------------
@@ -266,6 +267,9 @@ public:
     /// Hands the named MIDI controller to the plug-in controller's selection; nothing without a
     /// plug-in controller (none here).
     virtual void SelectMidiController(const std::string& name) { (void)name; }
+    /// Has the plug-in controller write its NKS page description to the desktop; false when it
+    /// was not written (always without a plug-in controller, as here).
+    virtual bool DumpNKSPages() { return false; }
     virtual void SetReservedInternalParam11(float value) { (void)value; }
     virtual void SetReservedInternalParam12Index(float itemIndex) { (void)itemIndex; }
     virtual void ShowOnKeyboardDisplay(const std::string& text) { (void)text; }
@@ -404,7 +408,7 @@ public:
     /// Display name and value text of a stored value.
     virtual std::pair<std::string, std::string> DescribeParameterValue(std::int32_t instrument, const std::string& name,
                                                                        float normalised,
-                                                                       const Version& version) const;
+                                                                       const Corvane::Version& version) const;
     virtual std::string DescribeParameterName(std::int32_t instrument, const std::string& name) const
     {
         (void)instrument;

@@ -6,6 +6,7 @@
 #include "jucecorvanelib/src/PresetBrowser/IBrowserViews.h"
 #include "jucecorvanelib/src/PresetManager/BrowserControllerError.h"
 #include "jucecorvanelib/src/Utils/PostWhileAlive.h"
+#include "jucecorvanelib/src/builder/UIBuilder.h"
 #include "jucecorvanelib/src/performance/ScopedTimer.h"
 #include "jucecorvanelib/src/sounddesign/SoundDesignModes.h"
 #include "jucecorvanelib/src/sounddesign/controller/SoundDesignerModeController.h"
@@ -707,6 +708,12 @@ void PresetManager::SelectMidiController(const std::string& name)
     {
         mSelectMidiController(name);
     }
+}
+
+bool PresetManager::DumpNKSPages()
+{
+    JuceCorvaneLib::DeclarativeUI::UIBuilder* builder = GetUIBuilder();
+    return builder != nullptr && builder->ShowNksPages();
 }
 
 bool PresetManager::GetPrefValue(const std::string& name, float& value, std::int32_t section) const

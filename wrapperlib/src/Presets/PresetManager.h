@@ -100,6 +100,8 @@ public:
     void SetMidiControllerSelector(MidiControllerSelector select) { mSelectMidiController = std::move(select); }
     /// Nothing without a selector.
     void SelectMidiController(const std::string& name) override;
+    /// The controller's NKS pages, asked through its main GUI builder; false without either.
+    bool DumpNKSPages() override;
     bool IsSoundDesignMode() const override { return mSoundDesignMode; }
     void SetSoundDesignMode(bool on) override;
     bool HasSoundDesignMarker() const override { return mSoundDesignMarker; }

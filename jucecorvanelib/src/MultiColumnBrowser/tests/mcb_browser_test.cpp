@@ -194,15 +194,19 @@ TEST_F(MCBBrowserTest, RemovingTheSelectedEntry)
 
     MCBTreeNode* drums = browser.GetRoot()->FindByPath("Drums");
     browser.mAllowDelete = false;
+    EXPECT_FALSE(browser.RemoveNode(browser.GetRoot()->FindByPath("Keys")));
+    EXPECT_EQ(browser.GetSelectedNode()->GetName(), "Kick") << "a refusal elsewhere keeps the selection";
     EXPECT_FALSE(browser.RemoveNode(drums));
     EXPECT_NE(browser.GetRoot()->FindByPath("Drums/Kick"), nullptr) << "a refusal leaves the tree";
-    EXPECT_EQ(browser.GetSelectedNode()->GetName(), "Kick") << "and the selection";
+    EXPECT_EQ(browser.GetSelectedNode(), nullptr) << "a selection inside is forgotten before asking";
 
     browser.mAllowDelete = true;
+    browser.SelectNode(browser.GetRoot()->FindByPath("Drums/Kick"), false, false);
+    ASSERT_EQ(browser.GetSelectedNode()->GetName(), "Kick");
     ASSERT_TRUE(browser.RemoveNode(browser.GetRoot()->FindByPath("Fx/Verb")));
     EXPECT_TRUE(browser.RemoveNode(browser.GetRoot()->FindByPath("Drums")));
     EXPECT_EQ(browser.GetSelectedNode(), nullptr) << "the selection went with its folder";
-    EXPECT_EQ(browser.mDeleted, (std::vector<std::string>{"Tom", "Drums", "Verb", "Drums"}));
+    EXPECT_EQ(browser.mDeleted, (std::vector<std::string>{"Tom", "Keys", "Drums", "Verb", "Drums"}));
 }
 
 // Removing the selected entry moves the selection on in its column (wrapping from the last
@@ -265,25 +269,48 @@ TEST_F(MCBBrowserTest, TreeShapingAttributesReadFromTheBrowserElement)
     EXPECT_EQ(read.mShaping.mMergeDelimiter, "_");
     EXPECT_EQ(read.mShaping.mReorderFile, "rules/order.txt");
     EXPECT_EQ(read.mShaping.mRegroupFile, "RULES/groups.txt");
+
+    // The three template names take constants, in either constant syntax.
+    shared.mStringConstants["LIST"] = "b_list";
+    shared.mStringConstants["ITEM"] = "b_item";
+    shared.mStringConstants["SEP"] = "b_sep";
+    for (const bool references : {false, true})
+    {
+        SCOPED_TRACE(references);
+        shared.mParsedConstantReferences = references;
+        const std::string xml =
+            references
+                ? R"(<test-mcbbrowser list-template="${LIST}" item-template="${ITEM}" )"
+                  R"(separator-template="${SEP}"/>)"
+                : R"(<test-mcbbrowser list-template="LIST" item-template="ITEM" separator-template="SEP"/>)";
+        const auto templates = ParseXmlString(xml, false);
+        ASSERT_NE(templates->GetFirstNode(), nullptr);
+        const MCBBrowserAttributes named = MCBBrowserAttributes::Read(templates->GetFirstNode(), shared);
+        EXPECT_EQ(named.mListTemplate, "b_list");
+        EXPECT_EQ(named.mItemTemplate, "b_item");
+        EXPECT_EQ(named.mSeparatorTemplate, "b_sep");
+    }
+    shared.mParsedConstantReferences = false;
 }
 
-TEST_F(MCBBrowserTest, RemovalQuestionResetsOnlyATitleLeftByAnEarlierUse)
+TEST_F(MCBBrowserTest, RemovalQuestionAlwaysUsesTheDeleteKind)
 {
     ASSERT_EQ(mGui.Build(R"(default-item="Drums/Tom" pre-selection="0")"), "");
     auto& browser = mGui.Browser();
     auto* popup = dynamic_cast<MessagePopup*>(mGui.mBuilder->FindComponent("MessagePopup"));
     ASSERT_NE(popup, nullptr);
-    const std::string loaded = popup->GetTitle();
-    ASSERT_NE(loaded, "Delete");
+    ASSERT_NE(popup->GetTitle(), "Delete");
 
-    browser.AskRemoveNode(browser.GetRoot()->FindByPath("Fx/Verb"));
-    EXPECT_EQ(popup->GetTitle(), loaded) << "the popup as the GUI loaded it keeps its title";
-    popup->OnButtonClicked(popup->GetButtonComponent(1));
-
-    popup->SetType(DeclarativeUI::IMessagePopup::kError); // an earlier error message
-    browser.AskRemoveNode(browser.GetRoot()->FindByPath("Fx/Verb"));
-    EXPECT_EQ(popup->GetTitle(), "Delete");
-    EXPECT_EQ(popup->GetMessageComponent()->GetText(), "Are you sure you want to remove this file ?");
+    // The popup as the GUI loaded it, then after an earlier error message.
+    for (const bool afterError : {false, true})
+    {
+        if (afterError)
+            popup->SetType(DeclarativeUI::IMessagePopup::kError);
+        browser.AskRemoveNode(browser.GetRoot()->FindByPath("Fx/Verb"));
+        EXPECT_EQ(popup->GetTitle(), "Delete") << afterError;
+        EXPECT_EQ(popup->GetMessageComponent()->GetText(), "Are you sure you want to remove this file ?");
+        popup->OnButtonClicked(popup->GetButtonComponent(1));
+    }
 }
 
 TEST_F(MCBBrowserTest, DeleteIconOfAUserEntryAsksForRemovalOnAPlainClick)
@@ -564,7 +591,8 @@ TEST_F(MCBBrowserTest, SubMenuIconShowsWithThePreSelectionOfAFolder)
                           {R"(bg-color-pre-selected="#ff0000c0")", IMCBBrowserItem::kPreSelected, true},
                           {R"(bg-color-pre-selected="#ff0000c0")", IMCBBrowserItem::kSelected, false},
                           {R"(bg-color-pre-selected="#ff0000c0")", IMCBBrowserItem::kSelectedAndPreSelected, true},
-                          {"", IMCBBrowserItem::kPreSelected, false}};
+                          {"", IMCBBrowserItem::kPreSelected, false},
+                          {R"(bg-color-pre-selected="#ff0000c0")", 4, false}};
     for (const Case& c : cases)
     {
         SCOPED_TRACE(std::string(c.colour) + " state " + std::to_string(c.state));
@@ -576,8 +604,11 @@ TEST_F(MCBBrowserTest, SubMenuIconShowsWithThePreSelectionOfAFolder)
         ASSERT_NE(drums->GetSubMenuIcon(), nullptr) << "a folder gets the icon";
         EXPECT_EQ(mGui.Browser().GetColumns()[1]->GetItem(0)->GetSubMenuIcon(), nullptr) << "a leaf has none";
         drums->GetSubMenuIcon()->setVisible(true);
+        drums->SetSelected(true);
         drums->ApplyVisualState(*folders.GetItemTemplate(), c.state);
         EXPECT_EQ(drums->GetSubMenuIcon()->isVisible(), c.shown);
+        EXPECT_EQ(drums->IsSelected(), c.state != IMCBBrowserItem::kNormal)
+            << "only the normal state unselects";
     }
 }
 

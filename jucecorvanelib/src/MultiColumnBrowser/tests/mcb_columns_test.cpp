@@ -130,6 +130,7 @@ TEST_F(MCBColumnsTest, ListAndViewportSettings)
     EXPECT_TRUE(column.GetViewportElement()->GetCheckBounds());
     EXPECT_TRUE(column.GetViewportElement()->IsAdaptingToChildrenLength());
     EXPECT_EQ(column.GetViewportElement()->GetFlexBox().flexWrap, juce::FlexBox::Wrap::noWrap);
+    EXPECT_TRUE(mGui.Browser().IsKeyboardEnabled());
 
     // With more than one item column the loaded list's viewport wraps.
     std::string strip = MemoryBrowserGui::kTemplates;
@@ -141,6 +142,16 @@ TEST_F(MCBColumnsTest, ListAndViewportSettings)
     auto* loaded = dynamic_cast<MCBBrowserListContainer*>(mGui.mBuilder->FindComponent("b_list"));
     ASSERT_NE(loaded, nullptr);
     EXPECT_EQ(loaded->GetViewportElement()->GetFlexBox().flexWrap, juce::FlexBox::Wrap::wrap);
+
+    // A declared column of several item columns turns the browser's keys off.
+    ASSERT_EQ(mGui.BuildComponents(
+                  R"(<test-mcbbrowser title="b" x="0" y="0" w="600" h="300" zoomable-component="b_zoom" )"
+                  R"(list-container="b_strip" item-template="b_item">)" +
+                  std::string(MemoryBrowserGui::kStripChildren) +
+                  R"(<MCBBrowserlistcontainer title="b_col" number-of-column="3" x="0" y="0" w="200" h="300"/>)"
+                  R"(<MCBBrowsertextitem title="b_item" x="0" y="0" w="200" h="30"/></test-mcbbrowser>)"),
+              "");
+    EXPECT_FALSE(mGui.Browser().IsKeyboardEnabled());
 }
 
 TEST_F(MCBColumnsTest, TheFourStatesAsPainted)

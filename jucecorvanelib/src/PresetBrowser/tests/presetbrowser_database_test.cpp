@@ -200,7 +200,7 @@ TEST(DatabaseUnloadedTest, AnswersAtOnceWithoutTheLibrary)
         SCOPED_TRACE(library);
         Database db(tree.Path("db.db3"), library);
         EXPECT_FALSE(db.IsLoaded());
-        EXPECT_EQ(db.execute("SELECT 1"), Database::kUnloaded);
+        EXPECT_EQ(db.execute("SELECT 1"), 57005);
         EXPECT_EQ(db.ExecuteInt("SELECT 1"), 0);
         EXPECT_FALSE(db.EmptyDatabase());
         db.OpenThreadConnection();

@@ -412,6 +412,14 @@ TEST_F(PresetRowsTest, FavoritesPathsAndRelativePaths)
     EXPECT_FALSE(model.PresetExistsInPack(user, true));
     user.isFactory = true;
     EXPECT_TRUE(model.PresetExistsInPack(user, true));
+    // The preset and bank names match in their letter case too.
+    for (const auto& [name, pack] : {std::pair<const char*, const char*>{"f", "Bank"}, {"F", "bank"}})
+    {
+        PresetDataId other = user;
+        other.name = name;
+        other.pack = pack;
+        EXPECT_FALSE(model.PresetExistsInPack(other, false)) << name << " in " << pack;
+    }
 
     // Removing a preset removes every row that refers to it.
     const std::string key = model.GetPresetKeyIdFromPath(folder + "/Factory/Bank/f");

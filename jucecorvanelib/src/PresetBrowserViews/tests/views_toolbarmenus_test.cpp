@@ -456,7 +456,10 @@ TEST_F(ToolbarMenus, DeveloperEntriesFollowTheirMarkerFiles)
     const juce::PopupMenu::Item* mode = FindItem(SettingsMenu(), "Sound Designer Mode ");
     ASSERT_NE(mode, nullptr);
     EXPECT_FALSE(mode->isTicked);
-    EXPECT_NE(FindItem(menus.back(), "NKS2 Viewer "), nullptr);
+    const juce::PopupMenu::Item* nks = FindItem(menus.back(), "NKS2 Viewer ");
+    ASSERT_NE(nks, nullptr);
+    nks->action();
+    EXPECT_EQ(manager.nksDumps, 1) << "the pages are asked of the preset manager";
     EXPECT_EQ(FindItem(menus.back(), "Open Debug Window "), nullptr) << "no developer windows in this build";
     DeclarativeUI::BaseView view(mBuilder.get(), nullptr, true);
     mBuilder->SetBaseView(&view);

@@ -10,6 +10,7 @@
 #include "jucecorvanelib/src/DeclarativeUI/IIndexedItems.h"
 #include "jucecorvanelib/src/PresetBrowser/IPlaylistController.h"
 #include "jucecorvanelib/src/PresetBrowser/PresetBrowserController.h"
+#include "jucecorvanelib/src/PresetBrowserViews/userlibrary/PlaylistComponent.h"
 #include "jucecorvanelib/src/PresetBrowserViews/userlibrary/UserPresetsViewBase.h"
 #include "jucecorvanelib/src/widgets/dialogs/PopupsHelper.h"
 
@@ -45,7 +46,7 @@ class PlaylistsMenu : public IPlaylistsMenu,
 {
 public:
     static constexpr const char* kMenuDragDescription = "DRAG_PLAYLISTS_IN_MENU";
-    static constexpr const char* kPlaylistDragDescription = "DRAG_PRESETS_FROM_PLAYLISTS";
+    static constexpr const char* kPlaylistDragDescription = PlaylistComponent::kDragDescription;
     static constexpr const char* kResultDragDescription = "ROW_PRESET_DRAG";
     /// How long a preset drag rests on an entry before its playlist opens.
     static constexpr int kHoverOpenMs = 400;

@@ -3,7 +3,9 @@
 #include "basictools/common/CException.h"
 #include "basictools/tests/helpers/CExceptionCheck.h"
 #include "basictools/tests/helpers/LogCapture.h"
+#include "basictools/tests/helpers/TempTree.h"
 #include "jucecorvanelib/src/Preset/InstrumentTable.h"
+#include "jucecorvanelib/src/Preset/PresetFiles.h"
 
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
@@ -538,6 +540,34 @@ TEST(PresetManagerEditing, VersionChecksAndTheMissingWrapper)
     EXPECT_EQ(table.GetInstrumentVersion(60), std::to_string(GetInstrumentInfo(60).version));
     EXPECT_EQ(table.GetInstrumentVersion(105), "0");
     EXPECT_EQ(table.GetInstrumentVersion(-1), "0");
+}
+
+TEST(PresetManagerEditing, GetPresetDataFromIdReadsWithThePlaceAndTheRepairs)
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+    TempTree tree;
+    const std::filesystem::path file = tree.MakeDir("Bank") + "/Lead";
+    // Stored under another name and bank, with a part that an instrument 58 never keeps.
+    PresetData stored;
+    stored.id = Id("Stored", kPresetWithoutPartsInstrumentId);
+    stored.id.pack = "Other";
+    stored.parts = {Id("Part", kProductInstrumentId)};
+    ASSERT_TRUE(PresetData::WritePresetFile(file, stored));
+    PresetData plain;
+    ASSERT_TRUE(PresetData::ReadPresetFile(file, plain, 0));
+    ASSERT_EQ(plain.parts.size(), 1u);
+    ASSERT_EQ(plain.id.name, "Stored");
+
+    TestManager manager;
+    auto browser = std::make_unique<RecordingBrowser>(tree.Root());
+    browser->mFiles["Bank/Lead"] = file;
+    manager.SetPresetBrowserController(std::move(browser));
+    const auto [preset, valid] = manager.GetPresetDataFromId(Id("Lead"));
+    ASSERT_TRUE(valid);
+    EXPECT_EQ(preset.id.name, "Lead");
+    EXPECT_EQ(preset.id.pack, "Bank");
+    EXPECT_TRUE(preset.parts.empty());
+    EXPECT_FALSE(manager.GetPresetDataFromId(Id("Missing")).second);
 }
 
 TEST(PresetManagerEditing, BrowserControllerRequiredWhereTheOperationNeedsIt)

@@ -23,6 +23,7 @@ struct StorePresetRow
     std::string instrumentName;
     std::string filePath;
     std::int32_t presetKey = 0;
+    bool allowed = false;
 };
 
 /// The store's preset result list.

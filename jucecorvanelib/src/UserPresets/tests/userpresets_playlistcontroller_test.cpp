@@ -11,6 +11,7 @@
 
 #include "helpers/PlaylistTestTree.h"
 #include "basictools/tests/helpers/LogCapture.h"
+#include "jucecorvanelib/src/PresetBrowser/IPlaylistController.h"
 #include "jucecorvanelib/src/PresetBrowser/PlaylistFile.h"
 #include "jucecorvanelib/src/UserPresets/PlaylistController.h"
 
@@ -1097,6 +1098,37 @@ TEST(PackIconTest, TheProductIconThenTheDefaultThenNothing)
     EXPECT_EQ(none, "");
     EXPECT_EQ(fallback, "default.png");
     EXPECT_EQ(own, "1234.png");
+}
+} // namespace
+} // namespace Corvane::JuceCorvaneLib
+
+namespace Corvane::JuceCorvaneLib
+{
+namespace
+{
+TEST(PlaylistEntryTest, TwoRowsDifferAcrossASongHeaderOnlyAsTwoObjects)
+{
+    PlaylistEntry header;
+    header.isSongHeader = true;
+    PlaylistEntry otherHeader = header;
+    PlaylistEntry preset;
+    PlaylistEntry otherPreset;
+    const struct
+    {
+        const PlaylistEntry& first;
+        const PlaylistEntry& second;
+        bool expected;
+        const char* label;
+    } cases[] = {
+        {header, header, false, "one header with itself"},
+        {preset, preset, false, "one preset with itself"},
+        {preset, otherPreset, false, "two presets"},
+        {header, preset, true, "header then preset"},
+        {preset, header, true, "preset then header"},
+        {header, otherHeader, true, "two headers"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(IsDistinctFromSongHeader(c.first, c.second), c.expected) << c.label;
 }
 } // namespace
 } // namespace Corvane::JuceCorvaneLib

@@ -282,6 +282,15 @@ TEST_F(MsegPresetBrowserTest, ALoadIsOneNamedStepThatAnnouncesItselfOnUndoAndRed
         EXPECT_EQ(presets.mUndo.mChanges.size(), 1u);
         EXPECT_EQ(presets.mUndo.mTransaction, "outer");
         presets.mUndo.EndNamedTransaction(false);
+
+        // A load that fails announces nothing and still closes its own transaction.
+        std::filesystem::remove(mTree.Path("ProgramData/Corvane/Shared/Tessaro3/msegs/Factory/p5.env"));
+        const int before = loaded;
+        browser.LoadPresetAt(4);
+        EXPECT_EQ(loaded, before);
+        ASSERT_EQ(presets.mUndo.mChanges.size(), 2u);
+        EXPECT_EQ(presets.mUndo.mChanges[1].transaction, "MSEG Envelope : Preset Load");
+        EXPECT_FALSE(presets.mUndo.IsNamedTransactionOpen()) << "closed after the failed load";
         root.DeleteAllChildren();
     }
 }

@@ -57,4 +57,33 @@ TEST_F(PresetManagerPreviewTest, ThePluginPresetManagerHandsOverItsControllersBu
     EXPECT_EQ(alone.CreateUIBuilder(0, &mPreview), nullptr);
 }
 
+/// A main builder that answers the NKS pages request as told.
+class NksPagesBuilder : public test::WidgetTestBuilder
+{
+public:
+    using test::WidgetTestBuilder::WidgetTestBuilder;
+    bool ShowNksPages() override
+    {
+        ++mRequests;
+        return mWritten;
+    }
+
+    int mRequests = 0;
+    bool mWritten = true;
+};
+
+TEST_F(PresetManagerPreviewTest, NksPagesAreAskedOfTheControllersMainBuilder)
+{
+    NksPagesBuilder builder(&mPreview);
+    BuilderController controller;
+    WrapperLib::PresetManager manager(&controller);
+    EXPECT_FALSE(manager.DumpNKSPages()) << "no main builder yet";
+    controller.mMain = &builder;
+    EXPECT_TRUE(manager.DumpNKSPages());
+    builder.mWritten = false;
+    EXPECT_FALSE(manager.DumpNKSPages());
+    EXPECT_EQ(builder.mRequests, 2);
+    EXPECT_FALSE(WrapperLib::PresetManager(nullptr).DumpNKSPages());
+}
+
 } // namespace

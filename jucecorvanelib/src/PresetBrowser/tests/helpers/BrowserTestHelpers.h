@@ -82,6 +82,11 @@ public:
         return productInfo && productInfo(record, kind);
     }
     void SelectMidiController(const std::string& name) override { midiControllers.push_back(name); }
+    bool DumpNKSPages() override
+    {
+        ++nksDumps;
+        return nksWritten;
+    }
     ExportResult ExportPresets(const std::filesystem::path& target, std::vector<PresetData> presets) override
     {
         if (exportResult)
@@ -115,6 +120,8 @@ public:
     std::optional<ExportResult> exportResult;
     /// The MIDI controllers handed on to the plug-in controller, in order.
     std::vector<std::string> midiControllers;
+    int nksDumps = 0;
+    bool nksWritten = true;
 };
 
 /// Records what a filter list shows.

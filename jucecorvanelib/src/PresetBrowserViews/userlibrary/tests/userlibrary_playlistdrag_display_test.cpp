@@ -110,7 +110,7 @@ TEST_F(PlaylistRealDrag, SixPixelsStartNothingSevenADragOfTheRow)
     EXPECT_FALSE(mView.isDragAndDropActive());
     Send(from + juce::Point<float>(0, 7), true);
     EXPECT_TRUE(mView.isDragAndDropActive());
-    EXPECT_EQ(mView.getCurrentDragDescription().toString(), PlaylistComponent::kDragDescription);
+    EXPECT_EQ(mView.getCurrentDragDescription().toString(), "DRAG_PRESETS_FROM_PLAYLISTS");
     EXPECT_EQ(View().GetSelection(), std::set<int>{3});
     EXPECT_EQ(View().GetDragSourcePlaylist(), "Live");
     ASSERT_EQ(playlists->copyBuffer.size(), 1u);

@@ -435,7 +435,7 @@ TEST_F(PlaylistsMenuTest, PlaylistPresetsDroppedOnAnEmptyPlaylistFirstMakeASong)
     view.Refresh();
     view.HighlightEntry(*presets.begin());
     ASSERT_GT(view.GetDraggedPresetCount(), 0u);
-    const auto drag = Drag(view, On(2), PlaylistsMenu::kPlaylistDragDescription);
+    const auto drag = Drag(view, On(2), "DRAG_PRESETS_FROM_PLAYLISTS"); // as the view describes its drags
     Menu().itemDragMove(drag);
     Menu().itemDropped(drag);
     EXPECT_EQ(Songs("Empty"), std::vector<std::string>{"Song 1:2"});

@@ -125,21 +125,31 @@ TEST_F(ViewBase, ReadsTheListLookFromTheElementOrItsStyle)
 }
 
 // The minimum-height component is the shared component of that name once the GUI is loaded; an
-// unknown name leaves none.
+// unknown name leaves none. The name may be a string constant, in either constant syntax.
 TEST_F(ViewBase, FindsTheMinimumHeightComponentOnceTheGuiIsLoaded)
 {
     DeclarativeUI::SmartComponent panel("Tags Panel");
-    const std::pair<const char*, const juce::Component*> cases[] = {{"Tags Panel", &panel}, {"Other Panel", nullptr}};
-    for (const auto& [name, expected] : cases)
+    const struct
     {
-        SCOPED_TRACE(name);
+        const char* name;
+        bool references;
+        const juce::Component* expected;
+    } cases[] = {{"Tags Panel", false, &panel},
+                 {"Other Panel", false, nullptr},
+                 {"PANEL", false, &panel},
+                 {"${PANEL}", true, &panel}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
         HeldList list(library->GetTags());
-        XmlFixture xml(std::string("<list minimum-height-component=\"") + name + "\"/>");
+        XmlFixture xml(std::string("<list minimum-height-component=\"") + c.name + "\"/>");
         DeclarativeUI::SShared shared;
         shared.mComponents["Tags Panel"] = &panel;
+        shared.mStringConstants["PANEL"] = "Tags Panel";
+        shared.mParsedConstantReferences = c.references;
         UserPresetsViewBase::ReadAttributes(list, xml.Root(), shared);
         list.InitAfterAllGUILoaded();
-        EXPECT_EQ(list.GetMinimumHeightComponent(), expected);
+        EXPECT_EQ(list.GetMinimumHeightComponent(), c.expected);
     }
 }
 

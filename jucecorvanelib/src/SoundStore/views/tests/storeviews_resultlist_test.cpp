@@ -30,6 +30,7 @@ StorePresetRow Row(const std::string& name, const std::string& pack)
     row.instrumentName = "Tessaro3";
     row.filePath = "/presets/" + name;
     row.presetKey = 7;
+    row.allowed = name == "Lead";
     return row;
 }
 
@@ -83,6 +84,10 @@ TEST_F(StoreResultListTest, ColumnsTextsAndEnabledRows)
     EXPECT_FALSE(mList->IsRowClickable(-1));
     EXPECT_EQ(mList->GetRow(0).filePath, "/presets/Lead");
     EXPECT_EQ(mList->GetRow(5).filePath, "");
+    // Each row keeps its own allowed flag; the spare row is not allowed.
+    EXPECT_TRUE(mList->GetRow(0).allowed);
+    EXPECT_FALSE(mList->GetRow(1).allowed);
+    EXPECT_FALSE(mList->GetRow(5).allowed);
 
     // The columns: fractions of the inner width, each starting where the last one ended.
     const std::vector<ResultListColumn>& columns = mList->GetColumns();

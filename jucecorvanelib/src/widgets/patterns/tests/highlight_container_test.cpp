@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -166,8 +167,11 @@ TEST_F(HighlightContainerTest, AHoveredMarkFillsTheSquareBackgroundAndTheSlotRem
     }
     HighlightContainer& container = Make();
     mBuilder->mTable.SetData(kRegion, Region(0, 1));
+    mBuilder->mTable.mLastDataNotify.reset();
     EXPECT_TRUE(DeclarativeUI::CallSlot<void()>(container, "RemoveHighlight"));
     EXPECT_EQ(Row(kRegion).mData, Region(-1, -1));
+    EXPECT_EQ(mBuilder->mTable.mLastDataNotify, std::optional<bool>(true))
+        << "the cleared region is written with notification";
 }
 
 TEST_F(HighlightContainerTest, HoveringTheControlShowsTheEditButtonUntilTheMouseLeaves)
