@@ -160,11 +160,23 @@ TEST(SndfileWrapperStub, OpeningAndClosingAreLogged)
     EXPECT_TRUE(
         log.HasLocatedMessage("audio_engine", CLog::kError, "open_impl", "libsndfile error: stub: cannot open"));
     EXPECT_FALSE(log.Contains("error while closing"));
+    // The failed open leaves nothing of the previous file's description.
+    EXPECT_EQ(file.info.frames, 0);
+    EXPECT_EQ(file.info.channels, 0);
+    EXPECT_EQ(file.info.samplerate, 0);
 
+    const char* closeFailure = "libsndfile: error while closing sample file";
     ASSERT_TRUE(file.Open("stub:10:1:48000:closefail"));
     file.Close();
     EXPECT_EQ(file.handle, nullptr);
-    EXPECT_TRUE(log.HasMessage("audio_engine", CLog::kError, "libsndfile: error while closing sample file"));
+    EXPECT_EQ(log.CountMessage("audio_engine", CLog::kError, closeFailure), 1u);
+
+    // Destroying an object that holds a file closes it.
+    {
+        SndfileWrapper dropped(SNDFILE_STUB);
+        ASSERT_TRUE(dropped.Open("stub:10:1:48000:closefail"));
+    }
+    EXPECT_EQ(log.CountMessage("audio_engine", CLog::kError, closeFailure), 2u);
 }
 
 TEST(SndfileWrapperStub, OversizeHeaderIsRefusedWithoutAllocating)

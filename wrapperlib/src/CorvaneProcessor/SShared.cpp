@@ -2,12 +2,13 @@
 
 #include "basictools/common/CException.h"
 #include "basictools/common/StringUtils.h"
-#include "basictools/math/expression/ArithmeticExpression.h"
 #include "basictools/xml/XmlTools.h"
+#include "jucecorvanelib/src/Utils/XMLUtils.h"
 
 #include <cmath>
-#include <limits>
+#include <cstdint>
 #include <optional>
+#include <string>
 
 namespace Corvane
 {
@@ -21,74 +22,45 @@ namespace
 constexpr const char* kXmlReaderSource = "jucecorvanelib\\src\\Utils/XMLUtils";
 constexpr int kXmlReaderLineMissing = 96;
 
-/// The evaluated attribute, or none when the node lacks it.
-std::optional<double> EvaluateAttribute(std::string_view name, const XmlNode* node, const ConstantsTable& constants)
+/// The evaluated attribute, or none when the node lacks it. NaN and the infinities are refused:
+/// they have no integer to truncate to, and a count of infinity means nothing either.
+std::optional<double> EvaluateFinite(std::string_view name, const XmlNode* node, const ConstantsTable& constants,
+                                     const std::string& prefix)
 {
-    return JuceCorvaneLib::XMLUtils::EvaluateAttribute(name, node, nullptr, constants);
-}
-
-/// Whole numbers in full (a limit such as 2147483647 must read as itself), others as a stream would.
-std::string FormatNumber(double value)
-{
-    if (std::trunc(value) == value && std::fabs(value) < 1e15)
-        return std::to_string(static_cast<long long>(value));
-    return FormatDefaultDouble(value);
-}
-
-std::string TooBig(std::string_view name, double value, double maximum)
-{
-    return "attribute " + std::string(name) + " too big: " + FormatNumber(value) + " (max " + FormatNumber(maximum) +
-           ")";
-}
-
-std::string OutOfRange(std::string_view name, double value)
-{
-    return "attribute " + std::string(name) + " out of range: " + FormatNumber(value);
-}
-
-/// Truncates toward zero and checks the value against the integer type's range and `maximum`.
-template <typename Integer>
-Integer ToInteger(std::string_view name, double value, Integer maximum, const std::string& tooBigPrefix)
-{
-    if (std::isnan(value) || value <= static_cast<double>(std::numeric_limits<Integer>::min()) - 1.0)
-        throw CException(tooBigPrefix + OutOfRange(name, value), kXmlReaderSource, __LINE__);
-    const double truncated = std::trunc(value);
-    if (truncated > static_cast<double>(maximum))
-        throw CException(tooBigPrefix + TooBig(name, value, static_cast<double>(maximum)), kXmlReaderSource,
-                         __LINE__);
-    return static_cast<Integer>(truncated);
-}
-
-float ToFloat(std::string_view name, double value, float maximum, const std::string& tooBigPrefix)
-{
-    if (std::isnan(value))
-        throw CException(tooBigPrefix + OutOfRange(name, value), kXmlReaderSource, __LINE__);
-    if (value > static_cast<double>(maximum))
-        throw CException(tooBigPrefix + TooBig(name, value, static_cast<double>(maximum)), kXmlReaderSource,
-                         __LINE__);
-    return static_cast<float>(value);
+    const std::optional<double> value = JuceCorvaneLib::XMLUtils::EvaluateAttribute(name, node, nullptr, constants);
+    if (value && !std::isfinite(*value))
+        throw CException(prefix + "attribute " + std::string(name) + " out of range: " + FormatDefaultDouble(*value),
+                         kXmlReaderSource, __LINE__);
+    return value;
 }
 } // namespace
+
+// The conversions and bounds are the XML utilities' own (the unsigned forms wrap a negative
+// value through 64 bits, as the GUI reads it); only the required unsigned form writes its
+// context before the too-big text, which the utilities' form has no room for.
 
 uint32_t ActionNumbers::GetAttributeUInt(std::string_view name, const XmlNode* node, uint32_t defaultValue,
                                     const ConstantsTable& constants, uint32_t maximum)
 {
-    const std::optional<double> value = EvaluateAttribute(name, node, constants);
-    return value ? ToInteger<uint32_t>(name, *value, maximum, {}) : defaultValue;
+    if (!EvaluateFinite(name, node, constants, {}))
+        return defaultValue;
+    return JuceCorvaneLib::XMLUtils::GetAttributeUInt(name, node, nullptr, defaultValue, constants, maximum);
 }
 
 int32_t ActionNumbers::GetAttributeInt(std::string_view name, const XmlNode* node, int32_t defaultValue,
                                   const ConstantsTable& constants, int32_t maximum)
 {
-    const std::optional<double> value = EvaluateAttribute(name, node, constants);
-    return value ? ToInteger<int32_t>(name, *value, maximum, {}) : defaultValue;
+    if (!EvaluateFinite(name, node, constants, {}))
+        return defaultValue;
+    return JuceCorvaneLib::XMLUtils::GetAttributeInt(name, node, nullptr, defaultValue, constants, maximum);
 }
 
 float ActionNumbers::GetFloatAttributeWithMax(std::string_view name, const XmlNode* node, float defaultValue,
                                          const ConstantsTable& constants, float maximum)
 {
-    const std::optional<double> value = EvaluateAttribute(name, node, constants);
-    return value ? ToFloat(name, *value, maximum, {}) : defaultValue;
+    if (!EvaluateFinite(name, node, constants, {}))
+        return defaultValue;
+    return JuceCorvaneLib::XMLUtils::GetFloatAttributeWithMax(name, node, nullptr, defaultValue, constants, maximum);
 }
 
 uint32_t ActionNumbers::GetRequiredAttributeUInt(std::string_view name, const XmlNode* node,
@@ -96,19 +68,23 @@ uint32_t ActionNumbers::GetRequiredAttributeUInt(std::string_view name, const Xm
                                             const std::string& context)
 {
     const std::string prefix = context.empty() ? std::string() : context + ": ";
-    const std::optional<double> value = EvaluateAttribute(name, node, constants);
-    if (!value)
+    if (!EvaluateFinite(name, node, constants, prefix))
         throw CException(MissingAttributeMessage(name, context), kXmlReaderSource, kXmlReaderLineMissing);
-    return ToInteger<uint32_t>(name, *value, maximum, prefix);
+    const uint32_t value =
+        JuceCorvaneLib::XMLUtils::GetAttributeUInt(name, node, nullptr, 0, constants, UINT32_MAX);
+    if (value > maximum)
+        throw CException(prefix + "attribute " + std::string(name) + " too big: " + std::to_string(value) + " (max " +
+                             std::to_string(maximum) + ")",
+                         kXmlReaderSource, __LINE__);
+    return value;
 }
 
 float ActionNumbers::GetRequiredAttributeFloat(std::string_view name, const XmlNode* node, const ConstantsTable& constants,
                                           float maximum)
 {
-    const std::optional<double> value = EvaluateAttribute(name, node, constants);
-    if (!value)
+    if (!EvaluateFinite(name, node, constants, ": "))
         throw CException(MissingAttributeMessage(name), kXmlReaderSource, kXmlReaderLineMissing);
-    return ToFloat(name, *value, maximum, ": ");
+    return JuceCorvaneLib::XMLUtils::GetRequiredAttributeFloat(name, node, nullptr, constants, {}, maximum);
 }
 
 } // namespace Corvane

@@ -18,17 +18,17 @@ class IParameterControllerGenerator;
 namespace Corvane
 {
 
-/// The numeric attribute readers of the actions files: the GUI toolbox's lookup and
-/// evaluation, with a refusal of values below the type's range (a negative count would wrap).
+/// The numeric attribute readers of the actions files: the GUI toolbox's readers, which refuse
+/// values that are not finite numbers.
 class ActionNumbers
 {
 public:
     // Numeric attributes: the first attribute of the name on the node, evaluated as an
-    // arithmetic expression over `constants` (string constants are not expanded) and truncated
-    // toward zero for the integer forms. A value above `maximum` throws CException
-    // "attribute <name> too big: <value> (max <maximum>)"; a value that is not a number, or
-    // that lies below the type's range (a negative unsigned value), throws
-    // "attribute <name> out of range: <value>".
+    // arithmetic expression over `constants` (string constants are not expanded). The integer
+    // forms truncate toward zero through a 64-bit integer; the unsigned ones keep its low 32
+    // bits, so -1 reads 4294967295. A value above `maximum` throws CException
+    // "attribute <name> too big: <value> (max <maximum>)", the value as read (the floats
+    // written "%f"); NaN or an infinity throws "attribute <name> out of range: <value>".
 
     /// The optional unsigned attribute, or `defaultValue` when absent.
     static uint32_t GetAttributeUInt(std::string_view name, const XmlNode* node, uint32_t defaultValue,

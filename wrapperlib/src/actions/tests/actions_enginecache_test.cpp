@@ -56,6 +56,16 @@ TEST_F(EngineCacheTest, CountsPerProcessor)
     EXPECT_FALSE(cache->GetWaitForAsyncLoad());
 }
 
+// The counts are unsigned: a negative one wraps through 64 bits, as the GUI reads it.
+TEST_F(EngineCacheTest, NegativeCountsWrap)
+{
+    const auto cache = Create("<engine_cache max_count=\"-1\">"
+                              "<instrument name=\"CacheTestA\" min_count=\"-2.5\"/>"
+                              "</engine_cache>");
+    EXPECT_EQ(cache->GetMaxCount(), 4294967295u);
+    EXPECT_EQ(cache->GetCountLimits().at(ProcessorId("CacheTestA")).mMinCount, 4294967294u);
+}
+
 TEST_F(EngineCacheTest, TransitionSettings)
 {
     mShared.mDoubleConstants["SMOOTH"] = 1;
@@ -94,7 +104,7 @@ TEST_F(EngineCacheTest, Errors)
          "Instrument name 'Nowhere' not linked to an audio processor."},
         {"<engine_cache max_count=\"1\" smooth_transition=\"1\" transition_kind=\"fade\"/>",
          "EngineCache: unknown preset transition kind: \"fade\""},
-        {"<engine_cache max_count=\"-1\"/>", "engine_cache: attribute max_count out of range: -1"},
+        {"<engine_cache max_count=\"1/0\"/>", "engine_cache: attribute max_count out of range: inf"},
     };
     for (const Case& c : cases)
         EXPECT_TRUE(StartsWith(ErrorOf([&] { Create(c.xml); }), c.message)) << ErrorOf([&] { Create(c.xml); });

@@ -217,6 +217,11 @@ TEST_F(ModMatrixTest, CreationErrors)
          "[ModMatrixManager] first_amount: Attribute (param) required not defined"},
         {R"(<m nb-rows="2" nb-cols="2" engine-src="2">)" + children + "</m>",
          "[ModMatrixManager]: Attribute (engine-dest) required not defined"},
+        // The value is written as read: truncated, and a negative one wrapped.
+        {R"(<m nb-rows="9999.7" nb-cols="2" engine-src="2" engine-dest="2">)" + children + "</m>",
+         "[ModMatrixManager]: attribute nb-rows too big: 9999 (max 4096)"},
+        {R"(<m nb-rows="2" nb-cols="-1" engine-src="2" engine-dest="2">)" + children + "</m>",
+         "[ModMatrixManager]: attribute nb-cols too big: 4294967295 (max 4096)"},
     };
     for (const Case& c : cases)
     {

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <stdexcept>
 
 using namespace Corvane::WrapperLib::PresetActionsTesting;
@@ -213,6 +214,7 @@ TEST(CustomablePresetWrites, AWriteThatThrowsLeavesLaterHandEditsWorking)
 TEST_F(CustomablePresetTest, CreationErrors)
 {
     mShared.mDoubleConstants["x"] = 0.1;
+    mShared.mDoubleConstants["FLT_MAX"] = std::numeric_limits<float>::max();
     XmlElement constants(R"(<customablepresetparam><preset_param name="Preset"/><param name="A"/><param name="B"/>
         <preset values="0.5,,x*2"/><preset values="0,0"/><preset values="0,0"/></customablepresetparam>)");
     auto action = CustomablePresetParam::Create(constants.Node(), mController.Resolver(), mController, mShared);
@@ -235,6 +237,10 @@ TEST_F(CustomablePresetTest, CreationErrors)
          "[CustomablePresetParam] not enough preset nodes were given" "(wrapperlib/src/actions/CustomablePresetParam:38)"},
         {R"(<c><preset_param name="A"/><param name="B"/></c>)", "[CustomablePresetParam] preset param must be discrete" "(wrapperlib/src/actions/CustomablePresetParam:34)"},
         {R"(<c no-recall="maybe"><preset_param name="Preset"/></c>)", "Invalid argument for attribute no-recall"},
+        {R"(<c><preset_param name="Preset"/><param name="A"/><preset><value value="FLT_MAX*2"/></preset></c>)",
+         ": attribute value too big: inf (max 340282346638528859811704183484516925440.000000)"},
+        {R"(<c><preset_param name="Preset"/><param name="A"/><preset><value value="0/0"/></preset></c>)",
+         ": attribute value out of range: "},
     };
     for (const Case& c : cases)
     {

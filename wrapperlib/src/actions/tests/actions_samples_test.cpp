@@ -240,6 +240,21 @@ TEST(SamplesFolder, InstalledFolderWinsUnlessEmpty)
     fs::remove(developmentRoot / "data", ignored);
 }
 
+TEST(SamplesFolder, AnEmptyNameGivesTheRootOfTheUserSamples)
+{
+    TempTree tree;
+    ScopedEnv knownFolders(platform::kKnownFoldersRootVariable, tree.Root());
+    LogCapture log(tree.Path("log.conf"), {"description"});
+    const fs::path root = fs::path(tree.Root()) / "ProgramData" / "Corvane" / "Samples";
+    tree.Touch(fs::relative(root / "Some Pack" / "kick.wav", tree.Root()).string());
+
+    const fs::path folder = GetSamplesFolder("");
+    ASSERT_TRUE(fs::exists(folder)) << folder;
+    EXPECT_TRUE(fs::equivalent(folder, root)) << folder;
+    EXPECT_EQ(folder / "Some Pack", root / "Some Pack"); // how the packs below it are reached
+    EXPECT_TRUE(log.Contains("[CONF] Samples located on " + folder.string()));
+}
+
 TEST(FilePathIndexer, EntriesAreStableAndBounded)
 {
     FilePathIndexer indexer;
@@ -667,4 +682,12 @@ TEST_F(SamplesManagerTest, ProcessorTextsMakeTheSampleParameterFollow)
                                           " not handled: Utf8ToWide: Not enough space"))
         << ::testing::PrintToString(log.Lines());
     EXPECT_EQ(manager->GetAudioSample(kSample1).mPath.View(), other);
+}
+
+TEST_F(SamplesManagerTest, AnEmptyContentFolderAddsNoPackFolder)
+{
+    mController.mPresets.mContentFolder.clear();
+    const auto manager = Create();
+    EXPECT_EQ(manager->GetPackFolderIndex(), -1);
+    EXPECT_EQ(manager->GetIndexer().GetCount(), 1); // the user samples folder only
 }
