@@ -689,8 +689,10 @@ void SmartComponent::FitWidthToText()
 
 void SmartComponent::FitWidthToText(const std::string& text, int extraMargin)
 {
+    // An empty text still keeps room for one character: the font height.
     const juce::Font font = Text().GetFont();
-    const int w = static_cast<int>(std::ceil(font.getStringWidthFloat(Utf8ToJuce(text))));
+    const float textWidth = text.empty() ? font.getHeight() : font.getStringWidthFloat(Utf8ToJuce(text));
+    const int w = static_cast<int>(std::ceil(textWidth));
     const int width = w + extraMargin + 2 * mTextPadding;
     if (SmartComponent* parent = FindParentSmartComponent())
         parent->SetChildLayoutBounds(this, getX(), getY(), width, getHeight());
@@ -714,8 +716,13 @@ void SmartComponent::SetAccessibilityTexts(const std::string& title, const std::
     setDescription(Utf8ToJuce(description));
     setHelpText(Utf8ToJuce(help));
     if (notify)
-        if (auto* handler = getAccessibilityHandler())
-            handler->notifyAccessibilityEvent(juce::AccessibilityEvent::titleChanged);
+        NotifyAccessibilityEvent(juce::AccessibilityEvent::valueChanged);
+}
+
+void SmartComponent::NotifyAccessibilityEvent(juce::AccessibilityEvent event)
+{
+    if (auto* handler = getAccessibilityHandler())
+        handler->notifyAccessibilityEvent(event);
 }
 
 std::unique_ptr<juce::AccessibilityHandler> SmartComponent::createAccessibilityHandler()

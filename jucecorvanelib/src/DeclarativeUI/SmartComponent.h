@@ -97,7 +97,6 @@ public:
     virtual void onSmartComponentMouseMove(SmartComponent*, const juce::MouseEvent&) {}
     virtual void onSmartComponentFocusGained(SmartComponent*) {}
     virtual void onSmartComponentFocusLost(SmartComponent*) {}
-    virtual void onSmartComponentValueChanged(SmartComponent*) {}
     /// A two-state element's toggle state changed.
     virtual void onSmartComponentToggled(SmartComponent*) {}
     virtual void onSmartComponentTextChanged(SmartComponent*) {}
@@ -544,6 +543,8 @@ protected:
     void EmitComponentChanged(const std::string& text) { Emit(mComponentChanged, text); }
     /// The element's accessibility handler (same actions) with another role.
     std::unique_ptr<juce::AccessibilityHandler> CreateAccessibilityHandlerWithRole(juce::AccessibilityRole role);
+    /// Tells assistive technology about a change of the element, through its handler when it has one.
+    virtual void NotifyAccessibilityEvent(juce::AccessibilityEvent event);
     /// Calls `call` on every listener in set order, over a copy: listeners removed meanwhile are
     /// skipped, and the walk stops once the element is gone. False when the element was deleted.
     bool ForEachListener(const std::function<void(ISmartComponentListener&)>& call);

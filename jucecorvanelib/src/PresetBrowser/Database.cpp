@@ -99,6 +99,19 @@ std::string MakeLikePattern(const std::string& text)
     return pattern;
 }
 
+std::string MakeLiteralLikePrefix(const std::string& prefix)
+{
+    std::string pattern;
+    pattern.reserve(prefix.size() + 1);
+    for (const char c : prefix)
+    {
+        if (c == '\\' || c == '%' || c == '_')
+            pattern += '\\';
+        pattern += c;
+    }
+    return pattern + "%";
+}
+
 std::string EscapeSqlString(const std::string& text)
 {
     std::string escaped;
@@ -129,6 +142,7 @@ struct Database::Api
     decltype(&sqlite3_bind_parameter_count) bind_parameter_count = nullptr;
     decltype(&sqlite3_bind_int64) bind_int64 = nullptr;
     decltype(&sqlite3_bind_text) bind_text = nullptr;
+    decltype(&sqlite3_bind_blob) bind_blob = nullptr;
     decltype(&sqlite3_bind_null) bind_null = nullptr;
     decltype(&sqlite3_column_count) column_count = nullptr;
     decltype(&sqlite3_column_text) column_text = nullptr;
@@ -155,6 +169,7 @@ bool Database::BindEntryPoints()
     bind(api.bind_parameter_count, "sqlite3_bind_parameter_count");
     bind(api.bind_int64, "sqlite3_bind_int64");
     bind(api.bind_text, "sqlite3_bind_text");
+    bind(api.bind_blob, "sqlite3_bind_blob");
     bind(api.bind_null, "sqlite3_bind_null");
     bind(api.column_count, "sqlite3_column_count");
     bind(api.column_text, "sqlite3_column_text");
@@ -297,6 +312,13 @@ int Database::RunOne(sqlite3* db, const char* sql, const char** tail, const std:
             mApi->bind_int64(stmt, i + 1, *number);
         else if (const auto* text = std::get_if<std::string>(&value))
             mApi->bind_text(stmt, i + 1, text->data(), static_cast<int>(text->size()), SQLITE_TRANSIENT);
+        else if (const auto* blob = std::get_if<SqlBlob>(&value))
+        {
+            // A null pointer would bind NULL: an empty BLOB points at a byte of its own.
+            static constexpr std::uint8_t kNoBytes = 0;
+            mApi->bind_blob(stmt, i + 1, blob->empty() ? &kNoBytes : blob->data(), static_cast<int>(blob->size()),
+                            SQLITE_TRANSIENT);
+        }
         else
             mApi->bind_null(stmt, i + 1);
     }

@@ -34,8 +34,11 @@ private:
     int mCode;
 };
 
-/// One value bound to a `?` of a statement: SQL NULL, an integer or a UTF-8 text.
-using SqlValue = std::variant<std::monostate, std::int64_t, std::string>;
+/// The bytes of a BLOB value.
+using SqlBlob = std::vector<std::uint8_t>;
+
+/// One value bound to a `?` of a statement: SQL NULL, an integer, a UTF-8 text or a BLOB.
+using SqlValue = std::variant<std::monostate, std::int64_t, std::string, SqlBlob>;
 
 /// A piece of SQL text with the values of its `?` placeholders, in order. The text holds only
 /// fixed words of the program; everything that comes from outside travels in `values`.
@@ -72,6 +75,11 @@ SqlValue KeyValue(const std::string& keyText);
 /// The LIKE pattern of a search text: lower-cased byte by byte, "%" on both sides. "%" and "_"
 /// typed by the user stay wildcards.
 std::string MakeLikePattern(const std::string& text);
+
+/// The LIKE pattern of the texts that begin with `prefix`: a backslash, "%" and "_" in the prefix
+/// are taken literally (each escaped with a backslash, for "LIKE ? ESCAPE '\\'"). ASCII case is
+/// ignored, as LIKE compares.
+std::string MakeLiteralLikePrefix(const std::string& prefix);
 
 /// Doubles every single quote, for a text that must stand inside a statement (an ORDER BY
 /// term); values are bound instead.

@@ -156,8 +156,8 @@ void PresetLibraryController::SuggestPresetNames(std::vector<std::string>& out, 
     if (!InInstrumentSet(instrument, keys))
         return;
     SqlFragment statement("SELECT DISTINCT pi.name FROM Preset_Id pi INNER JOIN Packs p ON p.key_id = pi.pack WHERE "
-                          "pi.name LIKE ?",
-                          {prefix + "%"});
+                          "pi.name LIKE ? ESCAPE '\\'",
+                          {MakeLiteralLikePrefix(prefix)});
     AppendNameCondition(statement, "p.name", bank);
     AppendInstrumentCondition(statement, "pi.instrument_key", instrument, keys);
     statement += " ORDER BY pi.name";
@@ -172,8 +172,8 @@ void PresetLibraryController::SuggestBankNames(std::vector<std::string>& out, co
     if (!InInstrumentSet(instrument, keys))
         return;
     SqlFragment statement("SELECT DISTINCT p.name FROM Packs p INNER JOIN Preset_Id pi ON pi.pack = p.key_id WHERE "
-                          "p.name LIKE ?",
-                          {prefix + "%"});
+                          "p.name LIKE ? ESCAPE '\\'",
+                          {MakeLiteralLikePrefix(prefix)});
     AppendNameCondition(statement, "pi.name", presetName);
     AppendInstrumentCondition(statement, "pi.instrument_key", instrument, keys);
     statement += " ORDER BY p.name";
@@ -185,8 +185,8 @@ void PresetLibraryController::SuggestInstrumentNames(std::vector<std::string>& o
 {
     out.clear();
     SqlFragment statement("SELECT DISTINCT i.name FROM Instruments i INNER JOIN Preset_Id pi ON i.key_id = "
-                          "pi.instrument_key INNER JOIN Packs p ON p.key_id = pi.pack WHERE i.name LIKE ?",
-                          {prefix + "%"});
+                          "pi.instrument_key INNER JOIN Packs p ON p.key_id = pi.pack WHERE i.name LIKE ? ESCAPE '\\'",
+                          {MakeLiteralLikePrefix(prefix)});
     AppendNameCondition(statement, "pi.name", presetName);
     AppendNameCondition(statement, "p.name", bank);
     AppendInstrumentCondition(statement, "i.key_id", 0, GetModel().instrumentKeys);
@@ -241,6 +241,9 @@ bool PresetLibraryController::SaveCurrentSoundAs(const PresetDataId& record, std
 
 void PresetLibraryController::SaveCurrentPresetViaToolbar(bool forceSaveAs)
 {
+    // A preset the preset manager keeps locked is not saved, whoever asks for the save.
+    if (const IPresetManager* manager = GetPresetManager(); manager && manager->IsCurrentPresetLocked())
+        return;
     if (IBrowserToolbar* toolbar = GetToolbar())
     {
         const SaveRequest request{forceSaveAs, 0};

@@ -8,6 +8,7 @@
 #include "basictools/common/Paths.h"
 #include "basictools/log/CLog.h"
 #include "basictools/log/CTiming.h"
+#include "jucecorvanelib/src/PresetBrowser/Database.h"
 #include "jucecorvanelib/src/PresetBrowser/IBrowserViews.h"
 #include "jucecorvanelib/src/PresetBrowser/ISmartFilledView.h"
 #include "jucecorvanelib/src/PresetBrowser/PresetBrowserConstants.h"
@@ -224,19 +225,6 @@ std::string FormatGeneral(double value)
     char buffer[64];
     std::snprintf(buffer, sizeof buffer, "%g", value);
     return buffer;
-}
-
-/// The LIKE prefix of a folder with "\", "%" and "_" taken literally (ESCAPE '\').
-std::string LiteralLikePrefix(const std::string& folder)
-{
-    std::string pattern;
-    for (const char c : folder)
-    {
-        if (c == '\\' || c == '%' || c == '_')
-            pattern += '\\';
-        pattern += c;
-    }
-    return pattern + "%";
 }
 } // namespace
 
@@ -604,7 +592,7 @@ SqlFragment SoundStoreController::GetVisibilityCondition(bool forBrowser)
         return PresetLibraryController::GetVisibilityCondition(forBrowser);
     }
     return SqlFragment("(pi.hide_in_browser = 0 OR pi.file_path LIKE ? ESCAPE '\\')",
-                       {LiteralLikePrefix(canonical.generic_string())});
+                       {MakeLiteralLikePrefix(canonical.generic_string())});
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -124,6 +124,21 @@ TEST_F(ReferencePlacement, AttributesAndTheirLegacyNames)
     EXPECT_EQ(Read("rf-alignment='0' rf-x='3'").mAlignment, 128);
 }
 
+TEST_F(ReferencePlacement, OlderNamesOfTheVerticalOffsetAndThePadding)
+{
+    LogCapture log({"gui"});
+    const ReferencePosition vertical = Read("custom-comp-y-rel='6.6'");
+    EXPECT_EQ(vertical.mPaddingY, 7);
+    EXPECT_EQ(vertical.mPaddingX, Read("").mPaddingX);
+    EXPECT_EQ(vertical.mAlignment, 0);
+    EXPECT_TRUE(log.Contains("Old xml parameter used for component Panel: replace custom-comp-y-rel by alignment and padding."));
+
+    const ReferencePosition around = Read("rf-alignment='TO' padding-around-comp='9'");
+    EXPECT_EQ(around.mPaddingX, 9);
+    EXPECT_EQ(around.mPaddingY, 9);
+    EXPECT_TRUE(log.Contains("Old xml parameter used for component Panel: replace padding-around-comp by rf-padding-alignment"));
+}
+
 TEST_F(ReferencePlacement, AlignedPlacesAroundTheReference)
 {
     // The reference covers (120, 130) to (170, 150) in the root; the panel is 40 x 10.

@@ -1,5 +1,5 @@
-// Declared children, layout modes, visibility, alpha, text fitting, the required-child error, and
-// the room below an element on a virtual X display of the test's own.
+// Declared children, layout modes, visibility, alpha, text fitting, accessibility texts, the
+// required-child error, and the room below an element on a virtual X display of the test's own.
 
 #include "jucecorvanelib/src/DeclarativeUI/SmartComponent.h"
 
@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <vector>
 
 using namespace Corvane;
 using namespace Corvane::JuceCorvaneLib::DeclarativeUI;
@@ -267,6 +268,39 @@ TEST_F(SmartComponentCore, FitToTextResizesAndUpdatesParentRecord)
     c.SetFitHeightToText(true);
     c.FitHeightToText("", 4);
     EXPECT_EQ(c.getHeight(), 4 + static_cast<int>(std::ceil(font.getHeight())) + 6);
+
+    // An empty text is as wide as the font is high, like an empty text's height.
+    c.SetFitWidthToText(true);
+    c.FitWidthToText("", 7);
+    EXPECT_EQ(c.getWidth(), 7 + static_cast<int>(std::ceil(font.getHeight())) + 6);
+}
+
+/// Keeps the accessibility events the element sends.
+class AccessibilityRecordingElement : public SmartComponent
+{
+public:
+    AccessibilityRecordingElement() : SmartComponent("Label") {}
+    std::vector<juce::AccessibilityEvent> events;
+
+protected:
+    void NotifyAccessibilityEvent(juce::AccessibilityEvent event) override { events.push_back(event); }
+};
+
+TEST_F(SmartComponentCore, AccessibilityTextsAreStoredAndAnnouncedOnlyWhenAsked)
+{
+    for (const bool notify : {false, true})
+    {
+        SCOPED_TRACE(notify);
+        AccessibilityRecordingElement c;
+        c.SetAccessibilityTexts("Title", "Description", "Help", notify);
+        EXPECT_EQ(c.getTitle(), "Title");
+        EXPECT_EQ(c.getDescription(), "Description");
+        EXPECT_EQ(c.getHelpText(), "Help");
+        const std::vector<juce::AccessibilityEvent> expected =
+            notify ? std::vector<juce::AccessibilityEvent>{juce::AccessibilityEvent::valueChanged}
+                   : std::vector<juce::AccessibilityEvent>{};
+        EXPECT_EQ(c.events, expected);
+    }
 }
 
 TEST_F(SmartComponentCore, FitHeightMeasuresTheTextAsItsTextMemberDrawsIt)

@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 #include <functional>
 
@@ -260,6 +261,23 @@ TEST_F(SmartComponentXml, StatesRegionsAndFlags)
     EXPECT_TRUE(flags.IsClippingInsideBorders());
     EXPECT_FALSE(flags.isVisible());
     EXPECT_EQ(mShared.mDoubleConstants.count("THIS_W"), 0u);
+
+    EXPECT_EQ(Build(box).GetOpenGLOverlayColour(), juce::Colour(0x00FFFFFFu));
+    EXPECT_EQ(Build(box + "opengl-overlay-color=\"#80102030\"").GetOpenGLOverlayColour(), juce::Colour(0x80102030u));
+}
+
+// The padding around a fitted text counts on both sides, across and along the text.
+TEST_F(SmartComponentXml, FitToTextPadding)
+{
+    const std::string box = "x=\"0\" y=\"0\" w=\"100\" h=\"50\" text=\"Hello\" padding-for-fit-to-text=\"4\" ";
+    SmartComponent& wide = Build(box + "fit-width-to-text=\"1\"");
+    const juce::Font font = wide.Text().GetFont();
+    EXPECT_EQ(wide.getWidth(), static_cast<int>(std::ceil(font.getStringWidthFloat(" Hello "))) + 8);
+    EXPECT_EQ(wide.getHeight(), 50);
+
+    SmartComponent& tall = Build(box + "text-multiline=\"1\" fit-height-to-text=\"1\"");
+    EXPECT_EQ(tall.getHeight(), static_cast<int>(std::ceil(tall.Text().GetTextBounds("Hello", false).getHeight())) + 8);
+    EXPECT_EQ(tall.getWidth(), 100);
 }
 
 TEST_F(SmartComponentXml, ExtraDrawablesAndFlexItems)

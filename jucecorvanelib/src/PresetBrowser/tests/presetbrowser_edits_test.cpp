@@ -4,6 +4,10 @@
 #include <atomic>
 #include <functional>
 #include <set>
+#include <string>
+#include <tuple>
+#include <utility>
+#include <vector>
 
 #include "basictools/tests/helpers/LogCapture.h"
 #include "basictools/tests/helpers/TempTree.h"
@@ -13,6 +17,7 @@
 #include "helpers/PresetTreeHelpers.h"
 #include "jucecorvanelib/src/Preset/InstrumentTable.h"
 #include "jucecorvanelib/src/Preset/PresetFiles.h"
+#include "jucecorvanelib/src/PresetBrowser/IBrowserViews.h"
 #include "jucecorvanelib/src/PresetBrowser/PresetLibraryController.h"
 #include "jucecorvanelib/src/Preset/PresetTaxonomy.h"
 #include "jucecorvanelib/src/PresetBrowser/TagFile.h"
@@ -931,7 +936,7 @@ TEST_F(EditsTest, ValidatePresetInfoChangeRefusals)
     manager.SetPresetBrowserController(nullptr);
 }
 
-TEST_F(EditsTest, LookupsBindQuotesAndKeepWildcards)
+TEST_F(EditsTest, LookupsBindQuotesAndTakeWildcardsLiterally)
 {
     for (const char* name : {"O'Neil", "100% Pad", "100 Pad"})
         WritePresetFile(root, "My Bank", name);
@@ -942,16 +947,27 @@ TEST_F(EditsTest, LookupsBindQuotesAndKeepWildcards)
     ASSERT_EQ(found.size(), 1u);
     EXPECT_EQ(found[0].second, kProductInstrumentId);
     std::vector<std::string> names;
-    controller->SuggestPresetNames(names, "100%", "", 0);
-    EXPECT_EQ(names, (std::vector<std::string>{"100 Pad", "100% Pad"}));
+    // The names that begin with the prefix: "%" and "_" are characters of it; ASCII case is ignored.
+    const std::pair<const char*, std::vector<std::string>> prefixes[] = {
+        {"100", {"100 Pad", "100% Pad"}}, {"100%", {"100% Pad"}}, {"10_", {}}, {"%", {}}, {"o'", {"O'Neil"}}};
+    for (const auto& [prefix, expected] : prefixes)
+    {
+        controller->SuggestPresetNames(names, prefix, "", 0);
+        EXPECT_EQ(names, expected) << prefix;
+    }
     controller->SuggestPresetNames(names, "O'", "", kProductInstrumentId);
     EXPECT_EQ(names, (std::vector<std::string>{"O'Neil"}));
     controller->SuggestPresetNames(names, "O'", "", 2);
     EXPECT_TRUE(names.empty());
-    controller->SuggestBankNames(names, "M%", "O'Neil", 0);
+    controller->SuggestBankNames(names, "m", "O'Neil", 0);
     EXPECT_EQ(names, (std::vector<std::string>{"My Bank"}));
+    controller->SuggestBankNames(names, "M%", "O'Neil", 0);
+    EXPECT_TRUE(names.empty());
     controller->SuggestInstrumentNames(names, "", "O'Neil", "My Bank");
-    EXPECT_EQ(names.size(), 1u);
+    ASSERT_EQ(names.size(), 1u);
+    const std::string instrument = names[0];
+    controller->SuggestInstrumentNames(names, instrument.substr(0, 1) + "%", "O'Neil", "My Bank");
+    EXPECT_TRUE(names.empty());
 }
 
 TEST_F(EditsTest, RecordLookupsReadRowCharacteristicsMetadataAndCounts)
@@ -1307,6 +1323,45 @@ TEST(SaveSoundAsTest, APartsSaveKeepsTheContainersIdentity)
     bankless.pack.clear();
     EXPECT_FALSE(controller.SaveCurrentSoundAs(bankless, 0));
     EXPECT_TRUE(manager.saved.empty());
+}
+
+/// A preset manager that may keep its current preset locked.
+class LockingPresetManager : public Testing::RecordingPresetManager
+{
+public:
+    bool IsCurrentPresetLocked() const override { return locked; }
+    bool locked = false;
+};
+
+/// A toolbar that records the save requests it is given.
+struct SaveRecordingToolbar : IBrowserToolbar
+{
+    void Refresh() override {}
+    void SetLikeState(bool) override {}
+    bool IsPopupShowing(int) const override { return false; }
+    void RequestSave(const SaveRequest* request) override { requests.push_back(request ? request->forceSaveAs : false); }
+    std::vector<bool> requests; ///< the force-save-as flag of each request
+};
+
+TEST(SaveViaToolbarTest, TheToolbarSavesUnlessTheCurrentPresetIsLocked)
+{
+    juce::MessageManager::getInstance();
+    TempTree tree;
+    LockingPresetManager manager;
+    PresetLibraryController controller(tree.Path("db.db3"), &manager, {});
+    controller.SaveCurrentPresetViaToolbar(false); // no toolbar: nothing to do
+    SaveRecordingToolbar toolbar;
+    controller.setToolbarComponent(&toolbar);
+    const std::tuple<bool, bool, std::vector<bool>> cases[] = {
+        {false, false, {false}}, {false, true, {true}}, {true, false, {}}, {true, true, {}}};
+    for (const auto& [locked, forceSaveAs, requests] : cases)
+    {
+        SCOPED_TRACE(::testing::Message() << "locked " << locked << ", save as " << forceSaveAs);
+        manager.locked = locked;
+        toolbar.requests.clear();
+        controller.SaveCurrentPresetViaToolbar(forceSaveAs);
+        EXPECT_EQ(toolbar.requests, requests);
+    }
 }
 
 TEST(ImportPatternTest, JoinsTheExtensionsThatAreSet)

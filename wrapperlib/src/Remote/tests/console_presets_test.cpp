@@ -55,6 +55,7 @@ class ConsolePresetManager : public JuceCorvaneLib::Testing::RecordingPresetMana
 public:
     bool IsPresetLoading() const override { return loading; }
     bool IsPresetTransitionInProgress() const override { return transition; }
+    bool IsCurrentPresetLocked() const override { return locked; }
     void ImportSysExPresets(const fs::path& file, std::vector<PresetData>& presets, const std::wstring& bank) override
     {
         PresetData preset(PresetDataId(std::string(bank.begin(), bank.end()) + "_Sysex", file.stem().string(), "Lead",
@@ -70,6 +71,7 @@ public:
     void SetLoaderBusy(bool busy) { mPresetLoader = std::make_unique<FixedLoader>(this, busy); }
     bool loading = false;
     bool transition = false;
+    bool locked = false;
 
 private:
     struct FixedLoader : JuceCorvaneLib::PresetLoader
@@ -334,11 +336,15 @@ TEST_F(ConsolePresetsTest, SavingAndDeletingBanks)
         EXPECT_EQ(reply, "");
         EXPECT_TRUE(fs::exists(mTree.Path("work/Extracted Preset")));
     }
-    // "save" asks the editor's preset toolbar for a plain save (without a toolbar, nothing happens).
+    // "save" asks the editor's preset toolbar for a plain save (without a toolbar, or while the
+    // current preset is locked, nothing happens).
     EXPECT_EQ(Run("save"), "");
     Corvane::WrapperLib::ControllerTesting::RecordingBrowserToolbar toolbar;
     mLibrary->setToolbarComponent(&toolbar);
     EXPECT_EQ(Run("save"), "");
+    mManager.locked = true;
+    EXPECT_EQ(Run("save"), "");
+    mManager.locked = false;
     mLibrary->resetToolbarComponent(&toolbar);
     ASSERT_EQ(toolbar.saves.size(), 1u) << "one save asked of the toolbar";
     EXPECT_FALSE(toolbar.saves[0].forceSaveAs);
