@@ -360,3 +360,33 @@ TEST_F(LookAndFeelTest, GlowStrokeWidthsAlphasJointsAndEnds)
     EXPECT_NEAR(alpha(30, 70), 5, 1);
     EXPECT_EQ(alpha(20, 60), 0);
 }
+
+// The line stroked over the glow has mitred joints and butt ends: with a glow narrower than the line,
+// the line's square outer corner is filled and nothing shows a few pixels past its end.
+TEST_F(LookAndFeelTest, GlowedLineHasMitredJointsAndButtEnds)
+{
+    BaseLookAndFeel lookAndFeel("glow");
+    juce::Image canvas(juce::Image::ARGB, 320, 320, true, juce::SoftwareImageType());
+    // Up x = 60, then along y = 100 to its end at x = 240: the line covers x 50..70 and y 90..110.
+    juce::Path corner;
+    corner.startNewSubPath(60.0f, 300.0f);
+    corner.lineTo(60.0f, 100.0f);
+    corner.lineTo(240.0f, 100.0f);
+    {
+        juce::Graphics g(canvas);
+        lookAndFeel.StrokePathWithGlow(g, corner, 20.0f, 4.0f, juce::Colours::white);
+    }
+    const struct
+    {
+        int x, y;
+        int alpha;
+        const char* what;
+    } points[] = {
+        {51, 91, 255, "the outer corner, 12 from the joint: filled by a mitre, not by a curve or a bevel"},
+        {235, 105, 255, "inside the line before its end"},
+        {245, 100, 0, "5 past the end: reached by a square or round end"},
+        {245, 108, 0, "5 past the end, near the edge"},
+    };
+    for (const auto& p : points)
+        EXPECT_EQ(static_cast<int>(canvas.getPixelAt(p.x, p.y).getAlpha()), p.alpha) << p.what;
+}

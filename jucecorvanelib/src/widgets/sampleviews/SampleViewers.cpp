@@ -414,8 +414,7 @@ void ISampleViewer::SampleChanged(std::uint64_t slot)
 
 void ISampleViewer::MemoryDeleted()
 {
-    mDirty = true;
-    repaint();
+    // The memory clears our link itself once it has told us; the last drawing stays until the next change.
 }
 
 void ISampleViewer::ListenSlot(int slot)

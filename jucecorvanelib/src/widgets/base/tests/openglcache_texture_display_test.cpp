@@ -301,6 +301,16 @@ TEST_F(CachedTextureTest, ContextMadeOnTheOpenGLThreadInstallsTheCacheOnTheMessa
     EXPECT_TRUE(ColourIs(Pixel(30, 30), juce::Colours::blue));
 }
 
+// Before a context has made its cached texture, a frame draws nothing of the element: neither hook runs.
+TEST_F(CachedTextureTest, NothingRendersBeforeTheCachedTextureExists)
+{
+    Cached& cached = MakeCached({40, 30, 120, 80}, juce::Colours::blue);
+    ASSERT_EQ(cached.GetCachedTexture(), nullptr);
+    ASSERT_TRUE(mSurface->RenderFrame([&] { cached.RenderOpenGL(); }));
+    EXPECT_EQ(cached.before.load(), 0);
+    EXPECT_EQ(cached.after.load(), 0);
+}
+
 TEST_F(CachedTextureTest, EmptyElementPaintsNothingAndStillRunsBothHooks)
 {
     Cached& cached = MakeCached({10, 10, 0, 40}, juce::Colours::blue);

@@ -211,6 +211,18 @@ TEST(CorvaneDialog, AnEmptyDescriptionTakesNoRoomAndTheDialogCentresInItsParent)
     parent.removeChildComponent(&dialog);
 }
 
+// The description and the overlay carry fixed names; a description of height -1 fills the dialog down to
+// the button row, less the top margin.
+TEST(CorvaneDialog, NamedPartsAndADescriptionFillingTheRoomAboveTheButtons)
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+    CorvaneDialog dialog("Rename", 200, 100, nullptr, true);
+    EXPECT_EQ(dialog.GetDescription().getName(), "DialogDescription");
+    EXPECT_EQ(dialog.GetOverlay().getName(), "Rename_TransparentPanel");
+    dialog.SetDescription("Something", -1);
+    EXPECT_EQ(dialog.GetDescription().getBounds(), juce::Rectangle<int>(10, 5, 180, 100 - 32 - 5));
+}
+
 TEST(CorvaneDialog, FromTheDocument)
 {
     juce::ScopedJuceInitialiser_GUI juce;

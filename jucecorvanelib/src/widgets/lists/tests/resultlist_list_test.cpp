@@ -544,6 +544,28 @@ TEST_F(ResultListTest, DragNeedsAContainerAndAThreshold)
     EXPECT_EQ(offset, juce::Point<int>(-30, 10 - 20 * 2));
 }
 
+// The drag image shows at most 25 of the dragged rows, whatever their count.
+TEST_F(ResultListTest, DragImageShowsAtMost25Rows)
+{
+    FixtureResultList& list = BuildList(30);
+    const struct
+    {
+        int dragged;
+        int bands;
+    } cases[] = {{24, 24}, {25, 25}, {26, 25}, {30, 25}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.dragged);
+        list.mDraggedRows.clear();
+        for (int row = 0; row < c.dragged; ++row)
+            list.mDraggedRows.push_back(row);
+        juce::Point<int> offset;
+        const juce::Image image = list.CreateDragImage({30, 10}, offset);
+        EXPECT_EQ(image.getHeight(), c.bands * 20);
+        EXPECT_EQ(offset, juce::Point<int>(-30, 10 - 20));
+    }
+}
+
 TEST_F(ResultListTest, PaintsRowsSelectionHoverSeparatorsAndNonClickableRows)
 {
     FixtureResultList& list = BuildList(5, {{"non-clickable-icon", "&#xF023;"}});

@@ -462,8 +462,8 @@ TEST_F(SampleViews, ViewersAnnounceLengthsOfRecordsWithoutARateOrWithTooManyFram
     }
 }
 
-// A memory that goes away takes its sample out of the picture at the next paint.
-TEST_F(SampleViews, AViewerRepaintsEmptyOnceItsMemoryIsDestroyed)
+// A memory that goes away leaves the last drawing in place; the next change of view draws without a sample.
+TEST_F(SampleViews, AViewerKeepsItsLastDrawingOnceItsMemoryIsDestroyed)
 {
     auto memory = std::make_unique<ScriptedRecordMemory>(mBuilder.get());
     memory->mRecord.mChannels = 1;
@@ -477,8 +477,13 @@ TEST_F(SampleViews, AViewerRepaintsEmptyOnceItsMemoryIsDestroyed)
     juce::Graphics g(image);
     viewer.DrawComponent(g);
     ASSERT_FALSE(viewer.GetOutlines()[0].empty());
+    const std::size_t drawn = viewer.GetOutlines()[0].size();
     memory.reset();
     EXPECT_EQ(viewer.GetMemory(), nullptr);
+    EXPECT_FALSE(viewer.IsDirty());
+    viewer.DrawComponent(g);
+    EXPECT_EQ(viewer.GetOutlines()[0].size(), drawn);
+    viewer.SetView(0.5, 0.25);
     viewer.DrawComponent(g);
     EXPECT_TRUE(viewer.GetOutlines()[0].empty());
 }
