@@ -406,10 +406,12 @@ bool DevazGuiParamController::CanReset() const
 
 bool DevazGuiParamController::TakesPartInStates() const
 {
-    // Preferences are the user's, not part of a setting; a stream parameter's value is a handle
-    // valid only in this process.
-    const bool saved = mDescriptor->HasFlag(kFlagSavedInState) || mDescriptor->HasFlag(kFlagSavedInPreset);
-    return saved && !mDescriptor->HasFlag(kFlagSavedInPrefFile) && !mDescriptor->mHasStream;
+    // Every float value belongs to a setting; a data parameter only when it is saved in the state.
+    // Preferences are the user's, not part of a setting (the GUI size or the editor page would
+    // follow an A/B switch); a stream parameter's value is a handle valid only in this process.
+    if (mDescriptor->HasFlag(kFlagSavedInPrefFile) || mDescriptor->mHasStream)
+        return false;
+    return !IsDataParam() || mDescriptor->HasFlag(kFlagSavedInState);
 }
 
 bool DevazGuiParamController::IsStateExcluded() const

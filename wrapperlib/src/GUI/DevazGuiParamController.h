@@ -131,7 +131,8 @@ public:
     int GetIntProperty() const override { return GetProcessorParamIndex(); }
     int GetIntProperty2() const override { return GetNbItems(); }
     bool IsData() const override { return IsDataParam(); }
-    /// Saved in the host state or in presets, neither a preference nor a stream handle.
+    /// Every float parameter, and a data parameter saved in the host state; never a preference or a
+    /// stream handle.
     bool TakesPartInStates() const override;
     /// Left alone when a state or preset is loaded ("ignoreonload").
     bool IsStateExcluded() const override;

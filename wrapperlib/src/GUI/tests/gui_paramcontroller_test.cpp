@@ -636,6 +636,46 @@ TEST_F(ControllerTest, DescriptorReadings)
                     .IsDataParam());
 }
 
+TEST_F(ControllerTest, WhichParametersTakePartInStates)
+{
+    struct Case
+    {
+        const char* name;
+        bool data;
+        std::vector<unsigned> flags;
+        bool stream;
+        bool inStates, excluded;
+    };
+    const std::vector<Case> cases = {
+        {"float without flags", false, {}, false, true, false},
+        {"float saved in presets only", false, {kFlagSavedInPreset}, false, true, false},
+        {"float ignored on load", false, {kFlagSavedInState, kFlagIgnoreOnLoad}, false, true, true},
+        {"float preference", false, {kFlagSavedInPrefFile}, false, false, false},
+        {"data saved in the state", true, {kFlagSavedInState}, false, true, false},
+        {"data saved in presets only", true, {kFlagSavedInPreset}, false, false, false},
+        {"data preference", true, {kFlagSavedInState, kFlagSavedInPrefFile}, false, false, false},
+        {"data stream", true, {kFlagSavedInState}, true, false, false},
+    };
+    for (const Case& c : cases)
+    {
+        ParamDescriptor descriptor;
+        descriptor.mName = std::string("State ") + c.name;
+        descriptor.mHostFlags = HostFlags::kNone;
+        if (c.data)
+            descriptor.mDefaultValue.SetData(nullptr, 8);
+        descriptor.ClearFlags();
+        for (unsigned flag : c.flags)
+            descriptor.SetFlag(flag);
+        descriptor.mHasStream = c.stream;
+        const ParamId id = mInstrument.Add(descriptor, true);
+        const DevazGuiParamController controller(mManager, id, nullptr, nullptr,
+                                                 mManager.GetParamDescriptor(id), nullptr);
+        const Corvane::JuceCorvaneLib::DeclarativeUI::IParameterController& widgetSide = controller;
+        EXPECT_EQ(widgetSide.TakesPartInStates(), c.inStates) << c.name;
+        EXPECT_EQ(widgetSide.IsStateExcluded(), c.excluded) << c.name;
+    }
+}
+
 TEST_F(ControllerTest, PresetLoadingIsTheParameterManagersFlag)
 {
     DevazGuiParamController controller(mManager, mKnob, nullptr, nullptr, mManager.GetParamDescriptor(mKnob), nullptr);

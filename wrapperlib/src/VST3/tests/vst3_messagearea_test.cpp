@@ -57,6 +57,12 @@ constexpr const char* kMessageAreaGui = R"(<?xml version="1.0"?><rootnode>
   <autoscroll-label title="Toolbar_bottom_Description" x="0" y="180" w="400" h="20"/>
 </components></rootnode>)";
 
+/// The message area alone, for the GUIs that each have one of their own.
+constexpr const char* kOwnMessageArea = R"(<sharedcomponents>
+      <messagemanager x="0" y="0" w="1" h="1" popup-active="0">
+      <multiple_params param="ToolTipUpdate"/><multiple_params param="ToolTipText"/></messagemanager>
+      </sharedcomponents>)";
+
 class MessageAreaOnTheController : public HostedTest
 {
 protected:
@@ -265,12 +271,44 @@ TEST_F(MessageAreaOnTheController, AHostChangeHidesTheParameterTooltip)
     EXPECT_FALSE(tooltips->isTimerRunning());
 }
 
+TEST_F(MessageAreaOnTheController, AHostChangeHidesTheParameterTooltipOfTheLastPartGuiToo)
+{
+    const std::string area = kOwnMessageArea;
+    ProductTree::Get().Tree().Touch("strikefront_gui.xml", R"(<?xml version="1.0"?><rootnode>)" + area +
+                                                               R"(<components x="0" y="0" w="400" h="400">
+      <smartcomponent title="Slot 2 View" x="0" y="100" w="300" h="200"/></components></rootnode>)");
+    // The part slot holds no instrument: its view is bound to the main threshold by number.
+    const ParamId thresholdId = ProductParamId("CompKestrane_Threshold");
+    ProductTree::Get().Tree().Touch("tooltippart_gui.xml", R"(<?xml version="1.0"?><rootnode>)" + area +
+                                                               R"(<components x="0" y="0" w="300" h="200">
+      <paramtext title="part threshold" x="0" y="0" w="100" h="20" param=")" +
+                                                               std::to_string(thresholdId) +
+                                                               R"("/></components></rootnode>)");
+    const platform::vst3::HostCallLock lock;
+    ASSERT_TRUE(mController->BuildGui(false)) << mController->GetMainUIBuilder()->GetLastError();
+    const uint32_t last = kMaxInstrumentSlots - 1;
+    ASSERT_TRUE(mController->BuildSlotViews(static_cast<int32_t>(last), "tooltippart", false, false));
+    DevazUIBuilder* part = mController->GetSlotUIBuilder(last);
+    ASSERT_NE(part, nullptr);
+    UI::ParamTooltipManager* tooltips = part->GetShared().mParamTooltipManager;
+    auto* threshold = dynamic_cast<UI::SmartComponent*>(part->FindComponent("part threshold"));
+    ASSERT_NE(tooltips, nullptr);
+    ASSERT_NE(threshold, nullptr);
+    const juce::MouseEvent enter(juce::Desktop::getInstance().getMainMouseSource(), {2, 2}, juce::ModifierKeys(),
+                                 1.0f, 0, 0, 0, 0, threshold, threshold, juce::Time(), {2, 2}, juce::Time(), 0,
+                                 false);
+    tooltips->onSmartComponentMouseEnter(threshold, enter);
+    ASSERT_EQ(tooltips->GetCurrent(), threshold);
+
+    EXPECT_EQ(mController->setParamNormalized(Tag(thresholdId), 0.2), Steinberg::kResultOk);
+    EXPECT_EQ(tooltips->GetCurrent(), nullptr);
+    EXPECT_FALSE(tooltips->isTimerRunning());
+}
+
 TEST_F(MessageAreaOnTheController, APartGuisMessageAreaShowsInTheMainOne)
 {
     // Each GUI has a message area of its own.
-    const std::string area = R"(<sharedcomponents><messagemanager x="0" y="0" w="1" h="1" popup-active="0">
-      <multiple_params param="ToolTipUpdate"/><multiple_params param="ToolTipText"/></messagemanager>
-      </sharedcomponents>)";
+    const std::string area = kOwnMessageArea;
     ProductTree::Get().Tree().Touch("strikefront_gui.xml", R"(<?xml version="1.0"?><rootnode>)" + area +
                                                                R"(<components x="0" y="0" w="400" h="400">
       <smartcomponent title="Slot 1 View" x="0" y="100" w="300" h="200"/></components></rootnode>)");

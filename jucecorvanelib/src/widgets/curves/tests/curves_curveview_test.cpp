@@ -144,6 +144,22 @@ TEST_F(CurveViewTest, QuantizationHoldsTheCurveInSteps)
     EXPECT_EQ(CurveSmallView::QuantizationDivisor(7), 2);
 }
 
+TEST_F(CurveViewTest, EachQuantizationItemHoldsItsStepDivisor)
+{
+    CurveSmallView& view = Make<CurveSmallView>("curve-small-view");
+    // Item 0 is free drawing; the list has 8 items, so 8 and above only reach the divisor directly.
+    const int divisors[] = {0, 16, 12, 8, 6, 4, 3, 2, 0, 0};
+    for (int item = 0; item < static_cast<int>(std::size(divisors)); ++item)
+    {
+        EXPECT_EQ(CurveSmallView::QuantizationDivisor(item), divisors[item]) << item;
+        if (item < 8)
+        {
+            SetItem(kQuantization, item);
+            EXPECT_EQ(view.GetQuantization(), divisors[item]) << item;
+        }
+    }
+}
+
 TEST_F(CurveViewTest, TheTrackingValueGivesTheDirectionAndTheReadPosition)
 {
     CurveSmallView& view = Make<CurveSmallView>("curve-small-view");

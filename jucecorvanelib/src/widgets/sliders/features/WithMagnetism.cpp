@@ -20,7 +20,6 @@ namespace Corvane::JuceCorvaneLib
 
 namespace
 {
-
 struct MagnetValue
 {
     float mValue = 0.0f;
@@ -30,6 +29,7 @@ struct MagnetValue
 };
 
 constexpr const char* kWithMagnetismSource = "jucecorvanelib/src/widgets/sliders/features/WithMagnetism";
+constexpr int kWithMagnetismLineNoZone = 109;
 
 [[noreturn]] void Fail(const std::string& name, const std::string& text, int line = __builtin_LINE())
 {
@@ -111,7 +111,7 @@ void WithMagnetism::InitFromXml(const XmlNode* element, const std::string& name,
         return a.mFrom < b.mFrom || (a.mFrom == b.mFrom && a.mTo < b.mTo);
     });
     if (mZones.empty())
-        Fail(name, ") WithMagnetism: need at least one <zone>.");
+        Fail(name, ") WithMagnetism: need at least one <zone>.", kWithMagnetismLineNoZone);
 
     const float normalize = xml.Float("normalize-drag", 0.0f);
     if (normalize != 0.0f)

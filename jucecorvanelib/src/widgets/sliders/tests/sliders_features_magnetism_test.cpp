@@ -203,7 +203,7 @@ TEST_F(Magnetism, EveryConfigurationErrorHasItsTextAndLocation)
     for (const Case& c : {
              Case{R"(<zone val="0.5" size="1"/><magnet-values norm-values="0.5"/>)",
                   "(s) WithMagnetism: <zone> and <magnet-values> are exclusive." + at + "95)"},
-             Case{"", "(s) WithMagnetism: need at least one <zone>." + at + "114)"},
+             Case{"", "(s) WithMagnetism: need at least one <zone>." + at + "109)"},
              Case{R"(<zone val="0.5"/>)",
                   "(s) WithMagnetism: zones with val or mapped-val must have a size or from/to attributes" +
                       at + "172)"},
