@@ -68,6 +68,34 @@ ActiveFilter::ActiveFilter(std::int64_t filterKind, std::string filterName, Pres
     }
 }
 
+void ActiveFiltersModel::AddListener(IListener* listener)
+{
+    if (listener != nullptr && std::find(mListeners.begin(), mListeners.end(), listener) == mListeners.end())
+        mListeners.push_back(listener);
+}
+
+void ActiveFiltersModel::RemoveListener(IListener* listener)
+{
+    mListeners.erase(std::remove(mListeners.begin(), mListeners.end(), listener), mListeners.end());
+}
+
+void ActiveFiltersModel::Clear()
+{
+    if (entries.empty())
+        return;
+    entries.clear();
+    TellCleared();
+}
+
+void ActiveFiltersModel::TellCleared()
+{
+    // A listener may remove itself (or another) while being told.
+    const std::vector<IListener*> listeners = mListeners;
+    for (IListener* listener : listeners)
+        if (std::find(mListeners.begin(), mListeners.end(), listener) != mListeners.end())
+            listener->OnActiveFiltersCleared();
+}
+
 bool ActiveFiltersModel::Add(ActiveFilter entry)
 {
     if (std::any_of(entries.begin(), entries.end(),
@@ -99,6 +127,7 @@ void ActiveFiltersModel::RemoveAt(std::int32_t index, bool invoke)
         if (owner)
             owner->StepOutOfSubtypesNode();
         entries.clear();
+        TellCleared();
     }
     else
     {

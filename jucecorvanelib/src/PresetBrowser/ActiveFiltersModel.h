@@ -81,6 +81,18 @@ struct ActiveFilter
 class ActiveFiltersModel
 {
 public:
+    /// Told when the entries become empty.
+    class IListener
+    {
+    public:
+        virtual ~IListener() = default;
+        virtual void OnActiveFiltersCleared() = 0;
+    };
+
+    /// Listeners are told in the order added; one already present is not added twice.
+    void AddListener(IListener* listener);
+    void RemoveListener(IListener* listener);
+
     /// Appends the entry unless one of the same kind and name exists; true when appended.
     bool Add(ActiveFilter entry);
     /// Removes the entry at `index`, first undoing its filter when `invoke`.
@@ -91,13 +103,18 @@ public:
     void UpdateFromView(SmartFilledController& list, ISmartFilledView* view, std::int64_t kind);
     /// The names of the entries, in order.
     std::vector<std::string> GetNames() const;
-    /// Empties the entries.
-    void Clear() { entries.clear(); }
+    /// Empties the entries; the listeners are told when there were any.
+    void Clear();
 
     std::vector<ActiveFilter> entries;
     PresetBrowserController* owner = nullptr;
     PresetBrowserController* storeController = nullptr;
     IActiveFiltersView* view = nullptr;
+
+private:
+    void TellCleared();
+
+    std::vector<IListener*> mListeners;
 };
 
 } // namespace Corvane::JuceCorvaneLib

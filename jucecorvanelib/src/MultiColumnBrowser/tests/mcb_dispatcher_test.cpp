@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 
 namespace Corvane::JuceCorvaneLib
@@ -86,8 +87,15 @@ TEST_F(MCBDispatcherTest, ActivationByIndexNameAndParameter)
     EXPECT_FALSE(mDispatcher->GetBrowsers()[0]->isVisible());
     EXPECT_TRUE(mDispatcher->GetBrowsers()[2]->isVisible());
 
-    // The parameter names an entry of the first browser's tree.
+    // The parameter names an entry of the first browser's tree; a part of a path or a path
+    // beyond an entry names none.
     auto& controller = static_cast<DeclarativeUI::RecordingController&>(mDispatcher->GetParameterControllerAt(0));
+    for (const std::string partial : {"Drums/Sn", "Drums/Snare/x"})
+    {
+        controller.mData.assign(partial.begin(), partial.end());
+        mDispatcher->UpdateViewFromModel(20);
+        EXPECT_EQ(mDispatcher->GetActiveIndex(), 2u) << partial;
+    }
     const std::string path = "Drums/Snare";
     controller.mData.assign(path.begin(), path.end());
     mDispatcher->UpdateViewFromModel(20);
@@ -98,6 +106,18 @@ TEST_F(MCBDispatcherTest, ActivationByIndexNameAndParameter)
     controller.mData.assign(unknown.begin(), unknown.end());
     mDispatcher->UpdateViewFromModel(20);
     EXPECT_EQ(mDispatcher->GetActiveIndex(), 0u) << "empty and unknown texts change nothing";
+}
+
+TEST_F(MCBDispatcherTest, ABrowserOutlivingItsDispatcherLosesItsListener)
+{
+    ASSERT_EQ(Build(R"(default-browser="first")"), "");
+    std::unique_ptr<DeclarativeUI::SmartComponent> kept = mDispatcher->DetachChild("second", false);
+    auto* browser = dynamic_cast<IMCBBrowser*>(kept.get());
+    ASSERT_NE(browser, nullptr);
+    ASSERT_EQ(browser->GetListener(), mDispatcher);
+    mGui.mRoot.DetachChild("d", true).reset();
+    mDispatcher = nullptr;
+    EXPECT_EQ(browser->GetListener(), nullptr);
 }
 
 TEST_F(MCBDispatcherTest, OnlyTheActiveBrowsersSignalsAreForwarded)

@@ -2,14 +2,17 @@
 
 #include <algorithm>
 #include <fstream>
+#include <functional>
 #include <vector>
 #include <map>
+#include <string>
 
 #include "basictools/tests/helpers/LogCapture.h"
 #include "basictools/tests/helpers/TempTree.h"
 #include "helpers/BrowserTestHelpers.h"
 #include "helpers/DbTestHelpers.h"
 #include "jucecorvanelib/src/Preset/InstrumentTable.h"
+#include "jucecorvanelib/src/PresetBrowser/ActiveFiltersModel.h"
 #include "jucecorvanelib/src/PresetBrowser/FilterControllers.h"
 
 namespace Corvane::JuceCorvaneLib
@@ -540,6 +543,51 @@ TEST_F(FilterControllersTest, RemovingTheOnlyActiveFilterStepsOutOfASubtypesNode
         EXPECT_EQ(active.entries.size(), static_cast<std::size_t>(c.entries - 1)) << c.label;
     }
     browser.SetCurrentBrowseNode(nullptr);
+}
+
+/// Writes its tag into a shared log each time the active filters become empty.
+class ActiveFiltersClearedLog : public ActiveFiltersModel::IListener
+{
+public:
+    ActiveFiltersClearedLog(Names& sharedLog, std::string listenerTag) : log(sharedLog), tag(std::move(listenerTag)) {}
+    void OnActiveFiltersCleared() override { log.push_back(tag); }
+    Names& log;
+    std::string tag;
+};
+
+TEST(ActiveFiltersModelListeners, AreToldOnceInOrderWhenTheEntriesBecomeEmpty)
+{
+    struct Case
+    {
+        const char* label;
+        int entries;
+        std::function<void(ActiveFiltersModel&)> change;
+        Names told;
+        std::size_t left;
+    };
+    const Case cases[] = {
+        {"clear", 2, [](ActiveFiltersModel& m) { m.Clear(); }, {"first", "second"}, 0},
+        {"remove the only entry", 1, [](ActiveFiltersModel& m) { m.RemoveAt(0, false); }, {"first", "second"}, 0},
+        {"remove one of two", 2, [](ActiveFiltersModel& m) { m.RemoveAt(1, false); }, {}, 1},
+        {"clear an empty list", 0, [](ActiveFiltersModel& m) { m.Clear(); }, {}, 0},
+        {"index out of range", 1, [](ActiveFiltersModel& m) { m.RemoveAt(1, false); }, {}, 1},
+    };
+    for (const Case& c : cases)
+    {
+        Names log;
+        ActiveFiltersClearedLog first{log, "first"}, second{log, "second"}, gone{log, "gone"};
+        ActiveFiltersModel model;
+        model.AddListener(&first);
+        model.AddListener(&gone);
+        model.AddListener(&second);
+        model.AddListener(&first); // already present: told once
+        model.RemoveListener(&gone);
+        for (int i = 0; i < c.entries; ++i)
+            model.Add(ActiveFilter(1, "T" + std::to_string(i), nullptr, nullptr));
+        c.change(model);
+        EXPECT_EQ(log, c.told) << c.label;
+        EXPECT_EQ(model.entries.size(), c.left) << c.label;
+    }
 }
 
 } // namespace

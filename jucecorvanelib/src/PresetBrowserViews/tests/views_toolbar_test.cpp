@@ -227,6 +227,16 @@ TEST_F(Toolbar, TheTypesWhoseSubtypeIsShownAreSplitAtCommas)
     Bar().timerCallback(BrowserToolbarPreset::kLoadTimer);
 }
 
+TEST_F(Toolbar, TheMainToolbarGivesItsFileExtensionsToTheLibrary)
+{
+    std::string xml = ToolbarXml();
+    xml.insert(xml.find(" x=\"0\""), " extension=\"tpreset\" backup-extension=\"bak\"");
+    ASSERT_EQ(Build(SharedPopupsXml() + SavePopupXml() + xml), "");
+    EXPECT_EQ(library->presetFileExtension, "tpreset");
+    EXPECT_EQ(library->secondPresetFileExtension, "bak");
+    EXPECT_EQ(library->GetImportFilePattern(), "*.tpreset;*.bak");
+}
+
 TEST_F(Toolbar, TheControllerHearsOfEveryShownSelectionAndFavouriteRefresh)
 {
     library->hooks.clear();

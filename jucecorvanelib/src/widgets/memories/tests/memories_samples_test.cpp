@@ -14,6 +14,7 @@
 
 #include "basictools/math/mapping/PotardMapper.h"
 #include "basictools/resources/Resources.h"
+#include "basictools/tests/helpers/CExceptionCheck.h"
 #include "basictools/tests/helpers/LogCapture.h"
 #include "basictools/tests/helpers/TempTree.h"
 #include "basictools/xml/XmlDocument.h"
@@ -361,9 +362,17 @@ TEST_F(SampleMemories, TheListenSlotIsAnExpressionOverTheConstants)
         {"N-3", MultiSampleMemory::kNoSlot, true},
         {"-1", MultiSampleMemory::kNoSlot, true},
         {"N*10000000000000000000", MultiSampleMemory::kNoSlot, true}, // past 2^64
+        {nullptr, MultiSampleMemory::kNoSlot, false},                  // no attribute: an error
     };
     for (const Case& c : cases)
     {
+        if (c.text == nullptr)
+        {
+            XmlDocument bare("<sampleviewer/>", true, "v");
+            ExpectCException([&] { MultiSampleMemory::GetListenSlot(bare.GetFirstNode(), mBuilder->GetShared()); },
+                             "Attribute (listen-slot) required not defined", "jucecorvanelib\\src\\Utils/XMLUtils", 96);
+            continue;
+        }
         XmlDocument viewer(std::string("<sampleviewer listen-slot=\"") + c.text + "\"/>", true, "v");
         LogCapture log({"gui"});
         EXPECT_EQ(MultiSampleMemory::GetListenSlot(viewer.GetFirstNode(), mBuilder->GetShared()), c.slot) << c.text;
