@@ -75,13 +75,6 @@ public:
         static const std::string none;
         return none;
     }
-    /// The description text of the parameter's descriptor (the tooltip's detail text); empty
-    /// when the parameter has none.
-    virtual const std::string& GetDescription() const
-    {
-        static const std::string none;
-        return none;
-    }
     /// False when the parameter refuses a reset to its default (a double-click does nothing).
     virtual bool CanReset() const { return true; }
     /// Whether a press that MIDI learn or a selection mode takes over is kept from the widget

@@ -252,7 +252,7 @@ void IViewControlled::FillParamInfoList(std::vector<ParamInfoRow>& rows)
     row.mValueText = GetParamValueText(GetMainParamId());
     row.mColour = mParamColour;
     row.mValueString = GetParamValueString(-1);
-    row.mParamName = GetParameterController(-1).GetDescription();
+    row.mParamName = GetParamName(-1);
     rows.push_back(std::move(row));
 }
 

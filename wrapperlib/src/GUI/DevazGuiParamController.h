@@ -85,7 +85,7 @@ public:
     std::string GetCurrentName() const;
     std::string GetMidiPrefixName() const override;
     std::string GetValueText() const override;
-    const std::string& GetDescription() const override;
+    const std::string& GetDescription() const;
     const std::string& GetUnit() const override;
     /// The item names (an empty list for a parameter without items).
     const std::vector<std::string>& GetItemNameList() const;

@@ -319,7 +319,7 @@ TEST_F(ControlledView, SharedAttributesAndInfoRows)
     EXPECT_EQ(rows[0].mValueText, "V2");
     EXPECT_EQ(rows[0].mColour, juce::Colour(0xFF102030u));
     EXPECT_EQ(rows[0].mValueString, "0.000000");
-    EXPECT_EQ(rows[0].mParamName, "D2") << "the detail text is the descriptor's description";
+    EXPECT_EQ(rows[0].mParamName, "P2") << "the detail text is the parameter's name";
     w.FillMainParamInfoList(rows);
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0].mParamId, -1);

@@ -621,8 +621,6 @@ TEST_F(ControllerTest, DescriptorReadings)
     EXPECT_FALSE(controller.IsDataParam());
     EXPECT_EQ(controller.GetMidiPrefixName(), "FX");
     EXPECT_EQ(controller.GetTextProperty(), "Turns the effect off");
-    const Corvane::JuceCorvaneLib::DeclarativeUI::IParameterController& widgetFace = controller;
-    EXPECT_EQ(widgetFace.GetDescription(), "Turns the effect off") << "the tooltip's detail text";
     EXPECT_FLOAT_EQ(controller.GetDisplayValue(), -25.0f);
     EXPECT_EQ(controller.GetItemIndex(), 0);
 

@@ -18,7 +18,7 @@ class RecordingController : public IParameterController
 {
 public:
     RecordingController(std::int32_t id, int itemCount, std::vector<std::string>& journal)
-        : mId(id), mItemCount(itemCount), mDescription("D" + std::to_string(id)), mJournal(journal)
+        : mId(id), mItemCount(itemCount), mJournal(journal)
     {
     }
     ~RecordingController() override { mJournal.push_back("destroy " + std::to_string(mId)); }
@@ -74,7 +74,6 @@ public:
     bool IsParamTransferTarget() const override { return mTransferTarget; }
     bool CanReset() const override { return mCanReset; }
     const std::string& GetUnit() const override { return mUnit; }
-    const std::string& GetDescription() const override { return mDescription; }
     bool IsManagerBusy() const override { return mManagerBusy; }
     bool IsPresetLoading() const override { return mPresetLoading; }
 
@@ -89,8 +88,6 @@ public:
     bool mManagerBusy = false;
     bool mPresetLoading = false;
     std::string mUnit;
-    /// D<id>.
-    std::string mDescription;
     std::vector<std::uint8_t> mData;
     /// The item names, when a test gives its own; item0..itemN otherwise.
     std::vector<std::string> mItemNames;
