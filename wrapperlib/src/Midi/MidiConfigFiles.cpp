@@ -294,6 +294,11 @@ std::string GetUserControllerMidiConfigFile()
     return folder.empty() ? std::string() : JoinPath({folder, kControllerConfigFileName});
 }
 
+std::string GetControllersFolderName()
+{
+    return "controllers";
+}
+
 std::string GetInstrumentControllerMidiConfigFile()
 {
     try
@@ -302,7 +307,7 @@ std::string GetInstrumentControllerMidiConfigFile()
         std::replace(shared.begin(), shared.end(), '\\', '/');
         if (!shared.empty() && shared.back() != '/')
             shared += '/';
-        return shared + "controllers/" + JuceCorvaneLib::kProductInstrumentName + ".xml";
+        return shared + GetControllersFolderName() + "/" + JuceCorvaneLib::kProductInstrumentName + ".xml";
     }
     catch (const std::exception&)
     {

@@ -20,6 +20,9 @@ std::string GetUserMidiConfigFile();
 /// user folder ("" when unknown).
 std::string GetUserControllerMidiConfigFile();
 
+/// The folder of the common controller-definition files under the shared folder: "controllers".
+std::string GetControllersFolderName();
+
 /// The further fallback configurations of this instrument: the shared folder's
 /// "controllers/Tessaro3.xml"; "" when there is no shared folder.
 std::string GetInstrumentControllerMidiConfigFile();

@@ -15,6 +15,7 @@
 #include "wrapperlib/src/CorvaneProcessor/Mixer/ProcessDataManagerRoad.h"
 #include "wrapperlib/src/CorvaneProcessor/ProcessData/ProcessDataManager.h"
 #include "wrapperlib/src/Macros/ParamMappingMgr.h"
+#include "wrapperlib/src/Midi/MidiConfigPaths.h"
 #include "wrapperlib/src/Midi/OutputMidiManager.h"
 #include "wrapperlib/src/Params/GuiParamController.h"
 #include "wrapperlib/src/Params/IPresetManager.h"
@@ -68,6 +69,30 @@ bool FileExists(const std::string& path)
 
 SlotInfo::SlotInfo() = default;
 SlotInfo::~SlotInfo() = default;
+
+void SlotDescriptorCopies::SetUnit(ParamId local, const std::string& unit)
+{
+    mCopies[local].mUnit = unit;
+}
+
+void SlotDescriptorCopies::SetMapping(ParamId local, const PotardMapper& mapping)
+{
+    mCopies[local].mMapping = mapping;
+}
+
+const ParamDescriptor* SlotDescriptorCopies::Find(ParamId local, const ParamDescriptor& shared) const
+{
+    const auto found = mCopies.find(local);
+    if (found == mCopies.end())
+        return nullptr;
+    Copy& copy = found->second;
+    copy.mDescriptor = shared;
+    if (copy.mUnit)
+        copy.mDescriptor.mUnit = *copy.mUnit;
+    if (copy.mMapping)
+        copy.mDescriptor.mMapping = *copy.mMapping;
+    return &copy.mDescriptor;
+}
 
 VstParam* GetSlotVstParam(ParamId id, const SlotContext& context)
 {
@@ -260,8 +285,9 @@ void BaseController::FindDescriptionFiles(const std::string& moduleName)
     mControllerMidiPrefXML.clear();
     if (!descriptionFolder.empty())
     {
-        const std::string own = descriptionFolder + "/controllers/controllers.prefmidi.xml";
-        const std::string common = descriptionFolder + "/controllers/controllers-common.prefmidi.xml";
+        const std::string folder = descriptionFolder + "/" + GetControllersFolderName() + "/";
+        const std::string own = folder + "controllers.prefmidi.xml";
+        const std::string common = folder + "controllers-common.prefmidi.xml";
         if (FileExists(own))
             mControllerMidiPrefXML = own;
         else if (FileExists(common))

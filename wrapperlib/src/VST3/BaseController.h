@@ -435,8 +435,9 @@ public:
     /// Hands every engine a finished swap moved out to the engine cache; timer 0 calls again
     /// while a swap is still under way, and stops once none is.
     void ReleasePendingProcessors();
-    /// Asks the audio thread to fade a slot out and waits for it, at most 100 ms.
-    void WaitForSlotFadeOut(uint32_t slot);
+    /// Asks the audio thread to fade a slot out and waits for it, at most 100 ms; false when
+    /// the slot is still fading out then.
+    bool WaitForSlotFadeOut(uint32_t slot);
     /// Waits, at most 500 ms, until the audio thread has taken every engine swap still
     /// requested; nothing when processing has not started.
     void WaitForRequestedSwaps();
@@ -1205,6 +1206,13 @@ private:
                          const std::filesystem::path& folder, int depth);
     void ClearSlotActions(SlotInfo& slot);
     void ReleaseProcessing();
+    /// True when the calling thread may use the slot records of that configuration (and their
+    /// descriptor copies): the preset loader's thread for the pending ones, the message thread
+    /// for the current ones.
+    bool OwnsSlotRecords(bool pending) const;
+    /// The descriptor copies of the slot of `id` in `context` when the calling thread owns that
+    /// record and the id names one of its parameters; else null.
+    SlotDescriptorCopies* OwnDescriptorCopies(ParamId id, SlotContext& context);
 
     std::unique_ptr<ParameterNotifier> mNotifier;
     NKSHostNotifier mNksNotifier;

@@ -211,8 +211,10 @@ void BaseController::SetResourceCaseChecks(bool on)
           static_cast<JuceCorvaneLib::CaseChecker*>(&JuceCorvaneLib::AFont::GetInstance())})
     {
         checker->SetCaseCheckEnabled(on);
+        // Only the list of verified names goes: the image manager's own override would also
+        // empty the caches the build has just filled.
         if (!on)
-            checker->ClearCheckedPaths();
+            checker->CaseChecker::ClearCheckedPaths();
     }
 }
 

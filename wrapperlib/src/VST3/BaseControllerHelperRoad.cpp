@@ -112,16 +112,8 @@ BaseController::RelativeStep BaseController::DetectRelativeKnobDirection(int key
 
 void BaseController::StepParamByRelativeValue(ParamId id, RelativeStep step)
 {
-    if (id == kInvalidParamId)
-        return;
-    float delta = (static_cast<float>(step.mValue) + step.mOffset) * 0.007874016f;
-    const size_t items = GetParamDescriptor(id).GetItemList().texts.size();
-    if (items > 0)
-    {
-        const float item = 1.0f / static_cast<float>(items);
-        delta = step.mValue > 0 ? std::max(delta, item) : std::min(delta, -item);
-    }
-    SetParam(OriginCode(EditOrigin::kEdit), id, std::clamp(GetParamValue(id) + delta, 0.0f, 1.0f));
+    // The keyboard's relative change is the same step.
+    ApplyRelativeChange(id, step.mValue, step.mOffset);
 }
 
 double BaseController::FilterSmallKeyboardValue(int key, double value)

@@ -518,11 +518,13 @@ void BaseController::LoadControllerMidiFiles()
         output.LoadControllersFile(mControllerMidiPrefXML, resolver);
     }
 
-    const std::string configName = mMidiConfigManager->GetCurrentMidiConfigName();
+    // The controller file's current configuration sends its RPNs marked so through actions of
+    // the definition of the same name.
+    const std::string configName = mMidiConfigManager->GetCurrentFallbackMidiConfigName();
     for (ControllerDefinition& definition : output.GetControllers())
         if (definition.mName == configName)
         {
-            const MidiAssignmentConfig& config = mMidiConfigManager->GetCurrentMidiConfig(false);
+            const MidiAssignmentConfig& config = mMidiConfigManager->GetCurrentMidiConfig(true);
             output.AddParameterNumberActions(config, definition, config.GetRpnAssignments(), false);
             output.AddParameterNumberActions(config, definition, config.GetNrpnAssignments(), true);
             break;

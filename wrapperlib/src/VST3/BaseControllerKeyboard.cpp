@@ -102,11 +102,12 @@ void BaseController::ApplyRelativeChange(ParamId id, int steps, float fraction)
     if (id == kInvalidParamId)
         return;
     float delta = (static_cast<float>(steps) + fraction) * kRelativeStep;
+    // A list moves by at least one item in the direction of the steps; without steps the
+    // change is stepless.
     if (const std::size_t items = GetParamDescriptor(id).GetItemList().texts.size(); items > 0 && steps != 0)
     {
-        const float itemStep = 1.0f / static_cast<float>(items);
-        if (std::fabs(delta) < itemStep)
-            delta = steps > 0 ? itemStep : -itemStep;
+        const float item = 1.0f / static_cast<float>(items);
+        delta = steps > 0 ? std::max(delta, item) : std::min(delta, -item);
     }
     SetParam(OriginCode(EditOrigin::kEdit), id, std::clamp(GetParamValue(id) + delta, 0.0f, 1.0f));
 }
@@ -152,6 +153,7 @@ void BaseController::BrowseFilter(int steps, float fraction, bool fromHardware)
 {
     if (mPresetManager == nullptr || (steps == 0 && fraction == 0.0f))
         return;
+    mPresetManager->ReportEvent("HW", "Browse Filter", {});
     PrepareBrowser();
     const FilterInfo entry = RequireBrowser(GetKeyboardBrowser()).BrowseStep(steps, fraction, fromHardware);
     ShowBrowserList();
@@ -170,6 +172,7 @@ void BaseController::ValidateFilter(bool pressed)
         return;
     }
     mMessageListener->stopTimer(BaseControllerMessageListener::kLongPressTimer);
+    mPresetManager->ReportEvent("HW", "Validate Filter", {});
     const FilterInfo entry = RequireBrowser(GetKeyboardBrowser()).ApplyBrowsedFilter();
     browser.AnnounceBrowsing({entry.name, entry.category, entry.third, entry.current != 0});
     if (mOutputHWManager)
@@ -195,6 +198,7 @@ void BaseController::ValidatePreset(bool pressed)
     }
     else
     {
+        mPresetManager->ReportEvent("HW", "Validate Preset", {});
         const int tab = browser.GetCurrentPartTab();
         const JuceCorvaneLib::PresetDataId selected = browser.GetFocusedPresetId();
         if (mOutputHWManager && !mOutputHWManager->IsDV3Keyboard() &&
@@ -346,12 +350,23 @@ void BaseController::RestoreControllerTab()
         mBrowserController->OnSlotSelected(slot);
 }
 
-void BaseController::ToggleBrowsedPresetLike(bool)
+void BaseController::ToggleBrowsedPresetLike(bool startLongPressTimer)
 {
-    IKeyboardBrowser& browser = RequireBrowser(GetKeyboardBrowser());
-    const JuceCorvaneLib::PresetDataId browsed = browser.GetBrowsedPresetId(0);
-    if (mOutputHWManager)
-        mOutputHWManager->ShowLiked(!browsed.isFavorite, browsed);
+    JuceCorvaneLib::PresetBrowserController& browser = RequireBrowserController();
+    JuceCorvaneLib::PresetDataId browsed = browser.GetFocusedPresetId();
+    // The browsed preset is the browser's focused row.
+    const bool liked = browser.ToggleFavoriteOfCurrentRow();
+    if (!mOutputHWManager || !mOutputHWManager->ShowLiked(liked, browsed))
+    {
+        // No popup: the keyboard's preset screen shows the new state at once.
+        browsed.isFavorite = liked;
+        browser.ShowPresetOnKeyboard(browsed);
+    }
+    if (startLongPressTimer)
+    {
+        mMessageListener->startTimer(BaseControllerMessageListener::kLongPressTimer, 1000);
+        mValidateLongPressConsumed = true;
+    }
 }
 
 void BaseController::SelectSlotFromHardware(int slot)

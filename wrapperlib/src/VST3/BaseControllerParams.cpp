@@ -95,6 +95,7 @@ bool BaseController::AddParameters(SlotContext& block, ReservedParamTables& tabl
             slot.mReplacesLiveListeners = true;
     }
     slot.mInternalParameters.clear();
+    slot.mDescriptorCopies.Clear(); // the new parameters take the table's units and mappings
 
     InstrumentParamDesc* table = nullptr;
     if (instrumentId != 0)
@@ -557,11 +558,33 @@ const ParamDescriptor& BaseController::GetParamDescriptor(ParamId id) const
     const uint32_t slot = GetSlotFromParamId(id);
     if (slot >= kMaxInstrumentSlots)
         return kDefault;
-    const uint32_t instrument = SlotsForThisThread()[slot].mInstrumentId;
+    const bool pending = UsePendingConfiguration();
+    const SlotInfo& info = (pending ? mPendingSlots : mSlots)[slot];
+    const uint32_t instrument = info.mInstrumentId;
     const InstrumentParamDesc* table = GetInstrumentParamDesc(instrument);
     if (table == nullptr)
         return kDefault;
-    return table->GetDescriptor(RemoveSlotFromParamId(id));
+    const ParamId local = RemoveSlotFromParamId(id);
+    const ParamDescriptor& shared = table->GetDescriptor(local);
+    // The thread is asked first: the audio thread never touches the slot's own copies.
+    if (OwnsSlotRecords(pending) && !info.mDescriptorCopies.Empty())
+        if (const ParamDescriptor* own = info.mDescriptorCopies.Find(local, shared))
+            return *own;
+    return shared;
+}
+
+bool BaseController::OwnsSlotRecords(bool pending) const
+{
+    // The preset loader's thread fills the pending records; the message thread (or a host
+    // thread holding its lock) the current ones.
+    return pending || platform::vst3::IsMessageThreadOrLockHolder();
+}
+
+SlotDescriptorCopies* BaseController::OwnDescriptorCopies(ParamId id, SlotContext& context)
+{
+    if (context.mSlot == nullptr || !OwnsSlotRecords(context.mPending) || FindParameter(id) == nullptr)
+        return nullptr;
+    return &context.mSlot->mDescriptorCopies;
 }
 
 bool BaseController::GetParamInfo(ParamId id, uint8_t& outType, size_t& outItems, std::string& outName)
@@ -1647,23 +1670,29 @@ float BaseController::ConvertToNormalized(ParamId id, float plainValue)
 
 void BaseController::SetParamMapping(ParamId id, const MappingTools::PotardMapper& mapping)
 {
-    if (VstParam* param = IsInternalParamId(id) ? nullptr : GetSlotVstParam(id, GetSlotContextOfId(id)))
+    if (id == kInvalidParamId)
+        return;
+    SlotContext context = GetSlotContextOfId(id);
+    if (VstParam* param = IsInternalParamId(id) ? nullptr : GetSlotVstParam(id, context))
         param->SetMapping(mapping);
-    // The descriptor tables are shared by every instance; the controller's descriptor copies
-    // join with the mapping subsystem.
+    if (SlotDescriptorCopies* copies = OwnDescriptorCopies(id, context))
+        copies->SetMapping(RemoveSlotFromParamId(id), mapping);
 }
 
 void BaseController::SetParamUnit(ParamId id, const std::string& unit)
 {
     if (id == kInvalidParamId)
         return;
+    SlotContext context = GetSlotContextOfId(id);
     if (IsInternalParamId(id))
     {
         if (InternalParam* param = GetInternalParamRecord(id))
             param->SetUnits(unit);
     }
-    else if (VstParam* param = GetSlotVstParam(id, GetSlotContextOfId(id)))
+    else if (VstParam* param = GetSlotVstParam(id, context))
         param->SetUnits(unit);
+    if (SlotDescriptorCopies* copies = OwnDescriptorCopies(id, context))
+        copies->SetUnit(RemoveSlotFromParamId(id), unit);
 }
 
 void BaseController::SetParamDefaultValue(ParamId id, float value)

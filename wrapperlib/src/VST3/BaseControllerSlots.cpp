@@ -308,6 +308,7 @@ void BaseController::SwapSlotRecords(const SlotSwap& swap, uint32_t slot)
 
     ++mParameterSetsRevision;
     std::swap(current.mInternalParameters, alternate.mInternalParameters);
+    std::swap(current.mDescriptorCopies, alternate.mDescriptorCopies);
     std::swap(current.mVstParameters, alternate.mVstParameters);
     if (slot != 0)
     {

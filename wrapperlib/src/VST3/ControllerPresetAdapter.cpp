@@ -243,7 +243,7 @@ bool ControllerPresetAdapter::ResetSlotAndWait(uint32_t slot, std::chrono::milli
 {
     // The slot's fade-out is the controller's reset; it waits at most its own 100 ms.
     if (slot < kMaxInstrumentSlots && mController.IsProcessCalled())
-        mController.WaitForSlotFadeOut(slot);
+        return mController.WaitForSlotFadeOut(slot);
     return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include "wrapperlib/src/Params/BaseParameter.h"
 #include "wrapperlib/src/Params/IParamAction.h"
+#include "wrapperlib/src/Params/ParamDescriptor.h"
 #include "wrapperlib/src/Params/ParamId.h"
 #include "wrapperlib/src/Params/Preferences.h"
 #include "wrapperlib/src/Params/VstParam.h"
@@ -13,6 +14,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -33,6 +35,36 @@ class SamplesManager;
 
 namespace Corvane::WrapperLib
 {
+
+/// The slot's own versions of the descriptors whose unit or knob mapping this controller changed.
+/// The instrument's descriptor table is shared by every instance of the process, so a change
+/// stays here: each copy is the shared descriptor with this controller's changes put back on
+/// it, refreshed from the table at each read, so that what the table learns later (the engine
+/// binding of a slot) shows through. Only the thread that fills the slot's record uses it (the
+/// message thread for the current record, the preset loader for the pending one); the audio
+/// thread reads the shared table.
+class SlotDescriptorCopies
+{
+public:
+    /// `local`: the id without its slot (bit 31 kept).
+    void SetUnit(ParamId local, const std::string& unit);
+    void SetMapping(ParamId local, const PotardMapper& mapping);
+    /// The copy of `local` refreshed from `shared`, or null when this controller changed nothing
+    /// of it.
+    const ParamDescriptor* Find(ParamId local, const ParamDescriptor& shared) const;
+    bool Empty() const noexcept { return mCopies.empty(); }
+    void Clear() noexcept { mCopies.clear(); }
+
+private:
+    struct Copy
+    {
+        std::optional<std::string> mUnit;
+        std::optional<PotardMapper> mMapping;
+        ParamDescriptor mDescriptor; ///< what Find last gave
+    };
+
+    mutable std::map<ParamId, Copy> mCopies; ///< node addresses stay: readers keep references
+};
 
 /// The controller's record of one processor slot (0 main, 1 and 2 the parts). The controller
 /// keeps two arrays of three: the current configuration and the pending one that the
@@ -65,6 +97,9 @@ struct SlotInfo
     std::string mInstrumentUI;   ///< the name of the instrument's user interface
     /// Internal parameters in descriptor order (index = id without slot and bit 31).
     std::vector<std::unique_ptr<InternalParam>> mInternalParameters;
+    /// The descriptors whose unit or mapping the controller changed on these parameters; they
+    /// go with the parameter objects (dropped when these are rebuilt, exchanged with them).
+    SlotDescriptorCopies mDescriptorCopies;
     /// Host-type parameters of slots 1 and 2 (the host never sees them); slot 0 uses the
     /// controller's host parameter container.
     std::vector<Steinberg::IPtr<VstParam>> mVstParameters;

@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
 #include <string>
 
 #if defined(HAMMERCORE_LIBRARY)
@@ -150,6 +151,25 @@ TEST_F(ControllerWiringTest, ControllerDefinitionsDriveTheirParametersUntilTermi
     // A second period registers once again, not twice.
     ASSERT_EQ(controller->initialize(mHost), Steinberg::kResultOk);
     EXPECT_EQ(Access::ListenerCount(*controller, mapped), listeners);
+    EXPECT_EQ(controller->terminate(), Steinberg::kResultOk);
+}
+
+// The current MIDI configuration's RPN sent by action gives the definition an action of its own:
+// the manager listens to that parameter as well, though the definition names nothing.
+TEST_F(ControllerWiringTest, ARpnSentByActionIsListenedTo)
+{
+    const ScopedFile definitions(
+        "controllers/controllers.prefmidi.xml",
+        std::string("<?xml version=\"1.0\"?><rootnode><defaultcontroller name=\"Pad\"/>"
+                    "<controller name=\"Pad\" midiname=\"No Such Port\"/><midiconfig name=\"Pad\"><assignment rpn=\"2\" param=\"") +
+            kMappedParam + "\" channel=\"0\" sendrpnbyaction=\"1\"/></midiconfig><defaultmidiconfig name=\"Pad\"/></rootnode>");
+    ControllerPtr controller = MakeController();
+    ASSERT_EQ(controller->initialize(mHost), Steinberg::kResultOk);
+    const ParamId mapped = MainSlotId(kMappedParam);
+    OutputMidiManager* output = controller->GetOutputMidiManager();
+    ASSERT_NE(output, nullptr);
+    EXPECT_EQ(output->GetListenedParamIds(), std::set<int>{static_cast<int>(mapped)});
+    EXPECT_GE(Access::ListenerCount(*controller, mapped), 1u);
     EXPECT_EQ(controller->terminate(), Steinberg::kResultOk);
 }
 

@@ -6,6 +6,9 @@
 #include "helpers/MessagePump.h"
 #include "helpers/controller/ControllerTestSupport.h"
 #include "jucecorvanelib/src/builder/UIBuilder.h"
+#include "jucecorvanelib/src/graphics/AFont.h"
+#include "jucecorvanelib/src/graphics/CaseChecker.h"
+#include "jucecorvanelib/src/graphics/CorvaneImageManager.h"
 #include "jucecorvanelib/src/graphics/tests/helpers/VirtualDisplay.h"
 #include "platform/vst3/MessageThread.h"
 #include "wrapperlib/src/GUI/DevazUIBuilder.h"
@@ -17,6 +20,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -92,6 +96,44 @@ TEST_F(EditorBuildFlags, CaseChecksBuildWithFlagsSixOtherwiseTwo)
         EXPECT_TRUE(builder->GetShared().mDebugFlag) << "bit 2";
         EXPECT_EQ(builder->GetShared().mCollectUsedTags, caseCheck) << "bit 4";
     }
+}
+
+// A case-check build switches both checks off when it ends: the verified names are forgotten,
+// the images the build cached stay.
+TEST_F(EditorBuildFlags, ACaseCheckBuildEndsWithTheChecksOffAndTheImagesCached)
+{
+    namespace jcl = Corvane::JuceCorvaneLib;
+    jcl::CorvaneImageManager& images = jcl::CorvaneImageManager::GetInstance();
+    const std::string png = ProductTree::Get().Tree().Path("casecheck_size.png");
+    {
+        juce::FileOutputStream stream{juce::File(png)};
+        ASSERT_TRUE(juce::PNGImageFormat().writeImageToStream(juce::Image(juce::Image::ARGB, 3, 2, true), stream));
+    }
+    int width = 0;
+    int height = 0;
+    ASSERT_TRUE(images.GetImageSize(png, width, height, true));
+    const std::vector<jcl::CaseChecker*> checkers{&images, &jcl::AFont::GetInstance()};
+    const platform::vst3::HostCallLock lock;
+    for (jcl::CaseChecker* checker : checkers)
+    {
+        checker->SetCaseCheckEnabled(true);
+        checker->CheckPathCase(png);
+    }
+    EXPECT_TRUE(controller->BuildGui(true));
+    std::filesystem::remove(png);
+    width = height = 0;
+    EXPECT_TRUE(images.GetImageSize(png, width, height, true));
+    EXPECT_EQ(width, 3);
+    EXPECT_EQ(height, 2);
+    for (jcl::CaseChecker* checker : checkers)
+    {
+        EXPECT_FALSE(checker->IsCaseCheckEnabled());
+        // Checked again, the removed file is found missing: its earlier pass was forgotten.
+        checker->SetCaseCheckEnabled(true);
+        EXPECT_ANY_THROW(checker->CheckPathCase(png));
+        checker->SetCaseCheckEnabled(false);
+    }
+    images.RemoveImage(png);
 }
 
 /// A host context that offers the NKS interface and keeps the last colour it got for each key.

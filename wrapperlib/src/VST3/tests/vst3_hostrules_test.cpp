@@ -15,6 +15,8 @@
 #include "wrapperlib/src/CorvaneProcessor/ProcessData/ProcessDataManager.h"
 #include "wrapperlib/src/Midi/KnownMidiControllers.h"
 #include "wrapperlib/src/Midi/OutputMidiManager.h"
+#include "wrapperlib/src/Params/InstrumentParamDesc.h"
+#include "wrapperlib/src/Params/ParamDescriptor.h"
 #include "wrapperlib/src/Params/ParameterDescriptors.h"
 #include "wrapperlib/src/Params/ReservedParameters.h"
 #include "wrapperlib/src/VST3/BaseController.h"
@@ -30,6 +32,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #if defined(HAMMERCORE_LIBRARY)
@@ -194,6 +197,41 @@ TEST_F(HostRulesTest, NamesRestartTheHostOnlyWhenTheyChangeAndUnitsReachEveryPar
         EXPECT_EQ(param(id)->GetUnits(), "dB") << id;
     }
     mController->SetParamUnit(kInvalidParamId, "dB"); // none: nothing happens
+}
+
+// A unit or a knob mapping given to a parameter is in the controller's descriptor of it from
+// then on; the description's table, which every instance of the process reads, keeps its own,
+// and so does what a thread other than the message thread (the audio thread) is told.
+TEST_F(HostRulesTest, AGivenUnitOrMappingIsInTheControllersOwnDescriptor)
+{
+    const platform::vst3::HostCallLock lock;
+    SlotContext slot0 = mController->GetSlotContext(0);
+    ASSERT_FALSE(slot0.mSlot->mInternalParameters.empty());
+    const InstrumentParamDesc& table = mController->GetProductParamDesc();
+    for (const ParamId id : {mVolume, slot0.mSlot->mInternalParameters.front()->GetId()})
+    {
+        const ParamDescriptor& shared = table.GetDescriptor(id);
+        const std::string unit = shared.mUnit;
+        const float top = shared.mMapping.GetMax();
+        PotardMapper mapping = shared.mMapping;
+        mapping.SetRange(-48.0f, top + 12.0f);
+
+        mController->SetParamUnit(id, "dBFS");
+        EXPECT_EQ(mController->GetParamDescriptor(id).mUnit, "dBFS") << id;
+        mController->SetParamMapping(id, mapping);
+        const ParamDescriptor& own = mController->GetParamDescriptor(id);
+        EXPECT_EQ(own.mMapping.GetMin(), -48.0f) << id;
+        EXPECT_EQ(own.mMapping.GetMax(), top + 12.0f) << id;
+        EXPECT_EQ(own.mUnit, "dBFS") << id << ": the mapping keeps the unit";
+        EXPECT_EQ(own.mName, shared.mName) << id;
+
+        EXPECT_EQ(shared.mUnit, unit) << id << ": the process-wide table keeps its unit";
+        EXPECT_EQ(shared.mMapping.GetMax(), top) << id;
+        const ParamDescriptor* offThread = nullptr;
+        std::thread audio([&] { offThread = &mController->GetParamDescriptor(id); });
+        audio.join();
+        EXPECT_EQ(offThread, &shared) << id;
+    }
 }
 
 /// An event list that breaks when the controller reads it: with a standard exception, or with
@@ -395,6 +433,56 @@ TEST_F(HostRulesTest, RelativeStepsMoveAListByAtLeastOneItem)
     // Values pass unchanged outside the small keyboard in its host.
     EXPECT_DOUBLE_EQ(mController->FilterSmallKeyboardValue(3, 0.25), 0.25);
     EXPECT_DOUBLE_EQ(mController->FilterSmallKeyboardValue(3, 0.25), 0.25);
+}
+
+// The keyboard's relative change and the helper road's relative step move a parameter alike: a
+// list by at least one item in the direction of the steps, and by the fraction alone without
+// steps; a continuous parameter by 1/127 a step, clamped to the range.
+TEST_F(HostRulesTest, KeyboardAndHelperRoadChangeAParameterRelativelyAlike)
+{
+    const platform::vst3::HostCallLock lock;
+    ParamId list = kInvalidParamId;
+    float item = 0.0f;
+    const uint32_t first = mController->GetProductParamDesc().GetFirstMIDICCHelperVstIndex();
+    for (ParamId id = 0; static_cast<uint32_t>(id) < first && list == kInvalidParamId; ++id)
+        if (const size_t items = mController->GetParamDescriptor(id).GetItemList().texts.size(); items >= 3 && items <= 20)
+        {
+            list = id;
+            item = 1.0f / static_cast<float>(items);
+        }
+    ASSERT_NE(list, kInvalidParamId);
+    struct Case
+    {
+        const char* label;
+        ParamId id;
+        float start;
+        int steps;
+        float fraction;
+        float expected; // read back as the parameter holds it after setting it so
+    };
+    const Case cases[] = {
+        {"list up", list, 0.0f, 1, 0.0f, item},
+        {"list down", list, 2.0f * item, -1, 0.0f, item},
+        {"list without steps", list, 0.5f, 0, 0.5f, 0.5f + 0.5f / 127.0f},
+        {"continuous", mVolume, 0.5f, 2, 0.25f, 0.5f + 2.25f / 127.0f},
+        {"continuous above the range", mVolume, 0.995f, 3, 0.0f, 1.0f},
+        {"continuous below the range", mVolume, 0.01f, -3, 0.0f, 0.0f},
+    };
+    IKeyboardController& keyboard = *mController;
+    for (const Case& c : cases)
+        for (const bool fromKeyboard : {true, false})
+        {
+            SCOPED_TRACE(std::string(c.label) + (fromKeyboard ? ", keyboard" : ", helper road"));
+            mController->SetParam(2, c.id, c.expected);
+            const float expected = mController->GetParamValue(c.id);
+            mController->SetParam(2, c.id, c.start);
+            if (fromKeyboard)
+                keyboard.ApplyRelativeChange(c.id, c.steps, c.fraction);
+            else
+                mController->StepParamByRelativeValue(c.id, {c.steps, c.fraction});
+            EXPECT_NEAR(mController->GetParamValue(c.id), expected, 1e-5f);
+        }
+    keyboard.ApplyRelativeChange(kInvalidParamId, 3, 0.0f); // none: nothing happens
 }
 
 TEST_F(HostRulesTest, TheSmallKeyboardInItsHostAlternatesAFullValueAndZeroPerKey)

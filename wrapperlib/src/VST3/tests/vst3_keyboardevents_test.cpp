@@ -52,10 +52,15 @@
 #include <functional>
 #include <iterator>
 #include <map>
+#include <memory>
 #include <optional>
 #include <span>
 #include <sstream>
+#include <stdexcept>
+#include <string>
 #include <tuple>
+#include <utility>
+#include <vector>
 
 #include <unistd.h>
 
@@ -1280,6 +1285,185 @@ TEST_F(KeyboardEventsTest, TheValidateFilterButtonValidatesTheHighlightedFilter)
     }
     controller->SetSpeechOutput(nullptr);
     SetAccessibilitySpeechEnabled(speaking);
+}
+
+/// A preset manager that keeps the usage events it is told, with a library browser of its own
+/// over an empty database.
+class UsageRecordingPresetManager : public JuceCorvaneLib::IPresetManager
+{
+public:
+    explicit UsageRecordingPresetManager(const std::string& database)
+    {
+        auto owned = std::make_unique<JuceCorvaneLib::PresetLibraryController>(database, this, std::vector<std::string>{});
+        library = owned.get();
+        SetPresetBrowserController(std::move(owned));
+    }
+    void ReportEvent(const std::string& category, const std::string& action, const std::string& label) override
+    {
+        events.push_back(category + "/" + action + "/" + label);
+    }
+
+    JuceCorvaneLib::PresetLibraryController* library = nullptr;
+    std::vector<std::string> events;
+};
+
+// The keyboard's browsing records its usage events with the preset manager: a filter turn that
+// moves, a validated filter and a validated preset. A still turn and the release of a long press
+// that acted record nothing.
+TEST_F(KeyboardEventsTest, TheKeyboardsBrowsingRecordsItsUsageEvents)
+{
+    const platform::vst3::HostCallLock lock;
+    UsageRecordingPresetManager presets(ProductTree::Get().Tree().Path("usage.db3"));
+    struct Restore
+    {
+        BaseController& controller;
+        Corvane::JuceCorvaneLib::IPresetManager* presets;
+        Corvane::JuceCorvaneLib::PresetBrowserController* browser;
+        ~Restore()
+        {
+            BaseControllerTestAccess::SetPresetManager(controller, presets);
+            BaseControllerTestAccess::SetBrowserController(controller, browser);
+            BaseControllerTestAccess::SetValidateLongPressConsumed(controller, false);
+        }
+    } restore{*controller, controller->GetPresetManager(), controller->GetBrowserController()};
+    BaseControllerTestAccess::SetPresetManager(*controller, &presets);
+    BaseControllerTestAccess::SetBrowserController(*controller, presets.library);
+
+    struct Case
+    {
+        const char* what;
+        std::function<void()> act;
+        std::vector<std::string> events;
+    };
+    const Case cases[] = {
+        {"a still filter turn", [&] { controller->BrowseFilter(0, 0.0f, true); }, {}},
+        {"a filter step", [&] { controller->BrowseFilter(-1, 0.0f, true); }, {"HW/Browse Filter/"}},
+        {"a filter fraction", [&] { controller->BrowseFilter(0, 0.25f, false); }, {"HW/Browse Filter/"}},
+        {"a filter press", [&] { controller->ValidateFilter(true); }, {}},
+        {"a filter release", [&] { controller->ValidateFilter(false); }, {"HW/Validate Filter/"}},
+        {"a preset press and release",
+         [&] {
+             controller->ValidatePreset(true);
+             controller->ValidatePreset(false);
+         },
+         {"HW/Validate Preset/"}},
+        {"the release of a long press that loaded",
+         [&] {
+             controller->ValidatePreset(true);
+             BaseControllerTestAccess::SetValidateLongPressConsumed(*controller, true);
+             controller->ValidatePreset(false);
+         },
+         {}},
+    };
+    for (const Case& c : cases)
+    {
+        presets.events.clear();
+        c.act();
+        EXPECT_EQ(presets.events, c.events) << c.what;
+    }
+}
+
+/// A keyboard manager whose liked popup shows or not, as told, and which keeps the popups and
+/// the preset screens it is asked for.
+class LikeRecordingKeyboard : public OutputHWManager
+{
+public:
+    using OutputHWManager::OutputHWManager;
+    bool ShowLiked(bool liked, const JuceCorvaneLib::PresetDataId& preset) override
+    {
+        popups.emplace_back(liked, preset.name);
+        return popupShows;
+    }
+    void OnPresetChanged(const JuceCorvaneLib::PresetData& preset, bool, bool) override { screens.push_back(preset.id); }
+
+    bool popupShows = true;
+    std::vector<std::pair<bool, std::string>> popups;
+    std::vector<JuceCorvaneLib::PresetDataId> screens;
+};
+
+// A like from the keyboard toggles the liked state of the browsed preset, in its file and in
+// its result row, and shows it in the keyboard's popup; a keyboard without the popup gets the
+// preset screen with the new state at once. A like of a long press also holds the press as
+// handled. Without a browser the like is refused.
+TEST_F(KeyboardEventsTest, AKeyboardLikeTogglesTheBrowsedPreset)
+{
+    const platform::vst3::HostCallLock lock;
+    struct Swap
+    {
+        BaseController& controller;
+        LikeRecordingKeyboard* keyboard;
+        std::unique_ptr<OutputHWManager> original;
+        explicit Swap(BaseController& c) : controller(c)
+        {
+            auto owned = std::make_unique<LikeRecordingKeyboard>(&c);
+            keyboard = owned.get();
+            original = BaseControllerTestAccess::SwapOutputHWManager(c, std::move(owned));
+        }
+        ~Swap()
+        {
+            controller.GetMessageListener().stopTimer(BaseControllerMessageListener::kLongPressTimer);
+            BaseControllerTestAccess::SetValidateLongPressConsumed(controller, false);
+            BaseControllerTestAccess::SwapOutputHWManager(controller, std::move(original));
+        }
+    } swap(*controller);
+    JuceCorvaneLib::PresetLibraryController* library = ShowLibrary({{"Alpha Keys", "Keys"}, {"Beta Keys", "Keys"}});
+    ASSERT_NE(library, nullptr);
+    JuceCorvaneLib::PresetBrowserModel& model = library->GetModel();
+    ASSERT_EQ(model.results.size(), 2u);
+    LikeRecordingKeyboard& keyboard = *swap.keyboard;
+
+    struct Case
+    {
+        bool popupShows;
+        bool longPress;
+        bool liked; ///< the browsed preset's state afterwards
+    };
+    const Case cases[] = {{true, false, true}, {false, false, false}, {false, true, true}, {true, true, false}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "popup " << c.popupShows << " long press " << c.longPress);
+        keyboard.popupShows = c.popupShows;
+        keyboard.popups.clear();
+        keyboard.screens.clear();
+        controller->GetMessageListener().stopTimer(BaseControllerMessageListener::kLongPressTimer);
+        BaseControllerTestAccess::SetValidateLongPressConsumed(*controller, false);
+        model.pendingSelection = 1; // the keyboard browsed to the second preset
+        const std::string browsed = library->GetFocusedPresetId().name;
+
+        controller->ToggleBrowsedPresetLike(c.longPress);
+
+        ASSERT_EQ(model.currentIndex, 1);
+        EXPECT_EQ(library->GetPresetDataIdFromPath(model.currentPath).isFavorite, c.liked) << "the stored state";
+        EXPECT_EQ(model.results[1].preset.isFavorite, c.liked) << "the result row";
+        EXPECT_EQ(keyboard.popups, (std::vector<std::pair<bool, std::string>>{{c.liked, browsed}}));
+        const auto redrawn = std::find_if(keyboard.screens.begin(), keyboard.screens.end(),
+                                          [&](const JuceCorvaneLib::PresetDataId& id) { return id.name == browsed; });
+        EXPECT_EQ(redrawn != keyboard.screens.end(), !c.popupShows) << "the preset screen comes back without the popup";
+        if (redrawn != keyboard.screens.end())
+        {
+            EXPECT_EQ(redrawn->isFavorite, c.liked);
+        }
+        EXPECT_EQ(controller->IsValidateLongPressConsumed(), c.longPress);
+        EXPECT_EQ(controller->GetMessageListener().isTimerRunning(BaseControllerMessageListener::kLongPressTimer),
+                  c.longPress);
+    }
+
+    struct Bare final : Corvane::JuceCorvaneLib::IPresetManager
+    {
+    } bare;
+    Corvane::JuceCorvaneLib::IPresetManager* product = controller->GetPresetManager();
+    BaseControllerTestAccess::SetPresetManager(*controller, &bare);
+    try
+    {
+        controller->ToggleBrowsedPresetLike(false);
+        ADD_FAILURE() << "no error without a browser";
+    }
+    catch (const std::runtime_error& error)
+    {
+        EXPECT_STREQ(error.what(), "The preset Browser Controller hasn't been created yet");
+    }
+    BaseControllerTestAccess::SetPresetManager(*controller, product);
+    EXPECT_EQ(keyboard.popups.size(), 1u) << "a refused like shows nothing";
 }
 
 // A part tab's selection is the part's preset when name, bank and instrument match; a two-part

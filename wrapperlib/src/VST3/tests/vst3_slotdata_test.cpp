@@ -143,5 +143,25 @@ TEST_F(SlotDataTest, AWriteFromAnotherThreadReachesTheEngineThroughTheMessageThr
     mController->SetParam(2, mId, previous);
 }
 
+// The controller's own descriptor of a parameter whose unit it changed still names the engine
+// parameter its values go to: before the first block a value goes to the engine at once, by
+// that descriptor; afterwards through the block's queue.
+TEST_F(SlotDataTest, AValueOfAParameterWithAGivenUnitStillReachesTheEngine)
+{
+    const float previous = mController->GetParamValue(mId);
+    {
+        const platform::vst3::HostCallLock lock;
+        mController->SetParamUnit(mId, "dB");
+        ASSERT_EQ(mController->GetParamDescriptor(mId).mUnit, "dB");
+    }
+    const float atOnce = EngineValueOfEdit(0.8f);
+    const float low = EngineValueOfEdit(0.2f);
+    ASSERT_NE(atOnce, low) << "the engine holds what it was sent";
+    EXPECT_EQ(EngineValueOfEdit(0.8f), atOnce) << "at once and through the queue alike";
+
+    const platform::vst3::HostCallLock lock;
+    mController->SetParam(2, mId, previous);
+}
+
 } // namespace SlotDataTests
 #endif

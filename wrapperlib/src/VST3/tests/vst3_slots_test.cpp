@@ -49,6 +49,7 @@ constexpr uint32_t kBrokenId = 7002;
 constexpr uint32_t kMissingId = 7003;
 constexpr uint32_t kEnginePartId = 7004; ///< named like the test processor's library
 constexpr uint32_t kActingPartId = 7005; ///< its actions file listens to one of its parameters
+constexpr uint32_t kUnitPartId = 7006;   ///< the part's description again, with a table of its own
 
 /// A part instrument with one parameter in each list that survives a load.
 const std::string kPartDescription =
@@ -71,7 +72,8 @@ public:
                                {kBrokenId, "slots_broken"},
                                {kMissingId, "slots_missing"},
                                {kEnginePartId, "fakeprocessor"},
-                               {kActingPartId, "slots_acting"}})
+                               {kActingPartId, "slots_acting"},
+                               {kUnitPartId, "slots_unitpart"}})
     {
     }
     void SetPresetManager(IPresetManager* manager) { mPresetManager = manager; }
@@ -119,6 +121,7 @@ protected:
     {
         const TempTree& tree = ProductTree::Get().Tree();
         tree.Touch("slots_part.xml", kPartDescription);
+        tree.Touch("slots_unitpart.xml", kPartDescription);
         tree.Touch("fakeprocessor.xml", kPartDescription);
         tree.Touch("slots_broken.xml", "<?xml version=\"1.0\"?><rootnode><vst><param name=");
         mController.reset(new PartController());
@@ -163,6 +166,9 @@ TEST_F(SlotsTest, PartSlotReadsItsInstrument)
         LogCapture capture({"timing"});
         controller.ReloadParams(1, static_cast<int32_t>(kPartId));
         EXPECT_TRUE(capture.Contains("Reload params slots_part"));
+        // Building the part's parameter objects is timed in its two halves.
+        EXPECT_TRUE(capture.Contains("Add internal params"));
+        EXPECT_TRUE(capture.Contains("Add vst params"));
     }
     EXPECT_EQ(controller.GetSlotInstrumentId(1), kPartId);
     EXPECT_TRUE(controller.HasParamNamed("Part Level", 1));
@@ -320,6 +326,60 @@ TEST_F(SlotsTest, TheLoaderThreadFillsTheAlternateSet)
     controller.SwapParameterSets(1, true);
     EXPECT_EQ(controller.GetSlotInstrumentId(1), kPartId);
     EXPECT_TRUE(controller.HasParamNamed("Part Level", 1));
+    controller.SetPresetManager(nullptr);
+}
+
+// The unit the controller gives a part's parameter lives with the part's parameters: the engine
+// binding the process-wide table learns later shows through it, and another instrument in the
+// slot brings the table's descriptors back.
+TEST_F(SlotsTest, APartsOwnUnitFollowsTheEngineBindingAndGoesWithItsInstrument)
+{
+    const platform::vst3::HostCallLock lock;
+    BaseController& controller = *mController;
+    controller.ReloadParams(1, static_cast<int32_t>(kUnitPartId));
+    const std::optional<ParamId> level = ParameterDescriptors::GetSlotParamIdFromName(kUnitPartId, 1, "Part Level");
+    ASSERT_TRUE(level.has_value());
+    const ParamId local = RemoveSlotFromParamId(*level);
+    InstrumentParamDesc& table = InstrumentParamDescArray::GetInstance().Get(kUnitPartId);
+    const std::string described = table.GetDescriptor(local).mUnit;
+    ASSERT_NE(described, "dB");
+
+    controller.SetParamUnit(*level, "dB");
+    ASSERT_EQ(controller.GetParamDescriptor(*level).mUnit, "dB");
+    // What an engine binding writes into the table.
+    const int32_t bound = std::max(table.GetDescriptor(local).mProcessorParamIndex, 0) + 7;
+    ASSERT_TRUE(table.SetDescriptorPlugInsBinding(local, std::nullopt, static_cast<uint32_t>(bound)));
+    EXPECT_EQ(controller.GetParamDescriptor(*level).mProcessorParamIndex, bound);
+    EXPECT_EQ(controller.GetParamDescriptor(*level).mUnit, "dB");
+    EXPECT_EQ(table.GetDescriptor(local).mUnit, described);
+
+    controller.ReloadParams(1, static_cast<int32_t>(kPartId));
+    controller.ReloadParams(1, static_cast<int32_t>(kUnitPartId));
+    EXPECT_EQ(controller.GetParamDescriptor(*level).mUnit, described) << "the new parameters take the table's unit";
+}
+
+// A unit given on the loader's thread belongs to the alternate set: the message thread sees it
+// once the sets are exchanged.
+TEST_F(SlotsTest, AUnitTheLoaderGivesJoinsWithTheAlternateSet)
+{
+    PartController& controller = Controller();
+    LoaderThreadPresetManager manager;
+    controller.SetPresetManager(&manager);
+    std::thread loader([&] {
+        manager.mLoaderThread.store(std::this_thread::get_id());
+        controller.ReloadParams(1, static_cast<int32_t>(kPartId));
+        const std::optional<ParamId> id = ParameterDescriptors::GetSlotParamIdFromName(kPartId, 1, "Part Level");
+        ASSERT_TRUE(id.has_value());
+        controller.SetParamUnit(*id, "dB");
+        EXPECT_EQ(controller.GetParamDescriptor(*id).mUnit, "dB");
+        manager.mLoaderThread.store(std::thread::id());
+    });
+    loader.join();
+    const platform::vst3::HostCallLock lock;
+    const ParamId id = PartParam("Part Level");
+    EXPECT_TRUE(controller.GetSlotInfo(1).mDescriptorCopies.Empty()) << "the playing set has none";
+    controller.SwapParameterSets(1, true);
+    EXPECT_EQ(controller.GetParamDescriptor(id).mUnit, "dB");
     controller.SetPresetManager(nullptr);
 }
 
