@@ -1297,6 +1297,7 @@ private:
     std::atomic<bool> mMidiEventPending{false}; ///< a note came in; the 20 ms tick sets "MidiEvent"
     std::atomic<bool> mAnySlotProcessed{false};
     std::atomic<std::thread::id> mProcessThread{}; ///< the thread that last called process
+    std::atomic<std::thread::id> mProcessingThread{}; ///< the thread inside process now, else none
     HostValueTable mHostValues; ///< the live host parameters' values, read by getParamNormalized
     std::array<std::vector<float>, 2> mInputCopies; ///< in-place hosts: inputs copied before processing
     std::array<float*, 2> mInputCopyPointers{};

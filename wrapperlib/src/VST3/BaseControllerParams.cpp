@@ -576,7 +576,10 @@ const ParamDescriptor& BaseController::GetParamDescriptor(ParamId id) const
 bool BaseController::OwnsSlotRecords(bool pending) const
 {
     // The preset loader's thread fills the pending records; the message thread (or a host
-    // thread holding its lock) the current ones.
+    // thread holding its lock) the current ones. The thread inside process is answered first:
+    // asking the message manager takes a lock.
+    if (std::this_thread::get_id() == mProcessingThread.load(std::memory_order_relaxed))
+        return false;
     return pending || platform::vst3::IsMessageThreadOrLockHolder();
 }
 

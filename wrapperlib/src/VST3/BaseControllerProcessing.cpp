@@ -580,6 +580,12 @@ Steinberg::tresult PLUGIN_API BaseController::process(Steinberg::Vst::ProcessDat
 {
     mProcessCalled.store(true, std::memory_order_release);
     mProcessThread.store(std::this_thread::get_id(), std::memory_order_relaxed);
+    mProcessingThread.store(std::this_thread::get_id(), std::memory_order_relaxed);
+    struct LeaveProcess
+    {
+        std::atomic<std::thread::id>& thread;
+        ~LeaveProcess() { thread.store(std::thread::id{}, std::memory_order_relaxed); }
+    } leave{mProcessingThread};
     Steinberg::Vst::AudioBusBuffers* inputBus = data.numInputs > 0 ? data.inputs : nullptr;
     Steinberg::Vst::Sample32** savedInputs = inputBus != nullptr ? inputBus->channelBuffers32 : nullptr;
     Steinberg::tresult result = Steinberg::kResultOk;

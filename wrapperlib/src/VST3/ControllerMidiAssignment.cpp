@@ -70,6 +70,12 @@ void ControllerMidiAssignmentManager::DeleteMidiConfig(const MidiConfigId& id)
     IMidiAssignmentManager::DeleteMidiConfig(id);
 }
 
+bool ControllerMidiAssignmentManager::SetMIDICCEditable(bool value, int cc, int channel, bool fallback)
+{
+    MarkMidiConfigModified(fallback);
+    return IMidiAssignmentManager::SetMIDICCEditable(value, cc, channel, fallback);
+}
+
 bool ControllerMidiAssignmentManager::SetMIDICCAssigned(int paramId, int cc, int channel, bool fallback,
                                                         bool notifyHost)
 {

@@ -40,6 +40,8 @@ public:
     /// The base assignment, then the change record on "ParamIdMidiAssignmentChanged" and, when
     /// asked, the host told that the MIDI mapping changed.
     bool SetMIDICCAssigned(int paramId, int cc, int channel, bool fallback, bool notifyHost) override;
+    /// Marks the configuration modified first, so that a later store keeps the edited flag.
+    bool SetMIDICCEditable(bool value, int cc, int channel, bool fallback) override;
     /// Also binds the output manager's feedback controls to the configuration again.
     void NotifyMidiConfigChanged() override;
     /// Also binds the output manager's feedback control of that controller again.

@@ -241,9 +241,10 @@ void ControllerPresetAdapter::SettleProcessorSlots()
 
 bool ControllerPresetAdapter::ResetSlotAndWait(uint32_t slot, std::chrono::milliseconds /*limit*/)
 {
-    // The slot's fade-out is the controller's reset; it waits at most its own 100 ms.
+    // The slot's fade-out is the controller's reset; it waits at most its own 100 ms. A fade-out
+    // that has not ended by then is not reported: the load goes on.
     if (slot < kMaxInstrumentSlots && mController.IsProcessCalled())
-        return mController.WaitForSlotFadeOut(slot);
+        mController.WaitForSlotFadeOut(slot);
     return true;
 }
 

@@ -110,7 +110,6 @@ struct SlotInfo
     std::unique_ptr<PolyLimiter> mPolyLimiter;
     std::unique_ptr<EngineCache> mEngineCache;
     Preferences mPreferences;
-    std::map<std::string, std::string> mFirstMap;
     /// Property name -> value (FindSlotProperty).
     std::map<std::string, std::string> mProperties;
     /// Value name -> value (FindSlotValue).

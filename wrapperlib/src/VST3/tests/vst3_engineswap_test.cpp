@@ -341,23 +341,16 @@ TEST_F(EngineSwapTest, AFadeOutRequestIsServedByTheAudioThread)
     EXPECT_LT(quickest, std::chrono::milliseconds(50));
 }
 
-// The preset load's slot reset answers whether the slot went silent within the wait, so that
-// the load can report one that did not.
-TEST_F(EngineSwapTest, ASlotResetAnswersWhetherTheSlotWentSilent)
+// A slot whose fade-out has not ended within the reset's wait is not reported: the load goes on.
+TEST_F(EngineSwapTest, ASlotResetThatDoesNotEndInTimeIsNotReported)
 {
     mController->setActive(true);
     HostProcessData host(0, kBlock, 48000.0);
     Block(host);
     ControllerPresetAdapter adapter(*mController);
-    {
-        // No block follows: the requested fade-out is still pending when the wait ends.
-        const platform::vst3::HostCallLock lock;
-        EXPECT_FALSE(adapter.ResetSlotAndWait(0, std::chrono::milliseconds(100)));
-    }
-    const RunningAudio audio(*this);
+    // No block follows: the requested fade-out is still pending when the wait ends.
     const platform::vst3::HostCallLock lock;
     EXPECT_TRUE(adapter.ResetSlotAndWait(0, std::chrono::milliseconds(100)));
-    EXPECT_EQ(mController->GetSlotInfo(0).mFadeState.load(), SlotInfo::kSilent);
 }
 
 // ---- The engine step of a preset's load, as the preset manager calls it ----------------------

@@ -307,6 +307,18 @@ TEST_F(MidiLearnListOnTheController, KeyboardSelectAllTogglesAndTheContextMenuAc
     EXPECT_EQ(Rows(), (std::vector<std::string>{"1||Hammer Hardness", "1||Ambient Mics", "16||Master Volume"}));
 }
 
+TEST_F(MidiLearnListOnTheController, AnEditableFlagChangeMarksTheConfigurationModified)
+{
+    ThreeRows();
+    for (const bool fallback : {false, true})
+    {
+        Manager().StoreCurrentMidiConfigIfModified(fallback);
+        ASSERT_FALSE(Manager().GetCurrentMidiConfig(fallback).mModified);
+        Manager().SetMIDICCEditable(false, 3, 0, fallback);
+        EXPECT_TRUE(Manager().GetCurrentMidiConfig(fallback).mModified) << "fallback " << fallback;
+    }
+}
+
 TEST_F(MidiLearnListOnTheController, TheRowEditorsMoveAndBoundTheirAssignment)
 {
     ThreeRows();
