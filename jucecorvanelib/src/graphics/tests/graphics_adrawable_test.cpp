@@ -589,13 +589,13 @@ TEST(ADrawableRead, FontShortFormTakesTheRegistryFont)
 
 TEST(ADrawableDraw, TextIsPlacedFromTheBoundsOrigin)
 {
-    const auto render = [](juce::Rectangle<float> bounds) {
+    const auto render = [](juce::Rectangle<float> bounds, const std::string& more = "") {
         ADrawable drawable;
         BasicShared shared;
         drawable.SetArea({0, 0, 100, 40});
         drawable.SetBounds(bounds);
         XmlFixture xml("<e text='MM' text-color='#ff0000' text-fontsize='16' text-x='0' text-y='0' text-w='30' "
-                       "text-h='16' text-justify='tl'/>");
+                       "text-h='16' text-justify='tl' " + more + "/>");
         drawable.InitFromXML(xml.Root(), nullptr, shared, "", false);
         juce::Image image = test::Blank(100, 40);
         juce::Graphics g(image);
@@ -614,4 +614,9 @@ TEST(ADrawableDraw, TextIsPlacedFromTheBoundsOrigin)
             ink += still.getPixelAt(x, y).getAlpha() > 0 ? 1 : 0;
         }
     EXPECT_GT(ink, 20);
+    // With the text display off nothing is drawn.
+    const juce::Image hidden = render({0, 0, 50, 20}, "text-display='false'");
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 100; ++x)
+            ASSERT_EQ(hidden.getPixelAt(x, y).getAlpha(), 0) << x << "," << y;
 }

@@ -100,6 +100,11 @@ TEST(DrawableBase, ChainOfThreeInheritsAreaBoundsAndValues)
     const juce::Image image = Render(leaf, 80, 40);
     EXPECT_EQ(image.getPixelAt(30, 10).getARGB(), juce::Colours::blue.getARGB());
     EXPECT_EQ(image.getPixelAt(10, 10).getAlpha(), 0);
+
+    // A transparent white is a colour of its own, not a way back to the inherited one.
+    leaf.SetColour(juce::Colour(0x00FFFFFFu));
+    EXPECT_EQ(leaf.GetColour().getARGB(), 0x00FFFFFFu);
+    EXPECT_TRUE(AllClear(Render(leaf, 80, 40)));
 }
 
 TEST(DrawableBase, BoundsBeforeAreaTurnRelativeOnFirstPositiveArea)

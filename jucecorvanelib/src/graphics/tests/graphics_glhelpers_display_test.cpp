@@ -122,17 +122,20 @@ TEST_F(GLHelpersDisplay, SegmentShaderDrawsThePolylineInBatches)
     std::vector<float> flat;
     ToFlatPointArray(line, flat);
     bool compiled = false;
+    int uniformCalls = 0;
     ASSERT_TRUE(mSurface->RenderFrame([&] {
         PixelProjection(kW, kH);
         state.UseShaderProgram("test/PolylineSegments");
         if (auto* program = state.GetCurrentProgram())
         {
             compiled = true;
-            GLDrawSegmentsWithShader(flat.data(), 100, 0, kW, kH, {}, *program);
+            GLDrawSegmentsWithShader(flat.data(), 100, 0, kW, kH,
+                                     [&](juce::OpenGLShaderProgram&) { ++uniformCalls; }, *program);
         }
         state.UseShaderProgram(GLShaderPrograms::kDefaultProgram);
     }));
     ASSERT_TRUE(compiled);
+    EXPECT_EQ(uniformCalls, 2) << "the caller's uniforms once per batch";
     EXPECT_EQ(GLPixel(40, 50).getRed(), 255);  // first batch
     EXPECT_EQ(GLPixel(160, 70).getRed(), 255); // second batch
     EXPECT_EQ(GLPixel(99, 60).getRed(), 255);  // the step between them

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <juce_gui_basics/juce_gui_basics.h>
+
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
@@ -93,6 +95,20 @@ TEST_F(CableTest, RedrawsOnlyWhenThePointsMovedEnough)
     EXPECT_EQ(top, 1);
     EXPECT_EQ(cable.GetStyle().getBounds(), juce::Rectangle<int>(left - 10, top - 10, right - left + 20, bottom - top + 20));
     EXPECT_TRUE(cable.GetStyle().GetLastDirtyArea().contains(juce::Point<int>(32, 3) - cable.GetStyle().getPosition()));
+}
+
+TEST_F(CableTest, ClicksOnTheCableReachWhatLiesBelow)
+{
+    juce::Component patch, below;
+    patch.setBounds(0, 0, 400, 100);
+    patch.setVisible(true);
+    below.setBounds(patch.getLocalBounds());
+    patch.addAndMakeVisible(below);
+    Cable cable("C", 0, 20, 390, 20, physics);
+    cable.SyncIfMoved();
+    patch.addAndMakeVisible(cable.GetStyle());
+    ASSERT_TRUE(cable.GetStyle().getBounds().contains(100, 20));
+    EXPECT_EQ(patch.getComponentAt(100, 20), &below);
 }
 
 TEST_F(CableTest, FadesWhileTheFingerRestsOnIt)

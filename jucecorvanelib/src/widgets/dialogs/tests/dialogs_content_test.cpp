@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <regex>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace Corvane;
@@ -49,6 +50,19 @@ TEST(CorvaneDialog, ButtonRowAndFields)
     DeliverMessages();
     EXPECT_EQ(wide.GetField("first")->getBounds(), juce::Rectangle<int>(100, 50, 400, 25));
     EXPECT_EQ(wide.GetField("second")->getBounds(), juce::Rectangle<int>(100, 80, 400, 30));
+    // Each field carries its label on its left, in the dialog.
+    for (const auto& [name, text] : {std::pair<const char*, const char*>{"first", "First"}, {"second", "Second"}})
+    {
+        const juce::TextEditor* field = wide.GetField(name);
+        const juce::Label* label = nullptr;
+        for (juce::Component* child : wide.getChildren())
+            if (auto* l = dynamic_cast<juce::Label*>(child); l != nullptr && l->getAttachedComponent() == field)
+                label = l;
+        ASSERT_NE(label, nullptr) << name;
+        EXPECT_EQ(label->getText(), text);
+        EXPECT_TRUE(label->isAttachedOnLeft() && label->isVisible()) << name;
+        EXPECT_EQ(label->getBounds().getTopRight(), field->getPosition()) << name;
+    }
     EXPECT_EQ(wide.GetMaxTextLength(), 10) << "the last field's maximum";
     EXPECT_EQ(changes, 1) << "the initial text is a change";
     wide.GetField("first")->setText("uno", true);

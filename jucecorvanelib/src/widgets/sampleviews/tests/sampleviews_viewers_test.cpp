@@ -426,6 +426,34 @@ public:
     SampleRecord mRecord;
 };
 
+/// Counts how often its memory tells it that it is going away: once for each slot set it is in.
+class GoodbyeCountingViewer : public SampleViewer
+{
+public:
+    using SampleViewer::SampleViewer;
+    void MemoryDeleted() override
+    {
+        ++mGoodbyes;
+        SampleViewer::MemoryDeleted();
+    }
+    int mGoodbyes = 0;
+};
+
+// A viewer moved to another slot leaves the old slot's listeners: the memory going away reaches it
+// through the new slot only.
+TEST_F(SampleViews, AViewerMovedToAnotherSlotLeavesTheOldOne)
+{
+    mBuilder->mTable.mRows[702] = {FakeParameter::Kind::Data, "Path", 0, 0.0f, 0.0f, std::vector<std::uint8_t>(256, 0)};
+    const std::vector<std::int32_t> slots{kSlotPathId, 702};
+    auto memory = std::make_unique<MultiSampleMemory>(mBuilder.get(), slots, slots, nullptr);
+    GoodbyeCountingViewer viewer("V", memory.get(), 0);
+    viewer.ListenSlot(1);
+    EXPECT_EQ(viewer.GetListenedSlot(), 1u);
+    memory.reset();
+    EXPECT_EQ(viewer.mGoodbyes, 1);
+    EXPECT_EQ(viewer.GetMemory(), nullptr);
+}
+
 // A record's lengths as its viewer announces them: no duration without a sample rate, and
 // frame counts past the int range held at its largest value.
 TEST_F(SampleViews, ViewersAnnounceLengthsOfRecordsWithoutARateOrWithTooManyFrames)

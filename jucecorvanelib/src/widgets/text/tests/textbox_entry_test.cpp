@@ -298,6 +298,28 @@ TEST_F(TextBoxTest, ForcedEmptyTextReplacesAnEmptyEntry)
     EXPECT_EQ(loose.GetText(), "");
 }
 
+TEST_F(TextBoxTest, AnEmptyEditorShowsTheEmptyTextDimmed)
+{
+    TextBox& box = BuildBox("editable=\"true\" empty-text=\"none\" text-color=\"#FF20C040\"");
+    juce::TextEditor& editor = box.GetEditor();
+    for (const juce::TextEditor::ColourIds id :
+         {juce::TextEditor::backgroundColourId, juce::TextEditor::outlineColourId,
+          juce::TextEditor::focusedOutlineColourId})
+        editor.setColour(id, juce::Colours::transparentBlack);
+    // The most opaque pixel lies inside a letter: the text colour at seven tenths.
+    const juce::Image image = editor.createComponentSnapshot(editor.getLocalBounds(), true, 1.0f);
+    juce::Colour shown = juce::Colours::transparentBlack;
+    for (int y = 0; y < image.getHeight(); ++y)
+        for (int x = 0; x < image.getWidth(); ++x)
+            if (image.getPixelAt(x, y).getAlpha() > shown.getAlpha())
+                shown = image.getPixelAt(x, y);
+    EXPECT_EQ(shown.getAlpha(), 178);
+    const juce::Colour text(0xFF20C040u);
+    EXPECT_NEAR(shown.getRed(), text.getRed(), 3);
+    EXPECT_NEAR(shown.getGreen(), text.getGreen(), 3);
+    EXPECT_NEAR(shown.getBlue(), text.getBlue(), 3);
+}
+
 TEST_F(TextBoxTest, AClickElsewhereEndsEditingAndTheNextFocusLossValidates)
 {
     TextBox& box = BuildBox("editable=\"true\"");
