@@ -1129,26 +1129,6 @@ void PresetBrowserController::AddPlaylistsNode()
         RefindCurrentNode(path);
 }
 
-std::vector<PresetDataId> PresetBrowserController::ListPresetRecords(std::int32_t factoryFilter,
-                                                                   const std::string& bank, std::uint32_t instrument)
-{
-    SqlFragment statement(Sql::kPresetDetailSelect + " WHERE pi.hide_in_browser = 0 AND pi.instrument_key = ?",
-                          {static_cast<std::int64_t>(instrument)});
-    if (!bank.empty())
-    {
-        statement += " AND p.name = ?";
-        statement.values.emplace_back(bank);
-    }
-    if (factoryFilter == 0)
-        statement += " AND p.factory = 1";
-    else if (factoryFilter == 1)
-        statement += " AND p.factory = 0";
-    statement += " ORDER BY p.name, pi.name";
-    std::vector<PresetDataId> ids;
-    GetModel().GetDatabase().execute(statement, AppendPresetRecordRow, &ids);
-    return ids;
-}
-
 std::string PresetBrowserController::AnnounceBrowsing(const BrowseTexts& texts)
 {
     std::string prefix = "Browsing " + texts.title + ", ";

@@ -287,10 +287,6 @@ public:
     virtual std::uint32_t CountAllPresets();
     /// The presets of the model's instruments.
     virtual std::uint32_t CountInstrumentPresets();
-    /// The presets of `instrument` shown in the browser, of `bank` unless it is empty, ordered
-    /// by bank and name; `factoryFilter` 0 factory banks only, 1 user banks only, 2 both.
-    std::vector<PresetDataId> ListPresetRecords(std::int32_t factoryFilter, const std::string& bank,
-                                                std::uint32_t instrument);
 
     // Browse tree: controller-keyboard browsing
     /// Enters category browsing at the top level.

@@ -211,8 +211,9 @@ void BrowserToolbarPreset::ExportBank(const std::string& bank)
                   kBankExportFailed};
     RunExport(job, [this, bank] {
         std::vector<PresetData> presets;
-        for (const PresetDataId& id :
-             RequireController().ListPresetRecords(mPresetManager->IsSoundDesignMode() ? 2 : 1, bank, kProductInstrumentId))
+        for (const PresetDataId& id : RequireController().GetPresetsByTypesAndPacks(
+                 2, bank, mPresetManager->IsSoundDesignMode() ? 2 : 1, "", kProductInstrumentId, "", {},
+                 true))
             if (auto [preset, ok] = mPresetManager->GetPresetDataFromId(id); ok)
                 presets.push_back(std::move(preset));
         return presets;

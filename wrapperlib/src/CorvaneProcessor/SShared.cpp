@@ -73,8 +73,8 @@ uint32_t ActionNumbers::GetRequiredAttributeUInt(std::string_view name, const Xm
     const uint32_t value =
         JuceCorvaneLib::XMLUtils::GetAttributeUInt(name, node, nullptr, 0, constants, UINT32_MAX);
     if (value > maximum)
-        throw CException(prefix + "attribute " + std::string(name) + " too big: " + std::to_string(value) + " (max " +
-                             std::to_string(maximum) + ")",
+        throw CException(context + ": attribute " + std::string(name) + " too big: " + std::to_string(value) +
+                             " (max " + std::to_string(maximum) + ")",
                          kXmlReaderSource, __LINE__);
     return value;
 }

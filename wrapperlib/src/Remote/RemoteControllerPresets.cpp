@@ -311,7 +311,8 @@ std::string RemoteController::ListPresets(int factoryFilter, const std::string& 
         if (instrumentIndex != 0 && instrumentIndex != number)
             continue;
         const std::string instrument = JuceCorvaneLib::GetInstrumentName(number, true);
-        for (const PresetDataId& id : browser.ListPresetRecords(factoryFilter, bank, number))
+        for (const PresetDataId& id : browser.GetPresetsByTypesAndPacks(
+                 2, bank, factoryFilter, "", static_cast<std::int32_t>(number), "", {}, false))
             text += "\"" + id.name + "\" \"" + id.pack + "\" \"" + instrument + "\"\n";
     }
     return text;
@@ -372,7 +373,8 @@ std::string RemoteController::ExportBank(const std::string& bank, const std::str
     if (!manager)
         return "Error: no preset manager";
     std::vector<PresetData> presets;
-    for (const PresetDataId& id : GetBrowser().ListPresetRecords(2, bank, mLinks.productInstrumentId))
+    for (const PresetDataId& id : GetBrowser().GetPresetsByTypesAndPacks(
+             2, bank, 2, "", static_cast<std::int32_t>(mLinks.productInstrumentId), "", {}, true))
         if (auto [preset, ok] = manager->GetPresetDataFromId(id); ok)
             presets.push_back(std::move(preset));
     CLog::GetInstance().Log("preset", CLog::kInfo, "Exporting bank ", bank, " with ", presets.size(),

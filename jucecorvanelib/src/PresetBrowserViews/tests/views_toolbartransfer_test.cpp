@@ -44,7 +44,10 @@ protected:
         return path;
     }
     /// The presets of a bank in the library.
-    std::size_t CountInBank(const std::string& bank) { return library->ListPresetRecords(2, bank, 73).size(); }
+    std::size_t CountInBank(const std::string& bank)
+    {
+        return library->GetPresetsByTypesAndPacks(2, bank, 2, "", 73, "", {}, true).size();
+    }
 };
 
 TEST_F(ToolbarTransfer, AnExportProposesItsNameInTheLastFolderAndWritesTheBundle)
@@ -308,7 +311,8 @@ TEST_F(ToolbarTransfer, OfThreeFilesWithTheSecondBrokenTheThirdImportsWithoutSuc
     toolbar->ImportFiles(library->GetImportFilePattern());
     EXPECT_NE(requests.back().mFlags & juce::FileBrowserComponent::canSelectMultipleItems, 0);
     EXPECT_EQ(ShownMessage(), "An error occured while importing " + mTree.Path("broken.bundle"));
-    EXPECT_EQ(library->ListPresetRecords(2, "", 73).size(), 8u) << "five, then one and two";
+    EXPECT_EQ(library->GetPresetsByTypesAndPacks(2, "", 2, "", 73, "", {}, true).size(), 8u)
+        << "five, then one and two";
     EXPECT_EQ(toolbar->GetLastFolder(), juce::File(mTree.Root()));
 }
 
@@ -365,7 +369,8 @@ TEST_F(ToolbarTransfer, ASinglePresetOfTheCurrentInstrumentLoadsTwoDoNotAnotherI
     }
     EXPECT_EQ(library->banks.GetSelectedNames(), std::vector<std::string>{"Bundle Bank"})
         << "the imported bank is the bank filter";
-    EXPECT_EQ(library->ListPresetRecords(2, "", 5).size(), 2u) << "the other instrument's presets are kept";
+    EXPECT_EQ(library->GetPresetsByTypesAndPacks(2, "", 2, "", 5, "", {}, true).size(), 2u)
+        << "the other instrument's presets are kept";
 }
 
 TEST_F(ToolbarTransfer, TheBankFilterFollowsAnImportOnlyWhenSwitchedOn)

@@ -15,6 +15,7 @@
 #include "basictools/tests/helpers/LogCapture.h"
 #include "helpers/FakeBrowserPanel.h"
 #include "helpers/StoreTestHelpers.h"
+#include "jucecorvanelib/src/PresetBrowser/PresetBrowserConstants.h"
 #include "jucecorvanelib/src/SoundStore/StoreListControllers.h"
 
 namespace Corvane::JuceCorvaneLib
@@ -159,6 +160,40 @@ TEST_F(StoreListsTest, WhileTheDatabaseIsBusyTheListsStopAfterThePackList)
     store->SetDatabaseBusyProbeForTesting({});
     store->UpdateCartTotal();
     EXPECT_EQ(page.cartCount, 3);
+}
+
+TEST_F(StoreListsTest, WhileAnotherInstanceRebuildsTheDatabaseTheStoreWaitsForIt)
+{
+    store->SetStoreOpened(true);
+    ASSERT_EQ(page.Last("StoreInitializing"), "0");
+    const auto packNames = [&] {
+        Names names;
+        const SqlFragment query("SELECT name FROM Purchasable_Packs ORDER BY product_id");
+        for (const auto& row : Testing::Rows(Db(), query))
+            names.push_back(row.at(0));
+        return names;
+    };
+    const Names before = packNames();
+
+    // A fresh rebuild mark of another instance: this store does not populate and stays busy
+    // until the mark reads "0".
+    store->GetModel().SetStatus(kStatusDbUpdate, "1");
+    store->Init(true);
+    store->stopTimer(0);
+    ASSERT_TRUE(store->IsBackgroundPopulationRunning());
+    store->RefreshStoreLists(true);
+    EXPECT_EQ(page.Last("StoreInitializing"), "1");
+    store->UpdatePurchasablePacks({MakePack(9, "Zeta")});
+    EXPECT_EQ(packNames(), before) << "the catalogue waits for the rebuild";
+
+    store->GetModel().SetStatus(kStatusDbUpdate, "0");
+    store->timerCallback(0);
+    store->stopTimer(0);
+    ASSERT_FALSE(store->IsBackgroundPopulationRunning());
+    store->RefreshStoreLists(true);
+    EXPECT_EQ(page.Last("StoreInitializing"), "0");
+    store->UpdatePurchasablePacks({MakePack(9, "Zeta")});
+    EXPECT_EQ(packNames(), (Names{"Zeta"}));
 }
 
 TEST_F(StoreListsTest, ThePackCacheHoldsTheFirstRowOfANameOfThisInstrumentOnly)

@@ -154,6 +154,7 @@ TEST_F(PresetLoad, QueuedRequestsFoldToTheLastPerSlot)
     mManager->RequestPresetLoad(Request(hold, 0, true));
     ASSERT_TRUE(gate.WaitForVisitor(std::chrono::seconds(10)));
     EXPECT_EQ(Loader().GetLoadingState(), 1);
+    EXPECT_TRUE(Loader().IsBusy());
     mManager->RequestPresetLoad(Request(paths[1], 1, true));
     mManager->RequestPresetLoad(Request(paths[2], 2, true));
     mManager->RequestPresetLoad(Request(paths[0], 0, true));
@@ -162,6 +163,7 @@ TEST_F(PresetLoad, QueuedRequestsFoldToTheLastPerSlot)
     EXPECT_EQ(mManager->FirstSteps(), (std::vector<std::string>{"Hold", "P0"}));
     EXPECT_EQ(mBrowser->mCodes, (std::vector<int>{0, 0}));
     EXPECT_EQ(Loader().GetLoadingState(), 0);
+    EXPECT_FALSE(Loader().IsBusy());
 
     // A request for slot 3 alone loads and reports nothing.
     mManager->RequestPresetLoad(Request(paths[3], 3, true));

@@ -204,9 +204,14 @@ TEST_F(ConsolePresetsTest, ListsAndCurrentPreset)
 {
     const std::string product = JuceCorvaneLib::GetProductInstrumentName();
     EXPECT_EQ(Run("list factory_only"), Line("Grand", "Factory Bank", product));
-    EXPECT_EQ(Run("list anything"), Line("Bar", "Bank A", product) + Line("Foo", "Bank A", product) +
-                                        Line("Foo", "Bank B", product) + Line("Grand", "Factory Bank", product) +
-                                        Line("Lib", "Host Bank", JuceCorvaneLib::GetInstrumentName(60, true)));
+    // The two "Foo" tie under the default sort (name, then sound designer): either comes first.
+    const std::string all = Run("list anything");
+    const std::string fooA = Line("Foo", "Bank A", product), fooB = Line("Foo", "Bank B", product);
+    const std::string rest = Line("Grand", "Factory Bank", product) +
+                             Line("Lib", "Host Bank", JuceCorvaneLib::GetInstrumentName(60, true));
+    EXPECT_TRUE(all == Line("Bar", "Bank A", product) + fooA + fooB + rest ||
+                all == Line("Bar", "Bank A", product) + fooB + fooA + rest)
+        << all;
     EXPECT_EQ(Run("list_presets user \"Bank A\""), Line("Bar", "Bank A", product) + Line("Foo", "Bank A", product));
     EXPECT_EQ(Run("list_presets factory \"Bank A\""), "");
     EXPECT_EQ(Run("list_presets user MyBank 999"), "Could not find instrument 999");
@@ -221,6 +226,23 @@ TEST_F(ConsolePresetsTest, ListsAndCurrentPreset)
     EXPECT_EQ(Run("get_preset1"), "First\nPart Bank");
     EXPECT_EQ(Run("get_preset2"), "");
     EXPECT_EQ(Run("get_preset extra"), "Error: You don't need to provide arguments to this command.\n");
+}
+
+// The lists come in the browser's sort order: here names descending, then banks descending.
+TEST_F(ConsolePresetsTest, ListsFollowTheBrowsersSortOrder)
+{
+    auto& model = mLibrary->GetModel();
+    model.primarySortKind = 1;
+    model.primaryDescending = true;
+    model.secondarySortKind = 5;
+    model.secondaryDescending = true;
+    const std::string product = JuceCorvaneLib::GetProductInstrumentName();
+    EXPECT_EQ(Run("list anything"),
+              Line("Grand", "Factory Bank", product) + Line("Foo", "Bank B", product) +
+                  Line("Foo", "Bank A", product) + Line("Bar", "Bank A", product) +
+                  Line("Lib", "Host Bank", JuceCorvaneLib::GetInstrumentName(60, true)));
+    EXPECT_EQ(Run("list_presets user \"Bank A\""),
+              Line("Foo", "Bank A", product) + Line("Bar", "Bank A", product));
 }
 
 TEST_F(ConsolePresetsTest, NextAndPrevWrapAround)

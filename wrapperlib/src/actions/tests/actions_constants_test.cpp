@@ -1,5 +1,6 @@
 // The "constants" element of actions files and the attribute helpers that read through it.
 #include "wrapperlib/src/CorvaneProcessor/ActionFileParsingHelper.h"
+#include "wrapperlib/src/CorvaneProcessor/SShared.h"
 
 #include "basictools/common/CException.h"
 #include "basictools/tests/helpers/CExceptionCheck.h"
@@ -278,6 +279,37 @@ TEST(ActionAttributes, OptionalAttributeExpansion)
     catch (const CException& error)
     {
         EXPECT_TRUE(StartsWith(error.what(), "poly_limiter: Attribute (absent) required not defined(")) << error.what();
+    }
+}
+
+TEST(ActionAttributes, RequiredUnsignedErrorTexts)
+{
+    const XmlDocument document(R"(<node n="2*N+1" max="4"/>)", false, "inline");
+    const XmlNode* node = document.GetFirstNode();
+    const ConstantsTable constants{{"N", 2.0}};
+    EXPECT_EQ(ActionNumbers::GetRequiredAttributeUInt("max", node, constants, 4, ""), 4u);
+    struct Case
+    {
+        const char* attribute;
+        const char* context;
+        const char* error;
+    };
+    // The too-big text keeps its ": " even without a context; the missing one has no prefix then.
+    for (const Case& c :
+         {Case{"n", "poly_limiter", "poly_limiter: attribute n too big: 5 (max 4)("},
+          Case{"n", "", ": attribute n too big: 5 (max 4)("},
+          Case{"absent", "poly_limiter", "poly_limiter: Attribute (absent) required not defined("},
+          Case{"absent", "", "Attribute (absent) required not defined("}})
+    {
+        try
+        {
+            ActionNumbers::GetRequiredAttributeUInt(c.attribute, node, constants, 4, c.context);
+            ADD_FAILURE() << c.attribute << " in \"" << c.context << "\" did not throw";
+        }
+        catch (const CException& error)
+        {
+            EXPECT_TRUE(StartsWith(error.what(), c.error)) << error.what();
+        }
     }
 }
 
