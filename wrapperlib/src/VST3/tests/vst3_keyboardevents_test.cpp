@@ -1363,6 +1363,22 @@ TEST_F(KeyboardEventsTest, TheKeyboardsBrowsingRecordsItsUsageEvents)
     }
 }
 
+/// Puts a keyboard manager of type T in the controller for the scope of a test.
+template <class T>
+struct ScopedKeyboard
+{
+    BaseController& controller;
+    T* keyboard = nullptr;
+    std::unique_ptr<OutputHWManager> original;
+    explicit ScopedKeyboard(BaseController& c) : controller(c)
+    {
+        auto owned = std::make_unique<T>(&c);
+        keyboard = owned.get();
+        original = BaseControllerTestAccess::SwapOutputHWManager(c, std::move(owned));
+    }
+    ~ScopedKeyboard() { BaseControllerTestAccess::SwapOutputHWManager(controller, std::move(original)); }
+};
+
 /// A keyboard manager whose liked popup shows or not, as told, and which keeps the popups and
 /// the preset screens it is asked for.
 class LikeRecordingKeyboard : public OutputHWManager
@@ -1388,24 +1404,16 @@ public:
 TEST_F(KeyboardEventsTest, AKeyboardLikeTogglesTheBrowsedPreset)
 {
     const platform::vst3::HostCallLock lock;
-    struct Swap
+    ScopedKeyboard<LikeRecordingKeyboard> swap(*controller);
+    struct EndPress
     {
         BaseController& controller;
-        LikeRecordingKeyboard* keyboard;
-        std::unique_ptr<OutputHWManager> original;
-        explicit Swap(BaseController& c) : controller(c)
-        {
-            auto owned = std::make_unique<LikeRecordingKeyboard>(&c);
-            keyboard = owned.get();
-            original = BaseControllerTestAccess::SwapOutputHWManager(c, std::move(owned));
-        }
-        ~Swap()
+        ~EndPress()
         {
             controller.GetMessageListener().stopTimer(BaseControllerMessageListener::kLongPressTimer);
             BaseControllerTestAccess::SetValidateLongPressConsumed(controller, false);
-            BaseControllerTestAccess::SwapOutputHWManager(controller, std::move(original));
         }
-    } swap(*controller);
+    } endPress{*controller};
     JuceCorvaneLib::PresetLibraryController* library = ShowLibrary({{"Alpha Keys", "Keys"}, {"Beta Keys", "Keys"}});
     ASSERT_NE(library, nullptr);
     JuceCorvaneLib::PresetBrowserModel& model = library->GetModel();
@@ -2414,19 +2422,7 @@ public:
 TEST_F(KeyboardEventsTest, TheTabsShortReleaseOnTheEssentialKeyboardAsksForThePartPopup)
 {
     const platform::vst3::HostCallLock lock;
-    struct Swap
-    {
-        BaseController& controller;
-        PopupRecordingKeyboard* keyboard;
-        std::unique_ptr<OutputHWManager> original;
-        explicit Swap(BaseController& c) : controller(c)
-        {
-            auto owned = std::make_unique<PopupRecordingKeyboard>(&c);
-            keyboard = owned.get();
-            original = BaseControllerTestAccess::SwapOutputHWManager(c, std::move(owned));
-        }
-        ~Swap() { BaseControllerTestAccess::SwapOutputHWManager(controller, std::move(original)); }
-    } swap(*controller);
+    ScopedKeyboard<PopupRecordingKeyboard> swap(*controller);
     ParamMappingMgr* mapping = controller->GetParamMappingMgr();
     ASSERT_NE(mapping, nullptr);
     OutputMidiManager& output = *controller->GetOutputMidiManager();
