@@ -214,6 +214,7 @@ public:
     /// Copies the preset manager's modified flag.
     void TakeModifiedSnapshot();
     bool GetModifiedSnapshot() const noexcept { return mModifiedSnapshot; }
+    void SetModifiedSnapshot(bool modified) noexcept { mModifiedSnapshot = modified; }
     /// The controlled part: `MapControllerTab` x 3, 0..2.
     int GetControlledPart();
     /// The browser controller; throws std::runtime_error when there is none.

@@ -625,20 +625,39 @@ void ControllerPresetAdapter::StopDemoSong()
     mController.StopDemoSong();
 }
 
-void ControllerPresetAdapter::KeyboardListener::Follow() noexcept
+void ControllerPresetAdapter::KeyboardListener::RefreshSaveFeedback(OutputHWManager& keyboard)
+{
+    keyboard.UpdateSaveLED(false);
+    if (MidiControllerBrowser* root = keyboard.GetSysexRoot())
+        root->NotifyModified();
+}
+
+void ControllerPresetAdapter::KeyboardListener::SyncPresetModifiedMark() noexcept
 {
     OutputHWManager* keyboard = mController.GetOutputHWManager();
     if (keyboard == nullptr)
         return;
     try
     {
-        const bool before = keyboard->GetModifiedSnapshot();
         keyboard->TakeModifiedSnapshot();
-        if (keyboard->GetModifiedSnapshot() == before)
-            return;
-        keyboard->UpdateSaveLED(false);
-        if (MidiControllerBrowser* root = keyboard->GetSysexRoot())
-            root->NotifyModified();
+        RefreshSaveFeedback(*keyboard);
+    }
+    catch (const std::exception& error)
+    {
+        CLog::GetInstance().Log("controllers", CLog::kError, "The keyboard could not follow the preset: ", error.what());
+    }
+}
+
+void ControllerPresetAdapter::KeyboardListener::OnPresetStateChanged(const JuceCorvaneLib::PresetDataId&, std::int32_t,
+                                                                     std::int32_t)
+{
+    OutputHWManager* keyboard = mController.GetOutputHWManager();
+    if (keyboard == nullptr || keyboard->GetModifiedSnapshot())
+        return;
+    try
+    {
+        keyboard->SetModifiedSnapshot(true);
+        RefreshSaveFeedback(*keyboard);
     }
     catch (const std::exception& error)
     {

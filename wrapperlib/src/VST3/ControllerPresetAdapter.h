@@ -134,18 +134,21 @@ public:
     JuceCorvaneLib::IPresetManager::IListener& GetKeyboardListener() noexcept { return mKeyboardListener; }
 
 private:
-    /// When the current preset's modified flag differs from the keyboard manager's copy, the
-    /// copy follows, the Save LED is refreshed and the keyboard-side interface is told.
+    /// The keyboard manager's preset-changed mark: a new current preset copies the preset
+    /// manager's modified flag, a state change sets the mark when it is clear; each refreshes
+    /// the Save LED and tells the keyboard-side interface.
     class KeyboardListener final : public JuceCorvaneLib::IPresetManager::IListener
     {
     public:
         explicit KeyboardListener(BaseController& controller) noexcept : mController(controller) {}
         void OnPresetListChanged() override {}
-        void OnCurrentPresetChanged() override { Follow(); }
-        void OnPresetStateChanged(const JuceCorvaneLib::PresetDataId&, std::int32_t, std::int32_t) override { Follow(); }
+        void OnCurrentPresetChanged() override { SyncPresetModifiedMark(); }
+        void OnPresetStateChanged(const JuceCorvaneLib::PresetDataId&, std::int32_t, std::int32_t) override;
 
     private:
-        void Follow() noexcept;
+        void SyncPresetModifiedMark() noexcept;
+        /// The Save LED and the keyboard-side interface follow the mark.
+        static void RefreshSaveFeedback(OutputHWManager& keyboard);
         BaseController& mController;
     };
 

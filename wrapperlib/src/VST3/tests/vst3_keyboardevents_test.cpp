@@ -1363,6 +1363,25 @@ TEST_F(KeyboardEventsTest, TheKeyboardsBrowsingRecordsItsUsageEvents)
     }
 }
 
+// The keyboard's preset-changed mark: a state change sets it when it is clear (a set mark stays),
+// and a new current preset copies the preset manager's modified flag.
+TEST_F(KeyboardEventsTest, TheKeyboardsPresetChangedMarkFollowsThePresets)
+{
+    const platform::vst3::HostCallLock lock;
+    OutputHWManager* keyboard = controller->GetOutputHWManager();
+    ASSERT_NE(keyboard, nullptr);
+    ASSERT_NE(controller->GetPresetManager(), nullptr);
+    ASSERT_FALSE(controller->GetPresetManager()->IsModified());
+    JuceCorvaneLib::IPresetManager::IListener& listener = BaseControllerTestAccess::KeyboardPresetListener(*controller);
+    keyboard->SetModifiedSnapshot(false);
+    listener.OnPresetStateChanged({}, 0, 0);
+    EXPECT_TRUE(keyboard->GetModifiedSnapshot()) << "a state change sets a clear mark";
+    listener.OnPresetStateChanged({}, 0, 0);
+    EXPECT_TRUE(keyboard->GetModifiedSnapshot());
+    listener.OnCurrentPresetChanged();
+    EXPECT_FALSE(keyboard->GetModifiedSnapshot()) << "a new current preset copies the unmodified flag";
+}
+
 /// Puts a keyboard manager of type T in the controller for the scope of a test.
 template <class T>
 struct ScopedKeyboard

@@ -6,6 +6,7 @@
 #include "wrapperlib/src/CorvaneProcessor/Manager/PlugInsManager.h"
 #include "wrapperlib/src/VST3/BaseController.h"
 #include "wrapperlib/src/VST3/BaseControllerMessageListener.h"
+#include "wrapperlib/src/VST3/ControllerPresetAdapter.h"
 #include "wrapperlib/src/VST3/ReservedParamTables.h"
 #include "wrapperlib/src/VST3/SlotInfo.h"
 #include "platform/vst3/MessageThread.h"
@@ -35,6 +36,11 @@ public:
     static size_t ListenerCount(BaseController& controller, ParamId id, bool staging = false)
     {
         return controller.mNotifier->GetListenerCount(id, staging);
+    }
+    /// The preset manager's listener that keeps the keyboard's preset-changed mark.
+    static JuceCorvaneLib::IPresetManager::IListener& KeyboardPresetListener(BaseController& controller)
+    {
+        return controller.mPresetAdapter->GetKeyboardListener();
     }
     /// Puts `manager` in the controller's place and hands back the one it had.
     static std::unique_ptr<OutputMidiManager> SwapOutputMidiManager(BaseController& controller,
