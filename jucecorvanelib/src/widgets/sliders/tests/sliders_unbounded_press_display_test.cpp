@@ -22,7 +22,9 @@ TEST(SliderUnboundedPressDisplay, APressFreesThePointerOnlyWithUnboundedDrag)
         ISliderAttribute settings;
         settings.mUnboundedDrag = unbounded;
         TestSlider slider("slider", settings, &generator, {7});
-        slider.setBounds(100, 60, 80, 200);
+        // Each pass has a window of its own place: the GUI library's request to destroy the last
+        // one may still wait in its connection while the fake press already reaches the server.
+        slider.setBounds(unbounded ? 100 : 300, 60, 80, 200);
         slider.addToDesktop(0);
         slider.setVisible(true);
         ASSERT_TRUE(WaitFor([&] { return slider.isShowing(); }));
