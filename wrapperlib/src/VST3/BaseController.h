@@ -435,9 +435,8 @@ public:
     /// Hands every engine a finished swap moved out to the engine cache; timer 0 calls again
     /// while a swap is still under way, and stops once none is.
     void ReleasePendingProcessors();
-    /// Asks the audio thread to fade a slot out and waits for it, at most 100 ms; false when
-    /// the slot is still fading out then.
-    bool WaitForSlotFadeOut(uint32_t slot);
+    /// Asks the audio thread to fade a slot out and waits for it, at most 100 ms.
+    void WaitForSlotFadeOut(uint32_t slot);
     /// Waits, at most 500 ms, until the audio thread has taken every engine swap still
     /// requested; nothing when processing has not started.
     void WaitForRequestedSwaps();

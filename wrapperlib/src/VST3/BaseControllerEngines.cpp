@@ -402,10 +402,10 @@ void BaseController::ReleasePreparedEngines()
     }
 }
 
-bool BaseController::WaitForSlotFadeOut(uint32_t slot)
+void BaseController::WaitForSlotFadeOut(uint32_t slot)
 {
     if (mRestoring || !IsProcessCalled() || slot >= kMaxInstrumentSlots)
-        return true;
+        return;
     std::atomic<int32_t>& fade = mSlots[slot].mFadeState;
     int32_t expected = SlotInfo::kPlaying;
     fade.compare_exchange_strong(expected, SlotInfo::kFadeOutRequested, std::memory_order_acq_rel);
@@ -416,7 +416,6 @@ bool BaseController::WaitForSlotFadeOut(uint32_t slot)
     const auto deadline = std::chrono::steady_clock::now() + kFadeOutWait;
     while (fading() && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    return !fading();
 }
 
 // ---- Processor outputs ---------------------------------------------------------------------

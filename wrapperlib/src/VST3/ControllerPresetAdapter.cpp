@@ -625,11 +625,18 @@ void ControllerPresetAdapter::StopDemoSong()
     mController.StopDemoSong();
 }
 
-void ControllerPresetAdapter::KeyboardListener::RefreshSaveFeedback(OutputHWManager& keyboard)
+void ControllerPresetAdapter::KeyboardListener::RefreshSaveFeedback(OutputHWManager& keyboard) noexcept
 {
-    keyboard.UpdateSaveLED(false);
-    if (MidiControllerBrowser* root = keyboard.GetSysexRoot())
-        root->NotifyModified();
+    try
+    {
+        keyboard.UpdateSaveLED(false);
+        if (MidiControllerBrowser* root = keyboard.GetSysexRoot())
+            root->NotifyModified();
+    }
+    catch (const std::exception& error)
+    {
+        CLog::GetInstance().Log("controllers", CLog::kError, "The keyboard could not follow the preset: ", error.what());
+    }
 }
 
 void ControllerPresetAdapter::KeyboardListener::SyncPresetModifiedMark() noexcept
@@ -637,15 +644,8 @@ void ControllerPresetAdapter::KeyboardListener::SyncPresetModifiedMark() noexcep
     OutputHWManager* keyboard = mController.GetOutputHWManager();
     if (keyboard == nullptr)
         return;
-    try
-    {
-        keyboard->TakeModifiedSnapshot();
-        RefreshSaveFeedback(*keyboard);
-    }
-    catch (const std::exception& error)
-    {
-        CLog::GetInstance().Log("controllers", CLog::kError, "The keyboard could not follow the preset: ", error.what());
-    }
+    keyboard->TakeModifiedSnapshot();
+    RefreshSaveFeedback(*keyboard);
 }
 
 void ControllerPresetAdapter::KeyboardListener::OnPresetStateChanged(const JuceCorvaneLib::PresetDataId&, std::int32_t,
@@ -654,15 +654,8 @@ void ControllerPresetAdapter::KeyboardListener::OnPresetStateChanged(const JuceC
     OutputHWManager* keyboard = mController.GetOutputHWManager();
     if (keyboard == nullptr || keyboard->GetModifiedSnapshot())
         return;
-    try
-    {
-        keyboard->SetModifiedSnapshot(true);
-        RefreshSaveFeedback(*keyboard);
-    }
-    catch (const std::exception& error)
-    {
-        CLog::GetInstance().Log("controllers", CLog::kError, "The keyboard could not follow the preset: ", error.what());
-    }
+    keyboard->SetModifiedSnapshot(true);
+    RefreshSaveFeedback(*keyboard);
 }
 
 bool ControllerPresetAdapter::Mappings::HasUserChangedMacros() const

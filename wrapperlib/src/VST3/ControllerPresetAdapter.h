@@ -148,7 +148,7 @@ private:
     private:
         void SyncPresetModifiedMark() noexcept;
         /// The Save LED and the keyboard-side interface follow the mark.
-        static void RefreshSaveFeedback(OutputHWManager& keyboard);
+        static void RefreshSaveFeedback(OutputHWManager& keyboard) noexcept;
         BaseController& mController;
     };
 
